@@ -1,0 +1,61 @@
+#pragma once
+
+#include "interfaces/_cls_Guia_Cabecalho.h"
+#include "records/record_util.h"
+
+class cls_Guia_Cabecalho final : public _cls_Guia_Cabecalho {
+public:
+    static constexpr const char* CLSID = "{9781E655-6CF3-5930-AEA0-C80107000201}";
+    cls_Guia_Cabecalho();
+    ~cls_Guia_Cabecalho() override;
+    std::string_view ClassName() const override { return "cls_Guia_Cabecalho"; }
+
+    OQ_PROP(int32_t, vNReq)
+    OQ_PROP(int32_t, vNReq2)
+    OQ_PROP(int32_t, vNIDReqAnual)
+    OQ_PROP(int32_t, iId_Cliente)
+    OQ_PROP(std::string, vCodCliente)
+    OQ_PROP(std::string, vCodContrato)
+    OQ_PROP(std::string, vCodTerceiro)
+    OQ_PROP(com::Date, vDReq)
+    OQ_PROP(int16_t, vPagamento)
+    OQ_PROP(bool, vCredenciado)
+    OQ_PROP(std::string, vNCredencial)
+    OQ_PROP(bool, vRecolhido)
+    OQ_PROP(std::string, vSituacao)
+    OQ_PROP(std::string, vFicheiro)
+    OQ_PROP(std::string, vObservacoes)
+    OQ_PROP(std::string, vNCompromisso)
+    OQ_PROP(bool, vIsNew)
+    OQ_PROP_REF(com::Ref<com::Collection>, mColLinha)
+
+    void DoDelete() override;
+    int16_t DoSave() override;
+    int32_t SelectMax() override;
+    int32_t SelectMax_PorCliente(std::string clienteNr) override;
+    int32_t SelectMax_NReqAnual_PorCliente(std::string clienteNr) override;
+    com::Variant SelectAll(com::Ref<ado::Recordset>& rs) override;
+    com::Variant SelectLista(com::Ref<ado::Recordset>& rs) override;
+    com::Ref<_cls_Guia_Cabecalho> SelectMe(int32_t NReq) override;
+    com::Ref<_cls_Guia_Linha> AddLinha(int16_t N_Linha, std::string A_Zona_Taxacao, std::string B_Produto,
+                                      int32_t C_Escalao, int32_t D_Quantidade, std::string E_Velocidade,
+                                      std::string F_Formato, std::string G_Pre_Tratamento, std::string H_Descontos,
+                                      std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana,
+                                      int16_t M_TaxEsp_Quantidade, std::string N_Ambito_Distrib,
+                                      std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
+                                      std::string conteudo, std::string reclie, com::Variant IsNew) override;
+    void RemoveLinha(int16_t ColIndex) override;
+    void FillColLinha() override;
+    void DoSaveCol() override;
+    void DoInsertValTemp() override;
+    void DoRemoveValTemp() override;
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    void DoInsert();
+    void DoUpdate();
+    int32_t MaxOf(const std::string& sql, std::vector<com::Variant> params);
+    com::Ref<ado::Connection> myConn;
+};

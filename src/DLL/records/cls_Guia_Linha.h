@@ -1,0 +1,56 @@
+#pragma once
+
+#include "interfaces/_cls_Guia_Linha.h"
+#include "records/record_util.h"
+
+class cls_Guia_Linha final : public _cls_Guia_Linha {
+public:
+    static constexpr const char* CLSID = "{65BD5ED5-C2F8-59DA-BD6E-0F93988DD5AD}";
+    cls_Guia_Linha();
+    ~cls_Guia_Linha() override;
+    std::string_view ClassName() const override { return "cls_Guia_Linha"; }
+
+    OQ_PROP(int32_t, vNReq)
+    OQ_PROP(int16_t, vNLinha)
+    OQ_PROP(std::string, vA_Zona_Taxacao)
+    OQ_PROP(std::string, vB_Produto)
+    OQ_PROP(int32_t, vC_Escalao)
+    OQ_PROP(int32_t, vD_Quantidade)
+    OQ_PROP(std::string, vE_Velocidade)
+    OQ_PROP(std::string, vF_Formato)
+    OQ_PROP(int16_t, vG_Pre_Tratamento)
+    OQ_PROP(std::string, vH_Descontos)
+    OQ_PROP(std::string, vK_Entrega_Sampling)
+    OQ_PROP(int16_t, vL_TaxEsp_Semana)
+    OQ_PROP(int16_t, vM_TaxaEsp_Quantidade)
+    OQ_PROP(std::string, vN_Ambito_Distrib)
+    OQ_PROP(std::string, vO_Divisao_Remetente)
+    OQ_PROP(std::string, vCodigo_Campanha)
+    OQ_PROP(std::string, vConteudo)
+    OQ_PROP(std::string, vRefCli)
+    OQ_PROP(bool, vToDelete)
+    OQ_PROP(bool, vIsNew)
+    OQ_PROP_REF(com::Ref<com::Collection>, mColSEspecial)
+
+    void DoDelete() override;
+    int16_t DoSave() override;
+    com::Variant SelectAll(com::Ref<ado::Recordset>& rs, int32_t NReq) override;
+    com::Variant SelectMe(com::Ref<ado::Recordset>& rs, int32_t NReq, int16_t NLinha) override;
+    void CopyObject(com::Ref<_cls_Guia_Linha>& ObjLinha) override;
+    void AddSEspecial(std::string Cod_Servico_Especial, com::Variant Valor, com::Variant IsNew,
+                      com::Variant& ToDelete) override;
+    void RemoveSEspecial(int16_t ColIndex) override;
+    void FillColSEspecial() override;
+
+    // Early-bound convenience: a service with its flags.
+    void AddSEspecial(const std::string& code, const com::Variant& cents, bool isNew, bool toDelete);
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    void DoInsert();
+    void DoUpdate();
+    void DoSaveColSEspecial();
+    com::Ref<ado::Connection> myConn;
+};

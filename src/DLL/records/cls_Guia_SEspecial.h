@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interfaces/_cls_Guia_SEspecial.h"
+#include "records/record_util.h"
+
+class cls_Guia_SEspecial final : public _cls_Guia_SEspecial {
+public:
+    static constexpr const char* CLSID = "{B819C058-4A4B-5519-B534-2462C0EF45A7}";
+    cls_Guia_SEspecial();
+    ~cls_Guia_SEspecial() override;
+    std::string_view ClassName() const override { return "cls_Guia_SEspecial"; }
+
+    OQ_PROP(int32_t, vNReq)
+    OQ_PROP(int16_t, vNLinha)
+    OQ_PROP(std::string, vCodigoServicoEspecial)
+    OQ_PROP(std::string, vValor)
+    OQ_PROP(bool, vToDelete)
+    OQ_PROP(bool, vIsNew)
+
+    void DoDelete() override;
+    int16_t DoSave() override;
+    com::Variant SelectAll(com::Ref<ado::Recordset>& rs, int32_t NReq, int16_t NLinha) override;
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    void DoInsert();
+    void DoUpdate();
+    com::Ref<ado::Connection> myConn;
+};

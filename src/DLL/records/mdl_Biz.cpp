@@ -1,0 +1,105 @@
+#include "records/mdl_Biz.h"
+
+#include "com/hooks.h"
+#include "com/settings.h"
+#include "vb/ini.h"
+
+namespace mdl_Biz {
+
+const char* const kIniErrorText =
+    "Erro na leitura do ficheiro INI.\r\nSaia da aplicação e verifique a existencia do mesmo.";
+const char* const kIniErrorTitle = "Doro Quillaros";
+
+namespace {
+struct ModuleState {
+    com::Ref<ado::Connection> conn;
+    std::string connString;
+    std::string dirBD;
+};
+ModuleState& State() {
+    thread_local ModuleState s;
+    return s;
+}
+constexpr int vbCritical = 16;
+}  // namespace
+
+com::Ref<ado::Connection>& gConn() { return State().conn; }
+ado::Connection* gConnPtr() { return State().conn.get(); }
+std::string& gConnString() { return State().connString; }
+std::string& gDirBD() { return State().dirBD; }
+
+bool Le_Ini() {
+    try {
+        const std::string path = com::settings::IniPath();
+        gConnString() = vb::GetPrivateProfileString(com::settings::kSection, "Conn", "", path, 400);
+        gDirBD() = vb::GetPrivateProfileString(com::settings::kSection, "DirBD", "", path, 400);
+        if (gConnString().empty()) {
+            com::hooks::MsgBox(kIniErrorText, vbCritical, kIniErrorTitle);
+            return false;
+        }
+        // The password is a setting; its default is the value earlier
+        // versions used. It goes into the connection string only.
+        std::string password = vb::GetPrivateProfileString(com::settings::kSection, "DBPassword",
+                                                           com::settings::kDefaultDbPassword, path, 400);
+        gConnString() += ";Jet OLEDB:Database Password=" + password + ";";
+        return true;
+    } catch (...) {
+        com::hooks::MsgBox(kIniErrorText, vbCritical, kIniErrorTitle);
+        return false;
+    }
+}
+
+void OpenConnection(com::Ref<ado::Connection>& conn) {
+    if (!Le_Ini()) return;
+    conn.reset();
+    com::Ref<ado::Connection> c = ado::Connection::New();
+    try {
+        c->Open(gConnString());
+    } catch (const com::Error&) {
+        // The object keeps an unopened connection; its statements fail later.
+    }
+    conn = std::move(c);
+}
+
+void OpenConnection() {
+    if (!Le_Ini()) return;
+    gConn() = ado::Connection::New();
+    gConn()->Open(gConnString());
+}
+
+void CloseConnection(com::Ref<ado::Connection>& conn) {
+    try {
+        if (conn && conn->State() == ado::adStateOpen) conn->Close();
+    } catch (const com::Error&) {
+    }
+    conn.reset();
+}
+
+void CloseConnection() {
+    if (!gConn()) return;
+    com::Ref<ado::Connection> c = gConn();
+    gConn().reset();
+    c->Close();
+}
+
+}  // namespace mdl_Biz
+
+namespace oq {
+
+void InTransaction(const com::Ref<ado::Connection>& conn, const std::function<void()>& work) {
+    if (!conn) com::Raise(com::err::ObjectNotSet);
+    conn->BeginTrans();
+    try {
+        work();
+        conn->CommitTrans();
+    } catch (...) {
+        try {
+            conn->RollbackTrans();
+        } catch (...) {
+            // The first error is the one that matters.
+        }
+        throw;
+    }
+}
+
+}  // namespace oq

@@ -1,0 +1,48 @@
+// Shared pieces of the record classes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ado/ado.h"
+#include "com/object.h"
+
+// A public variable of a record: the field and its two accessors.
+#define OQ_PROP(Type, Name)                                   \
+    Type Name{};                                              \
+    Type get_##Name() override { return Name; }               \
+    void put_##Name(Type v) override { Name = std::move(v); }
+
+#define OQ_PROP_REF(Type, Name)                                  \
+    Type Name{};                                                 \
+    Type get_##Name() override { return Name; }                  \
+    void putref_##Name(Type v) override { Name = std::move(v); }
+
+// Dispatch entries for the same.
+#define OQ_DISP_PROP(I, Name) .prop(#Name, &I::get_##Name, &I::put_##Name)
+#define OQ_DISP_PROP_REF(I, Name) .propRef(#Name, &I::get_##Name, &I::putref_##Name)
+
+namespace oq {
+
+// Opens a client-side recordset of `sql` on `conn` with bound parameters.
+com::Ref<ado::Recordset> OpenRecordset(const com::Ref<ado::Connection>& conn, const std::string& sql,
+                                       std::vector<com::Variant> params = {});
+
+// The contents number of a line: the number at the start of the first two
+// characters of the contents code, blanks trimmed, as its decimal text
+// ("05..." gives "5", "" gives "0").
+std::string ContentsNumber(const std::string& conteudo);
+
+// A customer or contract code (a text of digits) as the number the database
+// compares it with; raises 13 (type mismatch) when it is not a whole number.
+com::Variant CodeNumber(const std::string& code);
+
+// An amount in whole cents, from a number or a text of digits, as the text of
+// its digits without leading zeros ("0" for zero). Raises 13 for anything
+// else (an empty text, a text with letters, a fraction of a cent), 94 for Null.
+std::string CentsText(const com::Variant& amount);
+
+// Value of a field, Null and "" turned into the given default.
+com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::Variant fallback);
+
+}  // namespace oq

@@ -1,0 +1,637 @@
+// Connection: the connection string, the shared physical handle per file and
+// thread, the password verifier, statements with bound parameters and the
+// nesting transactions.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+#include <utility>
+
+#include "ado/ado_internal.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace ado {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClosedText = "Operation is not allowed when the object is closed.";
+constexpr const char* kOpenText = "Operation is not allowed when the object is open.";
+constexpr const char* kDuplicateText =
+    "The changes you requested to the table were not successful because they would create duplicate values in "
+    "the index, primary key, or relationship. Change the data in the field or fields that contain duplicate "
+    "data, remove the index, or redefine the index to permit duplicate entries and try again.";
+constexpr int kVerifierRounds = 20000;
+constexpr int kBusyTimeoutMs = 5000;
+
+// The physical handles of this thread, by canonical file path.
+thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// Key of a connection-string entry: trimmed, lower case, inner blanks as one.
+std::string NormalizeKey(std::string_view key) {
+    std::string t = com::LowerAscii(Trim(key));
+    std::string r;
+    bool blank = false;
+    for (char c : t) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !r.empty()) r += ' ';
+        blank = false;
+        r += c;
+    }
+    return r;
+}
+
+// Splits "Key=Value;..." into (normalized key, value) pairs. A value may be
+// quoted with " or ' (the quote doubled inside), which lets it hold ";".
+std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::string_view cs) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t i = 0;
+    while (i < cs.size()) {
+        size_t eq = cs.find('=', i);
+        size_t semi = cs.find(';', i);
+        if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
+            // An entry without "=" (also an empty one) is skipped.
+            if (semi == std::string_view::npos) break;
+            i = semi + 1;
+            continue;
+        }
+        std::string key = NormalizeKey(cs.substr(i, eq - i));
+        size_t v = eq + 1;
+        while (v < cs.size() && (cs[v] == ' ' || cs[v] == '\t')) ++v;
+        std::string value;
+        if (v < cs.size() && (cs[v] == '"' || cs[v] == '\'')) {
+            char q = cs[v++];
+            while (v < cs.size()) {
+                if (cs[v] == q) {
+                    if (v + 1 < cs.size() && cs[v + 1] == q) {
+                        value += q;
+                        v += 2;
+                        continue;
+                    }
+                    ++v;
+                    break;
+                }
+                value += cs[v++];
+            }
+            size_t next = cs.find(';', v);
+            i = next == std::string_view::npos ? cs.size() : next + 1;
+        } else {
+            size_t next = cs.find(';', v);
+            size_t stop = next == std::string_view::npos ? cs.size() : next;
+            value = Trim(cs.substr(v, stop - v));
+            i = next == std::string_view::npos ? cs.size() : next + 1;
+        }
+        if (!key.empty()) out.emplace_back(std::move(key), std::move(value));
+    }
+    return out;
+}
+
+// Hides a password in an error text: every occurrence of the known one, and
+// whatever follows "password=" (a malformed connection string can leave the
+// password inside the file name).
+std::string Scrub(std::string text, const std::string& secret) {
+    size_t p;
+    if (!secret.empty())
+        while ((p = text.find(secret)) != std::string::npos) text.replace(p, secret.size(), "***");
+    const std::string lower = com::LowerAscii(text);
+    for (size_t at = lower.rfind("password"); at != std::string::npos;
+         at = at == 0 ? std::string::npos : lower.rfind("password", at - 1)) {
+        size_t eq = at + 8;
+        while (eq < text.size() && text[eq] == ' ') ++eq;
+        if (eq >= text.size() || text[eq] != '=') continue;
+        size_t stop = text.find_first_of(";'", eq + 1);
+        if (stop == std::string::npos) stop = text.size();
+        text.replace(eq + 1, stop - eq - 1, "***");
+    }
+    return text;
+}
+
+// True when only blanks, comments and ";" remain in [pos, end).
+bool OnlyBlanks(const char* pos, const char* end) {
+    while (pos < end) {
+        if (*pos == ' ' || *pos == '\t' || *pos == '\r' || *pos == '\n' || *pos == ';') {
+            ++pos;
+        } else if (end - pos >= 2 && pos[0] == '-' && pos[1] == '-') {
+            while (pos < end && *pos != '\n') ++pos;
+        } else if (end - pos >= 2 && pos[0] == '/' && pos[1] == '*') {
+            const char* close = std::search(pos + 2, end, "*/", "*/" + 2);
+            pos = close == end ? end : close + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Verifier(const std::string& salt, const std::string& password) {
+    QByteArray data = QByteArray::fromStdString(salt + password);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < kVerifierRounds; ++i) {
+        hash.reset();
+        hash.addData(data);
+        QByteArray next = hash.result();
+        data.fill('\0');
+        data = std::move(next);
+    }
+    return data.toHex().toStdString();
+}
+
+bool ConstantTimeEquals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+std::string NewSalt() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex().toStdString();
+}
+
+// True when the file starts with the SQLite header.
+bool HasSqliteHeader(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    char head[16] = {};
+    if (!f.read(head, sizeof head)) return false;
+    return std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+std::string TextColumn(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+             : std::string();
+}
+
+std::string QuickDigest(const std::string& salt, const std::string& password) {
+    return QCryptographicHash::hash(QByteArray::fromStdString("quick:" + salt + password),
+                                    QCryptographicHash::Sha256)
+        .toStdString();
+}
+
+// Checks the password against the database's verifier; a database without
+// the verifier table takes any password.
+void CheckPassword(Handle& handle, const std::string& password) {
+    sqlite3* db = handle.db();
+    const std::string probe =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = '_oq_security'";
+    const char* pos = probe.data();
+    Stmt st = PrepareNext(db, pos, probe.data() + probe.size());
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) RaiseSqlite(db, rc);
+    if (sqlite3_column_int(st.get(), 0) == 0) return;
+
+    const std::string read = "SELECT salt, verifier FROM _oq_security LIMIT 1";
+    pos = read.data();
+    st = PrepareNext(db, pos, read.data() + read.size());
+    rc = sqlite3_step(st.get());
+    bool ok = false;
+    if (rc == SQLITE_ROW) {
+        const std::string salt = TextColumn(st.get(), 0);
+        const std::string verifier = TextColumn(st.get(), 1);
+        Handle::Verified& cache = handle.verified;
+        if (!cache.quick.empty() && cache.salt == salt && cache.verifier == verifier) {
+            ok = ConstantTimeEquals(QuickDigest(salt, password), cache.quick);
+        }
+        if (!ok) {
+            ok = ConstantTimeEquals(Verifier(salt, password), verifier);
+            if (ok) cache = Handle::Verified{salt, verifier, QuickDigest(salt, password)};
+        }
+    } else if (rc != SQLITE_DONE) {
+        RaiseSqlite(db, rc);
+    }
+    if (!ok) RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kProviderSource);
+}
+
+// Opens (or finds) the shared handle of an existing database file.
+std::shared_ptr<Handle> AcquireHandle(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(fs::path(path), ec);
+    std::string key = ec ? path : canonical.string();
+    struct stat st {};
+    const bool known = ::stat(key.c_str(), &st) == 0;
+    auto it = t_handles.find(key);
+    if (it != t_handles.end() && known) {
+        auto h = it->second.lock();
+        if (h && h->device == st.st_dev && h->inode == st.st_ino) return h;
+    }
+
+    if (!HasSqliteHeader(key)) {
+        if (::access(key.c_str(), R_OK) != 0)
+            RaiseAdo(E_FAIL,
+                     "The database engine cannot open the file '" + path +
+                         "'. It is already opened exclusively by another user, or you need permission to view "
+                         "its data.",
+                     kProviderSource);
+        RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource);
+    }
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(key.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto handle = std::make_shared<Handle>(raw, key);  // closes raw whatever happens next
+    handle->device = known ? st.st_dev : 0;
+    handle->inode = known ? st.st_ino : 0;
+    if (rc != SQLITE_OK) {
+        std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource);
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    try {
+        // Reading the schema tells a database from another file that merely
+        // starts like one.
+        Exec(raw, "SELECT count(*) FROM sqlite_master");
+        Exec(raw, "PRAGMA foreign_keys = OFF");
+        // A write-protected file stays in its journal mode (and read-only).
+        sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    } catch (const com::Error&) {
+        int code = sqlite3_errcode(raw);
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource);
+        throw;
+    }
+    return handle;
+}
+
+void ForgetExpiredHandles() {
+    for (auto it = t_handles.begin(); it != t_handles.end();) {
+        if (it->second.expired()) it = t_handles.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared helpers
+
+Handle::~Handle() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+std::vector<std::string>& Handle::Active() {
+    if (sqlite3_get_autocommit(db_)) active_.clear();
+    return active_;
+}
+
+void RaiseAdo(int32_t number, std::string_view description, const char* source) {
+    throw com::Error(number, std::string(description), source);
+}
+
+void RaiseSqlite(sqlite3* db, int rc) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_CONSTRAINT) {
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
+            RaiseAdo(DB_E_INTEGRITYVIOLATION, kDuplicateText, kProviderSource);
+        RaiseAdo(DB_E_INTEGRITYVIOLATION, msg, kProviderSource);
+    }
+    if (primary == SQLITE_ERROR) RaiseAdo(DB_E_ERRORSINCOMMAND, msg, kProviderSource);
+    RaiseAdo(E_FAIL, msg, kProviderSource);
+}
+
+Stmt PrepareNext(sqlite3* db, const char*& pos, const char* end) {
+    while (pos < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, pos, static_cast<int>(end - pos), &raw, &tail);
+        Stmt st(raw);
+        if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+        pos = tail ? tail : end;
+        if (st) return st;
+        if (!tail) break;
+    }
+    return nullptr;
+}
+
+void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t& next) {
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        if (next >= params.size())
+            RaiseAdo(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.",
+                     kProviderSource);
+        const Variant& v = params[next++].deref();
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+            case com::VarType::Empty:
+            case com::VarType::Null: rc = sqlite3_bind_null(st, i); break;
+            case com::VarType::Integer: rc = sqlite3_bind_int64(st, i, v.integer()); break;
+            case com::VarType::Long: rc = sqlite3_bind_int64(st, i, v.lng()); break;
+            case com::VarType::Boolean: rc = sqlite3_bind_int64(st, i, v.boolean() ? 1 : 0); break;
+            case com::VarType::Single: rc = sqlite3_bind_double(st, i, v.single()); break;
+            case com::VarType::Double: rc = sqlite3_bind_double(st, i, v.dbl()); break;
+            case com::VarType::Currency:
+                rc = sqlite3_bind_double(st, i, static_cast<double>(v.currency().scaled) / 10000.0);
+                break;
+            case com::VarType::Date: {
+                std::string iso = vb::ToIso(v.date());
+                rc = sqlite3_bind_text(st, i, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case com::VarType::String:
+                rc = sqlite3_bind_text(st, i, v.str().data(), static_cast<int>(v.str().size()), SQLITE_TRANSIENT);
+                break;
+            default: com::Raise(com::err::TypeMismatch);
+        }
+        if (rc != SQLITE_OK) RaiseSqlite(sqlite3_db_handle(st), rc);
+    }
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db));
+}
+
+// ---------------------------------------------------------------- free functions
+
+std::string ConnectionStringValue(std::string_view connectionString, std::string_view key) {
+    const std::string k = NormalizeKey(key);
+    std::string value;
+    for (auto& [name, v] : ParseConnectionString(connectionString))
+        if (name == k) value = v;  // the last one counts
+    return value;
+}
+
+void CreateDatabase(const std::string& path, const std::string& password) {
+    if (path.empty()) RaiseAdo(E_FAIL, "No database file name was given.", kProviderSource);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) RaiseAdo(E_FAIL, "Database '" + path + "' already exists.", kProviderSource);
+        RaiseAdo(E_FAIL, "Could not create the database '" + path + "': " + std::strerror(errno), kProviderSource);
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+
+    sqlite3* db = nullptr;
+    auto cleanup = [&] {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        std::error_code ec;
+        fs::remove(path, ec);
+        fs::remove(path + "-wal", ec);
+        fs::remove(path + "-shm", ec);
+    };
+    try {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+        sqlite3_extended_result_codes(db, 1);
+        Exec(db, "PRAGMA journal_mode = WAL");
+        Exec(db, "BEGIN");
+        Exec(db, "CREATE TABLE _oq_security (salt TEXT NOT NULL, verifier TEXT NOT NULL)");
+        const std::string insert = "INSERT INTO _oq_security (salt, verifier) VALUES (?, ?)";
+        const char* pos = insert.data();
+        Stmt st = PrepareNext(db, pos, insert.data() + insert.size());
+        const std::string salt = NewSalt();
+        std::vector<Variant> values{Variant(salt), Variant(Verifier(salt, password))};
+        size_t next = 0;
+        BindParameters(st.get(), values, next);
+        rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
+        st.reset();
+        Exec(db, "COMMIT");
+        sqlite3_close_v2(db);
+        db = nullptr;
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- Connection
+
+Ref<Connection> Connection::New() { return com::MakeRef<Connection>(); }
+
+Connection::~Connection() { endAll(); }
+
+void Connection::requireOpen() const {
+    if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+}
+
+int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed; }
+
+void Connection::put_ConnectionString(std::string s) {
+    if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    connectionString_ = std::move(s);
+}
+
+void Connection::Open(const std::string& connectionString) {
+    if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    const std::string password = ConnectionStringValue(connectionString, "Jet OLEDB:Database Password");
+    const std::string path = ConnectionStringValue(connectionString, "Data Source");
+    try {
+        if (path.empty())
+            RaiseAdo(E_FAIL, "The connection string does not name the database file (Data Source).",
+                     kProviderSource);
+        std::error_code ec;
+        if (!fs::exists(fs::path(path), ec) || fs::is_directory(fs::path(path), ec))
+            RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
+
+        std::shared_ptr<Handle> h = AcquireHandle(path);
+        CheckPassword(*h, password);
+        t_handles[h->path()] = h;
+        handle_ = std::move(h);
+    } catch (const com::Error& e) {
+        throw com::Error(e.number(), Scrub(e.description(), password), e.source());
+    }
+    connectionString_ = connectionString;
+    dataSource_ = path;
+    savepoints_.clear();
+}
+
+void Connection::endAll() noexcept {
+    if (!handle_) return;
+    sqlite3* db = handle_->db();
+    while (!savepoints_.empty()) {
+        std::string name = savepoints_.back();
+        savepoints_.pop_back();
+        auto& active = handle_->Active();
+        for (size_t i = 0; i < active.size(); ++i) {
+            if (active[i] != name) continue;
+            sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+            active.resize(i);
+            break;
+        }
+    }
+    handle_.reset();
+    ForgetExpiredHandles();
+}
+
+void Connection::Close() {
+    requireOpen();
+    endAll();
+}
+
+int64_t Connection::Execute(const std::string& sql, const std::vector<Variant>& params) {
+    requireOpen();
+    sqlite3* db = handle_->db();
+    const char* pos = sql.data();
+    const char* end = sql.data() + sql.size();
+    size_t next = 0;
+    int64_t affected = 0;
+    bool any = false;
+    while (Stmt st = PrepareNext(db, pos, end)) {
+        any = true;
+        BindParameters(st.get(), params, next);
+        if (next < params.size() && OnlyBlanks(pos, end))
+            RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
+                     kProviderSource);
+        const int64_t before = sqlite3_total_changes64(db);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
+        if (sqlite3_total_changes64(db) != before) affected += sqlite3_changes64(db);
+    }
+    if (!any) RaiseAdo(DB_E_NOCOMMAND, "Command text was not set for the command object.", kProviderSource);
+    return affected;
+}
+
+Ref<Recordset> Connection::Query(const std::string& sql, const std::vector<Variant>& params) {
+    requireOpen();
+    Ref<Recordset> rs = Recordset::New();
+    rs->put_CursorLocation(adUseClient);
+    rs->put_CursorType(adOpenStatic);
+    rs->Open(sql, Ref<Connection>(this), params);
+    return rs;
+}
+
+int32_t Connection::BeginTrans() {
+    requireOpen();
+    std::string name = handle_->NextSavepoint();
+    Exec(handle_->db(), "SAVEPOINT " + name);
+    handle_->Active().push_back(name);
+    savepoints_.push_back(std::move(name));
+    return static_cast<int32_t>(savepoints_.size());
+}
+
+void Connection::CommitTrans() {
+    requireOpen();
+    if (savepoints_.empty()) RaiseAdo(adErrNoTransaction, "No transaction is active.", kConnectionSource);
+    const std::string& name = savepoints_.back();
+    auto& active = handle_->Active();
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (active[i] != name) continue;
+        Exec(handle_->db(), "RELEASE " + name);
+        active.resize(i);
+        break;
+    }
+    // Not active any more: an enclosing transaction of another connection
+    // has already ended it.
+    savepoints_.pop_back();
+}
+
+void Connection::RollbackTrans() {
+    requireOpen();
+    if (savepoints_.empty()) RaiseAdo(adErrNoTransaction, "No transaction is active.", kConnectionSource);
+    const std::string& name = savepoints_.back();
+    auto& active = handle_->Active();
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (active[i] != name) continue;
+        Exec(handle_->db(), "ROLLBACK TO " + name + "; RELEASE " + name);
+        active.resize(i);
+        break;
+    }
+    savepoints_.pop_back();
+}
+
+// ---------------------------------------------------------------- late binding
+
+namespace {
+
+// True when the first statement of the text returns rows.
+bool ReturnsRows(sqlite3* db, const std::string& sql) {
+    try {
+        const char* pos = sql.data();
+        Stmt st = PrepareNext(db, pos, sql.data() + sql.size());
+        return st && sqlite3_column_count(st.get()) > 0;
+    } catch (const com::Error&) {
+        return false;  // Execute reports the error
+    }
+}
+
+Variant CountVariant(int64_t n) {
+    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
+    return Variant(static_cast<double>(n));
+}
+
+bool Given(const Variant& v) { return !v.deref().isMissing(); }
+
+}  // namespace
+
+const com::DispatchTable* Connection::Table() const {
+    static const com::DispatchTable table = [] {
+        com::DispatchTable t =
+            com::DispatchBuilder<Connection>()
+                .raw("Open",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         // Open([ConnectionString], [UserID], [Password], [Options])
+                         com::FitArgs(a, 4, "");
+                         auto& c = static_cast<Connection&>(o);
+                         std::string cs = Given(a[0]) ? vb::CStr(a[0].deref()) : c.ConnectionString();
+                         if (Given(a[2]) && ConnectionStringValue(cs, "Jet OLEDB:Database Password").empty())
+                             cs += ";Jet OLEDB:Database Password=" + vb::CStr(a[2].deref());
+                         c.Open(cs);
+                         return Variant();
+                     })
+                .raw("Execute",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         // Execute(CommandText, [RecordsAffected], [Options])
+                         com::FitArgs(a, 3, "");
+                         auto& c = static_cast<Connection&>(o);
+                         c.requireOpen();
+                         if (!Given(a[0])) com::Raise(com::err::ArgNotOptional);
+                         const std::string sql = vb::CStr(a[0].deref());
+                         if (ReturnsRows(c.handle_->db(), sql)) return Variant(c.Query(sql));
+                         Variant n = CountVariant(c.Execute(sql));
+                         if (a[1].isByRef()) a[1].assign(n);
+                         return n;
+                     })
+                .method("BeginTrans", &Connection::BeginTrans)
+                .method("CommitTrans", &Connection::CommitTrans)
+                .method("RollbackTrans", &Connection::RollbackTrans)
+                .method("Close", &Connection::Close)
+                .raw("State",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         com::FitArgs(a, 0, "");
+                         return Variant(static_cast<Connection&>(o).State());
+                     })
+                .raw(
+                    "ConnectionString",
+                    [](com::Object& o, com::Args& a) -> Variant {
+                        com::FitArgs(a, 0, "");
+                        return Variant(static_cast<Connection&>(o).ConnectionString());
+                    },
+                    [](com::Object& o, com::Args& a, Variant& v) {
+                        if (!a.empty()) com::Raise(com::err::WrongArgCount);
+                        static_cast<Connection&>(o).put_ConnectionString(vb::CStr(v.deref()));
+                    })
+                .build();
+        return t;
+    }();
+    return &table;
+}
+
+}  // namespace ado

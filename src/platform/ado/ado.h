@@ -1,0 +1,293 @@
+// Data access over SQLite with the object model the system's code expects:
+// Connection (Open, Execute, BeginTrans / CommitTrans / RollbackTrans, Close,
+// State) and Recordset (read whole on Open; navigation; Fields by position
+// and by case-insensitive name; Filter and Sort evaluated in memory; GetRows).
+//
+// Every statement takes bound parameters ("?" placeholders); no outside text
+// is ever pasted into SQL.
+//
+// One physical SQLite handle per database file and thread is shared by every
+// logical Connection opened on that file in that thread (WAL, busy time-out).
+// BeginTrans nests as savepoints on that handle, so a transaction begun on one
+// logical connection covers the work of the others until it ends.
+//
+// Connection string keys: "Data Source" names the database file;
+// "Jet OLEDB:Database Password" carries the password, checked against the
+// salted verifier the database holds; other keys are accepted and ignored.
+// Errors never contain the password.
+//
+// The password verifier: the table _oq_security(salt, verifier) holds one
+// row; salt is 16 random bytes in hex, verifier the hex of SHA-256 applied
+// 20000 times, first to the salt text followed by the password (UTF-8), then
+// to the previous digest. A database without that table takes any password.
+//
+// Behaviour worth knowing:
+// - every cursor is a client-side static one whatever CursorType says, so
+//   all navigation works and RecordCount is always known;
+// - Recordset.Open of a statement that returns no rows runs it and leaves
+//   the recordset closed (as the original did); Filter, Sort and navigation
+//   on a closed recordset raise 3704, and its Fields.Count is 0;
+// - Connection.Execute called by name returns an open Recordset when the
+//   command returns rows, else the number of records affected (also stored
+//   in the optional by-reference RecordsAffected argument).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/object.h"
+
+namespace ado {
+
+using com::Ref;
+using com::Variant;
+
+// Provider error numbers (as HRESULTs), raised as com::Error.
+inline constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);              // generic provider error
+inline constexpr int32_t DB_E_ERRORSINCOMMAND = static_cast<int32_t>(0x80040E14);  // SQL error
+inline constexpr int32_t DB_E_INTEGRITYVIOLATION = static_cast<int32_t>(0x80040E2F);  // key violation
+inline constexpr int32_t DB_SEC_E_AUTH_FAILED = static_cast<int32_t>(0x80040E4D);  // "Not a valid password."
+inline constexpr int32_t adErrNoCurrentRecord = static_cast<int32_t>(0x800A0BCD);  // 3021
+inline constexpr int32_t adErrItemNotFound = static_cast<int32_t>(0x800A0CC1);     // 3265
+inline constexpr int32_t adErrObjectClosed = static_cast<int32_t>(0x800A0E78);     // 3704
+inline constexpr int32_t adErrObjectOpen = static_cast<int32_t>(0x800A0E79);       // 3705
+inline constexpr int32_t adErrNoTransaction = static_cast<int32_t>(0x8004D00E);
+inline constexpr int32_t DB_E_NOCOMMAND = static_cast<int32_t>(0x80040E0C);        // no command text
+inline constexpr int32_t DB_E_PARAMNOTOPTIONAL = static_cast<int32_t>(0x80040E10);  // missing parameter value
+inline constexpr int32_t adErrInvalidArgument = static_cast<int32_t>(0x800A0BB9);     // 3001 (bad Filter, ...)
+inline constexpr int32_t adErrFeatureNotAvailable = static_cast<int32_t>(0x800A0CB3);  // 3251 (updates)
+inline constexpr int32_t adErrInvalidConnection = static_cast<int32_t>(0x800A0E7D);    // 3709
+
+// ADO data type numbers (Field.Type).
+inline constexpr int32_t adSmallInt = 2;
+inline constexpr int32_t adInteger = 3;
+inline constexpr int32_t adSingle = 4;
+inline constexpr int32_t adDouble = 5;
+inline constexpr int32_t adCurrency = 6;
+inline constexpr int32_t adDate = 7;
+inline constexpr int32_t adBoolean = 11;
+inline constexpr int32_t adVarWChar = 202;
+
+// AbsolutePosition outside the rows.
+inline constexpr int32_t adPosUnknown = -1;  // empty recordset
+inline constexpr int32_t adPosBOF = -2;
+inline constexpr int32_t adPosEOF = -3;
+
+inline constexpr int32_t adFilterNone = 0;
+
+inline constexpr int32_t adStateClosed = 0;
+inline constexpr int32_t adStateOpen = 1;
+inline constexpr int32_t adUseServer = 2;
+inline constexpr int32_t adUseClient = 3;
+inline constexpr int32_t adOpenForwardOnly = 0;
+inline constexpr int32_t adOpenKeyset = 1;
+inline constexpr int32_t adOpenDynamic = 2;
+inline constexpr int32_t adOpenStatic = 3;
+inline constexpr int32_t adLockReadOnly = 1;
+inline constexpr int32_t adLockOptimistic = 3;
+
+class Handle;  // the shared physical SQLite handle (ado.cpp)
+class Recordset;
+struct FilterExpr;  // a parsed Filter (filter.cpp)
+
+// Creates a new database file with the verifier of `password` (owner-only
+// permissions). Raises when the file exists.
+void CreateDatabase(const std::string& path, const std::string& password);
+
+// Parses "Key=Value;Key=Value"; keys case-insensitive; empty when absent.
+std::string ConnectionStringValue(std::string_view connectionString, std::string_view key);
+
+class Connection : public com::Object {
+public:
+    static Ref<Connection> New();
+    ~Connection() override;
+
+    std::string_view ClassName() const override { return "Connection"; }
+
+    // Raises 3705 when already open. Never creates the database file.
+    void Open(const std::string& connectionString);
+    // Rolls back this connection's open transactions; closing the last
+    // connection of a file closes the physical handle. Raises 3704 when the
+    // connection is not open (as the provider did).
+    void Close();
+    int32_t State() const;
+    std::string ConnectionString() const { return connectionString_; }
+    // Sets the string a later Open without argument uses; raises 3705 when open.
+    void put_ConnectionString(std::string s);
+    // Path of the database file (after Open).
+    const std::string& DataSource() const { return dataSource_; }
+
+    // Runs a statement that changes data; returns the number of rows affected.
+    int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {});
+    // Runs a query and returns an open client-side recordset.
+    Ref<Recordset> Query(const std::string& sql, const std::vector<Variant>& params = {});
+
+    // Nesting transactions (savepoints on the shared handle); BeginTrans
+    // returns the nesting level (1 for the outermost of this connection).
+    int32_t BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    std::shared_ptr<Handle> handle() const { return handle_; }
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    void requireOpen() const;
+    void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
+    std::string connectionString_;
+    std::string dataSource_;
+    std::shared_ptr<Handle> handle_;
+    std::vector<std::string> savepoints_;  // this connection's open savepoints
+};
+
+class Field : public com::Object {
+public:
+    std::string_view ClassName() const override { return "Field"; }
+    std::string_view DefaultMember() const override { return "Value"; }
+    std::string Name() const;
+    Variant Value() const;  // raises 3021 without a current record
+    int32_t Type() const;   // ADO data type number (adInteger 3, adVarWChar 202, ...)
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    friend class Recordset;
+    friend class Fields;
+    Field(Ref<Recordset> rs, int index) : rs_(std::move(rs)), index_(index) {}
+    Ref<Recordset> rs_;
+    int index_;
+};
+
+class Fields : public com::Object {
+public:
+    std::string_view ClassName() const override { return "Fields"; }
+    std::string_view DefaultMember() const override { return "Item"; }
+    int32_t Count() const;
+    // By position from 0 or by name (case-insensitive); raises 3265 otherwise.
+    Ref<Field> Item(const Variant& index);
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    friend class Recordset;
+    explicit Fields(Ref<Recordset> rs) : rs_(std::move(rs)) {}
+    Ref<Recordset> rs_;
+};
+
+class Recordset : public com::Object {
+public:
+    static Ref<Recordset> New();
+    Recordset();
+    ~Recordset() override;
+    std::string_view ClassName() const override { return "Recordset"; }
+    // rs("Name") and rs(0) reach the fields.
+    std::string_view DefaultMember() const override { return "Fields"; }
+
+    // Settings accepted as the original object model has them.
+    void putref_ActiveConnection(Ref<Connection> c) { conn_ = std::move(c); }
+    Ref<Connection> ActiveConnection() const { return conn_; }
+    void put_Source(std::string s) { source_ = std::move(s); }
+    const std::string& Source() const { return source_; }
+    void put_CursorLocation(int32_t v) { cursorLocation_ = v; }
+    int32_t CursorLocation() const { return cursorLocation_; }
+    void put_CursorType(int32_t v) { cursorType_ = v; }
+    int32_t CursorType() const { return cursorType_; }
+    void put_LockType(int32_t v) { lockType_ = v; }
+    int32_t LockType() const { return lockType_; }
+    // Values bound to the "?" placeholders of Source.
+    void SetParameters(std::vector<Variant> params) { params_ = std::move(params); }
+    // Provider properties (Properties("IRowsetIdentity") = True): kept by
+    // name, case-insensitively, and otherwise without effect.
+    void put_Property(const std::string& name, const Variant& value);
+    Variant Property(const std::string& name) const;
+
+    // Runs Source on ActiveConnection and reads every row.
+    void Open();
+    void Open(const std::string& source, Ref<Connection> conn, std::vector<Variant> params = {});
+    void Close();
+    int32_t State() const;
+
+    bool Eof() const;
+    bool Bof() const;
+    int32_t RecordCount() const;  // rows visible through the filter
+    void MoveFirst();
+    void MoveNext();  // raises 3021 when already at EOF
+    void MovePrevious();
+    void MoveLast();
+    int32_t AbsolutePosition() const;  // 1-based; -3 at EOF, -2 at BOF
+    void put_AbsolutePosition(int32_t pos);
+
+    Ref<Fields> GetFields();
+    // Value of a column of the current row by position or name.
+    Variant Value(int index) const;
+    Variant Value(std::string_view name) const;
+    int FieldCount() const;
+    std::string FieldName(int index) const;
+    int FieldIndex(std::string_view name) const;  // -1 when absent
+
+    // Filter: "" / 0 shows every row; otherwise an expression of
+    // "column op value" joined by AND / OR (op: = <> < > <= >= LIKE, value a
+    // number, a 'text' or #date#; LIKE takes * and % as wild cards).
+    // AND binds tighter than OR; parentheses group. Columns may be written
+    // [in brackets]; "= Null" / "<> Null" test for Null; True and False are
+    // -1 and 0. Texts compare without regard to case. #date# is month first
+    // (#12-31-2020#, #12/31/2020 10:30#) or ISO (#2020-12-31#). An invalid
+    // expression raises 3001 and leaves the previous filter in place.
+    // Numeric filters: 0 (adFilterNone) and 3 (fetched records) show every
+    // row, the others (pending, affected, conflicting records) none.
+    void put_Filter(const Variant& filter);
+    Variant Filter() const { return filter_; }
+    // Sort: "column [ASC|DESC], ..."; "" restores the read order. Stable;
+    // Null sorts first ascending; texts without regard to case. An unknown
+    // column raises 3265. Setting Filter or Sort moves to the first row.
+    void put_Sort(const std::string& sort);
+    std::string Sort() const { return sort_; }
+
+    // GetRows: a two-dimensional array (field, row) of the rows from the
+    // current one on (at most `rows`, -1 for all); moves past them.
+    Variant GetRows(int32_t rows = -1);
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    friend class Field;
+    friend class Fields;
+    struct Column {
+        std::string name;
+        std::string declType;
+        int32_t adoType = 0;
+    };
+    void requireOpen() const;
+    void requireCurrent() const;
+    void rebuildView();
+    const std::vector<Variant>& currentRow() const;
+    void readAll(const std::string& sql);
+
+    Ref<Connection> conn_;
+    std::string source_;
+    int32_t cursorLocation_ = adUseServer;
+    int32_t cursorType_ = adOpenForwardOnly;
+    int32_t lockType_ = adLockReadOnly;
+    std::vector<Variant> params_;
+    bool open_ = false;
+    std::vector<Column> columns_;
+    std::vector<std::vector<Variant>> rows_;  // as read
+    std::vector<size_t> view_;                // rows through filter and sort
+    long pos_ = 0;                            // index into view_; -1 BOF, size() EOF
+    Variant filter_ = Variant(std::string());
+    std::shared_ptr<const FilterExpr> filterExpr_;  // null: every row
+    std::string sort_;
+    std::vector<std::pair<int, bool>> sortKeys_;  // column, descending
+    std::map<std::string, Variant> properties_;    // by lower-case name
+};
+
+}  // namespace ado

@@ -1,0 +1,94 @@
+// Internals shared by the data-access sources: the physical SQLite handle,
+// statement helpers, error raising, and the in-memory Filter and Sort.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ado/ado.h"
+
+namespace ado {
+
+// Sources of the errors, as the caller sees them in Err.Source.
+inline constexpr const char* kConnectionSource = "ADODB.Connection";
+inline constexpr const char* kRecordsetSource = "ADODB.Recordset";
+inline constexpr const char* kFieldSource = "ADODB.Field";
+inline constexpr const char* kProviderSource = "Quillaros SQLite Provider";
+
+// One open SQLite database, shared by the logical connections of a thread.
+class Handle {
+public:
+    Handle(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sqlite3* db() const { return db_; }
+    const std::string& path() const { return path_; }
+
+    // Name of a new savepoint ("oq_<n>", n counting per handle).
+    std::string NextSavepoint() { return "oq_" + std::to_string(++savepointCounter_); }
+    // Savepoints open on the handle, outermost first. When SQLite has ended
+    // the transaction on its own (autocommit is back on), none are.
+    std::vector<std::string>& Active();
+
+    // Identity of the file the handle has open (a file replaced under the
+    // same name gets a handle of its own).
+    unsigned long long device = 0, inode = 0;
+
+    // The verifier row that a password last passed, with a quick digest of
+    // that password, so that opening again with it need not repeat the
+    // slow derivation. Kept in memory only.
+    struct Verified {
+        std::string salt, verifier, quick;
+    } verified;
+
+private:
+    sqlite3* db_;
+    std::string path_;
+    long long savepointCounter_ = 0;
+    std::vector<std::string> active_;
+};
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Prepares the next statement of [*pos, end); advances *pos past it. Null
+// when only blanks, comments or ";" remain. Raises on SQL errors.
+Stmt PrepareNext(sqlite3* db, const char*& pos, const char* end);
+// Binds the statement's parameters from params[next...]; advances next.
+// Raises DB_E_PARAMNOTOPTIONAL when too few values remain.
+void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t& next);
+// Raises the error of a failed SQLite call as the provider's error.
+[[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
+// Runs SQL without parameters or results.
+void Exec(sqlite3* db, const std::string& sql);
+
+[[noreturn]] void RaiseAdo(int32_t number, std::string_view description, const char* source);
+
+// Case-insensitive comparison of UTF-8 texts (ASCII fast path, Unicode
+// case folding otherwise), as the database engine compared texts.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// ---------------------------------------------------------------- Filter and Sort
+
+// Parses a Filter expression against the recordset's columns; raises 3001
+// with a description of what is wrong.
+std::shared_ptr<const FilterExpr> ParseFilter(std::string_view text, const Recordset& rs);
+// True when the row passes the filter.
+bool FilterMatches(const FilterExpr& f, const std::vector<Variant>& row);
+
+// Parses a Sort text into (column, descending) keys; raises 3265 for an
+// unknown column, 3001 for a malformed text.
+std::vector<std::pair<int, bool>> ParseSort(std::string_view text, const Recordset& rs);
+// Orders two values for Sort: Null first, then numbers and dates, then texts.
+int CompareForSort(const Variant& a, const Variant& b);
+
+}  // namespace ado

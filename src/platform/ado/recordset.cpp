@@ -1,0 +1,695 @@
+// Recordset, Fields and Field: a query read whole into memory, its values
+// typed by the columns' declared types, navigation, and the view through
+// Filter and Sort.
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "ado/ado_internal.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace ado {
+
+namespace {
+
+constexpr const char* kClosedText = "Operation is not allowed when the object is closed.";
+constexpr const char* kOpenText = "Operation is not allowed when the object is open.";
+constexpr const char* kNoCurrentText =
+    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
+    "record.";
+constexpr const char* kNotFoundText =
+    "Item cannot be found in the collection corresponding to the requested name or ordinal.";
+
+// How the values of a column are read.
+enum class Kind { Long, Integer, Boolean, Date, String, Double, Single, Currency, Dynamic };
+
+struct KindName {
+    const char* name;
+    Kind kind;
+};
+constexpr KindName kKinds[] = {
+    {"LONG", Kind::Long},          {"INT", Kind::Long},          {"INTEGER", Kind::Long},
+    {"COUNTER", Kind::Long},       {"AUTOINCREMENT", Kind::Long}, {"SHORT", Kind::Integer},
+    {"SMALLINT", Kind::Integer},   {"BYTE", Kind::Integer},      {"TINYINT", Kind::Integer},
+    {"YESNO", Kind::Boolean},      {"BOOLEAN", Kind::Boolean},   {"BIT", Kind::Boolean},
+    {"DATETIME", Kind::Date},      {"DATE", Kind::Date},         {"TIMESTAMP", Kind::Date},
+    {"TEXT", Kind::String},        {"VARCHAR", Kind::String},    {"CHAR", Kind::String},
+    {"MEMO", Kind::String},        {"LONGTEXT", Kind::String},   {"NVARCHAR", Kind::String},
+    {"NCHAR", Kind::String},       {"DOUBLE", Kind::Double},     {"FLOAT", Kind::Double},
+    {"REAL", Kind::Double},        {"NUMERIC", Kind::Double},    {"DECIMAL", Kind::Double},
+    {"SINGLE", Kind::Single},      {"CURRENCY", Kind::Currency}, {"MONEY", Kind::Currency},
+};
+
+// The kind of a declared column type ("VARCHAR(50)" is VARCHAR); unknown
+// names follow SQLite's affinity rules, and no type reads by storage class.
+Kind KindOf(const char* declType) {
+    if (!declType) return Kind::Dynamic;
+    std::string t;
+    for (const char* p = declType; *p && *p != '('; ++p) t += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    if (t.empty()) return Kind::Dynamic;
+    for (const KindName& k : kKinds)
+        if (t == k.name) return k.kind;
+    if (t == "DOUBLE PRECISION") return Kind::Double;
+    if (t.find("INT") != std::string::npos) return Kind::Long;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+        t.find("TEXT") != std::string::npos)
+        return Kind::String;
+    if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
+        t.find("DOUB") != std::string::npos)
+        return Kind::Double;
+    return Kind::Dynamic;
+}
+
+int32_t AdoTypeOf(Kind k) {
+    switch (k) {
+        case Kind::Long: return adInteger;
+        case Kind::Integer: return adSmallInt;
+        case Kind::Boolean: return adBoolean;
+        case Kind::Date: return adDate;
+        case Kind::String: return adVarWChar;
+        case Kind::Double: return adDouble;
+        case Kind::Single: return adSingle;
+        case Kind::Currency: return adCurrency;
+        case Kind::Dynamic: return 0;
+    }
+    return 0;
+}
+
+std::string Text(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+             : std::string();
+}
+
+Variant WholeNumber(sqlite3_int64 v) {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        return Variant(static_cast<int32_t>(v));
+    return Variant(static_cast<double>(v));
+}
+
+// The value of column i of the current row of st, read as the column's kind.
+Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
+    const int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL) return Variant::Null();
+    const bool whole = storage == SQLITE_INTEGER;
+    const bool number = whole || storage == SQLITE_FLOAT;
+    switch (kind) {
+        case Kind::Long:
+            if (whole) return WholeNumber(sqlite3_column_int64(st, i));
+            if (number) return Variant(sqlite3_column_double(st, i));
+            return Variant(Text(st, i));
+        case Kind::Integer:
+            if (whole) {
+                sqlite3_int64 v = sqlite3_column_int64(st, i);
+                if (v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())
+                    return Variant(static_cast<int16_t>(v));
+                return WholeNumber(v);
+            }
+            if (number) return Variant(sqlite3_column_double(st, i));
+            return Variant(Text(st, i));
+        case Kind::Boolean:
+            if (number) return Variant(sqlite3_column_double(st, i) != 0);
+            {
+                std::string t = Text(st, i);
+                if (EqualsNoCase(t, "true")) return Variant(true);
+                if (EqualsNoCase(t, "false")) return Variant(false);
+                return Variant(std::move(t));
+            }
+        case Kind::Date:
+            if (number) return Variant(com::Date{sqlite3_column_double(st, i)});
+            {
+                std::string t = Text(st, i);
+                if (auto d = vb::FromIso(t)) return Variant(*d);
+                return Variant(std::move(t));
+            }
+        case Kind::String: return Variant(Text(st, i));
+        case Kind::Double:
+            if (number) return Variant(sqlite3_column_double(st, i));
+            return Variant(Text(st, i));
+        case Kind::Single:
+            if (number) return Variant(static_cast<float>(sqlite3_column_double(st, i)));
+            return Variant(Text(st, i));
+        case Kind::Currency:
+            if (whole) {
+                sqlite3_int64 v = sqlite3_column_int64(st, i);
+                if (std::llabs(v) <= std::numeric_limits<int64_t>::max() / 10000) return Variant(com::Currency{v * 10000});
+                return Variant(static_cast<double>(v));
+            }
+            if (number) {
+                double d = sqlite3_column_double(st, i) * 10000.0;
+                if (std::fabs(d) < 9.2e18) return Variant(com::Currency{std::llround(d)});
+                return Variant(sqlite3_column_double(st, i));
+            }
+            return Variant(Text(st, i));
+        case Kind::Dynamic:
+            if (whole) return WholeNumber(sqlite3_column_int64(st, i));
+            if (number) return Variant(sqlite3_column_double(st, i));
+            return Variant(Text(st, i));
+    }
+    return Variant::Null();
+}
+
+// ADO type of a column without declared type, from its first value.
+int32_t AdoTypeOfValue(const Variant& v) {
+    switch (v.type()) {
+        case com::VarType::Long: return adInteger;
+        case com::VarType::Double: return adDouble;
+        default: return adVarWChar;
+    }
+}
+
+// Provider properties of a recordset, reachable by name.
+class RsProperty : public com::Object {
+public:
+    RsProperty(Ref<Recordset> rs, std::string name) : rs_(std::move(rs)), name_(std::move(name)) {}
+    std::string_view ClassName() const override { return "Property"; }
+    std::string_view DefaultMember() const override { return "Value"; }
+
+protected:
+    const com::DispatchTable* Table() const override {
+        static const com::DispatchTable table =
+            com::DispatchBuilder<RsProperty>()
+                .raw("Name",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         com::FitArgs(a, 0, "");
+                         return Variant(static_cast<RsProperty&>(o).name_);
+                     })
+                .raw(
+                    "Value",
+                    [](com::Object& o, com::Args& a) -> Variant {
+                        com::FitArgs(a, 0, "");
+                        auto& p = static_cast<RsProperty&>(o);
+                        return p.rs_->Property(p.name_);
+                    },
+                    [](com::Object& o, com::Args& a, Variant& v) {
+                        if (!a.empty()) com::Raise(com::err::WrongArgCount);
+                        auto& p = static_cast<RsProperty&>(o);
+                        p.rs_->put_Property(p.name_, v.deref());
+                    })
+                .build();
+        return &table;
+    }
+
+private:
+    Ref<Recordset> rs_;
+    std::string name_;
+};
+
+class RsProperties : public com::Object {
+public:
+    explicit RsProperties(Ref<Recordset> rs) : rs_(std::move(rs)) {}
+    std::string_view ClassName() const override { return "Properties"; }
+    std::string_view DefaultMember() const override { return "Item"; }
+
+protected:
+    const com::DispatchTable* Table() const override {
+        static const com::DispatchTable table =
+            com::DispatchBuilder<RsProperties>()
+                .raw(
+                    "Item",
+                    [](com::Object& o, com::Args& a) -> Variant {
+                        com::FitArgs(a, 1, "");
+                        if (a[0].deref().isMissing()) com::Raise(com::err::ArgNotOptional);
+                        auto& p = static_cast<RsProperties&>(o);
+                        return Variant(com::MakeRef<RsProperty>(p.rs_, vb::CStr(a[0].deref())));
+                    },
+                    [](com::Object& o, com::Args& a, Variant& v) {
+                        if (a.size() != 1) com::Raise(com::err::WrongArgCount);
+                        static_cast<RsProperties&>(o).rs_->put_Property(vb::CStr(a[0].deref()), v.deref());
+                    })
+                .build();
+        return &table;
+    }
+
+private:
+    Ref<Recordset> rs_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Recordset
+
+Ref<Recordset> Recordset::New() { return com::MakeRef<Recordset>(); }
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::requireOpen() const {
+    if (!open_) RaiseAdo(adErrObjectClosed, kClosedText, kRecordsetSource);
+}
+
+void Recordset::requireCurrent() const {
+    if (Eof() || Bof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+}
+
+int32_t Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
+
+void Recordset::put_Property(const std::string& name, const Variant& value) {
+    properties_[com::LowerAscii(name)] = value;
+}
+
+Variant Recordset::Property(const std::string& name) const {
+    auto it = properties_.find(com::LowerAscii(name));
+    return it == properties_.end() ? Variant() : it->second;
+}
+
+void Recordset::Open(const std::string& source, Ref<Connection> conn, std::vector<Variant> params) {
+    if (open_) RaiseAdo(adErrObjectOpen, kOpenText, kRecordsetSource);
+    source_ = source;
+    conn_ = std::move(conn);
+    params_ = std::move(params);
+    Open();
+}
+
+void Recordset::Open() {
+    if (open_) RaiseAdo(adErrObjectOpen, kOpenText, kRecordsetSource);
+    if (!conn_ || conn_->State() != adStateOpen)
+        RaiseAdo(adErrInvalidConnection,
+                 "The connection cannot be used to perform this operation. It is either closed or invalid in this "
+                 "context.",
+                 kRecordsetSource);
+    readAll(source_);
+}
+
+void Recordset::readAll(const std::string& sql) {
+    sqlite3* db = conn_->handle()->db();
+    const char* pos = sql.data();
+    const char* end = sql.data() + sql.size();
+    Stmt st = PrepareNext(db, pos, end);
+    if (!st) RaiseAdo(DB_E_NOCOMMAND, "Command text was not set for the command object.", kProviderSource);
+    {
+        bool extra = false;
+        try {
+            extra = PrepareNext(db, pos, end) != nullptr;
+        } catch (const com::Error&) {
+            extra = true;
+        }
+        if (extra)
+            RaiseAdo(DB_E_ERRORSINCOMMAND, "Characters found after end of SQL statement.", kProviderSource);
+    }
+    size_t next = 0;
+    BindParameters(st.get(), params_, next);
+    if (next < params_.size())
+        RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
+                 kProviderSource);
+
+    const int n = sqlite3_column_count(st.get());
+    std::vector<Column> columns(static_cast<size_t>(n));
+    std::vector<Kind> kinds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(st.get(), i);
+        const char* decl = sqlite3_column_decltype(st.get(), i);
+        columns[i].name = name ? name : "";
+        columns[i].declType = decl ? decl : "";
+        kinds[i] = KindOf(decl);
+        columns[i].adoType = AdoTypeOf(kinds[i]);
+    }
+
+    std::vector<std::vector<Variant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) row.push_back(ReadValue(st.get(), i, kinds[i]));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
+    // A statement that returns no rows (an action query) leaves the recordset closed.
+    if (n == 0) return;
+
+    for (int i = 0; i < n; ++i) {
+        if (columns[i].adoType != 0) continue;
+        columns[i].adoType = adVarWChar;
+        for (const auto& row : rows)
+            if (!row[i].isNull()) {
+                columns[i].adoType = AdoTypeOfValue(row[i]);
+                break;
+            }
+    }
+    columns_ = std::move(columns);
+    rows_ = std::move(rows);
+    filter_ = Variant(std::string());
+    filterExpr_.reset();
+    sort_.clear();
+    sortKeys_.clear();
+    open_ = true;
+    rebuildView();
+}
+
+void Recordset::Close() {
+    requireOpen();
+    open_ = false;
+    columns_.clear();
+    rows_.clear();
+    view_.clear();
+    pos_ = 0;
+    filter_ = Variant(std::string());
+    filterExpr_.reset();
+    sort_.clear();
+    sortKeys_.clear();
+}
+
+void Recordset::rebuildView() {
+    view_.clear();
+    const bool none = filter_.type() != com::VarType::String && filter_.isNumeric() &&
+                      vb::CLng(filter_) != adFilterNone && vb::CLng(filter_) != 3;
+    if (!none) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (!filterExpr_ || FilterMatches(*filterExpr_, rows_[i])) view_.push_back(i);
+    }
+    if (!sortKeys_.empty()) {
+        std::stable_sort(view_.begin(), view_.end(), [this](size_t a, size_t b) {
+            for (auto [col, desc] : sortKeys_) {
+                int c = CompareForSort(rows_[a][static_cast<size_t>(col)], rows_[b][static_cast<size_t>(col)]);
+                if (c != 0) return desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    pos_ = 0;
+}
+
+const std::vector<Variant>& Recordset::currentRow() const {
+    requireOpen();
+    requireCurrent();
+    return rows_[view_[static_cast<size_t>(pos_)]];
+}
+
+bool Recordset::Eof() const {
+    requireOpen();
+    return view_.empty() || pos_ >= static_cast<long>(view_.size());
+}
+
+bool Recordset::Bof() const {
+    requireOpen();
+    return view_.empty() || pos_ < 0;
+}
+
+int32_t Recordset::RecordCount() const {
+    requireOpen();
+    return static_cast<int32_t>(view_.size());
+}
+
+void Recordset::MoveFirst() {
+    requireOpen();
+    if (view_.empty()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    pos_ = 0;
+}
+
+void Recordset::MoveLast() {
+    requireOpen();
+    if (view_.empty()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    pos_ = static_cast<long>(view_.size()) - 1;
+}
+
+void Recordset::MoveNext() {
+    if (Eof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    ++pos_;
+}
+
+void Recordset::MovePrevious() {
+    if (Bof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    --pos_;
+}
+
+int32_t Recordset::AbsolutePosition() const {
+    requireOpen();
+    if (view_.empty()) return adPosUnknown;
+    if (pos_ < 0) return adPosBOF;
+    if (pos_ >= static_cast<long>(view_.size())) return adPosEOF;
+    return static_cast<int32_t>(pos_ + 1);
+}
+
+void Recordset::put_AbsolutePosition(int32_t pos) {
+    requireOpen();
+    if (pos < 1 || pos > static_cast<int32_t>(view_.size()))
+        RaiseAdo(adErrInvalidArgument,
+                 "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
+                 "another.",
+                 kRecordsetSource);
+    pos_ = pos - 1;
+}
+
+Ref<Fields> Recordset::GetFields() { return Ref<Fields>(new Fields(Ref<Recordset>(this))); }
+
+int Recordset::FieldCount() const {
+    requireOpen();
+    return static_cast<int>(columns_.size());
+}
+
+std::string Recordset::FieldName(int index) const {
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(columns_.size()))
+        RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
+    return columns_[static_cast<size_t>(index)].name;
+}
+
+int Recordset::FieldIndex(std::string_view name) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (EqualsNoCase(columns_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+Variant Recordset::Value(int index) const {
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(columns_.size()))
+        RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
+    return currentRow()[static_cast<size_t>(index)];
+}
+
+Variant Recordset::Value(std::string_view name) const {
+    requireOpen();
+    int i = FieldIndex(name);
+    if (i < 0) RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
+    return currentRow()[static_cast<size_t>(i)];
+}
+
+void Recordset::put_Filter(const Variant& filter) {
+    requireOpen();
+    const Variant& f = filter.deref();
+    std::shared_ptr<const FilterExpr> expr;
+    if (f.isString()) {
+        expr = ParseFilter(f.str(), *this);  // null for an empty text
+    } else if (f.isNumeric() || f.isEmpty()) {
+        // the numeric filter constants; rebuildView reads them from filter_
+    } else {
+        RaiseAdo(adErrInvalidArgument, "The Filter must be a text or one of the filter constants.",
+                 kRecordsetSource);
+    }
+    filter_ = f.isEmpty() ? Variant(std::string()) : f;
+    filterExpr_ = std::move(expr);
+    rebuildView();
+}
+
+void Recordset::put_Sort(const std::string& sort) {
+    requireOpen();
+    sortKeys_ = ParseSort(sort, *this);
+    sort_ = sort;
+    rebuildView();
+}
+
+Variant Recordset::GetRows(int32_t rows) {
+    requireCurrent();
+    const long remaining = static_cast<long>(view_.size()) - pos_;
+    const long count = rows < 0 ? remaining : std::min<long>(rows, remaining);
+    const int32_t fields = static_cast<int32_t>(columns_.size());
+    com::Array a({com::Array::Bound{0, fields}, com::Array::Bound{0, static_cast<int32_t>(count)}});
+    for (long r = 0; r < count; ++r) {
+        const auto& row = rows_[view_[static_cast<size_t>(pos_ + r)]];
+        for (int32_t f = 0; f < fields; ++f) a.at(f, static_cast<int32_t>(r)) = row[static_cast<size_t>(f)];
+    }
+    pos_ += count;
+    return Variant(std::move(a));
+}
+
+// ---------------------------------------------------------------- Fields and Field
+
+int32_t Fields::Count() const { return rs_->open_ ? static_cast<int32_t>(rs_->columns_.size()) : 0; }
+
+Ref<Field> Fields::Item(const Variant& index) {
+    rs_->requireOpen();
+    const Variant& v = index.deref();
+    int i = -1;
+    switch (v.type()) {
+        case com::VarType::Integer:
+        case com::VarType::Long:
+        case com::VarType::Single:
+        case com::VarType::Double:
+        case com::VarType::Currency: {
+            double d = vb::CDbl(v);
+            if (d >= 0 && d < static_cast<double>(rs_->columns_.size())) i = vb::CLng(v);
+            break;
+        }
+        case com::VarType::String: i = rs_->FieldIndex(v.str()); break;
+        default: break;
+    }
+    if (i < 0 || i >= static_cast<int>(rs_->columns_.size()))
+        RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
+    return Ref<Field>(new Field(rs_, i));
+}
+
+std::string Field::Name() const { return rs_->FieldName(index_); }
+
+Variant Field::Value() const {
+    rs_->requireOpen();
+    if (rs_->Eof() || rs_->Bof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kFieldSource);
+    return rs_->Value(index_);
+}
+
+int32_t Field::Type() const {
+    rs_->requireOpen();
+    if (index_ >= static_cast<int>(rs_->columns_.size())) RaiseAdo(adErrItemNotFound, kNotFoundText, kFieldSource);
+    return rs_->columns_[static_cast<size_t>(index_)].adoType;
+}
+
+// ---------------------------------------------------------------- late binding
+
+namespace {
+
+template <class T, class F>
+std::function<Variant(com::Object&, com::Args&)> Getter(F f) {
+    return [f](com::Object& o, com::Args& a) -> Variant {
+        com::FitArgs(a, 0, "");
+        return com::detail::ToVariant(f(static_cast<T&>(o)));
+    };
+}
+
+template <class T, class F>
+std::function<void(com::Object&, com::Args&, Variant&)> Letter(F f) {
+    return [f](com::Object& o, com::Args& a, Variant& v) {
+        if (!a.empty()) com::Raise(com::err::WrongArgCount);
+        f(static_cast<T&>(o), v.deref());
+    };
+}
+
+bool Given(const Variant& v) { return !v.deref().isMissing(); }
+
+void ReadOnly(com::Object&, com::Args&, Variant&) {
+    RaiseAdo(adErrFeatureNotAvailable,
+             "Current Recordset does not support updating. This may be a limitation of the provider, or of the "
+             "selected locktype.",
+             kFieldSource);
+}
+
+}  // namespace
+
+const com::DispatchTable* Field::Table() const {
+    static const com::DispatchTable table =
+        com::DispatchBuilder<Field>()
+            .raw("Name", Getter<Field>([](Field& f) { return f.Name(); }))
+            .raw("Value", Getter<Field>([](Field& f) { return f.Value(); }), ReadOnly)
+            .raw("Type", Getter<Field>([](Field& f) { return f.Type(); }))
+            .build();
+    return &table;
+}
+
+const com::DispatchTable* Fields::Table() const {
+    static const com::DispatchTable table = com::DispatchBuilder<Fields>()
+                                                .raw("Count", Getter<Fields>([](Fields& f) { return f.Count(); }))
+                                                .method("Item", &Fields::Item)
+                                                .build();
+    return &table;
+}
+
+const com::DispatchTable* Recordset::Table() const {
+    static const com::DispatchTable table = [] {
+        using R = Recordset;
+        com::DispatchTable t =
+            com::DispatchBuilder<Recordset>()
+                .raw("ActiveConnection", Getter<R>([](R& r) { return r.ActiveConnection(); }),
+                     Letter<R>([](R& r, const Variant& v) {
+                         // A connection string opens a connection of the recordset's own.
+                         if (v.isObject()) {
+                             r.putref_ActiveConnection(com::QueryRef<Connection>(v));
+                         } else {
+                             Ref<Connection> c = Connection::New();
+                             c->Open(vb::CStr(v));
+                             r.putref_ActiveConnection(c);
+                         }
+                     }))
+                .raw("Source", Getter<R>([](R& r) { return r.Source(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_Source(vb::CStr(v)); }))
+                .raw("CursorLocation", Getter<R>([](R& r) { return r.CursorLocation(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_CursorLocation(vb::CLng(v)); }))
+                .raw("CursorType", Getter<R>([](R& r) { return r.CursorType(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_CursorType(vb::CLng(v)); }))
+                .raw("LockType", Getter<R>([](R& r) { return r.LockType(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_LockType(vb::CLng(v)); }))
+                .raw(
+                    "Properties",
+                    [](com::Object& o, com::Args& a) -> Variant {
+                        com::FitArgs(a, 0, "");
+                        return Variant(com::MakeRef<RsProperties>(Ref<Recordset>(&static_cast<R&>(o))));
+                    },
+                    [](com::Object& o, com::Args& a, Variant& v) {
+                        // rs.Properties("Name") = value
+                        if (a.size() != 1) com::Raise(com::err::WrongArgCount);
+                        static_cast<R&>(o).put_Property(vb::CStr(a[0].deref()), v.deref());
+                    })
+                .raw("Open",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         // Open([Source], [ActiveConnection], [CursorType], [LockType], [Options])
+                         com::FitArgs(a, 5, "");
+                         auto& r = static_cast<R&>(o);
+                         if (r.open_) RaiseAdo(adErrObjectOpen, kOpenText, kRecordsetSource);
+                         if (Given(a[0])) r.put_Source(vb::CStr(a[0].deref()));
+                         if (Given(a[1])) {
+                             const Variant& c = a[1].deref();
+                             if (c.isObject()) {
+                                 r.putref_ActiveConnection(com::QueryRef<Connection>(c));
+                             } else {
+                                 Ref<Connection> conn = Connection::New();
+                                 conn->Open(vb::CStr(c));
+                                 r.putref_ActiveConnection(conn);
+                             }
+                         }
+                         if (Given(a[2]) && vb::CLng(a[2].deref()) != -1) r.put_CursorType(vb::CLng(a[2].deref()));
+                         if (Given(a[3]) && vb::CLng(a[3].deref()) != -1) r.put_LockType(vb::CLng(a[3].deref()));
+                         r.Open();
+                         return Variant();
+                     })
+                .method("Close", &R::Close)
+                .raw("State", Getter<R>([](R& r) { return r.State(); }))
+                .raw("EOF", Getter<R>([](R& r) { return r.Eof(); }))
+                .raw("BOF", Getter<R>([](R& r) { return r.Bof(); }))
+                .raw("RecordCount", Getter<R>([](R& r) { return r.RecordCount(); }))
+                .method("MoveFirst", &R::MoveFirst)
+                .method("MoveNext", &R::MoveNext)
+                .method("MovePrevious", &R::MovePrevious)
+                .method("MoveLast", &R::MoveLast)
+                .raw("AbsolutePosition", Getter<R>([](R& r) { return r.AbsolutePosition(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_AbsolutePosition(vb::CLng(v)); }))
+                .raw("Fields", Getter<R>([](R& r) { return r.GetFields(); }))
+                .raw("Filter", Getter<R>([](R& r) { return r.Filter(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_Filter(v); }))
+                .raw("Sort", Getter<R>([](R& r) { return r.Sort(); }),
+                     Letter<R>([](R& r, const Variant& v) { r.put_Sort(vb::CStr(v)); }))
+                .raw("GetRows",
+                     [](com::Object& o, com::Args& a) -> Variant {
+                         // GetRows([Rows], [Start], [Fields]): only Rows is taken.
+                         com::FitArgs(a, 3, "");
+                         if (Given(a[1]) || Given(a[2]))
+                             RaiseAdo(adErrInvalidArgument, "GetRows takes only the Rows argument.",
+                                      kRecordsetSource);
+                         return static_cast<R&>(o).GetRows(Given(a[0]) ? vb::CLng(a[0].deref()) : -1);
+                     })
+                .build();
+        // Set rs.ActiveConnection = conn (or Nothing)
+        t.Add("ActiveConnection").set = [](com::Object& o, com::Args& a, Variant& v) {
+            if (!a.empty()) com::Raise(com::err::WrongArgCount);
+            const Variant& d = v.deref();
+            static_cast<R&>(o).putref_ActiveConnection(d.isObject() ? com::QueryRef<Connection>(d)
+                                                                    : Ref<Connection>());
+        };
+        return t;
+    }();
+    return &table;
+}
+
+}  // namespace ado

@@ -1,0 +1,134 @@
+#include "com/object.h"
+
+#include <atomic>
+
+namespace com {
+
+// ---------------------------------------------------------------- errors
+
+Error::Error(int32_t number, std::string description, std::string source)
+    : number_(number), description_(std::move(description)), source_(std::move(source)) {}
+
+std::string ErrorText(int32_t number) {
+    switch (number) {
+        case err::InvalidCall: return "Chamada de procedimento ou argumento inválido";
+        case err::Overflow: return "Capacidade excedida";
+        case err::OutOfMemory: return "Memória insuficiente";
+        case err::SubscriptOutOfRange: return "Índice fora do intervalo";
+        case err::TypeMismatch: return "Tipos incompatíveis";
+        case err::FileNotFound: return "Ficheiro não encontrado";
+        case err::ObjectNotSet: return "Variável de objecto ou variável de bloco With não definida";
+        case err::InvalidUseOfNull: return "Utilização inválida de Null";
+        case err::CantCreateObject: return "O componente ActiveX não pode criar o objecto";
+        case err::NoSuchMember: return "O objecto não suporta esta propriedade ou método";
+        case err::ArgNotOptional: return "Argumento não opcional";
+        case err::WrongArgCount: return "Número de argumentos errado ou atribuição de propriedade inválida";
+        default: return "Erro definido pela aplicação ou pelo objecto";
+    }
+}
+
+void Raise(int32_t number, std::string description, std::string source) {
+    if (description.empty()) description = ErrorText(number);
+    throw Error(number, std::move(description), std::move(source));
+}
+
+// ---------------------------------------------------------------- objects
+
+namespace {
+std::atomic<long> g_live{0};
+}
+
+Object::Object() { ++g_live; }
+Object::~Object() { --g_live; }
+long Object::LiveObjects() { return g_live.load(); }
+
+void* Object::QueryInterface(std::string_view) { return nullptr; }
+
+std::string LowerAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+const Member* DispatchTable::Find(std::string_view name) const {
+    auto it = index_.find(LowerAscii(name));
+    return it == index_.end() ? nullptr : &members_[it->second];
+}
+
+Member& DispatchTable::Add(std::string_view name) {
+    std::string key = LowerAscii(name);
+    auto it = index_.find(key);
+    if (it != index_.end()) return members_[it->second];
+    index_.emplace(key, members_.size());
+    members_.push_back(Member{std::string(name), {}, {}, {}});
+    return members_.back();
+}
+
+void FitArgs(Args& args, size_t params, std::string_view) {
+    if (args.size() > params) Raise(err::WrongArgCount);
+    while (args.size() < params) args.push_back(Variant::Missing());
+}
+
+Variant Object::Invoke(std::string_view name, CallKind kind, Args& args) {
+    // Self-reference for the duration of the call: a member may drop the
+    // caller's last reference.
+    Ref<Object> keep(this);
+    const DispatchTable* table = Table();
+    const Member* m = table ? table->Find(name) : nullptr;
+    if (!m) Raise(err::NoSuchMember);
+
+    if (kind == CallKind::Get) {
+        if (!m->get) Raise(err::NoSuchMember);
+        // The member's own parameter count is unknown here; try with all the
+        // arguments first, and when there are too many, call it without them
+        // and apply them to the result's default member.
+        if (args.empty()) return m->get(*this, args);
+        try {
+            return m->get(*this, args);
+        } catch (const Error& e) {
+            // Raised before the member runs when it takes fewer arguments.
+            if (e.number() != err::WrongArgCount) throw;
+        }
+        Args none;
+        Variant r = m->get(*this, none);
+        if (r.type() != VarType::Object || !r.object()) Raise(err::WrongArgCount);
+        Ref<Object> target = r.object();
+        std::string_view def = target->DefaultMember();
+        if (def.empty()) Raise(err::WrongArgCount);
+        return target->Invoke(def, CallKind::Get, args);
+    }
+
+    if (args.empty()) Raise(err::ArgNotOptional);
+    Variant value = args.back().deref();
+    Args rest(args.begin(), args.end() - 1);
+    if (kind == CallKind::Let) {
+        if (m->let) {
+            m->let(*this, rest, value);
+            return Variant();
+        }
+        // Assigning a value to an object property goes to its default member.
+        if (m->get && rest.empty()) {
+            Args none;
+            Variant cur = m->get(*this, none);
+            if (cur.type() == VarType::Object && cur.object() && !cur.object()->DefaultMember().empty()) {
+                Args one{value};
+                return cur.object()->Invoke(cur.object()->DefaultMember(), CallKind::Let, one);
+            }
+        }
+        Raise(err::NoSuchMember);
+    }
+    if (!m->set) Raise(err::NoSuchMember);
+    m->set(*this, rest, value);
+    return Variant();
+}
+
+Variant CallByName(const Variant& obj, std::string_view name, CallKind kind, Args args) {
+    const Variant& d = obj.deref();
+    if (d.type() != VarType::Object) Raise(err::ObjectNotSet);
+    const Ref<Object>& o = d.object();
+    if (!o) Raise(err::ObjectNotSet);
+    return o->Invoke(name, kind, args);
+}
+
+}  // namespace com

@@ -1,0 +1,46 @@
+// Windows-1252 texts: the code page of the machines the system's text files
+// are read on. Texts in memory are UTF-8; files are written in Windows-1252.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+// UTF-8 to Windows-1252; a character the code page lacks becomes '?'. A
+// byte that is not part of valid UTF-8 is kept as it is (it is taken to be
+// Windows-1252 text already).
+std::string ToCp1252(std::string_view utf8);
+// Windows-1252 to UTF-8 (the five unassigned codes map to U+0081, U+008D,
+// U+008F, U+0090 and U+009D, as Windows maps them).
+std::string FromCp1252(std::string_view bytes);
+
+// A text file written line by line in Windows-1252, as Open ... For Output /
+// For Append, Print # and Close. Errors raise 75 (path/file access error)
+// or 76 (path not found) when opening, 52 when the file is not open.
+class TextFileWriter {
+public:
+    enum class Mode { Output, Append };
+
+    TextFileWriter() = default;
+    TextFileWriter(const std::string& path, Mode mode) { Open(path, mode); }
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // Output creates or empties the file; Append creates it or adds at its end.
+    void Open(const std::string& path, Mode mode);
+    // The text and CR LF.
+    void Print(std::string_view line = {});
+    // The text alone (Print # with a trailing ';').
+    void Write(std::string_view text);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+
+private:
+    void Put(const std::string& bytes);
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace vb

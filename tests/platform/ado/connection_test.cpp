@@ -1,0 +1,367 @@
+// Connection: connection string, opening with the password verifier,
+// statements with bound parameters, provider errors and the nesting
+// transactions over the shared handle.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "ado_test_util.h"
+#include "vb/datetime.h"
+
+using namespace adotest;
+using com::Error;
+using com::Ref;
+
+// ---------------------------------------------------------------- connection string
+
+TEST(AdoConnectionString, FindsValuesByKey) {
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Provider=X;Data Source=/tmp/a.db;", "Data Source", "/tmp/a.db"},
+        {"data source = /tmp/a b.db ;", "DATA SOURCE", "/tmp/a b.db"},
+        {";;Data Source=a.db;;Jet OLEDB:Database Password=QRW7315;", "Jet OLEDB:Database Password", "QRW7315"},
+        {"Jet  OLEDB:Database   Password=pw", "jet oledb:database password", "pw"},
+        {"Data Source=\"/tmp/x;y.db\";Mode=1", "Data Source", "/tmp/x;y.db"},
+        {"Data Source='it''s.db'", "Data Source", "it's.db"},
+        {"Data Source=a.db;Data Source=b.db", "Data Source", "b.db"},
+        {"Provider=X;garbage;Data Source=a.db", "Data Source", "a.db"},
+        {"Provider=X", "Data Source", ""},
+        {"", "Data Source", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ado::ConnectionStringValue(c.text, c.key), c.expected) << c.text << " / " << c.key;
+}
+
+// ---------------------------------------------------------------- creating and opening
+
+TEST(AdoCreateDatabase, CreatesOwnerOnlyFileAndRefusesAnExistingOne) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("new.db");
+    ado::CreateDatabase(path, "pw");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string before = testsupport::ReadFile(path);
+    Error e = Raised([&] { ado::CreateDatabase(path, "other"); });
+    EXPECT_EQ(e.number(), ado::E_FAIL);
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+    // The first password still opens it.
+    auto c = ado::Connection::New();
+    c->Open(ConnString(path, "pw"));
+    EXPECT_EQ(c->State(), ado::adStateOpen);
+}
+
+TEST_F(AdoDb, OpensWithTheRightPasswordOnly) {
+    auto good = Open();
+    EXPECT_EQ(good->State(), ado::adStateOpen);
+    EXPECT_EQ(good->DataSource(), path);
+
+    // Also refused while the physical handle is already open.
+    for (const std::string& wrong : {std::string("pw9'x-secret"), std::string(""), std::string("Wrong-Guess-77")}) {
+        auto c = ado::Connection::New();
+        Error e = Raised([&] { c->Open(ConnString(path, wrong)); });
+        EXPECT_EQ(e.number(), ado::DB_SEC_E_AUTH_FAILED) << wrong;
+        EXPECT_EQ(e.description(), "Not a valid password.");
+        if (!wrong.empty()) {
+            EXPECT_EQ(std::string(e.what()).find(wrong), std::string::npos);
+        }
+        EXPECT_EQ(c->State(), ado::adStateClosed);
+    }
+    good->Close();
+
+    // And when it is not.
+    auto c = ado::Connection::New();
+    EXPECT_EQ(Raised([&] { c->Open(ConnString(path, "nope")); }).number(), ado::DB_SEC_E_AUTH_FAILED);
+    EXPECT_EQ(c->State(), ado::adStateClosed);
+}
+
+TEST(AdoOpen, DatabaseWithoutVerifierTakesAnyPassword) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("plain.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    for (const char* pw : {"", "anything"}) {
+        auto c = ado::Connection::New();
+        c->Open(ConnString(path, pw));
+        EXPECT_EQ(c->State(), ado::adStateOpen);
+    }
+}
+
+TEST(AdoOpen, FailuresNameTheFileAndNeverThePassword) {
+    testsupport::TempDir dir;
+    const std::string missing = dir.file("missing.db");
+    const std::string text = dir.file("notes.txt");
+    const std::string empty = dir.file("empty.db");
+    testsupport::WriteFile(text, "This is not a database, it is a rather long text file with words in it.\n");
+    testsupport::WriteFile(empty, "");
+    const std::string fake = dir.file("fake.db");
+    testsupport::WriteFile(fake, std::string("SQLite format 3", 16) + std::string(4000, '\x5a'));
+    const std::string pw = "TopSecret123";
+
+    struct Case {
+        std::string connectionString;
+        int32_t number;
+        std::string description;
+    } cases[] = {
+        {ConnString(missing, pw), ado::E_FAIL, "Could not find file '" + missing + "'."},
+        {ConnString(text, pw), ado::E_FAIL, "Unrecognized database format '" + text + "'."},
+        {ConnString(empty, pw), ado::E_FAIL, "Unrecognized database format '" + empty + "'."},
+        {ConnString(fake, pw), ado::E_FAIL, "Unrecognized database format '" + fake + "'."},
+        {ConnString(dir.path().string(), pw), ado::E_FAIL, "Could not find file '" + dir.path().string() + "'."},
+        {"Provider=X;Jet OLEDB:Database Password=" + pw, ado::E_FAIL, ""},
+        // A malformed string that leaves the password inside the file name.
+        {"Data Source=" + missing + " Jet OLEDB:Database Password=" + pw, ado::E_FAIL, ""},
+    };
+    for (const Case& c : cases) {
+        auto conn = ado::Connection::New();
+        Error e = Raised([&] { conn->Open(c.connectionString); });
+        EXPECT_EQ(e.number(), c.number) << c.connectionString;
+        if (!c.description.empty()) {
+            EXPECT_EQ(e.description(), c.description);
+        }
+        EXPECT_FALSE(e.description().empty());
+        EXPECT_EQ(e.description().find(pw), std::string::npos) << e.description();
+        EXPECT_EQ(conn->State(), ado::adStateClosed);
+    }
+    // Open never creates a database, nor touches the files it refuses.
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(testsupport::ReadFile(empty), "");
+}
+
+TEST_F(AdoDb, OpenTwiceAndCloseTwiceRaise) {
+    auto c = Open();
+    EXPECT_EQ(Raised([&] { c->Open(ConnString(path)); }).number(), ado::adErrObjectOpen);
+    c->Close();
+    Error e = Raised([&] { c->Close(); });
+    EXPECT_EQ(e.number(), ado::adErrObjectClosed);
+    EXPECT_EQ(e.description(), "Operation is not allowed when the object is closed.");
+}
+
+TEST_F(AdoDb, OneHandlePerFileSharedAndReleasedWithTheLastConnection) {
+    auto a = Open();
+    auto b = Open();
+    ASSERT_TRUE(a->handle());
+    EXPECT_EQ(a->handle(), b->handle());
+    std::weak_ptr<ado::Handle> weak = a->handle();
+    a->Close();
+    EXPECT_FALSE(weak.expired());
+    b->Close();
+    EXPECT_TRUE(weak.expired());
+
+    // A file replaced under the same name gets a handle of its own.
+    auto old = Open();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    ado::CreateDatabase(path, "second");
+    auto fresh = Open("second");
+    EXPECT_NE(fresh->handle(), old->handle());
+    old->Close();
+
+    // Another thread has a handle of its own.
+    auto c = Open("second");
+    ado::Handle* other = nullptr;
+    std::thread([&] {
+        auto d = Open("second");
+        other = d->handle().get();
+    }).join();
+    EXPECT_NE(other, c->handle().get());
+}
+
+// ---------------------------------------------------------------- Execute
+
+TEST_F(AdoDb, ExecuteBindsEachKindOfValue) {
+    auto c = Open();
+    c->Execute("CREATE TABLE p (v)");  // no declared type: values stay as bound
+    const com::Date when = *vb::FromIso("2024-02-29 13:45:10");
+    struct Case {
+        Variant value;
+        const char* stored;  // as SQLite's quote() shows it
+    } cases[] = {
+        {Variant(), "NULL"},
+        {Variant::Null(), "NULL"},
+        {Variant(int16_t{7}), "7"},
+        {Variant(int32_t{-123456}), "-123456"},
+        {Variant(true), "1"},
+        {Variant(false), "0"},
+        {Variant(2.5f), "2.5"},
+        {Variant(0.125), "0.125"},
+        {Variant(com::Currency{123450}), "12.345"},
+        {Variant(when), "'2024-02-29 13:45:10'"},
+        {Variant("It's \"quoted\"; DROP TABLE p; --"), "'It''s \"quoted\"; DROP TABLE p; --'"},
+        {Variant(""), "''"},
+    };
+    for (const Case& k : cases) {
+        c->Execute("DELETE FROM p");
+        EXPECT_EQ(c->Execute("INSERT INTO p (v) VALUES (?)", {k.value}), 1);
+        auto rs = c->Query("SELECT quote(v) FROM p");
+        EXPECT_TRUE(SameValue(rs->Value(0), Variant(k.stored))) << Describe(k.value);
+    }
+
+    for (const Variant& bad : {Variant(Ref<com::Object>(c)), Variant(com::Array::FromList({Variant(1)}))}) {
+        EXPECT_EQ(Raised([&] { c->Execute("INSERT INTO p (v) VALUES (?)", {bad}); }).number(),
+                  com::err::TypeMismatch);
+    }
+}
+
+TEST_F(AdoDb, ExecuteReturnsRowsAffectedAndReportsProviderErrors) {
+    auto c = Open();
+    c->Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, n LONG)");
+    EXPECT_EQ(c->Execute("INSERT INTO t VALUES (?, ?, ?)", {1, "A", 10}), 1);
+    EXPECT_EQ(c->Execute("INSERT INTO t VALUES (?, ?, ?)", {2, "B", 10}), 1);
+    EXPECT_EQ(c->Execute("UPDATE t SET n = n + 1 WHERE n = ?", {10}), 2);
+    EXPECT_EQ(c->Execute("UPDATE t SET n = 0 WHERE id = ?", {99}), 0);
+    EXPECT_EQ(c->Execute("CREATE TABLE u (x)"), 0);
+
+    struct Case {
+        const char* sql;
+        std::vector<Variant> params;
+        int32_t number;
+        const char* inDescription;
+    } cases[] = {
+        {"INSERT INTO t VALUES (?, ?, ?)", {1, "C", 0}, ado::DB_E_INTEGRITYVIOLATION, "duplicate values"},
+        {"INSERT INTO t VALUES (?, ?, ?)", {3, "A", 0}, ado::DB_E_INTEGRITYVIOLATION, "duplicate values"},
+        {"INSERT INTO t VALUES (?, ?, ?)", {3, Variant::Null(), 0}, ado::DB_E_INTEGRITYVIOLATION, "NOT NULL"},
+        {"INSERT INTO t VALUES (?, ?, ?)", {3, "D"}, ado::DB_E_PARAMNOTOPTIONAL, ""},
+        {"INSERT INTO t VALUES (?, ?, ?)", {3, "D", 1, 2}, ado::DB_E_ERRORSINCOMMAND, ""},
+        {"INSERT INTO nowhere VALUES (1)", {}, ado::DB_E_ERRORSINCOMMAND, "nowhere"},
+        {"SELEKT 1", {}, ado::DB_E_ERRORSINCOMMAND, "syntax error"},
+        {"  ;  ", {}, ado::DB_E_NOCOMMAND, ""},
+    };
+    for (const Case& k : cases) {
+        Error e = Raised([&] { c->Execute(k.sql, k.params); });
+        EXPECT_EQ(e.number(), k.number) << k.sql;
+        EXPECT_NE(e.description().find(k.inDescription), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(Count(*c, "t"), 2);
+    EXPECT_EQ(Raised([&] { c->Execute("INSERT INTO t VALUES (1, 'Z', 0)"); }).description(),
+              "The changes you requested to the table were not successful because they would create duplicate "
+              "values in the index, primary key, or relationship. Change the data in the field or fields that "
+              "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
+              "try again.");
+
+    c->Close();
+    for (auto call : {+[](ado::Connection& x) { x.Execute("DELETE FROM t"); },
+                      +[](ado::Connection& x) { x.Query("SELECT 1"); },
+                      +[](ado::Connection& x) { x.BeginTrans(); }}) {
+        EXPECT_EQ(Raised([&] { call(*c); }).number(), ado::adErrObjectClosed);
+    }
+}
+
+// ---------------------------------------------------------------- transactions
+
+class AdoTrans : public AdoDb {
+protected:
+    void SetUp() override {
+        AdoDb::SetUp();
+        a = Open();
+        b = Open();
+        a->Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, who TEXT)");
+    }
+    std::vector<std::string> Rows() { return Column0(*a, "SELECT who FROM t ORDER BY id"); }
+    Ref<ado::Connection> a, b;
+};
+
+TEST_F(AdoTrans, TransactionOfOneConnectionCoversTheOthers) {
+    EXPECT_EQ(a->BeginTrans(), 1);
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    a->RollbackTrans();
+    EXPECT_TRUE(Rows().empty());
+
+    a->BeginTrans();
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    a->CommitTrans();
+    EXPECT_EQ(Rows(), std::vector<std::string>{"String \"b\""});
+}
+
+TEST_F(AdoTrans, CommitOfInnerThenRollbackOfOuterRemovesBoth) {
+    a->BeginTrans();
+    a->Execute("INSERT INTO t (who) VALUES ('a')");
+    EXPECT_EQ(b->BeginTrans(), 1);  // nesting levels count per connection
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    b->CommitTrans();
+    EXPECT_EQ(Rows().size(), 2u);
+    a->RollbackTrans();
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(AdoTrans, RollbackOfInnerKeepsTheOutersWork) {
+    a->BeginTrans();
+    a->Execute("INSERT INTO t (who) VALUES ('a')");
+    b->BeginTrans();
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    b->RollbackTrans();
+    a->CommitTrans();
+    a->Close();
+    b->Close();
+    // Committed to the file: a fresh handle sees it.
+    a = Open();
+    EXPECT_EQ(Rows(), std::vector<std::string>{"String \"a\""});
+}
+
+TEST_F(AdoTrans, NestingOnOneConnection) {
+    EXPECT_EQ(a->BeginTrans(), 1);
+    a->Execute("INSERT INTO t (who) VALUES ('outer')");
+    EXPECT_EQ(a->BeginTrans(), 2);
+    a->Execute("INSERT INTO t (who) VALUES ('inner')");
+    a->RollbackTrans();
+    EXPECT_EQ(Rows(), std::vector<std::string>{"String \"outer\""});
+    EXPECT_EQ(a->BeginTrans(), 2);
+    a->Execute("INSERT INTO t (who) VALUES ('inner2')");
+    a->CommitTrans();
+    a->RollbackTrans();
+    EXPECT_TRUE(Rows().empty());
+
+    for (auto call : {&ado::Connection::CommitTrans, &ado::Connection::RollbackTrans}) {
+        Error e = Raised([&] { ((*a).*call)(); });
+        EXPECT_EQ(e.number(), ado::adErrNoTransaction);
+        EXPECT_EQ(e.description(), "No transaction is active.");
+    }
+}
+
+TEST_F(AdoTrans, OuterEndingFirstLeavesTheInnerNothingToDo) {
+    a->BeginTrans();
+    b->BeginTrans();
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    a->CommitTrans();  // releases b's savepoint with its own
+    b->RollbackTrans();
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Raised([&] { b->CommitTrans(); }).number(), ado::adErrNoTransaction);
+}
+
+TEST_F(AdoTrans, CloseRollsBackOpenTransactions) {
+    a->BeginTrans();
+    a->BeginTrans();
+    a->Execute("INSERT INTO t (who) VALUES ('a')");
+    a->Close();
+    EXPECT_TRUE(Column0(*b, "SELECT who FROM t").empty());
+    // The handle is usable afterwards: no transaction is left open.
+    b->Execute("INSERT INTO t (who) VALUES ('b')");
+    EXPECT_EQ(Raised([&] { b->CommitTrans(); }).number(), ado::adErrNoTransaction);
+}
+
+TEST_F(AdoTrans, UncommittedWorkIsInvisibleToAnotherThread) {
+    a->BeginTrans();
+    a->Execute("INSERT INTO t (who) VALUES ('a')");
+    int64_t seen = -1;
+    std::thread([&] {
+        auto other = Open();
+        seen = Count(*other, "t");
+    }).join();
+    EXPECT_EQ(seen, 0);
+    a->CommitTrans();
+    std::thread([&] {
+        auto other = Open();
+        seen = Count(*other, "t");
+    }).join();
+    EXPECT_EQ(seen, 1);
+}
