@@ -193,32 +193,39 @@ std::string QuickDigest(const std::string& salt, const std::string& password) {
 
 // Checks the password against the database's verifier; a database without
 // the verifier table takes any password.
-void CheckPassword(Handle& handle, const std::string& password) {
-    sqlite3* db = handle.db();
-    const std::string probe =
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = '_oq_security'";
-    const char* pos = probe.data();
-    Stmt st = PrepareNext(db, pos, probe.data() + probe.size());
-    int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_ROW) RaiseSqlite(db, rc);
-    if (sqlite3_column_int(st.get(), 0) == 0) return;
+// Verifier rows that a password passed in this thread, by database file, so
+// that opening again (also through a new handle) need not repeat the slow
+// derivation. Kept in memory only.
+thread_local std::unordered_map<std::string, Handle::Verified> t_verified;
 
-    const std::string read = "SELECT salt, verifier FROM _oq_security LIMIT 1";
-    pos = read.data();
-    st = PrepareNext(db, pos, read.data() + read.size());
-    rc = sqlite3_step(st.get());
+void CheckPassword(Handle& handle, const std::string& password) {
+    // This handle has already checked this password against its file's row.
+    const Handle::Verified& mine = handle.verified;
+    if (!mine.quick.empty() && ConstantTimeEquals(QuickDigest(mine.salt, password), mine.quick)) return;
+
+    sqlite3* db = handle.db();
+    sqlite3_stmt* probe = handle.Cached(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = '_oq_security'");
+    ResetOnExit resetProbe{probe};
+    int rc = sqlite3_step(probe);
+    if (rc != SQLITE_ROW) RaiseSqlite(db, rc);
+    if (sqlite3_column_int(probe, 0) == 0) return;
+
+    sqlite3_stmt* read = handle.Cached("SELECT salt, verifier FROM _oq_security LIMIT 1");
+    ResetOnExit resetRead{read};
+    rc = sqlite3_step(read);
     bool ok = false;
     if (rc == SQLITE_ROW) {
-        const std::string salt = TextColumn(st.get(), 0);
-        const std::string verifier = TextColumn(st.get(), 1);
-        Handle::Verified& cache = handle.verified;
-        if (!cache.quick.empty() && cache.salt == salt && cache.verifier == verifier) {
-            ok = ConstantTimeEquals(QuickDigest(salt, password), cache.quick);
-        }
+        const std::string salt = TextColumn(read, 0);
+        const std::string verifier = TextColumn(read, 1);
+        Handle::Verified& known = t_verified[handle.path()];
+        if (!known.quick.empty() && known.salt == salt && known.verifier == verifier)
+            ok = ConstantTimeEquals(QuickDigest(salt, password), known.quick);
         if (!ok) {
             ok = ConstantTimeEquals(Verifier(salt, password), verifier);
-            if (ok) cache = Handle::Verified{salt, verifier, QuickDigest(salt, password)};
+            if (ok) known = Handle::Verified{salt, verifier, QuickDigest(salt, password)};
         }
+        if (ok) handle.verified = known;
     } else if (rc != SQLITE_DONE) {
         RaiseSqlite(db, rc);
     }
@@ -287,7 +294,36 @@ void ForgetExpiredHandles() {
 // ---------------------------------------------------------------- shared helpers
 
 Handle::~Handle() {
+    for (auto& [sql, st] : cache_) sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Handle::Cached(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return it->second;
+    const char* pos = sql.data();
+    const char* end = sql.data() + sql.size();
+    Stmt st = PrepareNext(db_, pos, end);
+    sqlite3_stmt* kept = nullptr;
+    if (st && OnlyBlanks(pos, end)) kept = st.release();
+    // Texts of several statements are remembered as such and run the slow way.
+    if (cache_.size() >= 512) {
+        for (auto& entry : cache_) sqlite3_finalize(entry.second);
+        cache_.clear();
+    }
+    cache_.emplace(sql, kept);
+    return kept;
+}
+
+void Handle::Run(const std::string& sql) {
+    sqlite3_stmt* st = Cached(sql);
+    if (!st) {
+        Exec(db_, sql);
+        return;
+    }
+    ResetOnExit reset{st};
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) RaiseSqlite(db_, sqlite3_extended_errcode(db_));
 }
 
 std::vector<std::string>& Handle::Active() {
@@ -470,7 +506,8 @@ void Connection::endAll() noexcept {
         auto& active = handle_->Active();
         for (size_t i = 0; i < active.size(); ++i) {
             if (active[i] != name) continue;
-            sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+            const std::string sp = Handle::SqlName(i);
+            sqlite3_exec(db, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
             active.resize(i);
             break;
         }
@@ -487,6 +524,19 @@ void Connection::Close() {
 int64_t Connection::Execute(const std::string& sql, const std::vector<Variant>& params) {
     requireOpen();
     sqlite3* db = handle_->db();
+    if (sqlite3_stmt* st = handle_->Cached(sql)) {
+        ResetOnExit reset{st};
+        size_t next = 0;
+        BindParameters(st, params, next);
+        if (next < params.size())
+            RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
+                     kProviderSource);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) RaiseSqlite(db, sqlite3_extended_errcode(db));
+        return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes64(db);
+    }
     const char* pos = sql.data();
     const char* end = sql.data() + sql.size();
     size_t next = 0;
@@ -521,8 +571,9 @@ Ref<Recordset> Connection::Query(const std::string& sql, const std::vector<Varia
 int32_t Connection::BeginTrans() {
     requireOpen();
     std::string name = handle_->NextSavepoint();
-    Exec(handle_->db(), "SAVEPOINT " + name);
-    handle_->Active().push_back(name);
+    auto& active = handle_->Active();
+    handle_->Run("SAVEPOINT " + Handle::SqlName(active.size()));
+    active.push_back(name);
     savepoints_.push_back(std::move(name));
     return static_cast<int32_t>(savepoints_.size());
 }
@@ -534,7 +585,7 @@ void Connection::CommitTrans() {
     auto& active = handle_->Active();
     for (size_t i = 0; i < active.size(); ++i) {
         if (active[i] != name) continue;
-        Exec(handle_->db(), "RELEASE " + name);
+        handle_->Run("RELEASE " + Handle::SqlName(i));
         active.resize(i);
         break;
     }
@@ -550,7 +601,8 @@ void Connection::RollbackTrans() {
     auto& active = handle_->Active();
     for (size_t i = 0; i < active.size(); ++i) {
         if (active[i] != name) continue;
-        Exec(handle_->db(), "ROLLBACK TO " + name + "; RELEASE " + name);
+        handle_->Run("ROLLBACK TO " + Handle::SqlName(i));
+        handle_->Run("RELEASE " + Handle::SqlName(i));
         active.resize(i);
         break;
     }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -30,11 +31,16 @@ public:
     sqlite3* db() const { return db_; }
     const std::string& path() const { return path_; }
 
-    // Name of a new savepoint ("oq_<n>", n counting per handle).
+    // Identity of a new savepoint ("oq_<n>", n counting per handle).
     std::string NextSavepoint() { return "oq_" + std::to_string(++savepointCounter_); }
-    // Savepoints open on the handle, outermost first. When SQLite has ended
-    // the transaction on its own (autocommit is back on), none are.
+    // Savepoints open on the handle, outermost first, by identity. When
+    // SQLite has ended the transaction on its own (autocommit is back on),
+    // none are. In SQL the savepoint at position i is named "sp_<i+1>", so
+    // the few statements that open and end savepoints are prepared once.
     std::vector<std::string>& Active();
+    // Runs a cached statement of one SQL statement without parameters.
+    void Run(const std::string& sql);
+    static std::string SqlName(size_t position) { return "sp_" + std::to_string(position + 1); }
 
     // Identity of the file the handle has open (a file replaced under the
     // same name gets a handle of its own).
@@ -47,11 +53,26 @@ public:
         std::string salt, verifier, quick;
     } verified;
 
+    // A prepared statement kept for reuse, for a text of exactly one
+    // statement; nullptr for a text of several. Raises on SQL errors. The
+    // caller resets it when done (ResetOnExit).
+    sqlite3_stmt* Cached(const std::string& sql);
+
 private:
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
     sqlite3* db_;
     std::string path_;
     long long savepointCounter_ = 0;
     std::vector<std::string> active_;
+};
+
+// Resets a cached statement and clears its bindings when the scope ends.
+struct ResetOnExit {
+    sqlite3_stmt* st;
+    ~ResetOnExit() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
 };
 
 struct StmtDeleter {

@@ -279,20 +279,19 @@ void Recordset::Open() {
 
 void Recordset::readAll(const std::string& sql) {
     sqlite3* db = conn_->handle()->db();
-    const char* pos = sql.data();
-    const char* end = sql.data() + sql.size();
-    Stmt st = PrepareNext(db, pos, end);
-    if (!st) RaiseAdo(DB_E_NOCOMMAND, "Command text was not set for the command object.", kProviderSource);
-    {
-        bool extra = false;
-        try {
-            extra = PrepareNext(db, pos, end) != nullptr;
-        } catch (const com::Error&) {
-            extra = true;
-        }
-        if (extra)
-            RaiseAdo(DB_E_ERRORSINCOMMAND, "Characters found after end of SQL statement.", kProviderSource);
+    // A text of one statement comes prepared from the handle's cache.
+    sqlite3_stmt* raw = conn_->handle()->Cached(sql);
+    if (!raw) {  // no statement, or several
+        const char* pos = sql.data();
+        const char* end = sql.data() + sql.size();
+        if (!PrepareNext(db, pos, end)) RaiseAdo(DB_E_NOCOMMAND, "Command text was not set for the command object.", kProviderSource);
+        RaiseAdo(DB_E_ERRORSINCOMMAND, "Characters found after end of SQL statement.", kProviderSource);
     }
+    ResetOnExit reset{raw};
+    struct View {
+        sqlite3_stmt* p;
+        sqlite3_stmt* get() const { return p; }
+    } st{raw};
     size_t next = 0;
     BindParameters(st.get(), params_, next);
     if (next < params_.size())
@@ -319,7 +318,7 @@ void Recordset::readAll(const std::string& sql) {
         for (int i = 0; i < n; ++i) row.push_back(ReadValue(st.get(), i, kinds[i]));
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) RaiseSqlite(db, rc);
+    if (rc != SQLITE_DONE) RaiseSqlite(db, sqlite3_extended_errcode(db));
     // A statement that returns no rows (an action query) leaves the recordset closed.
     if (n == 0) return;
 
