@@ -46,21 +46,23 @@ namespace ado {
 using com::Ref;
 using com::Variant;
 
-// Provider error numbers (as HRESULTs), raised as com::Error.
+// Provider error numbers (as HRESULTs), raised as com::Error. The errors of
+// the data-access objects themselves carry their plain numbers (3021, ...),
+// as the run time showed them in Err.Number.
 inline constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);              // generic provider error
 inline constexpr int32_t DB_E_ERRORSINCOMMAND = static_cast<int32_t>(0x80040E14);  // SQL error
 inline constexpr int32_t DB_E_INTEGRITYVIOLATION = static_cast<int32_t>(0x80040E2F);  // key violation
 inline constexpr int32_t DB_SEC_E_AUTH_FAILED = static_cast<int32_t>(0x80040E4D);  // "Not a valid password."
-inline constexpr int32_t adErrNoCurrentRecord = static_cast<int32_t>(0x800A0BCD);  // 3021
-inline constexpr int32_t adErrItemNotFound = static_cast<int32_t>(0x800A0CC1);     // 3265
-inline constexpr int32_t adErrObjectClosed = static_cast<int32_t>(0x800A0E78);     // 3704
-inline constexpr int32_t adErrObjectOpen = static_cast<int32_t>(0x800A0E79);       // 3705
+inline constexpr int32_t adErrNoCurrentRecord = 3021;
+inline constexpr int32_t adErrItemNotFound = 3265;
+inline constexpr int32_t adErrObjectClosed = 3704;
+inline constexpr int32_t adErrObjectOpen = 3705;
 inline constexpr int32_t adErrNoTransaction = static_cast<int32_t>(0x8004D00E);
 inline constexpr int32_t DB_E_NOCOMMAND = static_cast<int32_t>(0x80040E0C);        // no command text
 inline constexpr int32_t DB_E_PARAMNOTOPTIONAL = static_cast<int32_t>(0x80040E10);  // missing parameter value
-inline constexpr int32_t adErrInvalidArgument = static_cast<int32_t>(0x800A0BB9);     // 3001 (bad Filter, ...)
-inline constexpr int32_t adErrFeatureNotAvailable = static_cast<int32_t>(0x800A0CB3);  // 3251 (updates)
-inline constexpr int32_t adErrInvalidConnection = static_cast<int32_t>(0x800A0E7D);    // 3709
+inline constexpr int32_t adErrInvalidArgument = 3001;  // bad Filter, ...
+inline constexpr int32_t adErrFeatureNotAvailable = 3251;  // updates
+inline constexpr int32_t adErrInvalidConnection = 3709;
 
 // ADO data type numbers (Field.Type).
 inline constexpr int32_t adSmallInt = 2;
