@@ -21,6 +21,7 @@
 #include "ado/ado.h"
 #include "com/object.h"
 #include "com/settings.h"
+#include "records/mdl_Biz.h"
 #include "records/schema.h"
 #include "vb/ini.h"
 
@@ -50,19 +51,10 @@ void FillDatabase(const std::string& path, const std::string& password) {
         com::Ref<ado::Connection> conn = ado::Connection::New();
         conn->Open("Data Source=" + path + ";Jet OLEDB:Database Password=" + password + ";");
         oq::CreateSchema(*conn);
-        conn->BeginTrans();
-        try {
+        oq::InTransaction(conn, [&] {
             oq::InsertFactorySettings(*conn);
             oq::InsertReferenceAndRuleRows(*conn);
-            conn->CommitTrans();
-        } catch (...) {
-            try {
-                conn->RollbackTrans();
-            } catch (...) {
-                // The first error is the one worth reporting.
-            }
-            throw;
-        }
+        });
         conn->Close();
     }
     // Owner-only, whatever the process's umask.

@@ -578,34 +578,24 @@ int32_t Connection::BeginTrans() {
     return static_cast<int32_t>(savepoints_.size());
 }
 
-void Connection::CommitTrans() {
-    requireOpen();
-    if (savepoints_.empty()) RaiseAdo(adErrNoTransaction, "No transaction is active.", kConnectionSource);
-    const std::string& name = savepoints_.back();
-    auto& active = handle_->Active();
-    for (size_t i = 0; i < active.size(); ++i) {
-        if (active[i] != name) continue;
-        handle_->Run("RELEASE " + Handle::SqlName(i));
-        active.resize(i);
-        break;
-    }
-    // Not active any more: an enclosing transaction of another connection
-    // has already ended it.
-    savepoints_.pop_back();
-}
+void Connection::CommitTrans() { endTrans(false); }
 
-void Connection::RollbackTrans() {
+void Connection::RollbackTrans() { endTrans(true); }
+
+void Connection::endTrans(bool rollback) {
     requireOpen();
     if (savepoints_.empty()) RaiseAdo(adErrNoTransaction, "No transaction is active.", kConnectionSource);
     const std::string& name = savepoints_.back();
     auto& active = handle_->Active();
     for (size_t i = 0; i < active.size(); ++i) {
         if (active[i] != name) continue;
-        handle_->Run("ROLLBACK TO " + Handle::SqlName(i));
+        if (rollback) handle_->Run("ROLLBACK TO " + Handle::SqlName(i));
         handle_->Run("RELEASE " + Handle::SqlName(i));
         active.resize(i);
         break;
     }
+    // When it is not active any more, an enclosing transaction of another
+    // connection has already ended it.
     savepoints_.pop_back();
 }
 

@@ -142,6 +142,7 @@ protected:
 private:
     void requireOpen() const;
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
+    void endTrans(bool rollback);
     std::string connectionString_;
     std::string dataSource_;
     std::shared_ptr<Handle> handle_;
