@@ -62,6 +62,12 @@ Print r.mColLinha.Item(1).vB_Produto, r.mColLinha.Item(1).vConteudo, r.mColLinha
 Print r.mColLinha.Item(1).mColSEspecial.Item(2).vValor, r.mColLinha.Item(2).mColSEspecial.Item(1).vValor
 r.SelectLista rs
 Print rs.RecordCount
+r.mColLinha.Item(1).SelectAll lines, 1
+Print lines.RecordCount, lines.Fields(3).Value, lines.Fields("b_produto").Value, lines.EOF
+lines.MoveNext()
+Print lines.Fields("B_Produto").Value, lines.Fields("Q_Conteudo").Value
+lines.MoveNext()
+Print lines.EOF
 r.DoDelete()
 Set e = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
 Print e.SelectMax()
@@ -74,6 +80,9 @@ e.SelectMe 1
               "C01\t5\t2\n"
               "123456700\t25\n"
               "0\n"  // no customer row: the guide list shows guides of known customers only
+              "2\tC01\tC01\tFalse\n"
+              "E03\t0\n"
+              "True\n"
               "0\n"
               "Error 3021: Either BOF or EOF is True, or the current record has been deleted. Requested operation "
               "requires a current record.\n");
