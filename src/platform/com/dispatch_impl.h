@@ -168,10 +168,13 @@ class DispatchBuilder {
 public:
     template <class R, class... P>
     DispatchBuilder& method(std::string_view name, R (I::*fn)(P...)) {
-        table_.Add(name).get = [fn](Object& o, Args& args) -> Variant {
+        Member& m = table_.Add(name);
+        m.get = [fn](Object& o, Args& args) -> Variant {
             FitArgs(args, sizeof...(P), "");
             return detail::CallWith(static_cast<I&>(o), fn, args, std::index_sequence_for<P...>{});
         };
+        m.params = static_cast<int>(sizeof...(P));
+        m.property = false;
         return *this;
     }
 
@@ -188,10 +191,13 @@ public:
 
     template <class T>
     DispatchBuilder& propGet(std::string_view name, T (I::*getter)()) {
-        table_.Add(name).get = [getter](Object& o, Args& args) -> Variant {
+        Member& m = table_.Add(name);
+        m.get = [getter](Object& o, Args& args) -> Variant {
             FitArgs(args, 0, "");
             return detail::ToVariant((static_cast<I&>(o).*getter)());
         };
+        m.params = 0;
+        m.property = true;
         return *this;
     }
 

@@ -80,15 +80,23 @@ Variant Object::Invoke(std::string_view name, CallKind kind, Args& args) {
 
     if (kind == CallKind::Get) {
         if (!m->get) Raise(err::NoSuchMember);
-        // The member's own parameter count is unknown here; try with all the
-        // arguments first, and when there are too many, call it without them
-        // and apply them to the result's default member.
+        // With more arguments than a property takes, the property is read
+        // without them and they go to its value's default member
+        // (rs.Fields(0) is rs.Fields.Item(0)).
         if (args.empty()) return m->get(*this, args);
-        try {
+        if (m->params >= 0 && args.size() > static_cast<size_t>(m->params)) {
+            // Only a property passes extra arguments on; a method refuses them
+            // before it runs.
+            if (!m->property) Raise(err::WrongArgCount);
+        } else if (m->params >= 0) {
             return m->get(*this, args);
-        } catch (const Error& e) {
-            // Raised before the member runs when it takes fewer arguments.
-            if (e.number() != err::WrongArgCount) throw;
+        } else {
+            try {
+                return m->get(*this, args);
+            } catch (const Error& e) {
+                // A free-form member that takes fewer arguments.
+                if (e.number() != err::WrongArgCount) throw;
+            }
         }
         Args none;
         Variant r = m->get(*this, none);

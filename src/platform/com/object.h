@@ -127,6 +127,11 @@ struct Member {
     std::function<Variant(Object&, Args&)> get;         // property get or method
     std::function<void(Object&, Args&, Variant&)> let;  // property let
     std::function<void(Object&, Args&, Variant&)> set;  // property set (objects)
+    // Parameters of `get`: -1 when unknown (free-form members take what they
+    // are given). A property read with more arguments than it takes passes
+    // them on to its value's default member.
+    int params = -1;
+    bool property = false;
 };
 
 class DispatchTable {

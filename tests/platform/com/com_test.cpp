@@ -43,6 +43,7 @@ public:
     void putref_items(Ref<com::Collection> v) { items = std::move(v); }
 
     int32_t Add(int32_t a, int32_t b) { return a + b; }
+    int16_t Bump() { return ++count; }
     // By-reference outputs and an optional argument.
     void Fill(Variant& out, std::string& text, Variant flag) {
         out = Variant(flag.isMissing() ? "missing" : "given");
@@ -56,6 +57,7 @@ protected:
                                                 .prop("Name", &Sample::get_name, &Sample::put_name)
                                                 .propRef("items", &Sample::get_items, &Sample::putref_items)
                                                 .method("Add", &Sample::Add)
+                                                .method("Bump", &Sample::Bump)
                                                 .method("Fill", &Sample::Fill)
                                                 .build();
         return &t;
@@ -147,6 +149,15 @@ TEST(Dispatch, ExtraArgumentsGoToTheDefaultMemberOfTheResult) {
     auto other = com::Collection::New();
     com::CallByName(s, "items", CallKind::Set, {Variant(other)});
     EXPECT_EQ(sample->items.get(), other.get());
+}
+
+TEST(Dispatch, AMethodRefusesExtraArgumentsBeforeItRuns) {
+    auto sample = com::MakeRef<Sample>();
+    Variant s(sample);
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(s, "Bump", {Variant(int32_t(1))}); }), com::err::WrongArgCount);
+    EXPECT_EQ(sample->count, 0);
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(s, "Add", {Variant(1), Variant(2), Variant(3)}); }),
+              com::err::WrongArgCount);
 }
 
 TEST(Collection, PositionsFromOneAndTheirErrors) {
