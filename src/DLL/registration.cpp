@@ -5,6 +5,13 @@
 #include "records/cls_Guia_Cabecalho.h"
 #include "records/cls_Guia_Linha.h"
 #include "records/cls_Guia_SEspecial.h"
+#include "import/cls_Importacao.h"
+#include "records/cls_Cliente.h"
+#include "records/cls_Contrato.h"
+#include "records/cls_Guia.h"
+#include "records/cls_Parametro.h"
+#include "records/cls_ParametroA.h"
+#include "records/cls_Ref.h"
 
 namespace {
 
@@ -19,6 +26,23 @@ const std::vector<com::ClassInfo>& Classes() {
         Class<cls_Guia_Cabecalho>("cls_Guia_Cabecalho"),
         Class<cls_Guia_Linha>("cls_Guia_Linha"),
         Class<cls_Guia_SEspecial>("cls_Guia_SEspecial"),
+        Class<cls_Importacao>("cls_Importacao"),
+        Class<cls_Cliente>("cls_Cliente"),
+        Class<cls_Contrato>("cls_Contrato"),
+        Class<cls_Parametro>("cls_Parametro"),
+        Class<cls_ParametroA>("cls_ParametroA"),
+        Class<cls_Guia>("cls_Guia"),
+        Class<cls_Ref_ADistribuicao>("cls_Ref_ADistribuicao"),
+        Class<cls_Ref_ESampling>("cls_Ref_ESampling"),
+        Class<cls_Ref_Formato>("cls_Ref_Formato"),
+        Class<cls_Ref_Produto>("cls_Ref_Produto"),
+        Class<cls_Ref_SEspeciais>("cls_Ref_SEspeciais"),
+        Class<cls_Ref_Velocidade>("cls_Ref_Velocidade"),
+        Class<cls_Ref_ZTaxacao>("cls_Ref_ZTaxacao"),
+        Class<cls_Ref_Descontos>("cls_Ref_Descontos"),
+        Class<cls_Ref_Conteudos>("cls_Ref_Conteudos"),
+        Class<cls_Ref_RefCliente>("cls_Ref_RefCliente"),
+        Class<cls_Ref_PreTratamento>("cls_Ref_PreTratamento"),
     };
     return classes;
 }

@@ -294,13 +294,15 @@ TEST_F(MkdbTest, KeysRefuseDuplicatesAndOnlyDuplicates) {
         // The contract insert gives its code as text; it is the same key as the number.
         {"INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao) VALUES (?, ?, ?)",
          {{{1, 5, "X"}, true}, {{1, "5", "Y"}, false}, {{1, 6, "X"}, true}, {{2, 5, "X"}, true}}},
-        // Codes are text: "01" and "1" are different codes.
+        // Codes are text: "12" and "012" are different codes (neither is delivered).
         {"INSERT INTO Tbl_A_ZonaTaxacao (Codigo, Designacao, Activo) VALUES (?, ?, ?)",
-         {{{"01", "Zona 1", true}, true}, {{"1", "Outra", true}, true}, {{"01", "Repetida", false}, false}}},
+         {{{"12", "Zona 12", true}, true}, {{"012", "Outra", true}, true}, {{"12", "Repetida", false}, false},
+          {{"01", "Entregue", true}, false}}},
         {"INSERT INTO Tbl_P_RefCliente (Codigo, Designacao) VALUES (?, ?)", {{{"R1", "a"}, true}, {{"R1", "b"}, false}}},
         {"INSERT INTO tbl_Validacao (CodValidacao, Cod_Produto, C_Escalao_Min, C_Escalao_Max, Activo) "
          "VALUES (?, ?, ?, ?, ?)",
-         {{{1, "C01", 0, 20, true}, true}, {{1, "C02", 0, 20, true}, false}, {{2, "C01", 20, 50, true}, true}}},
+         {{{200, "C01", 0, 20, true}, true}, {{200, "C02", 0, 20, true}, false}, {{201, "C01", 20, 50, true}, true},
+          {{1, "C01", 0, 20, true}, false}}},
         // Tables without a key take repeated rows.
         {"INSERT INTO Tbl_Temp_Val_Guia (N_Req, N_Linha) VALUES (?, ?)", {{{1, 1}, true}, {{1, 1}, true}}},
         {"INSERT INTO tbl_Val_ZTaxacao (CodValidacao, CodZtaxacao) VALUES (?, ?)",
@@ -440,10 +442,10 @@ TEST_F(MkdbTest, DeliversTheFactorySettingsRowAndNoData) {
     ASSERT_EQ(rs->RecordCount(), 1);
     ASSERT_EQ(rs->FieldCount(), 9);
     // columns, rows, error level, PDF mode, ratio, font size, truncated, apply tilde
-    EXPECT_EQ(Whole(rs->Value(1)), 10);
+    EXPECT_EQ(Whole(rs->Value(1)), 24);
     EXPECT_EQ(Whole(rs->Value(2)), 0);
     EXPECT_EQ(Whole(rs->Value(3)), 5);
-    EXPECT_EQ(rs->Value(4).str(), "B");
+    EXPECT_EQ(rs->Value(4).str(), "T");
     EXPECT_EQ(Whole(rs->Value(5)), 3);
     EXPECT_EQ(Whole(rs->Value(6)), 8);
     EXPECT_EQ(rs->Value(7).str(), "N");
@@ -456,6 +458,10 @@ TEST_F(MkdbTest, DeliversTheFactorySettingsRowAndNoData) {
                           "Tbl_Contrato", "Tbl_Temp_Val_Guia"}) {
         EXPECT_EQ(conn->Query(std::string("SELECT * FROM ") + t)->RecordCount(), 0) << t;
     }
+    // The reference and rule tables come filled; the customer references empty.
+    EXPECT_EQ(conn->Query("SELECT * FROM tbl_Validacao")->RecordCount(), 141);
+    EXPECT_EQ(conn->Query("SELECT * FROM Tbl_B_Produto")->RecordCount(), 57);
+    EXPECT_EQ(conn->Query("SELECT * FROM Tbl_P_RefCliente")->RecordCount(), 0);
 }
 
 TEST_F(MkdbTest, NeverOverwritesAnExistingFile) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "ruletables/rule_source.h"
+
 namespace oq {
 
 namespace {
@@ -264,25 +266,31 @@ void CreateSchema(ado::Connection& conn) {
 
 void InsertFactorySettings(ado::Connection& conn) {
     // Factory values of the PDF417 symbol printed on every guide page. The
-    // symbol carries a few hundred characters of guide data; with 10 data
-    // columns, the number of rows left to the encoder (0) and error level 5
-    // (64 correction codewords) it holds up to about 830 data codewords, well
-    // above what a full page of lines needs, and stays readable after some
-    // damage. Binary mode ("B") keeps every character as it is. Ratio 3 is
-    // the 1:3 bar height, font size 8 the middle barcode font, and the
-    // truncated and apply-tilde options are off ("N").
+    // symbol's right edge stands 261 mm from the page's left edge and its top
+    // 2 mm below the top margin, inside the header frame; from 19 mm down lies
+    // the accepting-office field and left of 145 mm the titles and the date,
+    // so a symbol must stay under 17 mm high and 115 mm wide. A full page (12
+    // lines with two special services each, 963 characters of data) encodes
+    // in 24 data columns and 19 to 22 rows (22 when campaign codes and
+    // customer references hold letters) at error level 5 (64 correction
+    // codewords, the level recommended for that size); at font size 8
+    // (0.21 mm modules) and ratio 3 (rows three modules high) it measures at
+    // most 102 x 15 mm with its quiet zones. Rows 0 let the encoder size each
+    // symbol to its page, so a page of few lines gets a short symbol. Text
+    // mode ("T"): the data are digits and capitals, which byte compaction
+    // would not fit in that space. Truncated and apply-tilde are off ("N").
     conn.Execute(
         "INSERT INTO TAB_CONFIG (config_id, NColunas, NLinhas, ErroLevel, PDFMode, Ratio, FonteSize, Truncated, "
         "ApplyTilde) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {int32_t{1}, int16_t{10}, int16_t{0}, int16_t{5}, std::string("B"), int16_t{3}, int16_t{8}, std::string("N"),
+        {int32_t{1}, int16_t{24}, int16_t{0}, int16_t{5}, std::string("T"), int16_t{3}, int16_t{8}, std::string("N"),
          std::string("N")});
 }
 
-void InsertReferenceAndRuleRows(ado::Connection& /*conn*/) {
-    // The reference rows (code lists) and the rule rows are the same data as
-    // the library's code-list and rule documents; they are added here from
-    // that data, together with those documents. Until then the delivered
-    // database holds these tables empty.
+void InsertReferenceAndRuleRows(ado::Connection& conn) {
+    // The code lists and rules are held once, in the library's rule source,
+    // which also makes the library's rule and code-list documents: the tables
+    // and the documents hold the same rows.
+    ruletables::SeedReferenceAndRuleTables(conn);
 }
 
 }  // namespace oq

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "ado/ado_internal.h"
+#include "ado/jet.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -485,10 +486,14 @@ void Connection::Open(const std::string& connectionString) {
         if (!fs::exists(fs::path(path), ec) || fs::is_directory(fs::path(path), ec))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
 
-        std::shared_ptr<Handle> h = AcquireHandle(path);
-        CheckPassword(*h, password);
-        t_handles[h->path()] = h;
-        handle_ = std::move(h);
+        if (jet::IsJetFile(path)) {
+            handle_ = jet::Open(path, password);  // a database of the earlier versions: read-only (jet.cpp)
+        } else {
+            std::shared_ptr<Handle> h = AcquireHandle(path);
+            CheckPassword(*h, password);
+            t_handles[h->path()] = h;
+            handle_ = std::move(h);
+        }
     } catch (const com::Error& e) {
         throw com::Error(e.number(), Scrub(e.description(), password), e.source());
     }

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "ado/ado_internal.h"
+#include "ado/jet.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -278,6 +279,19 @@ void Recordset::Open() {
 }
 
 void Recordset::readAll(const std::string& sql) {
+    if (jet::Database* jetDb = jet::Find(conn_->handle().get())) {  // a Jet file reads through its provider (jet.cpp)
+        jet::Result r = jet::Query(*jetDb, sql, params_);
+        columns_.clear();
+        for (auto& c : r.columns) columns_.push_back(Column{c.name, c.declType, c.adoType});
+        rows_ = std::move(r.rows);
+        filter_ = Variant(std::string());
+        filterExpr_.reset();
+        sort_.clear();
+        sortKeys_.clear();
+        open_ = true;
+        rebuildView();
+        return;
+    }
     sqlite3* db = conn_->handle()->db();
     // A text of one statement comes prepared from the handle's cache.
     sqlite3_stmt* raw = conn_->handle()->Cached(sql);

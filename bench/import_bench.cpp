@@ -1,0 +1,173 @@
+// Importing a large database of version 5.3.14 (bench_5_3_14.mdb: 200
+// customers, 280 contracts, 10,000 guides, 50,000 lines, 60,000 special
+// services) into a fresh live database through the import class, beside the
+// same five tables exported with mdb-export and loaded with the sqlite3
+// shell's CSV import. Prints medians against the targets: no slower than that
+// baseline, and under 5 s.
+//
+// Usage: bench_import [path of bench_5_3_14.mdb]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/hooks.h"
+#include "import/cls_Importacao.h"
+#include "records/schema.h"
+#include "vb/convert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr double kTargetMs = 5000;
+const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Runs a program with its arguments (no shell), standard input and output
+// redirected to files when given; true when it exits with 0.
+bool Run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (!in.empty()) {
+            int fd = ::open(in.c_str(), O_RDONLY);
+            if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
+        }
+        if (!out.empty()) {
+            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Available(const char* program) { return Run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}, "", ""); }
+
+// A fresh live database with its settings file in `dir`.
+std::string FreshLiveDatabase(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string db = (dir / "Tarvelas200_5_3_13.mdb").string();
+    std::ofstream(dir / "Orvane_Quillar.Ini") << "[Quillaro]\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" << db
+                                              << "\nDirBD=" << dir.string() << "\n";
+    ado::CreateDatabase(db, "QRW7315");
+    auto c = ado::Connection::New();
+    c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
+    oq::CreateSchema(*c);
+    c->Close();
+    return db;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path source =
+        argc > 1 ? fs::path(argv[1]) : fs::path(OQ_FIXTURES_DIR) / "import" / "bench_5_3_14.mdb";
+    if (!fs::exists(source)) {
+        std::fprintf(stderr, "bench_import: %s not found\n", source.c_str());
+        return 2;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("quillar-bench-import-" + std::to_string(::getpid()));
+    const fs::path from = dir / "origem";
+    fs::create_directories(from);
+    fs::copy_file(source, from / "bench_5_3_14.mdb", fs::copy_options::overwrite_existing);
+    const fs::path live = dir / "live";
+    setenv("QUILLAROS_HOME", live.c_str(), 1);
+
+    std::vector<std::string> messages;
+    com::hooks::SetMessageBox([&](std::string_view text, int, std::string_view) {
+        messages.emplace_back(text);
+        return 1;
+    });
+
+    // The import, from ImportaDados's call to its last message.
+    std::vector<double> import;
+    long lines = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string db = FreshLiveDatabase(live);
+        messages.clear();
+        import.push_back(TimeMs([&] {
+            auto imp = com::MakeRef<cls_Importacao>();
+            std::string versao = "0514";
+            imp->ImportaDados(from.string(), "bench_5_3_14.mdb", nullptr, versao);
+        }));
+        if (messages.size() != 1 || messages[0] != cls_Importacao::kMsgSucesso) {
+            std::fprintf(stderr, "bench_import: the import failed (%s)\n",
+                         messages.empty() ? "no message" : messages.back().c_str());
+            return 1;
+        }
+        auto c = ado::Connection::New();
+        c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
+        lines = vb::CLng(c->Query("SELECT count(*) FROM Tbl_Linha")->Value(0));
+    }
+
+    // The baseline: mdb-export of the five tables, then one sqlite3 shell
+    // loading the five CSV files into a fresh database.
+    std::vector<double> baseline;
+    const bool haveTools = Available("mdb-export") && Available("sqlite3");
+    if (haveTools) {
+        const fs::path work = dir / "baseline";
+        for (int run = 0; run < kRuns; ++run) {
+            fs::remove_all(work);
+            fs::create_directories(work);
+            const fs::path script = work / "load.sql";
+            {
+                std::ofstream s(script);
+                for (const char* t : kTables) s << ".import --csv " << (work / (std::string(t) + ".csv")).string() << " " << t << "\n";
+            }
+            bool ok = true;
+            baseline.push_back(TimeMs([&] {
+                for (const char* t : kTables)
+                    ok = ok && Run({"mdb-export", (from / "bench_5_3_14.mdb").string(), t}, "",
+                                   (work / (std::string(t) + ".csv")).string());
+                ok = ok && Run({"sqlite3", "-batch", (work / "baseline.db").string()}, script.string(), "");
+            }));
+            if (!ok) {
+                std::fprintf(stderr, "bench_import: the baseline tools failed\n");
+                return 1;
+            }
+        }
+    }
+
+    const double importMs = Median(import);
+    std::printf("Import of bench_5_3_14.mdb (version code 0514, %ld lines), median of %d runs\n", lines, kRuns);
+    std::printf("  import through cls_Importacao           %8.1f ms   target < %.0f ms   %s\n", importMs, kTargetMs,
+                importMs < kTargetMs ? "met" : "MISSED");
+    if (haveTools) {
+        const double baseMs = Median(baseline);
+        std::printf("  mdb-export + sqlite3 CSV import         %8.1f ms\n", baseMs);
+        std::printf("  import / baseline                       %8.2f     target <= 1.00   %s\n", importMs / baseMs,
+                    importMs <= baseMs ? "met" : "MISSED");
+    } else {
+        std::printf("  baseline not measured: mdb-export (package mdbtools) or sqlite3 is missing\n");
+    }
+    fs::remove_all(dir);
+    return 0;
+}

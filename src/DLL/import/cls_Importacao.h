@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string_view>
+
+#include "import/copy_maps.h"
+#include "interfaces/_cls_Importacao.h"
+#include "records/record_util.h"
+
+class cls_Importacao final : public _cls_Importacao {
+public:
+    static constexpr const char* CLSID = "{3A85179A-1805-5DDB-B707-23B59E5C0071}";
+    cls_Importacao();
+    ~cls_Importacao() override;
+    std::string_view ClassName() const override { return "cls_Importacao"; }
+
+    OQ_PROP_REF(com::Ref<ado::Recordset>, rsImportacao)
+    OQ_PROP_REF(com::Ref<ado::Recordset>, rsMaxReq)
+    OQ_PROP_REF(com::Ref<ado::Recordset>, rsStrXml)
+
+    com::Variant EscreveStringXml() override;
+    int16_t FileExists(std::string& strFile) override;
+    void DeleteDados() override;
+    com::Ref<com::Object> ImportaDados(std::string Caminho, std::string Ficheiro, com::Ref<com::Object> prgBar,
+                                       std::string& Versao) override;
+
+    // Runs one copy procedure by its name: ImportaVersao_0514, _0513 and
+    // _05083_0512, which the version codes select, or ImportaVersaoAntiga_1 to
+    // _9, which none does. Returns True or False as the procedure does.
+    // Raises 5 for any other name. For the tests.
+    com::Variant RunCopyProcedure(std::string_view procedure, const std::string& Caminho,
+                                  const std::string& Ficheiro, const com::Ref<com::Object>& prgBar);
+
+    // The texts the import shows.
+    static constexpr const char* kMsgSucesso = "Base de Dados importada com sucesso.";
+    static constexpr const char* kMsgFalhou = "A importação da Base de Dados falhou.";
+    static constexpr const char* kTituloImportacao = "Importação de Base de Dados";
+    static constexpr const char* kMsgNaoExiste = "A base de dados escolhida não existe !";
+    static constexpr const char* kTituloOrigem = "Importação de Informação";
+    static constexpr const char* kMsgErro =
+        "Erro na Importação da informação. Não é possivel efectuar a importação desta base de dados.";
+    static constexpr const char* kTituloLibrary = "Orvane_Quillar";
+    // The rule-table dump, in the data folder.
+    static constexpr const char* kDomFile = "DomFile.txt";
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    struct CopyState;
+
+    // A copy procedure: the source check, both connections, one transaction
+    // on the live database, the five tables, the outcome.
+    com::Variant CopyProcedure(const oq::importacao::Layout& layout, const std::string& Caminho,
+                               const std::string& Ficheiro, const com::Ref<com::Object>& prgBar);
+    void CopyTable(const oq::importacao::Layout& layout, const oq::importacao::TableCopy& table,
+                   const com::Ref<ado::Connection>& source, ado::Connection& target, CopyState& state);
+    com::Variant ColumnValue(const oq::importacao::TargetColumn& column, ado::Recordset& row, CopyState& state);
+
+    bool VerificaFicheiroOrigem(const std::string& Caminho, const std::string& Ficheiro);
+    bool AbreLigacao(const std::string& path, const std::string& connString, com::Ref<ado::Connection>& conn);
+    bool FechaLigacao(com::Ref<ado::Connection>& conn);
+    void DeleteDadosDestino(ado::Connection& conn);
+    // 1 + the live guides of a customer code and contract code.
+    int32_t CalculaNReq2(int32_t codCliente, int32_t codContrato);
+
+    com::Ref<ado::Connection> mConn;
+};

@@ -1,0 +1,303 @@
+#include "import/copy_maps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "com/object.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace oq::importacao {
+
+namespace {
+
+using com::Variant;
+using K = Kind;
+
+constexpr const char* kClientes = " TBL_CLIENTE order by cod_cliente asc ";
+constexpr const char* kContratos = " TBL_CONTRATO order by id_cliente, cod_contrato";
+constexpr const char* kContratosPorCodigo = " TBL_CONTRATO order by Cod_cliente, cod_contrato";
+constexpr const char* kGuias = " TBL_CAB order by N_Req";
+constexpr const char* kLinhas = " TBL_LINHA order by N_Req,N_linha";
+constexpr const char* kServicos = " TBL_LINHA_SERVICOESPECIAL order by N_Req,N_linha";
+
+// ---------------------------------------------------------------- customers
+
+// Versions 5.3.13 and 5.3.14: eleven columns, the access type last.
+std::vector<TargetColumn> Clientes11() {
+    return {{"Id_Cliente", 0, K::Bare},    {"Cod_Cliente", 1, K::Bare},     {"Nome", 2, K::Text},
+            {"iTipoCliente", 3, K::Short}, {"Morada", 4, K::Text},          {"Localidade", 5, K::Text},
+            {"Cod_Postal", 6, K::Text},    {"Desig_Postal", 7, K::Text},    {"NContribuinte", 8, K::Text},
+            {"Observacoes", 9, K::Text},   {"IAcessoRede", 10, K::Short}};
+}
+
+// Ten columns, without the access type (which keeps the live default).
+std::vector<TargetColumn> Clientes10() {
+    std::vector<TargetColumn> c = Clientes11();
+    c.pop_back();
+    return c;
+}
+
+// Versions 5.3.8 to 5.3.12: ten columns read, the access type "0".
+std::vector<TargetColumn> Clientes10AcessoZero() {
+    std::vector<TargetColumn> c = Clientes10();
+    c.push_back({"IAcessoRede", -1, K::Constant, Variant(int16_t{0})});
+    return c;
+}
+
+// The oldest layout: no customer id (a new one from the counter), eight columns.
+std::vector<TargetColumn> ClientesAntigos() {
+    return {{"Id_Cliente", -1, K::CustomerCounter},
+            {"Cod_Cliente", 0, K::Whole},
+            {"Nome", 1, K::Text},
+            {"iTipoCliente", -1, K::Constant, Variant(int16_t{0})},
+            {"Morada", 2, K::Text},
+            {"Localidade", 3, K::Text},
+            {"Cod_Postal", 4, K::Text},
+            {"Desig_Postal", 5, K::Text},
+            {"NContribuinte", 6, K::TaxNumber},
+            {"Observacoes", 7, K::Text}};
+}
+
+// ---------------------------------------------------------------- contracts
+
+std::vector<TargetColumn> Contratos() {
+    return {{"Id_Cliente", 0, K::Bare},      {"Cod_Contrato", 1, K::Bare},       {"Designacao", 2, K::Text},
+            {"Jpp_Credenciado", 3, K::YesNo}, {"Cod_Credencial", 4, K::Text},     {"Validacao", 5, K::Text},
+            {"Descricao", 6, K::Text},        {"bActivo", 7, K::YesNo},           {"dDataActividade", 8, K::DateTime}};
+}
+
+// The oldest layout: the customer by code; only each customer's first
+// contract active; every contract dated with the moment of the import.
+std::vector<TargetColumn> ContratosAntigos() {
+    return {{"Id_Cliente", 0, K::CustomerId},        {"Cod_Contrato", 1, K::Whole},  {"Designacao", 2, K::Text},
+            {"Jpp_Credenciado", 3, K::FlagYesNo},    {"Cod_Credencial", 4, K::Text}, {"Validacao", 5, K::Text},
+            {"Descricao", 6, K::Text},               {"bActivo", -1, K::FirstContract},
+            {"dDataActividade", -1, K::Now}};
+}
+
+// ---------------------------------------------------------------- guides
+
+// Sixteen columns with the annual number at position 2 (written last); a
+// seventeenth (the commitment number of 5.3.14) is not read.
+std::vector<TargetColumn> Guias16() {
+    return {{"N_Req", 0, K::Bare},           {"Id_Cliente", 1, K::Bare},      {"Cod_Cliente", 3, K::Bare},
+            {"Cod_Contrato", 4, K::Bare},    {"CodigoTerceiro", 5, K::Text},  {"N_Pag", 6, K::Bare},
+            {"D_Req", 7, K::DateOnly},       {"Pagamento", 8, K::Short},      {"Credenciado", 9, K::YesNo},
+            {"N_Credencial", 10, K::Text},   {"Recolhido", 11, K::YesNo},     {"Situacao", 12, K::Text},
+            {"Ficheiro", 13, K::Text},       {"Observacoes", 14, K::Text},    {"N_Req2", 15, K::Bare},
+            {"Id_Req_Anual", 2, K::Bare}};
+}
+
+// Fifteen columns, without the annual number.
+std::vector<TargetColumn> Guias15() {
+    return {{"N_Req", 0, K::Bare},          {"Id_Cliente", 1, K::Bare},     {"Cod_Cliente", 2, K::Bare},
+            {"Cod_Contrato", 3, K::Bare},   {"CodigoTerceiro", 4, K::Text}, {"N_Pag", 5, K::Bare},
+            {"D_Req", 6, K::DateOnly},      {"Pagamento", 7, K::Short},     {"Credenciado", 8, K::YesNo},
+            {"N_Credencial", 9, K::Text},   {"Recolhido", 10, K::YesNo},    {"Situacao", 11, K::Text},
+            {"Ficheiro", 12, K::Text},      {"Observacoes", 13, K::Text},   {"N_Req2", 14, K::Bare}};
+}
+
+// Fifteen columns, the annual number counted per calendar year of the date.
+std::vector<TargetColumn> Guias15Anual() {
+    std::vector<TargetColumn> c = Guias15();
+    c.push_back({"Id_Req_Anual", 6, K::AnnualNumber});
+    return c;
+}
+
+// The oldest layout: thirteen columns, the customer by code, N_Req2 counted.
+std::vector<TargetColumn> GuiasAntigas() {
+    return {{"N_Req", 0, K::Whole},           {"Id_Cliente", 1, K::CustomerId}, {"Cod_Cliente", 1, K::Whole},
+            {"Cod_Contrato", 2, K::Whole},    {"CodigoTerceiro", 3, K::Text},   {"N_Pag", 4, K::Whole},
+            {"D_Req", 5, K::DateOnly},        {"Pagamento", 6, K::Short},       {"Credenciado", 7, K::FlagYesNo},
+            {"N_Credencial", 8, K::Text},     {"Recolhido", 9, K::FlagYesNo},   {"Situacao", 10, K::Text},
+            {"Ficheiro", 11, K::Text},        {"Observacoes", 12, K::Text},
+            {"N_Req2", 1, K::NReq2, Variant(), 2}};
+}
+
+// ---------------------------------------------------------------- lines
+
+// The seventeen columns every layout has, ending with the continuation flag.
+std::vector<TargetColumn> Linhas17() {
+    return {{"N_Req", 0, K::Whole},
+            {"N_Linha", 1, K::Whole},
+            {"A_Zona_Taxacao", 2, K::Text},
+            {"B_Produto", 3, K::Text},
+            {"C_Escalao", 4, K::Whole},
+            {"D_Quantidade", 5, K::Whole},
+            {"E_Velocidade", 6, K::Text},
+            {"F_Formato", 7, K::Text},
+            {"G_Pre_Tratamento", 8, K::FlagShort},
+            {"H_Descontos", 9, K::Text},
+            {"I_Servicos_Especiais", 10, K::Bare},
+            {"KM_Trivaxo", 11, K::Bare},
+            {"K_Entrega_Sampling", 12, K::Text},
+            {"L_TaxEsp_Semana", 13, K::Short},
+            {"M_TaxEsp_Quantidade", 14, K::Short},
+            {"N_Ambito_Distrib", 15, K::Text},
+            {"LinhaContinuacao", 16, K::FlagText}};
+}
+
+// Version 5.3.13: nineteen columns, the sender division (18) before the campaign (17).
+std::vector<TargetColumn> Linhas19() {
+    std::vector<TargetColumn> c = Linhas17();
+    c.push_back({"O_Divisao_Remetente", 18, K::Text});
+    c.push_back({"CodigoCampanha", 17, K::Text});
+    return c;
+}
+
+// Version 5.3.14: as 5.3.13, with the contents and the customer reference empty.
+std::vector<TargetColumn> Linhas19Vazias() {
+    std::vector<TargetColumn> c = Linhas19();
+    c.push_back({"Q_Conteudo", -1, K::Constant, Variant("")});
+    c.push_back({"P_RefCliente", -1, K::Constant, Variant("")});
+    return c;
+}
+
+// Versions 5.3.8 to 5.3.12: eighteen columns, the sender division "0".
+std::vector<TargetColumn> Linhas18() {
+    std::vector<TargetColumn> c = Linhas17();
+    c.push_back({"O_Divisao_Remetente", -1, K::Constant, Variant("0")});
+    c.push_back({"CodigoCampanha", 17, K::Text});
+    return c;
+}
+
+// ---------------------------------------------------------------- services
+
+std::vector<TargetColumn> Servicos() {
+    return {{"N_Req", 0, K::Whole}, {"N_Linha", 1, K::Whole}, {"CodigoServicoEspecial", 2, K::Text},
+            {"Valor", 3, K::Text}};
+}
+
+Layout Make(std::string_view name, std::vector<TargetColumn> clientes, std::vector<TargetColumn> guias,
+            std::vector<TargetColumn> linhas, bool deactivateE03 = false) {
+    return Layout{name,
+                  {{kClientes, "Tbl_Cliente", std::move(clientes), 20},
+                   {kContratos, "Tbl_Contrato", Contratos(), 30},
+                   {kGuias, "Tbl_Cab", std::move(guias), 40},
+                   {kLinhas, "Tbl_Linha", std::move(linhas), 70},
+                   {kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 100}},
+                  deactivateE03,
+                  false};
+}
+
+std::vector<Layout> Build() {
+    std::vector<Layout> l;
+    l.push_back(Make("ImportaVersao_0514", Clientes11(), Guias16(), Linhas19Vazias()));
+    l.push_back(Make("ImportaVersao_0513", Clientes11(), Guias16(), Linhas19()));
+    l.push_back(Make("ImportaVersao_05083_0512", Clientes10AcessoZero(), Guias16(), Linhas18()));
+    l.push_back(Layout{"ImportaVersaoAntiga_1",
+                       {{kClientes, "Tbl_Cliente", ClientesAntigos(), 20},
+                        {kContratosPorCodigo, "Tbl_Contrato", ContratosAntigos(), 30},
+                        {kGuias, "Tbl_Cab", GuiasAntigas(), 40},
+                        {kLinhas, "Tbl_Linha", Linhas17(), 70},
+                        {kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 80}},
+                       false,
+                       true});
+    l.push_back(Make("ImportaVersaoAntiga_2", Clientes10(), Guias15(), Linhas17()));
+    l.push_back(Make("ImportaVersaoAntiga_3", Clientes10(), Guias15Anual(), Linhas17()));
+    l.push_back(Make("ImportaVersaoAntiga_4", Clientes10(), Guias16(), Linhas17()));
+    l.push_back(Make("ImportaVersaoAntiga_5", Clientes10(), Guias16(), Linhas17()));
+    l.push_back(Make("ImportaVersaoAntiga_6", Clientes10(), Guias16(), Linhas17(), true));
+    l.push_back(Make("ImportaVersaoAntiga_7", Clientes10(), Guias16(), Linhas17(), true));
+    l.push_back(Make("ImportaVersaoAntiga_8", Clientes10(), Guias16(), Linhas17(), true));
+    l.push_back(Make("ImportaVersaoAntiga_9", Clientes11(), Guias16(), Linhas19Vazias()));
+    return l;
+}
+
+// "= True" as the run time compares: a Yes/No True, or a number equal to -1.
+bool EqualsTrue(const Variant& v) {
+    switch (v.type()) {
+        case com::VarType::Boolean: return v.boolean();
+        case com::VarType::Integer:
+        case com::VarType::Long:
+        case com::VarType::Single:
+        case com::VarType::Double:
+        case com::VarType::Currency: return vb::CDbl(v) == -1.0;
+        case com::VarType::String: {
+            if (auto d = vb::ParseNumber(v.str())) return *d == -1.0;
+            return vb::CBool(v);  // "True" / "False"; anything else is a type mismatch
+        }
+        default: return false;
+    }
+}
+
+Variant Number(const Variant& v) {
+    switch (v.type()) {
+        case com::VarType::Integer:
+        case com::VarType::Long:
+        case com::VarType::Single:
+        case com::VarType::Double:
+        case com::VarType::Currency: return v;
+        case com::VarType::Boolean: return Variant(int32_t{v.boolean() ? -1 : 0});
+        case com::VarType::String: {
+            std::optional<double> d = vb::ParseNumber(v.str());
+            if (!d) com::Raise(com::err::TypeMismatch);
+            if (*d == std::floor(*d) && std::fabs(*d) <= 2147483647.0) return Variant(static_cast<int32_t>(*d));
+            return Variant(*d);
+        }
+        default: com::Raise(com::err::TypeMismatch);
+    }
+}
+
+}  // namespace
+
+const std::vector<Layout>& Layouts() {
+    static const std::vector<Layout> layouts = Build();
+    return layouts;
+}
+
+const Layout* FindLayout(std::string_view procedure) {
+    for (const Layout& l : Layouts())
+        if (l.procedure == procedure) return &l;
+    return nullptr;
+}
+
+int ColumnsNeeded(const TableCopy& table) {
+    int n = 0;
+    for (const TargetColumn& c : table.columns) n = std::max({n, c.position + 1, c.position2 + 1});
+    return n;
+}
+
+Variant Convert(Kind kind, Variant source) {
+    const Variant& v = source.deref();
+    const bool null = v.isNull() || v.isEmpty();
+    switch (kind) {
+        case K::Bare: return null ? Variant::Null() : Number(v);
+        case K::Whole: return null ? Variant::Null() : Variant(vb::CLng(v));
+        case K::Short: return null ? Variant::Null() : Variant(vb::CInt(v));
+        case K::Text:
+            if (v.isString() && !source.isByRef()) return source;  // the text as it stands
+            return Variant(null ? std::string() : vb::CStr(v));
+        case K::TaxNumber: {
+            std::string text = null ? std::string() : vb::CStr(v);
+            return text.empty() ? Variant("0") : Variant(std::move(text));
+        }
+        case K::YesNo:
+            if (null) return Variant::Null();
+            if (v.type() == com::VarType::Boolean) return v;
+            return Variant(vb::CBool(v));
+        case K::FlagYesNo: return Variant(!null && EqualsTrue(v));
+        case K::FlagShort: return Variant(int16_t{static_cast<int16_t>(!null && EqualsTrue(v) ? 1 : 0)});
+        case K::FlagText: return Variant(std::string(!null && EqualsTrue(v) ? "1" : "0"));
+        case K::DateOnly: return null ? Variant::Null() : Variant(vb::DateOnly(vb::CDate(v)));
+        case K::DateTime: return null ? Variant::Null() : Variant(vb::CDate(v));
+        default: com::Raise(com::err::InvalidCall);
+    }
+}
+
+std::string InsertStatement(const TableCopy& table) {
+    std::string names, marks;
+    for (const TargetColumn& c : table.columns) {
+        if (!names.empty()) {
+            names += ", ";
+            marks += ", ";
+        }
+        names += c.name;
+        marks += "?";
+    }
+    return std::string("INSERT INTO ") + table.target + " (" + names + ") VALUES (" + marks + ")";
+}
+
+}  // namespace oq::importacao

@@ -1,0 +1,222 @@
+#include "records/cls_Guia.h"
+
+#include "records/mdl_Biz.h"
+#include "records/report_sql.h"
+#include "vb/convert.h"
+#include "vb/strings.h"
+
+namespace {
+
+using com::Ref;
+using com::Variant;
+
+// A grid recordset: it holds a connection of its own, which lasts as long as
+// the recordset's holder keeps it.
+Ref<ado::Recordset> OpenGrid(const std::string& sql, std::vector<Variant> params = {}) {
+    Ref<ado::Connection> conn;
+    mdl_Biz::OpenConnection(conn);
+    if (!conn) com::Raise(com::err::ObjectNotSet);
+    Ref<ado::Recordset> rs = ado::Recordset::New();
+    rs->putref_ActiveConnection(conn);
+    rs->put_CursorLocation(ado::adUseServer);
+    rs->put_CursorType(ado::adOpenKeyset);
+    rs->put_LockType(ado::adLockOptimistic);
+    rs->put_Property("IRowsetIdentity", Variant(true));
+    rs->put_Source(sql);
+    rs->SetParameters(std::move(params));
+    rs->Open();
+    return rs;
+}
+
+Ref<ado::Recordset> RowsOrNothing(Ref<ado::Recordset> rs) {
+    return rs->RecordCount() > 0 ? rs : Ref<ado::Recordset>();
+}
+
+std::string TextOf(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+
+// The special services of one line: code, designation and amount.
+std::string ServicesSql(bool codeTwice) {
+    return std::string("SELECT ") +
+           (codeTwice ? "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial1, " : "") +
+           "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial, "
+           "Tbl_I_ServicosEspeciais.Designacao AS Designacao, " +
+           oq::report::AmountSql("Tbl_Linha_ServicoEspecial.Valor") +
+           " AS Valor "
+           "FROM Tbl_I_ServicosEspeciais INNER JOIN Tbl_Linha_ServicoEspecial "
+           "ON Tbl_I_ServicosEspeciais.Codigo = Tbl_Linha_ServicoEspecial.CodigoServicoEspecial "
+           "WHERE Tbl_Linha_ServicoEspecial.N_Req = ? AND Tbl_Linha_ServicoEspecial.N_Linha = ?";
+}
+
+// A year or month of the report's boxes as a number; raises 13 for anything else.
+Variant WholeNumber(const std::string& text) { return oq::CodeNumber(text); }
+
+}  // namespace
+
+cls_Guia::cls_Guia() { mdl_Biz::OpenConnection(myConn); }
+
+cls_Guia::~cls_Guia() { mdl_Biz::CloseConnection(myConn); }
+
+Ref<ado::Recordset> cls_Guia::List(const std::string& sql, std::vector<Variant> params) {
+    if (!myConn) com::Raise(com::err::ObjectNotSet);
+    Ref<ado::Recordset> rs = ado::Recordset::New();
+    rs->putref_ActiveConnection(myConn);
+    rs->put_CursorType(ado::adOpenStatic);
+    rs->put_LockType(ado::adLockReadOnly);
+    rs->put_Source(sql);
+    rs->SetParameters(std::move(params));
+    rs->Open();
+    return rs;
+}
+
+Ref<ado::Recordset> cls_Guia::getRSAno() {
+    try {
+        return RowsOrNothing(
+            List("SELECT DISTINCT CAST(strftime('%Y', D_Req) AS INTEGER) AS Ano FROM Tbl_Cab ORDER BY Ano DESC"));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSClientes(std::string strAno) {
+    try {
+        return RowsOrNothing(List(
+            "SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cliente.Nome AS Nome FROM Tbl_Cab, Tbl_Cliente "
+            "WHERE CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
+            "GROUP BY Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome",
+            {WholeNumber(strAno)}));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSNomesClientes(std::string /*NCliente*/) {
+    try {
+        return RowsOrNothing(List(
+            "SELECT Tbl_Cliente.Id_Cliente AS Id_Cliente, Tbl_Cliente.Cod_Cliente AS Cod_Cliente, "
+            "Tbl_Cliente.Nome AS Nome FROM Tbl_Cliente"));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSServEsp(int32_t& lngNReq, int32_t& lngNLinha) {
+    try {
+        Ref<ado::Recordset> rs = OpenGrid(ServicesSql(true), {lngNReq, lngNLinha});
+        if (rs->RecordCount() > 0) return rs;
+        return getRSServEspEmpty();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSServEspEmpty() {
+    // One placeholder row, as long as any line has a special service.
+    try {
+        return RowsOrNothing(OpenGrid(
+            "SELECT '0' AS CodigoServicoEspecial1, '' AS CodigoServicoEspecial, '' AS Designacao, '' AS Valor "
+            "WHERE EXISTS (SELECT 1 FROM Tbl_Linha_ServicoEspecial)"));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string cls_Guia::getRSServEspExport(int32_t lngNReq, int32_t lngNLinha, std::string strSep) {
+    // Each service gives two fields, "code - designation" and the amount,
+    // each followed by the separator; a line without services gives three
+    // empty pairs.
+    try {
+        Ref<ado::Recordset> rs = List(ServicesSql(false), {lngNReq, lngNLinha});
+        std::string text;
+        if (rs->RecordCount() > 0) {
+            while (!rs->Eof()) {
+                text += TextOf(rs->Value("CodigoServicoEspecial")) + " - " + TextOf(rs->Value("Designacao")) +
+                        strSep + TextOf(rs->Value("Valor")) + strSep;
+                rs->MoveNext();
+            }
+        } else {
+            text = " " + strSep + " " + strSep + " " + strSep + " " + strSep + " " + strSep + " ";
+        }
+        if (rs->State() == ado::adStateOpen) rs->Close();
+        return text;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSGuia(std::string strAno, std::string strMes, std::string strCliente,
+                                        std::string strOrder, Variant& erro) {
+    try {
+        std::string sql = oq::report::kGuideLinesSql;
+        std::vector<Variant> params;
+        std::string where;
+        auto add = [&](const char* condition, Variant value) {
+            where += where.empty() ? " WHERE " : " AND ";
+            where += condition;
+            params.push_back(std::move(value));
+        };
+        if (!strCliente.empty() && strCliente != "0") add("Tbl_Cliente.Cod_Cliente = ?", WholeNumber(strCliente));
+        if (!strAno.empty()) add("CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strAno));
+        if (!strMes.empty() && strMes != "0") add("CAST(strftime('%m', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strMes));
+        const std::optional<std::string> order = oq::report::OrderBy(strOrder);
+        if (!order) com::Raise(com::err::InvalidCall, "A ordenação pedida não é válida.");
+        sql += where + " ORDER BY " + *order;
+        Ref<ado::Recordset> rs = OpenGrid(sql, std::move(params));
+        if (rs->RecordCount() > 0) return rs;
+        return getRSGuiaEmpty();
+    } catch (const std::exception&) {
+        erro.assign(Variant(int16_t{1}));
+        return {};
+    }
+}
+
+Ref<ado::Recordset> cls_Guia::getRSGuiaEmpty() {
+    // One placeholder row, as long as there is any line at all. Fifteen
+    // columns: no Doro and no CodigoCampanha.
+    try {
+        return RowsOrNothing(OpenGrid(
+            "SELECT '0' AS Req1, '1' AS Req2, '' AS Req, '' AS N_linha, '' AS Data, '' AS Cliente, '' AS Nome, "
+            "'' AS Contrato, '' AS Velocidade, '' AS Produto, '' AS Zona, '' AS Peso, '' AS Formato, '' AS Ambito, "
+            "'' AS Quantidade WHERE EXISTS (SELECT 1 FROM Tbl_Linha)"));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string cls_Guia::Replace(std::string sIn, std::string sFind, std::string sReplace, Variant& nStart,
+                              Variant& nCount, Variant& bCompare) {
+    // Unlike the run time's Replace, the text before the start stays, and
+    // the inserted text is never searched again.
+    const int32_t start = nStart.isMissing() ? 1 : vb::CLng(nStart);
+    const int32_t count = nCount.isMissing() ? -1 : vb::CLng(nCount);
+    const int32_t method = bCompare.isMissing() ? 0 : vb::CLng(bCompare);
+    if (sFind == sReplace || sFind.empty()) return sIn;
+    if (method != 0 && method != 1) com::Raise(com::err::InvalidCall);
+    const vb::Compare compare = method == 1 ? vb::Compare::Text : vb::Compare::Binary;
+    const int64_t findLength = vb::Len(sFind);
+    const int64_t replaceLength = vb::Len(sReplace);
+    int64_t replaced = 0;
+    int64_t p = vb::InStr(start, sIn, sFind, compare);
+    while (p > 0) {
+        ++replaced;
+        sIn = vb::Left(sIn, p - 1) + sReplace + vb::Mid(sIn, p + findLength);
+        if (count != -1 && replaced >= count) break;
+        p = vb::InStr(p + replaceLength, sIn, sFind, compare);
+    }
+    return sIn;
+}
+
+const com::DispatchTable* cls_Guia::Table() const {
+    using I = _cls_Guia;
+    static const com::DispatchTable t = com::DispatchBuilder<I>()
+        .method("getRSAno", &I::getRSAno)
+        .method("getRSClientes", &I::getRSClientes)
+        .method("getRSNomesClientes", &I::getRSNomesClientes)
+        .method("getRSServEsp", &I::getRSServEsp)
+        .method("getRSServEspEmpty", &I::getRSServEspEmpty)
+        .method("getRSServEspExport", &I::getRSServEspExport)
+        .method("getRSGuia", &I::getRSGuia)
+        .method("getRSGuiaEmpty", &I::getRSGuiaEmpty)
+        .method("Replace", &I::Replace)
+        .build();
+    return &t;
+}

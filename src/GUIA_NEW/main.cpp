@@ -1,0 +1,24 @@
+// Quillaros: registers and prints the consignment guides of the operator's
+// business customers. Starts in Module1::Main.
+#include <QEvent>
+
+#include "com/hooks.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/application.h"
+
+int main(int argc, char* argv[]) {
+    shell::Application app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(Module1::kExeName));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLAROS_VERSION));
+
+    int rc = 0;
+    if (Module1::Main()) rc = QApplication::exec();
+
+    // Whatever is left goes before the application object.
+    delete MDICorre::IfLoaded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Module1::ReleaseInstance();
+    com::hooks::ResetAll();
+    return rc;
+}

@@ -1,0 +1,123 @@
+// Module1: the program's start, its settings and connection, and the small
+// procedures that the forms share.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ado/ado.h"
+#include "com/variant.h"
+
+class QComboBox;
+
+namespace Module1 {
+
+// ---------------------------------------------------------------- program-wide values
+
+// The connection string: Conn of the settings file followed by the
+// database password clause. Set by ReadIni.
+inline std::string gConnString;
+// The database folder, DirBD of the settings file as it stands. Set by ReadIni.
+inline std::string gDirBD;
+// The mode handed to the customer editor ("INSERIR", "Inserir", "Alterar",
+// "Remover", "Visualizar").
+inline std::string gOperacao;
+// True while the text-export dialog is open and not confirmed.
+inline bool gExportCancelado = false;
+
+// The program's name, as its executable and its log file carry it.
+inline constexpr const char* kExeName = "Quillaros";
+
+// ---------------------------------------------------------------- start-up
+
+// Starts the program: loads the main window and sets its toolbar, refuses to
+// run beside another running instance (message, then false: the caller ends
+// the program), shows the main window and reads the settings file. Safe to
+// run again (after a compaction): the instance answer stays what it was at
+// the first run, and the settings file is read afresh.
+bool Main();
+
+// Routes the library's message boxes and mouse pointer through the program's
+// dialogs and pointer (done by Main; repeated calls change nothing).
+void InstallHostHooks();
+
+// Reads Conn and DirBD of section Quillaro of the settings file, by the same
+// reader, at the same place and with the same 399-character cut as the
+// library, and completes gConnString with the password clause (password:
+// DBPassword, or the default). Tells the user and returns false when there
+// is no connection string.
+bool ReadIni();
+extern const char* const kIniErrorText;
+extern const char* const kIniErrorTitle;
+inline constexpr size_t kIniBuffer = 400;
+
+// The instance lock: a file in the user's runtime folder.
+QString InstanceLockPath();
+// True when another instance held the lock at the first Main of this process.
+bool PrevInstance();
+// Gives the lock up (at the program's end; tests start afresh with it).
+void ReleaseInstance();
+extern const char* const kPrevInstanceText;
+
+// The operator's web address that "&Net" opens: NetURL of section Quillaro,
+// else kDefaultNetAddress (also when the setting is not an http(s) address).
+QString NetAddress();
+inline constexpr const char* kDefaultNetAddress = "https://www.orvane.pt/";
+
+// ---------------------------------------------------------------- the program's own connection
+
+// Puts a new connection into `slot` and opens it with gConnString; errors
+// reach the caller (the slot then holds the unopened connection).
+void OpenConnection(com::Ref<ado::Connection>& slot);
+// Closes the connection in `slot` (when open) and empties the slot; an
+// empty slot is left as it is.
+void CloseConnection(com::Ref<ado::Connection>& slot);
+
+// ---------------------------------------------------------------- shared procedures
+
+// Adds one entry per record, from the current one to the end, to `combo`:
+// "code. designation" (empty when the designation is Null). A code that
+// reads as the number zero gives, for access types 0 and 1, an empty entry
+// with item data 0, and for access type 2 the labelled entry. The combo is
+// not cleared first and no selection step runs; the recordset is left at
+// its end, open. Recordset errors reach the caller.
+void PreencheComboRs(const com::Ref<ado::Recordset>& rs, QComboBox* combo, int tipoAcesso);
+
+// Key filters of numeric boxes: the key code after filtering (0 cancels the
+// keystroke), also left in the argument. KeyNumeric lets through Backspace
+// and the codes 47 to 58 (the digits, "/" and ":"); KeyDecimal also the comma.
+int KeyNumeric(int& keyAscii);
+int KeyDecimal(int& keyAscii);
+
+// The text without its first comma ("12,50" gives "1250"); a text without a
+// comma comes back unchanged.
+std::string RemoveVirgula(const std::string& text);
+
+// The money text of an amount in cents: "0,00" for zero, otherwise a comma
+// before the last two digits ("1250" gives "12,50", "005" gives "0,05");
+// amounts under one euro keep a zero before the comma ("50" gives "0,50",
+// "5" gives "0,05"); a text that is not a whole number comes back unchanged.
+std::string FormataCentimos(const std::string& cents);
+
+// Millimetres to twips (x 567 / 10, rounded half to even) and back; 0 when
+// the value does not read as a number.
+int32_t MmToTwips(const com::Variant& mm);
+double TwipsToMm(const com::Variant& twips);
+
+// 1 for a file with content, 0 for an empty file, -1 for anything else (no
+// such path, a folder, an invalid path). Never raises.
+int FileStatus(const std::string& path);
+// The size of a file in bytes, -1 when there is no such file (a folder is
+// not a file).
+int64_t FileSize(const std::string& path);
+
+// The program's log: Quillaros.log beside the settings file, rotated to
+// Quillaros.old above 2,000,000 bytes. Written by the library's writer;
+// never raises.
+std::string LogPath();
+void WriteLog(std::string_view text);
+
+}  // namespace Module1

@@ -1,0 +1,23 @@
+// The program's application object. An error that no procedure traps stops
+// the procedure where it happened, is shown to the user and written to the
+// program's log; the program goes on running.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace shell {
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Tells the user about an error that reached the event loop (and logs it):
+// "Erro <number>: <description>" for the run time's errors.
+void ReportUntrappedError(const std::exception_ptr& error);
+// The text of that message.
+QString UntrappedErrorText(const std::exception_ptr& error);
+
+}  // namespace shell

@@ -1,0 +1,158 @@
+#include "shell/forms.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+
+#include "shell/MDICorre.h"
+#include "shell/dialogs.h"
+
+namespace forms {
+
+namespace {
+
+QHash<QString, Factory>& factories() {
+    static QHash<QString, Factory> f;
+    return f;
+}
+
+QHash<QString, QPointer<QuillarForm>>& instances() {
+    static QHash<QString, QPointer<QuillarForm>> i;
+    return i;
+}
+
+// Every form alive, also those created without the registry.
+QSet<QuillarForm*>& alive() {
+    static QSet<QuillarForm*> a;
+    return a;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- QuillarForm
+
+QuillarForm::QuillarForm(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    alive().insert(this);
+}
+
+QuillarForm::~QuillarForm() {
+    alive().remove(this);
+    // A child window's frame goes with its form.
+    if (subWindow_) subWindow_->deleteLater();
+}
+
+QString QuillarForm::FormName() const { return QString::fromLatin1(metaObject()->className()); }
+
+void QuillarForm::RequestParam(const QVariantList&) {}
+
+void QuillarForm::ShowModal() {
+    QWidget* owner = MDICorre::IfLoaded();
+    if (!subWindow_) {
+        const Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowCloseButtonHint;
+        if (parentWidget() != owner || windowFlags() != flags) setParent(owner, flags);
+    }
+    setWindowModality(Qt::ApplicationModal);
+    QPointer<QuillarForm> self(this);
+    QEventLoop loop;
+    connect(this, &QuillarForm::Hidden, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    show();
+    // The form may have closed itself while loading or showing.
+    if (self && isVisible() && !unloaded_) loop.exec(QEventLoop::DialogExec);
+    if (self) setWindowModality(Qt::NonModal);
+}
+
+void QuillarForm::ShowChild() {
+    MDICorre* main = MDICorre::Instance();
+    if (!subWindow_) {
+        subWindow_ = main->MdiArea()->addSubWindow(this);
+        subWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    show();
+    subWindow_->show();
+    main->MdiArea()->setActiveSubWindow(subWindow_);
+}
+
+void QuillarForm::Unload() {
+    if (subWindow_) subWindow_->close();
+    else close();
+}
+
+bool QuillarForm::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Close && e->isAccepted()) unloaded_ = true;
+    return handled;
+}
+
+void QuillarForm::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    emit Hidden();
+}
+
+// ---------------------------------------------------------------- registry
+
+void Register(const QString& name, Factory make) { factories().insert(name, std::move(make)); }
+
+bool IsRegistered(const QString& name) { return factories().contains(name); }
+
+void ClearRegistrations() { factories().clear(); }
+
+QuillarForm* IfLoaded(const QString& name) {
+    QPointer<QuillarForm> f = instances().value(name);
+    return f && !f->IsUnloaded() ? f.data() : nullptr;
+}
+
+QuillarForm* Get(const QString& name) {
+    if (QuillarForm* f = IfLoaded(name)) return f;
+    auto it = factories().find(name);
+    if (it == factories().end()) return nullptr;
+    QuillarForm* f = (*it)();
+    instances().insert(name, f);
+    return f;
+}
+
+int LoadedCount() {
+    int n = 0;
+    for (QuillarForm* f : alive())
+        if (!f->IsUnloaded()) ++n;
+    if (MDICorre::IfLoaded()) ++n;
+    return n;
+}
+
+void UnloadAll() {
+    const QList<QuillarForm*> all = alive().values();
+    for (QuillarForm* f : all) {
+        if (!alive().contains(f) || f->IsUnloaded()) continue;
+        f->Unload();
+    }
+}
+
+QuillarForm* ShowChild(const QString& name) {
+    QuillarForm* f = Get(name);
+    if (!f) {
+        dialogs::NotAvailableYet();
+        return nullptr;
+    }
+    f->ShowChild();
+    return f;
+}
+
+QuillarForm* ShowModal(const QString& name, const QVariantList& args) {
+    QuillarForm* f = Get(name);
+    if (!f) {
+        dialogs::NotAvailableYet();
+        return nullptr;
+    }
+    QPointer<QuillarForm> keep(f);
+    f->RequestParam(args);
+    if (keep) keep->ShowModal();
+    return keep.data();
+}
+
+}  // namespace forms

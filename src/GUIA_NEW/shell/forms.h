@@ -1,0 +1,105 @@
+// Forms: one instance each, created on first use.
+//
+// A form is a Qt Designer .ui file plus a behaviour class named after the
+// form (frmLista, frmCorresRes, ...) that derives from QuillarForm. The
+// catalog (form_catalog.cpp) registers each form by that name, so the main
+// window opens it by name; code that knows the class uses
+// forms::Instance<frmX>().
+//
+// Loading and unloading: the first Get/Instance creates the form (its
+// constructor is its load); Unload closes it and the form is destroyed with
+// its controls. What a form must keep across unloads it keeps outside the
+// widget (a static or namespace value of its own).
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+
+#include <QMdiSubWindow>
+
+namespace forms {
+
+// The forms' sizes and positions are given in twips; a pixel is 15 twips.
+constexpr int Px(int twips) { return twips / 15; }
+
+class QuillarForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuillarForm(QWidget* parent = nullptr);
+    ~QuillarForm() override;
+
+    // The form's name: its class name.
+    QString FormName() const;
+
+    // Parameters handed over before a modal show; each form reads the
+    // arguments of its own call (the guide form: number, mode).
+    virtual void RequestParam(const QVariantList& args);
+
+    // Shows the form modal, owned by the main window, and returns when it is
+    // hidden or unloaded.
+    void ShowModal();
+    // Shows the form as a child window inside the main window (loading the
+    // main window if needed) and brings it to the front.
+    void ShowChild();
+    // Closes the form (and its child window frame); the form is destroyed.
+    void Unload();
+    // True once the form was closed; it no longer counts as loaded.
+    bool IsUnloaded() const { return unloaded_; }
+    // The child-window frame, while the form is a child window.
+    QMdiSubWindow* SubWindow() const { return subWindow_; }
+
+signals:
+    // The form was hidden (also when it is being closed).
+    void Hidden();
+
+protected:
+    bool event(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    QPointer<QMdiSubWindow> subWindow_;
+    bool unloaded_ = false;
+};
+
+using Factory = std::function<QuillarForm*()>;
+
+// Registers (or replaces) how the form of that name is created.
+void Register(const QString& name, Factory make);
+template <class T>
+void Register() {
+    Register(QString::fromLatin1(T::staticMetaObject.className()), [] { return new T(); });
+}
+bool IsRegistered(const QString& name);
+// Drops every registration (tests).
+void ClearRegistrations();
+
+// The loaded form of that name, else a new one from its factory; nullptr
+// when no form of that name is registered.
+QuillarForm* Get(const QString& name);
+// The loaded form of that name, or nullptr.
+QuillarForm* IfLoaded(const QString& name);
+template <class T>
+T* Instance() {
+    const QString name = QString::fromLatin1(T::staticMetaObject.className());
+    if (!IsRegistered(name)) Register<T>();
+    return qobject_cast<T*>(Get(name));
+}
+
+// The loaded windows of the program: every loaded form, hidden ones
+// included, and the main window.
+int LoadedCount();
+// Unloads every loaded form (not the main window).
+void UnloadAll();
+
+// Opens a form by name from a command: as a child window, or modal after
+// RequestParam(args). A form that does not exist yet gives the
+// "not available yet" message. Returns the form, or nullptr.
+QuillarForm* ShowChild(const QString& name);
+QuillarForm* ShowModal(const QString& name, const QVariantList& args = {});
+
+}  // namespace forms

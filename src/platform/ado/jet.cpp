@@ -1,0 +1,761 @@
+// The read-only Jet provider: the file header (format, password), the
+// statements it runs, and the rows of a table decoded from libmdb's pages.
+#include "ado/jet.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+// glib and iconv come before mdbtools.h, which would otherwise include them
+// inside its extern "C" block (glib's C++ templates cannot have C linkage).
+#include <glib.h>
+#include <iconv.h>
+#include <mdbtools.h>
+
+#include "ado/ado_internal.h"
+#include "vb/textfile.h"
+
+namespace ado::jet {
+
+namespace {
+
+constexpr const char* kJetSource = "Quillaros Jet Provider";
+
+// ADO type numbers the SQLite side has no use for.
+constexpr int32_t adUnsignedTinyInt = 17;
+constexpr int32_t adGUID = 72;
+constexpr int32_t adNumeric = 131;
+constexpr int32_t adLongVarWChar = 203;
+constexpr int32_t adVarBinary = 204;
+constexpr int32_t adLongVarBinary = 205;
+
+constexpr size_t kHeaderBytes = 0x100;
+constexpr unsigned char kMagic[] = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a',
+                                    'r',  'd',  ' ',  'J',  'e', 't', ' ', 'D', 'B', 0x00};
+constexpr int kRowOffsetMask = 0x1fff;
+constexpr int kRowDeleted = 0x4000;
+
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+template <class T>
+T Raw(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);  // the files are little-endian, as is every machine we run on
+    return v;
+}
+
+[[noreturn]] void Unrecognized(const std::string& path) {
+    RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kJetSource);
+}
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& what) {
+    RaiseAdo(E_FAIL, "The database '" + path + "' is damaged or incomplete: " + what + ".", kJetSource);
+}
+
+// ---------------------------------------------------------------- texts
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
+class Utf16ToUtf8 {
+public:
+    explicit Utf16ToUtf8(std::string& out) : out_(out) {}
+    ~Utf16ToUtf8() { Flush(); }
+    void Put(uint16_t u) {
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            Flush();
+            high_ = u;
+            return;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+            if (high_) {
+                AppendUtf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+                high_ = 0;
+            } else {
+                AppendUtf8(out_, 0xFFFD);
+            }
+            return;
+        }
+        Flush();
+        AppendUtf8(out_, u);
+    }
+
+private:
+    void Flush() {
+        if (high_) AppendUtf8(out_, 0xFFFD);
+        high_ = 0;
+    }
+    std::string& out_;
+    uint16_t high_ = 0;
+};
+
+// A Text or Memo value as stored: Jet 4 keeps UCS-2, optionally compressed
+// (a leading FF FE, then runs of one byte per character, a 0x00 byte
+// switching between one-byte and two-byte runs); Jet 3 keeps code-page bytes.
+std::string DecodeText(const unsigned char* p, size_t n, bool jet4) {
+    if (!jet4) return vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
+    std::string out;
+    out.reserve(n);
+    Utf16ToUtf8 sink(out);
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        size_t i = 2;
+        while (i < n) {
+            if (p[i] == 0x00) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                sink.Put(p[i]);
+                ++i;
+            } else {
+                if (i + 1 >= n) break;
+                sink.Put(Le16(p + i));
+                i += 2;
+            }
+        }
+    } else {
+        for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- header
+
+// RC4, which masks part of the header page.
+void Rc4(const unsigned char* key, size_t keyLen, unsigned char* data, size_t n) {
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + key[i % keyLen]) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    for (size_t k = 0, i = 0, j = 0; k < n; ++k) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        data[k] ^= s[(s[i] + s[j]) & 0xFF];
+    }
+}
+
+struct Header {
+    bool jet4 = false;
+    size_t pageSize = 0;
+    std::string password;  // UTF-8; empty when the file has none
+};
+
+std::optional<Header> ParseHeader(const unsigned char* page, size_t n) {
+    if (n < kHeaderBytes || std::memcmp(page, kMagic, sizeof kMagic) != 0) return std::nullopt;
+    const uint32_t version = Le32(page + 0x14);
+    if (version > 1) return std::nullopt;  // the Access 2007 and later formats are not Jet 3/4
+    Header h;
+    h.jet4 = version == 1;
+    h.pageSize = h.jet4 ? 4096 : 2048;
+
+    // The bytes from 0x18 are masked with RC4 under a fixed key.
+    unsigned char head[kHeaderBytes];
+    std::memcpy(head, page, kHeaderBytes);
+    static const unsigned char key[] = {0xC7, 0xDA, 0x39, 0x6B};
+    Rc4(key, sizeof key, head + 0x18, 126);
+
+    if (h.jet4) {
+        // Twenty UCS-2 characters at 0x42, further masked with the whole part
+        // of the creation date kept at 0x72.
+        const double created = Raw<double>(head + 0x72);
+        const int32_t whole = std::isfinite(created) && std::fabs(created) < 2e9 ? static_cast<int32_t>(created) : 0;
+        unsigned char mask[4];
+        std::memcpy(mask, &whole, 4);
+        std::string pw;
+        {
+            Utf16ToUtf8 sink(pw);
+            for (int i = 0; i < 20; ++i) {
+                const unsigned char lo = head[0x42 + 2 * i] ^ mask[(2 * i) % 4];
+                const unsigned char hi = head[0x43 + 2 * i] ^ mask[(2 * i + 1) % 4];
+                const uint16_t u = static_cast<uint16_t>(lo | (hi << 8));
+                if (u == 0) break;
+                sink.Put(u);
+            }
+        }
+        h.password = std::move(pw);
+    } else {
+        std::string bytes;
+        for (int i = 0; i < 20 && head[0x42 + i] != 0; ++i) bytes += static_cast<char>(head[0x42 + i]);
+        h.password = vb::FromCp1252(bytes);
+    }
+    return h;
+}
+
+// Reads the header page; nullopt when the file is not a Jet 3/4 database.
+std::optional<Header> ReadHeader(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return std::nullopt;
+    unsigned char page[kHeaderBytes] = {};
+    f.read(reinterpret_cast<char*>(page), sizeof page);
+    return ParseHeader(page, static_cast<size_t>(f.gcount()));
+}
+
+bool SamePassword(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// ---------------------------------------------------------------- statements
+
+struct Statement {
+    std::string table;
+    std::vector<std::string> columns;                  // empty: every column
+    std::vector<std::pair<std::string, bool>> order;  // column, descending
+};
+
+class Parser {
+public:
+    explicit Parser(const std::string& sql) : s_(sql) {}
+
+    Statement Parse() {
+        Statement st;
+        Expect("select");
+        if (Peek() == "*") {
+            Next();
+        } else {
+            do st.columns.push_back(ColumnRef()); while (Accept(","));
+        }
+        Expect("from");
+        st.table = Name();
+        if (Accept("order")) {
+            Expect("by");
+            do {
+                std::string col = ColumnRef();
+                bool desc = false;
+                if (Accept("desc")) desc = true;
+                else Accept("asc");
+                st.order.emplace_back(std::move(col), desc);
+            } while (Accept(","));
+        }
+        while (Accept(";")) {
+        }
+        if (!Peek().empty()) Fail();
+        return st;
+    }
+
+private:
+    [[noreturn]] void Fail() {
+        RaiseAdo(DB_E_ERRORSINCOMMAND,
+                 "Syntax error in query. The Jet provider runs only \"SELECT * | <columns> FROM <table> "
+                 "[ORDER BY <columns>]\".",
+                 kJetSource);
+    }
+    void SkipBlanks() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+            ++pos_;
+    }
+    static bool WordChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               (static_cast<unsigned char>(c) >= 0x80);
+    }
+    // The next token, lower case for words ("" at the end); "[name]" keeps its brackets.
+    std::string Token(size_t& end) {
+        size_t p = pos_;
+        while (p < s_.size() && (s_[p] == ' ' || s_[p] == '\t' || s_[p] == '\r' || s_[p] == '\n')) ++p;
+        if (p >= s_.size()) {
+            end = p;
+            return {};
+        }
+        if (s_[p] == '[') {
+            size_t close = s_.find(']', p + 1);
+            if (close == std::string::npos) Fail();
+            end = close + 1;
+            return s_.substr(p, end - p);
+        }
+        if (WordChar(s_[p])) {
+            size_t q = p;
+            while (q < s_.size() && WordChar(s_[q])) ++q;
+            end = q;
+            return s_.substr(p, q - p);
+        }
+        end = p + 1;
+        return std::string(1, s_[p]);
+    }
+    std::string Peek() {
+        size_t end;
+        return com::LowerAscii(Token(end));
+    }
+    std::string Next() {
+        size_t end;
+        std::string t = Token(end);
+        pos_ = end;
+        return t;
+    }
+    bool Accept(const char* word) {
+        if (Peek() != word) return false;
+        Next();
+        return true;
+    }
+    void Expect(const char* word) {
+        if (!Accept(word)) Fail();
+    }
+    std::string Name() {
+        std::string t = Next();
+        if (t.empty()) Fail();
+        if (t.front() == '[') return t.substr(1, t.size() - 2);
+        if (!WordChar(t.front())) Fail();
+        return t;
+    }
+    // [table.]column: the column's name.
+    std::string ColumnRef() {
+        std::string name = Name();
+        if (Peek() == ".") {
+            Next();
+            name = Name();
+        }
+        return name;
+    }
+
+    const std::string& s_;
+    size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------- tables
+
+struct ColumnInfo {
+    Column column;
+    int type = 0;  // libmdb's column type
+    int scale = 0;
+};
+
+ColumnInfo Describe(const MdbColumn* c) {
+    ColumnInfo info;
+    info.column.name = c->name;
+    info.type = c->col_type;
+    info.scale = c->col_scale;
+    auto set = [&](const char* decl, int32_t ado) {
+        info.column.declType = decl;
+        info.column.adoType = ado;
+    };
+    switch (c->col_type) {
+        case MDB_BOOL: set("YESNO", adBoolean); break;
+        case MDB_BYTE: set("BYTE", adUnsignedTinyInt); break;
+        case MDB_INT: set("SHORT", adSmallInt); break;
+        case MDB_LONGINT: set("LONG", adInteger); break;
+        case MDB_MONEY: set("CURRENCY", adCurrency); break;
+        case MDB_FLOAT: set("SINGLE", adSingle); break;
+        case MDB_DOUBLE: set("DOUBLE", adDouble); break;
+        case MDB_DATETIME: set("DATETIME", adDate); break;
+        case MDB_TEXT: set("TEXT", adVarWChar); break;
+        case MDB_MEMO: set("MEMO", adLongVarWChar); break;
+        case MDB_OLE: set("OLEOBJECT", adLongVarBinary); break;
+        case MDB_REPID: set("GUID", adGUID); break;
+        case MDB_NUMERIC: set("NUMERIC", adNumeric); break;
+        default: set("BINARY", adVarBinary); break;
+    }
+    return info;
+}
+
+class TableDef {
+public:
+    explicit TableDef(MdbTableDef* t) : t_(t) {}
+    ~TableDef() {
+        if (t_) mdb_free_tabledef(t_);
+    }
+    TableDef(const TableDef&) = delete;
+    TableDef& operator=(const TableDef&) = delete;
+    MdbTableDef* get() const { return t_; }
+
+private:
+    MdbTableDef* t_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Database
+
+class Database {
+public:
+    Database(const std::string& path, const std::string& password);
+    ~Database() {
+        if (mdb_) mdb_close(mdb_);
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Result Run(const std::string& sql, const std::vector<Variant>& params);
+
+private:
+    // Every column and row of a table, in stored order; returns the number
+    // of rows. Without `rows` the rows are only counted (and checked whole).
+    size_t ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
+                     std::vector<std::vector<Variant>>* rows);
+    Variant Decode(const ColumnInfo& col, const MdbField& f);
+    // The whole value of a Memo or OLE field, from its 12-byte descriptor.
+    std::string LongValue(const unsigned char* p, size_t n);
+    // The bytes of row pg_row (page << 8 | row) of a long-value page.
+    std::string LongValueRow(uint32_t pgRow);
+
+    std::string path_;
+    Header header_;
+    size_t pages_ = 0;
+    MdbHandle* mdb_ = nullptr;
+    std::vector<MdbCatalogEntry*> tables_;
+    std::string reading_;  // the table being read, for messages
+};
+
+Database::Database(const std::string& path, const std::string& password) : path_(path) {
+    std::optional<Header> h = ReadHeader(path);
+    if (!h) Unrecognized(path);
+    header_ = std::move(*h);
+    if (!header_.password.empty() && !SamePassword(header_.password, password))
+        RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kJetSource);
+
+    // A Jet file is whole pages: the header, the space map and the catalog at least.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) Unrecognized(path);
+    const auto size = static_cast<size_t>(st.st_size);
+    if (size % header_.pageSize != 0 || size / header_.pageSize < 3)
+        Damaged(path, "the file does not hold whole pages");
+    pages_ = size / header_.pageSize;
+
+    mdb_ = mdb_open(path.c_str(), MDB_NOFLAGS);
+    if (!mdb_) Unrecognized(path);
+    if (!mdb_read_catalog(mdb_, MDB_TABLE)) Damaged(path, "the list of tables cannot be read");
+
+    // The catalog itself is read through a table: check that it came whole.
+    MdbCatalogEntry* objects = nullptr;
+    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
+        if (e->object_type != MDB_TABLE) continue;
+        tables_.push_back(e);
+        if (std::strcmp(e->object_name, "MSysObjects") == 0) objects = e;
+    }
+    if (!objects) Damaged(path, "the list of tables is missing");
+    std::vector<ColumnInfo> columns;
+    ReadTable(objects, columns, nullptr);
+}
+
+std::string Database::LongValueRow(uint32_t pgRow) {
+    const unsigned long page = pgRow >> 8;
+    const int row = static_cast<int>(pgRow & 0xFF);
+    if (page == 0 || page >= pages_ ||
+        mdb_read_alt_pg(mdb_, page) != static_cast<ssize_t>(header_.pageSize))
+        Damaged(path_, "a long value of table '" + reading_ + "' points outside the file");
+    const unsigned char* buf = mdb_->alt_pg_buf;
+    const int rco = mdb_->fmt->row_count_offset;
+    const int size = static_cast<int>(header_.pageSize);
+    if (buf[0] != MDB_PAGE_DATA || row >= Le16(buf + rco))
+        Damaged(path_, "a long value of table '" + reading_ + "' is missing");
+    const int start = Le16(buf + rco + 2 + row * 2) & kRowOffsetMask;
+    const int end = row == 0 ? size : (Le16(buf + rco + row * 2) & kRowOffsetMask);
+    if (start > end || end > size) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
+    return std::string(reinterpret_cast<const char*>(buf + start), static_cast<size_t>(end - start));
+}
+
+std::string Database::LongValue(const unsigned char* p, size_t n) {
+    if (n < MDB_MEMO_OVERHEAD) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
+    const uint32_t head = Le32(p);
+    const size_t length = head & 0x00FFFFFF;
+    const unsigned kind = head >> 24;
+    if (kind & 0x80) {  // kept in the row itself
+        if (n - MDB_MEMO_OVERHEAD < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
+        return std::string(reinterpret_cast<const char*>(p + MDB_MEMO_OVERHEAD), length);
+    }
+    uint32_t pgRow = Le32(p + 4);
+    if (kind & 0x40) {  // one row of a long-value page
+        std::string row = LongValueRow(pgRow);
+        if (row.size() < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
+        row.resize(length);
+        return row;
+    }
+    if (kind != 0) Damaged(path_, "a long value of table '" + reading_ + "' has an unknown form");
+    // A chain of rows, each starting with the pointer to the next.
+    std::string out;
+    out.reserve(length);
+    size_t links = 0;
+    while (out.size() < length) {
+        if (pgRow == 0 || ++links > pages_ * 256)
+            Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
+        std::string row = LongValueRow(pgRow);
+        if (row.size() < 4) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
+        pgRow = Le32(reinterpret_cast<const unsigned char*>(row.data()));
+        out.append(row, 4, std::string::npos);
+    }
+    out.resize(length);
+    return out;
+}
+
+Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
+    if (col.type == MDB_BOOL) return Variant(!f.is_null);  // a Yes/No value is its null bit
+    if (f.is_null) return Variant::Null();
+    const auto* p = static_cast<const unsigned char*>(f.value);
+    const size_t n = f.siz < 0 ? 0 : static_cast<size_t>(f.siz);
+    if (f.start < 0 || static_cast<size_t>(f.start) + n > header_.pageSize)
+        Damaged(path_, "a row of table '" + reading_ + "' runs past its page");
+    auto need = [&](size_t bytes) {
+        if (n < bytes) Damaged(path_, "a value of table '" + reading_ + "' is cut short");
+    };
+    switch (col.type) {
+        case MDB_BYTE: need(1); return Variant(static_cast<int16_t>(p[0]));
+        case MDB_INT: need(2); return Variant(Raw<int16_t>(p));
+        case MDB_LONGINT: need(4); return Variant(Raw<int32_t>(p));
+        case MDB_MONEY: need(8); return Variant(com::Currency{Raw<int64_t>(p)});
+        case MDB_FLOAT: need(4); return Variant(Raw<float>(p));
+        case MDB_DOUBLE: need(8); return Variant(Raw<double>(p));
+        case MDB_DATETIME: need(8); return Variant(com::Date{Raw<double>(p)});
+        case MDB_TEXT: return Variant(DecodeText(p, n, header_.jet4));
+        case MDB_MEMO: {
+            const std::string bytes = LongValue(p, n);
+            return Variant(DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      header_.jet4));
+        }
+        case MDB_OLE: return Variant(LongValue(p, n));
+        case MDB_REPID: {
+            need(16);
+            char text[40];
+            std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(p),
+                          Le16(p + 4), Le16(p + 6), p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
+            return Variant(std::string(text));
+        }
+        case MDB_NUMERIC: {
+            // Sign byte, then a 128-bit whole number as four little-endian
+            // 32-bit words, the most significant first; scaled by 10^scale.
+            need(17);
+            double v = 0;
+            for (int w = 0; w < 4; ++w) v = v * 4294967296.0 + Le32(p + 1 + 4 * w);
+            v /= std::pow(10.0, col.scale);
+            return Variant((p[0] & 0x80) ? -v : v);
+        }
+        default: return Variant(std::string(reinterpret_cast<const char*>(p), n));
+    }
+}
+
+size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
+                           std::vector<std::vector<Variant>>* rows) {
+    reading_ = entry->object_name;
+    TableDef def(mdb_read_table(entry));
+    MdbTableDef* t = def.get();
+    if (!t || !mdb_read_columns(t) || t->num_cols == 0 || t->num_cols > MDB_MAX_COLS)
+        Damaged(path_, "the definition of table '" + reading_ + "' cannot be read");
+
+    columns.clear();
+    for (unsigned i = 0; i < t->num_cols; ++i)
+        columns.push_back(Describe(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))));
+
+    if (rows) {
+        rows->clear();
+        rows->reserve(t->num_rows);
+    }
+    size_t read = 0;
+    std::vector<MdbField> fields(MDB_MAX_COLS);
+    const int rco = mdb_->fmt->row_count_offset;
+    mdb_rewind_table(t);
+    while (t->num_rows > 0 && mdb_read_next_dpg(t)) {
+        const int count = Le16(mdb_->pg_buf + rco);
+        for (int r = 0; r < count; ++r) {
+            int start = 0;
+            size_t size = 0;
+            const int rc = mdb_find_row(mdb_, r, &start, &size);
+            if (start & kRowDeleted) continue;
+            if (rc != 0 || size == 0) Damaged(path_, "a row of table '" + reading_ + "' is broken");
+            start &= kRowOffsetMask;
+            if (mdb_crack_row(t, start, size, fields.data()) < 0)
+                Damaged(path_, "a row of table '" + reading_ + "' cannot be read");
+            ++read;
+            if (!rows) continue;
+            std::vector<Variant> row;
+            row.reserve(columns.size());
+            for (size_t i = 0; i < columns.size(); ++i) row.push_back(Decode(columns[i], fields[i]));
+            rows->push_back(std::move(row));
+        }
+    }
+    // Every row the table counts must have been read: pages that are cut
+    // off or unreadable show here.
+    if (read != t->num_rows)
+        Damaged(path_, "table '" + reading_ + "' holds " + std::to_string(t->num_rows) + " rows, " +
+                           std::to_string(read) + " could be read");
+    return read;
+}
+
+Result Database::Run(const std::string& sql, const std::vector<Variant>& params) {
+    Statement st = Parser(sql).Parse();
+    if (!params.empty())
+        RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
+                 kJetSource);
+
+    MdbCatalogEntry* entry = nullptr;
+    for (MdbCatalogEntry* e : tables_)
+        if (EqualsNoCase(e->object_name, st.table)) entry = e;
+    if (!entry)
+        RaiseAdo(DB_E_NOTABLE,
+                 "The database engine cannot find the input table or query '" + st.table +
+                     "'. Make sure it exists and that its name is spelled correctly.",
+                 kJetSource);
+
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+    ReadTable(entry, columns, &rows);
+
+    auto indexOf = [&](const std::string& name) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (EqualsNoCase(columns[i].column.name, name)) return i;
+        RaiseAdo(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.", kJetSource);
+    };
+    std::vector<std::pair<size_t, bool>> keys;
+    for (const auto& [name, desc] : st.order) keys.emplace_back(indexOf(name), desc);
+    std::vector<size_t> picked;
+    for (const auto& name : st.columns) picked.push_back(indexOf(name));
+    if (st.columns.empty())
+        for (size_t i = 0; i < columns.size(); ++i) picked.push_back(i);
+
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (!keys.empty()) {
+        // A column of numbers and dates (the usual keys) is compared through
+        // its values taken out once; any other through the general order.
+        struct Key {
+            size_t col;
+            bool desc;
+            bool numeric;
+            std::vector<double> value;  // numeric keys: the value, NaN for Null
+        };
+        std::vector<Key> sortKeys;
+        for (auto [col, desc] : keys) {
+            Key k{col, desc, true, {}};
+            k.value.reserve(rows.size());
+            for (const auto& row : rows) {
+                const Variant& v = row[col];
+                switch (v.type()) {
+                    case com::VarType::Null: k.value.push_back(std::nan("")); break;
+                    case com::VarType::Integer: k.value.push_back(v.integer()); break;
+                    case com::VarType::Long: k.value.push_back(v.lng()); break;
+                    case com::VarType::Double: k.value.push_back(v.dbl()); break;
+                    case com::VarType::Date: k.value.push_back(v.date().value); break;
+                    default: k.numeric = false; break;
+                }
+                if (!k.numeric) break;
+            }
+            sortKeys.push_back(std::move(k));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (const Key& k : sortKeys) {
+                int c;
+                if (k.numeric) {
+                    const double x = k.value[a], y = k.value[b];
+                    const bool nx = std::isnan(x), ny = std::isnan(y);
+                    c = nx || ny ? (nx == ny ? 0 : (nx ? -1 : 1)) : (x < y ? -1 : (x > y ? 1 : 0));  // Null first
+                } else {
+                    c = CompareForSort(rows[a][k.col], rows[b][k.col]);
+                }
+                if (c != 0) return k.desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+
+    Result result;
+    for (size_t i : picked) result.columns.push_back(columns[i].column);
+    result.rows.reserve(rows.size());
+    const bool whole = st.columns.empty();
+    for (size_t r : order) {
+        if (whole) {
+            result.rows.push_back(std::move(rows[r]));
+            continue;
+        }
+        std::vector<Variant> row;
+        row.reserve(picked.size());
+        for (size_t i : picked) row.push_back(rows[r][i]);
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- open files
+
+namespace {
+
+std::mutex g_mutex;
+std::unordered_map<const Handle*, Database*> g_open;
+
+// The handle a Connection holds, with the Jet file behind it. The handle's
+// own SQLite database is an empty one in memory, so that the connection's
+// transactions and its State behave as on any other file.
+struct JetHandle {
+    JetHandle(sqlite3* memory, const std::string& path, std::unique_ptr<Database> jet)
+        : handle(memory, path), db(std::move(jet)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_open[&handle] = db.get();
+    }
+    ~JetHandle() {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_open.erase(&handle);
+    }
+    Handle handle;
+    std::unique_ptr<Database> db;
+};
+
+}  // namespace
+
+bool IsJetFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char head[sizeof kMagic] = {};
+    if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    return std::memcmp(head, kMagic, sizeof kMagic) == 0;
+}
+
+std::string StoredPassword(const std::string& path) {
+    std::optional<Header> h = ReadHeader(path);
+    if (!h) Unrecognized(path);
+    return h->password;
+}
+
+std::shared_ptr<Handle> Open(const std::string& path, const std::string& password) {
+    auto jet = std::make_unique<Database>(path, password);
+    sqlite3* memory = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The provider writes nothing: statements run on the connection itself
+    // (rather than through a recordset) are refused as writes.
+    if (rc != SQLITE_OK || sqlite3_exec(memory, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(memory);
+        RaiseAdo(E_FAIL, "Could not open the Jet database '" + path + "'.", kJetSource);
+    }
+    auto owner = std::make_shared<JetHandle>(memory, path, std::move(jet));
+    return std::shared_ptr<Handle>(owner, &owner->handle);
+}
+
+Database* Find(const Handle* handle) {
+    if (!handle) return nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_open.find(handle);
+    return it == g_open.end() ? nullptr : it->second;
+}
+
+Result Query(Database& db, const std::string& sql, const std::vector<Variant>& params) {
+    return db.Run(sql, params);
+}
+
+}  // namespace ado::jet

@@ -1,0 +1,79 @@
+// The read-only Jet provider: database files (.mdb) written by the earlier
+// versions of the system, read through libmdb (mdbtools).
+//
+// A Connection opened on a file that carries the Jet header (whatever the
+// connection string's Provider says) reads through this provider; its
+// recordsets run the statements the import uses:
+//
+//   SELECT * FROM <table> [ORDER BY <column> [ASC|DESC], ...]
+//   SELECT <column>, ... FROM <table> [ORDER BY ...]
+//
+// Table and column names match without regard to case and may be written in
+// [brackets]. Rows are read whole and sorted here (Null first, numbers and
+// dates by value, texts without regard to case; ties keep the stored order).
+// Values are typed as the platform's Variant: Yes/No as Boolean, Byte and
+// Integer as Integer, Long as Long, Single, Double, Currency, Date/Time as
+// Date, Text and Memo as UTF-8 String (Memo read whole), Null as Null.
+//
+// Opening checks the database password held in the file's header against the
+// connection string's "Jet OLEDB:Database Password" and refuses another one
+// with the provider's "Not a valid password." (a file without a password
+// takes any). A file that is truncated or damaged is an error, never an
+// empty database: every table read must give exactly the rows its definition
+// counts. Writing statements are not supported.
+//
+// No libmdb type appears here; everything of mdbtools stays in jet.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ado/ado.h"
+
+namespace ado {
+
+class Handle;
+
+namespace jet {
+
+// DB_E_NOTABLE: the statement names a table the file does not hold.
+inline constexpr int32_t DB_E_NOTABLE = static_cast<int32_t>(0x80040E37);
+
+// True when the file starts with the header of a Jet 3 or Jet 4 database.
+bool IsJetFile(const std::string& path);
+
+// The database password kept in a Jet file's header ("" when it has none).
+// Raises E_FAIL "Unrecognized database format" for anything else.
+std::string StoredPassword(const std::string& path);
+
+// Opens a Jet file for a Connection after checking the password. The handle
+// keeps the file open until its last reference goes; transactions on it
+// change nothing. Raises the provider's errors.
+std::shared_ptr<Handle> Open(const std::string& path, const std::string& password);
+
+class Database;  // an open Jet file (jet.cpp)
+
+// The Jet file a handle reads; nullptr for every other handle.
+Database* Find(const Handle* handle);
+
+struct Column {
+    std::string name;
+    std::string declType;  // "LONG", "SHORT", "YESNO", "DATETIME", "TEXT", "MEMO", ...
+    int32_t adoType = 0;
+};
+
+struct Result {
+    std::vector<Column> columns;
+    std::vector<std::vector<Variant>> rows;
+};
+
+// Runs a statement of the forms above. Raises DB_E_ERRORSINCOMMAND for other
+// statements, DB_E_NOTABLE for an unknown table, DB_E_PARAMNOTOPTIONAL for an
+// unknown column (the engine takes an unknown name for a parameter) and
+// E_FAIL when the file turns out to be damaged.
+Result Query(Database& db, const std::string& sql, const std::vector<Variant>& params = {});
+
+}  // namespace jet
+}  // namespace ado

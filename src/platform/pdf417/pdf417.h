@@ -1,0 +1,113 @@
+// PDF417 symbols: the font encoder the printing code calls, over libzint.
+//
+// The encoder takes the text and the symbol settings (error level, data
+// columns, rows, truncated flag, mode, apply-tilde flag) and gives the
+// symbol as lines of bar-font characters separated by CR LF, one line per
+// row of modules, quiet zone included. The printer draws those lines in one
+// of the three bar fonts "PDF417c", "PDF417c2" and "PDF417c4" (print/), so
+// printing the lines one under the other rebuilds the symbol.
+//
+// The bar font. Every character stands for 4 modules, left to right, as a
+// 4-bit pattern (the first module is the highest bit, 1 is dark): 'A' is
+// 0000 (four light modules) up to 'P', 1111. A line begins with one light
+// character (the left quiet zone) and ends with 2 to 5 light modules (the
+// right quiet zone); the first and the last line are all light (the quiet
+// zone above and below). The module width follows the font size, 1.5 twips
+// per point (10 points give 15 twips, 1/96 inch); a line is 2 ("PDF417c2"),
+// 3 ("PDF417c") or 4 ("PDF417c4") modules high.
+//
+// The text is encoded as its Windows-1252 bytes. libzint chooses the
+// compaction itself (text, numeric or byte), whatever mode is asked for,
+// and a decoder gives back exactly those bytes. The apply-tilde flag is
+// accepted; a "~" is encoded as it stands. Columns above 30 are encoded
+// with 30. Whatever the encoder cannot do as asked (columns clamped,
+// libzint raising the rows or dropping an option, characters outside
+// Windows-1252, a "~" with apply-tilde on) goes to the log sink below; a
+// request it cannot encode at all raises kErrEncode with libzint's reason.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/object.h"
+
+namespace pdf417 {
+
+// The error number of a text that cannot be encoded with the settings given.
+inline constexpr int32_t kErrEncode = com::vbObjectError + 4170;
+
+struct Options {
+    int32_t errorLevel = 2;   // 0 to 8; -1 lets libzint choose by the data's size
+    int32_t columns = 0;      // data columns 1 to 30; 0 lets libzint choose
+    int32_t rows = 0;         // rows 3 to 90; 0 lets libzint choose
+    bool truncated = false;   // compact (truncated) PDF417: right side cut to one bar
+    int32_t mode = 0;         // 0 binary, 1 text: accepted (libzint chooses its compaction)
+    bool applyTilde = false;  // accepted ("~" is encoded as it stands)
+};
+
+// An encoded symbol: modules row by row, true for dark, without quiet zone.
+struct Symbol {
+    int rows = 0;
+    int width = 0;  // modules per row
+    std::vector<std::vector<bool>> modules;
+    std::vector<std::string> notes;  // what was not done as asked (also sent to the log sink)
+};
+
+// Encodes the text (UTF-8 in memory, encoded as Windows-1252 bytes).
+// Raises kErrEncode when libzint refuses the text or the settings.
+Symbol Encode(std::string_view text, const Options& options);
+
+// The symbol as bar-font lines separated by CR LF (no CR LF after the last).
+std::string FontText(const Symbol& symbol);
+
+// ---------------------------------------------------------------- the bar font
+
+inline constexpr int kGlyphModules = 4;
+// Module width in twips per point of font size.
+inline constexpr double kModuleTwipsPerPoint = 1.5;
+
+// Row height in modules of a bar font: 3 for "PDF417c", 2 for "PDF417c2",
+// 4 for "PDF417c4" (names compared without regard to case); 0 for any other font.
+int RowModules(std::string_view fontName);
+inline bool IsBarFont(std::string_view fontName) { return RowModules(fontName) != 0; }
+inline double ModuleTwips(double fontSizePoints) { return fontSizePoints * kModuleTwipsPerPoint; }
+// The 4-module pattern of a character (bit 3 is the leftmost module), or -1
+// for a character that is not a bar-font character (drawn light).
+inline int GlyphBits(char c) { return (c >= 'A' && c <= 'P') ? c - 'A' : -1; }
+inline char GlyphFor(int bits) { return static_cast<char>('A' + (bits & 15)); }
+
+// ---------------------------------------------------------------- log
+
+// Where the encoder's notes go. Default: standard error. The library sends
+// them to its printing log.
+using LogSink = std::function<void(const std::string& text)>;
+void SetLogSink(LogSink sink);
+
+// ---------------------------------------------------------------- the encoder object
+
+// The encoder as the printing code creates it, once per symbol. Reachable by
+// name: Encode(text, errorLevel, columns, rows, truncated, mode, applyTilde,
+// result) with result by reference; Notes (the last call's notes, one a line).
+class Encoder : public com::Object {
+public:
+    static com::Ref<Encoder> New() { return com::MakeRef<Encoder>(); }
+    std::string_view ClassName() const override { return "PDF417Lib"; }
+
+    // Puts the symbol's bar-font lines into `result`; returns 0. truncated
+    // and applyTilde are 0 or 1 (any other number counts as 1). Raises
+    // kErrEncode as Encode does; `result` is then left empty.
+    int32_t Encode(const std::string& text, int32_t errorLevel, int32_t columns, int32_t rows, int32_t truncated,
+                   int32_t mode, int32_t applyTilde, std::string& result);
+    std::string Notes() const;
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    std::vector<std::string> notes_;
+};
+
+}  // namespace pdf417

@@ -1,0 +1,185 @@
+#include "print/printers.h"
+
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "print/qt_devices.h"
+
+namespace print {
+
+namespace {
+
+struct Registry {
+    std::recursive_mutex mutex;
+    std::shared_ptr<Device> pdf = detail::MakePdfDevice();
+    std::vector<std::shared_ptr<Device>> added;
+    std::map<std::string, std::shared_ptr<Device>> system;  // made on first use, by name
+    bool haveDefault = false;
+    std::string defaultName;
+    std::string pdfFolder;
+};
+
+// Kept for the life of the process: printing may run while statics go.
+Registry& R() {
+    static Registry* r = new Registry();
+    return *r;
+}
+
+std::shared_ptr<Device> Added(std::string_view name) {
+    for (const auto& d : R().added)
+        if (d->Name() == name) return d;
+    return nullptr;
+}
+
+std::shared_ptr<Device> SystemDevice(const std::string& name) {
+    auto it = R().system.find(name);
+    if (it != R().system.end()) return it->second;
+    auto d = detail::MakeSystemDevice(name);
+    R().system.emplace(name, d);
+    return d;
+}
+
+// System printers other than those the built-in and added ones hide.
+std::vector<std::string> SystemNames() {
+    std::vector<std::string> names = detail::SystemPrinterNames();
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) { return n == kPdfPrinterName || Added(n); }),
+                names.end());
+    return names;
+}
+
+}  // namespace
+
+Ref<Printer> ThePrinter() {
+    static Printer* printer = [] {
+        Printer* p = new Printer();
+        p->AddRef();  // the process's own: never released
+        return p;
+    }();
+    return Ref<Printer>(printer);
+}
+
+Ref<Printer> PrintersCollection::Item(int32_t index) {
+    if (index < 0 || index >= Count()) com::Raise(com::err::SubscriptOutOfRange);
+    return items_[static_cast<size_t>(index)];
+}
+
+const com::DispatchTable* PrintersCollection::Table() const {
+    static const com::DispatchTable t = com::DispatchBuilder<PrintersCollection>()
+                                            .propGet("Count", &PrintersCollection::Count)
+                                            .method("Item", &PrintersCollection::Item)
+                                            .build();
+    return &t;
+}
+
+std::vector<std::shared_ptr<Device>> Devices() {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    std::vector<std::shared_ptr<Device>> list;
+    for (const std::string& n : SystemNames()) list.push_back(SystemDevice(n));
+    list.push_back(R().pdf);
+    for (const auto& d : R().added) list.push_back(d);
+    return list;
+}
+
+Ref<PrintersCollection> Printers() {
+    std::vector<Ref<Printer>> items;
+    for (const auto& d : Devices()) items.push_back(Printer::ForDevice(d->Name()));
+    return com::MakeRef<PrintersCollection>(std::move(items));
+}
+
+std::shared_ptr<Device> FindDevice(std::string_view name) {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    if (name == kPdfPrinterName) return R().pdf;
+    if (auto d = Added(name)) return d;
+    if (name.empty()) return nullptr;
+    for (const std::string& n : SystemNames())
+        if (n == name) return SystemDevice(n);
+    return nullptr;
+}
+
+std::string DefaultPrinterName() {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    if (!R().haveDefault) {
+        std::string name;
+        if (const char* e = std::getenv("QUILLAROS_PRINTER"); e && *e && FindDevice(e)) name = e;
+        if (name.empty()) {
+            const std::string sys = detail::SystemDefaultPrinterName();
+            if (!sys.empty() && FindDevice(sys)) name = sys;
+        }
+        if (name.empty()) name = kPdfPrinterName;
+        R().defaultName = name;
+        R().haveDefault = true;
+    }
+    return R().defaultName;
+}
+
+void SetDefaultPrinter(std::string_view deviceName) {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    if (!FindDevice(deviceName)) com::Raise(com::err::InvalidCall);
+    R().defaultName = std::string(deviceName);
+    R().haveDefault = true;
+}
+
+void SetDefaultPrinter(const Ref<Printer>& printer) {
+    if (!printer) com::Raise(com::err::ObjectNotSet);
+    SetDefaultPrinter(printer->DeviceName());
+}
+
+void AddDevice(std::shared_ptr<Device> device) {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    if (!device) com::Raise(com::err::InvalidCall);
+    const std::string name = device->Name();
+    if (name.empty() || name == kPdfPrinterName || Added(name)) com::Raise(com::err::InvalidCall);
+    R().added.push_back(std::move(device));
+}
+
+void RemoveDevice(std::string_view name) {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    auto& a = R().added;
+    a.erase(std::remove_if(a.begin(), a.end(), [&](const auto& d) { return d->Name() == name; }), a.end());
+    if (R().haveDefault && R().defaultName == name) R().haveDefault = false;  // chosen again when next asked
+}
+
+std::string PdfFolder() {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    if (!R().pdfFolder.empty()) return R().pdfFolder;
+    if (const char* e = std::getenv("QUILLAROS_PDF_DIR"); e && *e) return e;
+    std::string docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (docs.empty()) {
+        const char* home = std::getenv("HOME");
+        docs = (std::filesystem::path(home && *home ? home : ".") / "Documents").string();
+    }
+    return (std::filesystem::path(docs) / "Quillaros").string();
+}
+
+void SetPdfFolder(std::string folder) {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    R().pdfFolder = std::move(folder);
+}
+
+std::string PdfFileStem(std::string_view jobName) {
+    // One file name, never a path: separators, control characters and the
+    // characters other systems refuse become "_"; no leading dot.
+    std::string stem;
+    for (unsigned char c : jobName) {
+        const bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                         c == '"' || c == '<' || c == '>' || c == '|';
+        stem += bad ? '_' : static_cast<char>(c);
+    }
+    while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    if (stem.size() > 100) {
+        stem.resize(100);
+        // Do not leave half a UTF-8 character at the end.
+        while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80) stem.pop_back();
+        if (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0x80)) stem.pop_back();
+    }
+    return stem.empty() ? std::string("Quillaros") : stem;
+}
+
+}  // namespace print

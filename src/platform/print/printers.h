@@ -1,0 +1,81 @@
+// The printers the process can print on, and its default printer.
+//
+// The printers collection lists the system's printers (through Qt's print
+// support, CUPS on Linux), then the built-in printer "PDF", which is always
+// there, then any printer the process added (the recorder of the tests).
+// Each element is a Printer object bound to that printer; DeviceName,
+// DriverName and Port describe it.
+//
+// The default printer is the process's own, shared by the program and the
+// library: choosing a printer (SetDefaultPrinter) never changes the system's
+// default printer. At the start it is the printer named by $QUILLAROS_PRINTER
+// when that names a printer, else the system's default printer, else "PDF".
+//
+// The PDF printer writes every print job to a file of its own in the PDF
+// folder: the job's name (JobName) with characters that cannot stand in a
+// file name replaced by "_", "_", the date and time ("yyyymmdd-hhnnss", the
+// run time's clock), and ".pdf"; "_2", "_3", ... before ".pdf" when the name
+// is taken. The file appears when the job ends. The folder is the one set
+// with SetPdfFolder, else $QUILLAROS_PDF_DIR, else the folder "Quillaros" in
+// the user's documents folder; it is created when missing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/object.h"
+#include "print/device.h"
+#include "print/printer.h"
+
+namespace print {
+
+inline constexpr const char* kPdfPrinterName = "PDF";
+
+// The process's Printer object (as the run time's Printer): tracks the
+// default printer until TrackDefault is set to False.
+Ref<Printer> ThePrinter();
+
+// Printers: Count, and Item(i) from 0 to Count - 1 (raises 9 outside).
+class PrintersCollection : public com::Object {
+public:
+    std::string_view ClassName() const override { return "Printers"; }
+    std::string_view DefaultMember() const override { return "Item"; }
+    int32_t Count() { return static_cast<int32_t>(items_.size()); }
+    Ref<Printer> Item(int32_t index);
+    std::vector<Ref<Printer>>::iterator begin() { return items_.begin(); }
+    std::vector<Ref<Printer>>::iterator end() { return items_.end(); }
+
+    explicit PrintersCollection(std::vector<Ref<Printer>> items) : items_(std::move(items)) {}
+
+protected:
+    const com::DispatchTable* Table() const override;
+
+private:
+    std::vector<Ref<Printer>> items_;
+};
+
+// A fresh list of the printers, in the order above.
+Ref<PrintersCollection> Printers();
+std::vector<std::shared_ptr<Device>> Devices();
+// The printer of that device name (exact, case-sensitive), or nullptr.
+std::shared_ptr<Device> FindDevice(std::string_view name);
+
+std::string DefaultPrinterName();
+// Raises 5 when no printer has that name.
+void SetDefaultPrinter(std::string_view deviceName);
+void SetDefaultPrinter(const Ref<Printer>& printer);
+
+// Printers the process adds (kept until removed); a name already in the
+// list raises 5.
+void AddDevice(std::shared_ptr<Device> device);
+void RemoveDevice(std::string_view name);
+
+std::string PdfFolder();
+// "" goes back to $QUILLAROS_PDF_DIR or the documents folder.
+void SetPdfFolder(std::string folder);
+// The file name (without folder) the PDF printer gives a job's name.
+std::string PdfFileStem(std::string_view jobName);
+
+}  // namespace print

@@ -1,0 +1,27 @@
+// The devices that put pages on paper or into files through Qt: the
+// built-in PDF printer and the system's printers (print/printers.cpp lists
+// them). Internal to print/.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "print/device.h"
+
+namespace print::detail {
+
+// The printable area of the PDF printer and the recorder: the page less
+// 240 twips (1/6 inch) on every side, as a common laser printer has it.
+inline constexpr double kStandardMarginTwips = 240;
+// Their device pixel: 600 dots per inch.
+inline constexpr double kStandardTwipsPerPixel = 2.4;
+
+PageGeometry StandardGeometry(const PageSetup& setup);
+
+std::shared_ptr<Device> MakePdfDevice();
+std::vector<std::string> SystemPrinterNames();
+std::string SystemDefaultPrinterName();
+std::shared_ptr<Device> MakeSystemDevice(const std::string& name);
+
+}  // namespace print::detail

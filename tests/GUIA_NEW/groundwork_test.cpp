@@ -1,0 +1,413 @@
+// The groundwork of the forms: the dialog seam, one instance per form, the
+// code-list combo, the recordset grid model, the progress bar object and the
+// hourglass.
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTableView>
+
+#include "ado/ado.h"
+#include "com/object.h"
+#include "program_fixture.h"
+#include "shell/MDICorre.h"
+#include "shell/code_combo.h"
+#include "shell/forms.h"
+#include "shell/progress_object.h"
+#include "shell/recordset_model.h"
+#include "shell/wait_cursor.h"
+
+using GroundworkTest = ProgramTest;
+
+// ---------------------------------------------------------------- dialogs
+
+TEST(Dialogs, MessageStylesDecode) {
+    using namespace dialogs;
+    struct Case {
+        int style;
+        Icon icon;
+        QVector<int> buttons;
+        int defaultButton;
+    };
+    const std::vector<Case> cases = {
+        {vbOKOnly, Icon::None, {vbOK}, vbOK},
+        {vbCritical, Icon::Critical, {vbOK}, vbOK},
+        {vbYesNo + vbQuestion, Icon::Question, {vbYes, vbNo}, vbYes},
+        {vbYesNo + vbQuestion + vbDefaultButton2, Icon::Question, {vbYes, vbNo}, vbNo},
+        {vbYesNoCancel + vbExclamation + vbDefaultButton3, Icon::Exclamation, {vbYes, vbNo, vbCancel}, vbCancel},
+        {vbOKCancel + vbInformation, Icon::Information, {vbOK, vbCancel}, vbOK},
+        {vbAbortRetryIgnore + vbDefaultButton2, Icon::None, {vbAbort, vbRetry, vbIgnore}, vbRetry},
+        {vbRetryCancel + vbDefaultButton3, Icon::None, {vbRetry, vbCancel}, vbRetry},  // no third button
+    };
+    for (const Case& c : cases) {
+        const MessageRequest r = DescribeMessage(QStringLiteral("t"), c.style, QString());
+        EXPECT_EQ(r.icon, c.icon) << c.style;
+        EXPECT_EQ(r.buttons, c.buttons) << c.style;
+        EXPECT_EQ(r.defaultButton, c.defaultButton) << c.style;
+        EXPECT_EQ(r.title, QStringLiteral("Doro Quillaros")) << c.style;
+    }
+    EXPECT_EQ(DescribeMessage(QStringLiteral("t"), 0, QStringLiteral("Outro")).title, QStringLiteral("Outro"));
+}
+
+TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {"Access Files (*.mdb)|*.mdb", "Access Files (*.mdb)"},
+        {"Text Files (*.txt)|*.txt|Todos|*.*", "Text Files (*.txt);;Todos (*.*)"},
+        {"Bases|*.mdb;*.accdb", "Bases (*.mdb *.accdb)"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialogs::QtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
+    script_->answers = {dialogs::vbNo, dialogs::vbCancel};
+    script_->inputs = {QStringLiteral("123"), std::nullopt};
+    script_->files = {QStringLiteral("/tmp/copia.mdb")};
+
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("a"), dialogs::vbYesNo), dialogs::vbNo);
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("b"), dialogs::vbYesNoCancel), dialogs::vbCancel);
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("c"), dialogs::vbYesNo + dialogs::vbDefaultButton2), dialogs::vbNo)
+        << "past the script: the default button";
+
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QStringLiteral("123"));
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "cancelled";
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "past the script: cancelled";
+    EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
+
+    EXPECT_EQ(dialogs::GetSaveFileName(QString(), QStringLiteral("Tarvelas200_5_3_13.mdb"),
+                                       QStringLiteral("Access Files (*.mdb)|*.mdb")),
+              std::optional<QString>(QStringLiteral("/tmp/copia.mdb")));
+    EXPECT_EQ(dialogs::GetOpenFileName(QString(), QString(), QString()), std::nullopt);
+    ASSERT_EQ(script_->fileRequests.size(), 2);
+    EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
+    EXPECT_EQ(script_->fileRequests[0].initialPath, QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
+}
+
+// ---------------------------------------------------------------- forms
+
+namespace {
+
+// A form that notes the order of what happens to it.
+class Probe : public forms::QuillarForm {
+public:
+    explicit Probe(QStringList* log) : log_(log) { log_->push_back(QStringLiteral("load")); }
+    ~Probe() override { log_->push_back(QStringLiteral("unload")); }
+    void RequestParam(const QVariantList& args) override {
+        log_->push_back(QStringLiteral("RequestParam %1").arg(args.size()));
+    }
+    bool closeOnShow = false;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        forms::QuillarForm::showEvent(e);
+        log_->push_back(isModal() ? QStringLiteral("show modal") : QStringLiteral("show"));
+        if (closeOnShow) QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QStringList* log_;
+};
+
+}  // namespace
+
+TEST_F(GroundworkTest, OneInstancePerFormCreatedOnFirstUse) {
+    QStringList log;
+    int made = 0;
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        ++made;
+        return new Probe(&log);
+    });
+    EXPECT_EQ(forms::LoadedCount(), 0);
+    MDICorre::Instance()->show();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_FALSE(forms::Get(QStringLiteral("frmNinguem")));
+
+    forms::QuillarForm* first = forms::ShowChild(QStringLiteral("frmLista"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(forms::ShowChild(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(forms::Get(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(made, 1);
+
+    // A child window inside the main window, which it loaded.
+    ASSERT_TRUE(MDICorre::IfLoaded());
+    ASSERT_TRUE(first->SubWindow());
+    EXPECT_EQ(MDICorre::IfLoaded()->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{first->SubWindow()});
+    EXPECT_EQ(forms::LoadedCount(), 2);
+
+    // Unloaded: gone with its frame; the next use loads a new one.
+    first->Unload();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    ProcessEvents();
+    EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(log, (QStringList{"load", "show", "unload"}));
+    forms::QuillarForm* second = forms::Get(QStringLiteral("frmLista"));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(forms::LoadedCount(), 2) << "a loaded form counts while hidden";
+    second->Unload();
+    ProcessEvents();
+}
+
+TEST_F(GroundworkTest, ModalShowTakesItsParametersFirstAndReturnsWhenTheFormGoes) {
+    QStringList log;
+    forms::Register(QStringLiteral("frmCorresRes"), [&] {
+        auto* p = new Probe(&log);
+        p->closeOnShow = true;
+        return p;
+    });
+    MDICorre::Instance()->show();
+    log.clear();
+    forms::QuillarForm* f = forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    log << QStringLiteral("returned");
+    ProcessEvents();
+    EXPECT_EQ(log, (QStringList{"load", "RequestParam 2", "show modal", "returned", "unload"}));
+    EXPECT_TRUE(f == nullptr || f->IsUnloaded());
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {
+    QStringList log;
+    forms::Register(QStringLiteral("frmLista"), [&] { return new Probe(&log); });
+    forms::Register(QStringLiteral("frmConfiguracao"), [&] { return new Probe(&log); });
+    forms::ShowChild(QStringLiteral("frmLista"));
+    forms::Get(QStringLiteral("frmConfiguracao"));  // loaded, never shown
+    EXPECT_EQ(forms::LoadedCount(), 3);
+    forms::UnloadAll();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    ProcessEvents();
+    EXPECT_EQ(log.count(QStringLiteral("unload")), 2);
+}
+
+// ---------------------------------------------------------------- code lists
+
+TEST_F(GroundworkTest, CodeListRunsItsStepOnSelectionOnly) {
+    QComboBox combo;
+    shell::CodeCombo* list = shell::CodeCombo::Attach(&combo);
+    EXPECT_EQ(shell::CodeCombo::Attach(&combo), list) << "one code list per combo";
+    QStringList steps;
+    QObject::connect(list, &shell::CodeCombo::Click, [&] { steps << QStringLiteral("step %1").arg(list->ListIndex()); });
+
+    list->AddItem(QStringLiteral("01. Um"));
+    list->AddItem(QStringLiteral("02. Dois"));
+    list->AddItem(QStringLiteral("00. Antes"), 0);
+    EXPECT_EQ(list->ListIndex(), -1) << "adding selects nothing";
+    EXPECT_EQ(list->NewIndex(), 0);
+    EXPECT_TRUE(steps.isEmpty());
+
+    list->SetListIndex(1);
+    EXPECT_EQ(steps, QStringList{"step 1"}) << "runs before SetListIndex returns";
+    list->SetListIndex(1);
+    EXPECT_EQ(steps.size(), 1) << "the same entry again: no change, no step";
+    combo.setCurrentIndex(2);  // as the user picks
+    EXPECT_EQ(steps.last(), QStringLiteral("step 2"));
+    EXPECT_EQ(list->Text(), QStringLiteral("02. Dois"));
+
+    steps.clear();
+    list->AddItem(QStringLiteral("03. Tres"), 0);  // shifts the selection, no step
+    EXPECT_EQ(list->ListIndex(), 3);
+    list->RemoveItem(0);
+    EXPECT_EQ(list->ListIndex(), 2);
+    list->RemoveItem(2);  // the selected entry
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->Text(), QString());
+    list->SetListIndex(0);
+    list->Clear();
+    EXPECT_EQ(steps, QStringList{"step 0"}) << "removing and clearing run nothing";
+    EXPECT_EQ(list->ListCount(), 0);
+
+    // Out of range: error 380, nothing changes.
+    list->AddItem(QStringLiteral("x"));
+    try {
+        list->SetListIndex(5);
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_THROW(list->ItemData(-1), com::Error);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->SetItemData(0, 42);
+    EXPECT_EQ(list->ItemData(0), 42);
+}
+
+TEST_F(GroundworkTest, CodeListStepsNestAsTheCascadeExpects) {
+    QComboBox product, zone, speed;
+    shell::CodeCombo* p = shell::CodeCombo::Attach(&product);
+    shell::CodeCombo* z = shell::CodeCombo::Attach(&zone);
+    shell::CodeCombo* s = shell::CodeCombo::Attach(&speed);
+    QStringList trace;
+    // Each step refills the next list and selects its first entry.
+    QObject::connect(p, &shell::CodeCombo::Click, [&] {
+        trace << QStringLiteral("product in");
+        z->Clear();
+        z->AddItem(QStringLiteral("01"));
+        z->AddItem(QStringLiteral("02"));
+        z->SetListIndex(0);
+        trace << QStringLiteral("product out");
+    });
+    QObject::connect(z, &shell::CodeCombo::Click, [&] {
+        trace << QStringLiteral("zone in");
+        s->Clear();
+        s->AddItem(QStringLiteral("01"));
+        s->SetListIndex(0);
+        trace << QStringLiteral("zone out");
+    });
+    QObject::connect(s, &shell::CodeCombo::Click, [&] { trace << QStringLiteral("speed"); });
+    p->AddItem(QStringLiteral("C07"));
+    p->SetListIndex(0);
+    EXPECT_EQ(trace, (QStringList{"product in", "zone in", "speed", "zone out", "product out"}));
+
+    // Selecting none is a change as well; selecting the same entry is not.
+    trace.clear();
+    p->SetListIndex(0);
+    EXPECT_TRUE(trace.isEmpty());
+    p->SetListIndex(-1);
+    EXPECT_EQ(trace.first(), QStringLiteral("product in"));
+}
+
+// ---------------------------------------------------------------- recordset grid
+
+TEST_F(GroundworkTest, RecordsetModelShowsTheRowsReadOnly) {
+    ado::CreateDatabase(dbPath(), "QRW7315");
+    com::Ref<ado::Connection> conn = ado::Connection::New();
+    conn->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
+    conn->Execute("CREATE TABLE T (Cod_Cliente LONG, Nome TEXT, D_Req DATETIME, Obs TEXT)");
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1001, "Ana", "2024-03-05 00:00:00", com::Variant::Null()});
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1002, "Bruno", "2024-12-31 00:00:00", "nota"});
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1003, "Carla", "2025-01-02 00:00:00", ""});
+    com::Ref<ado::Recordset> rs = conn->Query("SELECT * FROM T ORDER BY Cod_Cliente");
+    rs->MoveNext();  // the form stands on the second row
+
+    shell::RecordsetModel model;
+    model.SetColumn(1, {QStringLiteral("Nome do Cliente"), 3000, false, shell::RecordsetModel::Align::Left});
+    model.SetColumn(3, {QString(), -1, true, shell::RecordsetModel::Align::General});
+    model.SetColumn(0, {QStringLiteral("Cliente"), 1200, false, shell::RecordsetModel::Align::Center});
+    model.SetRecordset(rs);
+
+    EXPECT_EQ(rs->AbsolutePosition(), 2) << "binding leaves the recordset where it stood";
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    const QStringList headers = {model.headerData(0, Qt::Horizontal).toString(),
+                                 model.headerData(1, Qt::Horizontal).toString(),
+                                 model.headerData(2, Qt::Horizontal).toString(),
+                                 model.headerData(3, Qt::Horizontal).toString()};
+    EXPECT_EQ(headers, (QStringList{"Cliente", "Nome do Cliente", "D_Req", "Obs"}));
+
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("Bruno"));
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QString()) << "Null shows empty";
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("nota"));
+    EXPECT_FALSE(model.data(model.index(0, 2)).toString().isEmpty());
+    EXPECT_EQ(model.Value(2, QStringLiteral("nome")).str(), "Carla");
+    EXPECT_TRUE(model.Value(9, 0).isEmpty());
+
+    auto align = [&](int row, int col) {
+        return model.data(model.index(row, col), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(align(0, 0), Qt::AlignHCenter);
+    EXPECT_EQ(align(0, 1), Qt::AlignLeft);
+    EXPECT_EQ(align(0, 2), Qt::AlignRight) << "general: dates right";
+    EXPECT_EQ(align(1, 3), Qt::AlignLeft) << "general: texts left";
+
+    // Read-only.
+    const QModelIndex cell = model.index(1, 1);
+    EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(cell, QStringLiteral("Outro")));
+    EXPECT_EQ(model.data(cell).toString(), QStringLiteral("Bruno"));
+
+    QTableView view;
+    view.setModel(&model);
+    model.ApplyTo(&view);
+    EXPECT_EQ(view.columnWidth(0), 80);
+    EXPECT_EQ(view.columnWidth(1), 200);
+    EXPECT_TRUE(view.isColumnHidden(3));
+    EXPECT_FALSE(view.isColumnHidden(1));
+
+    // A filter on the recordset shows after a refresh.
+    rs->put_Filter(com::Variant("Nome = 'Carla'"));
+    model.Refresh();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.Value(0, 0).lng(), 1003);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome do Cliente")) << "formats stay";
+
+    // At the end, at nothing, and a closed recordset.
+    rs->put_Filter(com::Variant(""));
+    rs->MoveLast();
+    rs->MoveNext();
+    model.SetRecordset(rs);
+    EXPECT_TRUE(rs->Eof());
+    model.SetRecordset(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    model.SetRecordset(ado::Recordset::New());
+    EXPECT_EQ(model.rowCount(), 0);
+    conn->Close();
+}
+
+// ---------------------------------------------------------------- progress bar
+
+TEST_F(GroundworkTest, ProgressBarIsSetByName) {
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    com::Ref<shell::ProgressBarObject> object = shell::ProgressBarObject::Wrap(&bar);
+    const com::Variant asVariant(object);
+    for (int v : {20, 30, 40, 70, 100, 0}) {
+        com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant(v)});
+        EXPECT_EQ(bar.value(), v);
+        EXPECT_EQ(vb::CLng(com::Get(asVariant, "value")), v) << "names without regard to case";
+    }
+    com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant("55")});
+    EXPECT_EQ(bar.value(), 55);
+    try {
+        com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant(101)});
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(bar.value(), 55);
+    EXPECT_THROW(com::CallByName(asVariant, "Texto", com::CallKind::Let, {com::Variant(1)}), com::Error);
+
+    com::CallByName(asVariant, "Visible", com::CallKind::Let, {com::Variant(false)});
+    EXPECT_TRUE(bar.isHidden());
+}
+
+TEST(ProgressBar, OutlivedByItsObject) {
+    EnsureApp();
+    com::Ref<shell::ProgressBarObject> object;
+    {
+        QProgressBar bar;
+        object = shell::ProgressBarObject::Wrap(&bar);
+    }
+    EXPECT_NO_THROW(object->put_Value(50));
+    EXPECT_EQ(object->get_Value(), 0);
+}
+
+// ---------------------------------------------------------------- hourglass
+
+TEST_F(GroundworkTest, WaitCursorIsAlwaysRestored) {
+    EXPECT_FALSE(QApplication::overrideCursor());
+    {
+        shell::WaitCursor wait;
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            shell::WaitCursor inner;
+        }
+        EXPECT_TRUE(QApplication::overrideCursor()) << "the outer guard still holds";
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    try {
+        shell::WaitCursor wait;
+        com::Raise(5);
+    } catch (const com::Error&) {
+    }
+    EXPECT_FALSE(QApplication::overrideCursor()) << "restored when an error leaves the scope";
+}

@@ -1,0 +1,426 @@
+// The read-only Jet provider: Jet 4 files of the earlier versions opened
+// through Connection (header recognised, password checked), their tables read
+// with typed values, sorted, and damaged files refused.
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+
+#include "ado/jet.h"
+#include "ado_test_util.h"
+#include "vb/datetime.h"
+
+using namespace adotest;
+using com::Error;
+using com::Ref;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kJetPassword = "QRW7315";
+
+std::string Fixture(const std::string& name) { return std::string(OQ_FIXTURES_DIR) + "/import/" + name; }
+
+// A copy of a fixture in a temporary folder, written by the test as it likes.
+class JetFile : public ::testing::Test {
+protected:
+    std::string Copy(const std::string& name, const std::string& as = "") {
+        const std::string to = dir.file(as.empty() ? name : as);
+        fs::copy_file(Fixture(name), to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+        return to;
+    }
+    Ref<ado::Connection> Open(const std::string& path, const std::string& password = kJetPassword) {
+        auto c = ado::Connection::New();
+        c->Open(ConnString(path, password));
+        return c;
+    }
+    // Column `col` of every row, described with its kind.
+    static std::vector<std::string> Column(ado::Recordset& rs, int col) {
+        std::vector<std::string> out;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out.push_back(Describe(rs.Value(col)));
+        return out;
+    }
+    // Moves to the row whose column `col` holds the Long `key`.
+    static void Seek(ado::Recordset& rs, int col, int32_t key) {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            if (rs.Value(col).lng() == key) return;
+        FAIL() << "no row " << key;
+    }
+
+    testsupport::TempDir dir;
+};
+
+std::vector<std::string> Longs(std::initializer_list<int32_t> values) {
+    std::vector<std::string> out;
+    for (int32_t v : values) out.push_back(Describe(Variant(v)));
+    return out;
+}
+
+void Put16(std::string& b, size_t at, uint16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+void Put32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A long-value page holding the given rows (row 0 at the end of the page).
+std::string LongValuePage(const std::vector<std::string>& rows) {
+    std::string page(4096, '\0');
+    page[0] = 0x01;
+    page[1] = 0x01;
+    std::memcpy(&page[4], "LVAL", 4);
+    Put16(page, 0x0c, static_cast<uint16_t>(rows.size()));
+    size_t end = page.size();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t start = end - rows[i].size();
+        std::memcpy(&page[start], rows[i].data(), rows[i].size());
+        Put16(page, 0x0e + 2 * i, static_cast<uint16_t>(start));
+        end = start;
+    }
+    Put16(page, 2, static_cast<uint16_t>(end - (0x0e + 2 * rows.size())));
+    return page;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- recognising and opening
+
+TEST(JetHeader, RecognisesJetFilesAndReadsTheirPassword) {
+    struct Case {
+        const char* file;
+        bool jet;
+    } cases[] = {
+        {"Tarvelas200_5_3_14.mdb", true}, {"Tarvelas200_5_3_10.mdb", true}, {"legacy_layout_E.mdb", true},
+        {"empty.mdb", true},              {"not_a_database.mdb", false},    {"empty_file.mdb", false},
+        {"no_such_file.mdb", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ado::jet::IsJetFile(Fixture(c.file)), c.jet) << c.file;
+        if (c.jet) {
+            EXPECT_EQ(ado::jet::StoredPassword(Fixture(c.file)), kJetPassword) << c.file;
+        } else {
+            EXPECT_EQ(Raised([&] { ado::jet::StoredPassword(Fixture(c.file)); }).number(), ado::E_FAIL) << c.file;
+        }
+    }
+}
+
+TEST_F(JetFile, OpensByItsHeaderWhateverTheProviderSays) {
+    const std::string path = Copy("Tarvelas200_5_3_14.mdb");
+    for (const std::string provider : {"Provider=Microsoft.Jet.OLEDB.4.0;", "Provider=SQLite;", ""}) {
+        auto c = ado::Connection::New();
+        c->Open(provider + "Data Source=" + path + ";Jet OLEDB:Database Password=" + kJetPassword + ";");
+        EXPECT_EQ(c->State(), ado::adStateOpen) << provider;
+        EXPECT_EQ(c->Query("SELECT * FROM Tbl_Cliente")->RecordCount(), 6) << provider;
+        // Transactions on the read-only file are accepted; writes are refused.
+        c->BeginTrans();
+        for (const char* write : {"DELETE FROM Tbl_Cliente", "CREATE TABLE t (a)", "INSERT INTO Tbl_Cab (N_Req) VALUES (99)"})
+            EXPECT_NE(Raised([&] { c->Execute(write); }).number(), 0) << write;
+        c->CommitTrans();
+        EXPECT_EQ(c->Query("SELECT * FROM Tbl_Cliente")->RecordCount(), 6) << provider;
+        c->Close();
+        EXPECT_EQ(c->State(), ado::adStateClosed);
+    }
+}
+
+TEST_F(JetFile, RefusesAnyOtherPassword) {
+    const std::string path = Copy("Tarvelas200_5_3_14.mdb");
+    for (const std::string wrong : {"", "qrw7315", "QRW731", "QRW73150", "Pw9'x"}) {
+        Error e = Raised([&] { Open(path, wrong); });
+        EXPECT_EQ(e.number(), ado::DB_SEC_E_AUTH_FAILED) << wrong;
+        EXPECT_EQ(e.description(), "Not a valid password.") << wrong;
+    }
+    EXPECT_EQ(Open(path)->State(), ado::adStateOpen);
+}
+
+TEST_F(JetFile, ARecordsetOpenedByNameReadsThroughTheProvider) {
+    // As the import does: a connection object, static cursor, read-only, command text.
+    const std::string path = Copy("Tarvelas200_5_3_14.mdb");
+    Ref<ado::Connection> c = Open(path);
+    Ref<ado::Recordset> rs = ado::Recordset::New();
+    com::CallByName(Variant(rs), "Open", com::CallKind::Get,
+                    {Variant("SELECT * FROM  TBL_CAB order by N_Req"), Variant(c), Variant(int32_t{3}),
+                     Variant(int32_t{1}), Variant(int32_t{1})});
+    EXPECT_EQ(vb::CLng(com::Get(Variant(rs), "RecordCount")), 14);
+    EXPECT_EQ(vb::CLng(com::Get(Variant(rs), "Fields", {Variant(int32_t{0})})), 1);
+    // A connection string as the active connection opens a connection of the recordset's own.
+    Ref<ado::Recordset> rs2 = ado::Recordset::New();
+    com::CallByName(Variant(rs2), "Open", com::CallKind::Get,
+                    {Variant("SELECT Nome FROM Tbl_Cliente ORDER BY Nome DESC"), Variant(ConnString(path, kJetPassword))});
+    EXPECT_EQ(rs2->Value(0).str(), "Sant'Ana Lda");
+}
+
+TEST_F(JetFile, FilesThatAreNoDatabaseAreRefused) {
+    for (const char* name : {"not_a_database.mdb", "empty_file.mdb"}) {
+        const std::string path = Copy(name);
+        Error e = Raised([&] { Open(path); });
+        EXPECT_EQ(e.number(), ado::E_FAIL) << name;
+        EXPECT_NE(e.description().find("Unrecognized database format"), std::string::npos) << e.description();
+    }
+}
+
+// ---------------------------------------------------------------- values
+
+TEST_F(JetFile, ValuesArriveTypedWithTheirAccentsNullsAndDates) {
+    Ref<ado::Connection> c = Open(Copy("Tarvelas200_5_3_14.mdb"));
+
+    Ref<ado::Recordset> cli = c->Query("SELECT * FROM Tbl_Cliente");
+    ASSERT_EQ(cli->FieldCount(), 11);
+    Seek(*cli, 0, 2);
+    EXPECT_TRUE(SameValue(cli->Value(1), Variant(int32_t{398765432})));
+    EXPECT_TRUE(SameValue(cli->Value("Nome"), Variant("Sant'Ana Lda")));
+    EXPECT_TRUE(SameValue(cli->Value("iTipoCliente"), Variant(int16_t{0})));
+    EXPECT_TRUE(SameValue(cli->Value("Morada"), Variant("Av. de São João, 45 - 2º Esq.")));
+    EXPECT_TRUE(cli->Value("Observacoes").isNull());  // a Null Memo
+    EXPECT_TRUE(SameValue(cli->Value("IAcessoRede"), Variant(int16_t{1})));
+    Seek(*cli, 0, 4);
+    EXPECT_TRUE(SameValue(cli->Value("Observacoes"), Variant("")));  // an empty Memo is not Null
+    Seek(*cli, 0, 3);
+    EXPECT_TRUE(SameValue(cli->Value("Morada"), Variant("Largo do Chafariz d'El-Rei, 3")));
+    EXPECT_TRUE(SameValue(cli->Value("Observacoes"), Variant("Envio mensal de revistas e catálogos.")));
+
+    Ref<ado::Recordset> con = c->Query("SELECT * FROM Tbl_Contrato");
+    for (con->MoveFirst(); !con->Eof(); con->MoveNext())
+        if (con->Value(1).lng() == 3002) break;
+    ASSERT_FALSE(con->Eof());
+    EXPECT_TRUE(SameValue(con->Value("Designacao"), Variant("Catálogos")));
+    EXPECT_TRUE(SameValue(con->Value("Jpp_Credenciado"), Variant(false)));
+    EXPECT_TRUE(SameValue(con->Value("bActivo"), Variant(false)));
+    EXPECT_TRUE(SameValue(con->Value("dDataActividade"), Variant(vb::DateSerial(2004, 2, 1))));
+
+    Ref<ado::Recordset> cab = c->Query("SELECT * FROM Tbl_Cab");
+    Seek(*cab, 0, 5);
+    EXPECT_TRUE(SameValue(cab->Value("D_Req"), Variant(vb::MakeDate({2005, 6, 5, 12, 34, 0}))));
+    Seek(*cab, 0, 8);
+    EXPECT_TRUE(SameValue(cab->Value("Observacoes"), Variant("Valor máx. 250 €")));
+    Seek(*cab, 0, 7);
+    EXPECT_TRUE(SameValue(cab->Value("Recolhido"), Variant(true)));
+    Seek(*cab, 0, 3);
+    EXPECT_TRUE(cab->Value("Observacoes").isNull());
+    EXPECT_TRUE(cab->Value("nCompromisso").isNull());
+    Seek(*cab, 0, 2);
+    EXPECT_TRUE(SameValue(cab->Value("Observacoes"), Variant("")));
+
+    // Field types as the provider gives them.
+    struct {
+        const char* field;
+        int32_t type;
+    } types[] = {{"N_Req", ado::adInteger},   {"Pagamento", ado::adSmallInt}, {"Credenciado", ado::adBoolean},
+                 {"D_Req", ado::adDate},      {"Observacoes", ado::adVarWChar}};
+    for (auto& t : types) EXPECT_EQ(cab->GetFields()->Item(Variant(t.field))->Type(), t.type) << t.field;
+    EXPECT_EQ(cli->GetFields()->Item(Variant("Observacoes"))->Type(), 203);  // Memo: long text
+}
+
+TEST_F(JetFile, EveryRowOfTheLineTablesDecodes) {
+    // Totals over all rows, as the description of the file gives them.
+    Ref<ado::Connection> c = Open(Copy("Tarvelas200_5_3_14.mdb"));
+    Ref<ado::Recordset> lin = c->Query("SELECT * FROM Tbl_Linha");
+    ASSERT_EQ(lin->RecordCount(), 45);
+    int64_t quantity = 0, weight = 0;
+    int pre = 0, continued = 0;
+    for (; !lin->Eof(); lin->MoveNext()) {
+        quantity += lin->Value("D_Quantidade").lng();
+        weight += lin->Value("C_Escalao").lng();
+        pre += lin->Value("G_Pre_Tratamento").boolean() ? 1 : 0;
+        continued += lin->Value("LinhaContinuacao").boolean() ? 1 : 0;
+    }
+    EXPECT_EQ(quantity, 38751);
+    EXPECT_EQ(weight, 15313);
+    EXPECT_EQ(pre, 24);
+    EXPECT_EQ(continued, 5);
+
+    Ref<ado::Recordset> srv = c->Query("SELECT Valor FROM Tbl_Linha_ServicoEspecial");
+    int64_t cents = 0;
+    for (; !srv->Eof(); srv->MoveNext()) cents += std::stoll(srv->Value(0).str());
+    EXPECT_EQ(cents, 26090);
+}
+
+TEST_F(JetFile, UncompressedTextsAndNullNumbersDecode) {
+    Ref<ado::Connection> c = Open(Copy("Tarvelas200_5_3_10.mdb"));
+    Ref<ado::Recordset> cli = c->Query("SELECT * FROM Tbl_Cliente");
+    Seek(*cli, 0, 2);
+    EXPECT_TRUE(SameValue(cli->Value("Nome"), Variant("Construções Irmãos Magalhães, S.A.")));
+    EXPECT_TRUE(SameValue(cli->Value("Localidade"), Variant("Oiã")));
+    EXPECT_EQ(cli->FieldCount(), 10);
+
+    Ref<ado::Connection> n = Open(Copy("nulls_in_numbers.mdb"));
+    Ref<ado::Recordset> cab = n->Query("SELECT N_Req, N_Pag FROM Tbl_Cab ORDER BY N_Req");
+    Seek(*cab, 0, 2);
+    EXPECT_TRUE(cab->Value(1).isNull());
+    Seek(*cab, 0, 3);
+    EXPECT_TRUE(SameValue(cab->Value(1), Variant(int32_t{0})));
+    Ref<ado::Recordset> lin =
+        n->Query("SELECT N_Req, N_Linha, KM_Trivaxo, I_Servicos_Especiais FROM Tbl_Linha ORDER BY N_Req, N_Linha");
+    std::vector<std::string> seen;
+    for (; !lin->Eof(); lin->MoveNext()) {
+        const int32_t req = lin->Value(0).lng(), line = lin->Value(1).integer();
+        if ((req == 5 && line <= 2) || (req == 4 && line == 1))
+            seen.push_back(std::to_string(req) + "/" + std::to_string(line) + " " + Describe(lin->Value(2)) + " " +
+                           Describe(lin->Value(3)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"4/1 Long 0 Null", "5/1 Long 0 Long 0", "5/2 Null Long 0"}));
+}
+
+// ---------------------------------------------------------------- statements
+
+TEST_F(JetFile, StatementsSelectAndSortAsAsked) {
+    const std::string a = Copy("Tarvelas200_5_3_14.mdb");
+    const std::string d = Copy("legacy_layout_D.mdb");
+    const std::string e = Copy("legacy_layout_E.mdb");
+    struct Case {
+        std::string file;
+        const char* sql;
+        std::vector<int> columns;  // compared columns
+        std::vector<std::vector<std::string>> expected;
+    } cases[] = {
+        {a, "SELECT * FROM  TBL_CLIENTE order by cod_cliente asc ", {0}, {Longs({4, 6, 2, 3, 1, 5})}},
+        {a, "select * from tbl_cliente ORDER BY COD_CLIENTE DESC;", {0}, {Longs({5, 1, 3, 2, 6, 4})}},
+        {d, "SELECT * FROM  TBL_CAB", {0}, {Longs({3, 6, 1, 7, 4, 2, 5})}},  // stored order
+        {d, "SELECT * FROM  TBL_CAB order by N_Req", {0}, {Longs({1, 2, 3, 4, 5, 6, 7})}},
+        {d, "SELECT * FROM TBL_CAB ORDER BY Id_Cliente DESC, D_Req", {0}, {Longs({7, 6, 5, 1, 2, 3, 4})}},
+        {e, "SELECT * FROM  TBL_CONTRATO order by Cod_cliente, cod_contrato", {0, 1},
+         {Longs({100, 100, 150, 200, 200, 200, 300}), Longs({1, 2, 5, 10, 20, 30, 1})}},
+        {a, "SELECT [Id_Cliente], Tbl_Cliente.Cod_Cliente FROM [Tbl_Cliente] ORDER BY [NOME]", {0, 1},
+         {Longs({5, 3, 6, 1, 4, 2}), Longs({420111222, 405000111, 390000777, 412345678, 377700001, 398765432})}},
+    };
+    for (Case& c : cases) {
+        Ref<ado::Recordset> rs = Open(c.file)->Query(c.sql);
+        for (size_t i = 0; i < c.columns.size(); ++i)
+            EXPECT_EQ(Column(*rs, c.columns[i]), c.expected[i]) << c.sql << " column " << c.columns[i];
+    }
+    // A column list gives exactly those columns, by the names asked for.
+    Ref<ado::Recordset> rs = Open(a)->Query("SELECT nome, COD_CLIENTE FROM tbl_cliente");
+    ASSERT_EQ(rs->FieldCount(), 2);
+    EXPECT_EQ(rs->FieldName(0), "Nome");
+    EXPECT_EQ(rs->FieldName(1), "Cod_Cliente");
+}
+
+TEST_F(JetFile, StatementsItCannotRunAreErrors) {
+    const std::string path = Copy("bad_missing_services_table.mdb");
+    struct Case {
+        const char* sql;
+        int32_t number;
+    } cases[] = {
+        {"SELECT * FROM  TBL_LINHA_SERVICOESPECIAL order by N_Req,N_linha", ado::jet::DB_E_NOTABLE},
+        {"SELECT * FROM Tbl_Cab ORDER BY N_Reqq", ado::DB_E_PARAMNOTOPTIONAL},
+        {"SELECT Nomee FROM Tbl_Cliente", ado::DB_E_PARAMNOTOPTIONAL},
+        {"DELETE FROM Tbl_Cab", ado::DB_E_ERRORSINCOMMAND},
+        {"SELECT * FROM Tbl_Cab WHERE N_Req = 1", ado::DB_E_ERRORSINCOMMAND},
+        {"SELECT * FROM", ado::DB_E_ERRORSINCOMMAND},
+        {"SELECT * FROM [Tbl_Cab", ado::DB_E_ERRORSINCOMMAND},
+        {"", ado::DB_E_ERRORSINCOMMAND},
+    };
+    Ref<ado::Connection> c = Open(path);
+    for (const Case& k : cases) {
+        Error e = Raised([&] { c->Query(k.sql); });
+        EXPECT_EQ(e.number(), k.number) << k.sql << ": " << e.description();
+    }
+    // Parameters have nowhere to go.
+    EXPECT_EQ(Raised([&] { c->Query("SELECT * FROM Tbl_Cab", {Variant(int32_t{1})}); }).number(),
+              ado::DB_E_ERRORSINCOMMAND);
+    // The other tables are there.
+    EXPECT_EQ(c->Query("SELECT * FROM Tbl_Linha")->RecordCount(), 45);
+}
+
+// ---------------------------------------------------------------- damaged files and long values
+
+TEST_F(JetFile, ATruncatedFileGivesAnErrorNeverFewerRows) {
+    const std::string whole = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::pair<const char*, int> tables[] = {{"Tbl_Cliente", 6}, {"Tbl_Contrato", 8}, {"Tbl_Cab", 14},
+                                                  {"Tbl_Linha", 45}, {"Tbl_Linha_ServicoEspecial", 30}};
+    int refused = 0;
+    const std::string path = dir.file("cut.mdb");
+    for (size_t pages = 1; pages * 4096 < whole.size(); ++pages) {
+        for (size_t extra : {size_t{0}, size_t{1000}}) {
+            testsupport::WriteFile(path, whole.substr(0, pages * 4096 + extra));
+            Ref<ado::Connection> c;
+            Error open = Raised([&] { c = Open(path); });
+            if (open.number() != 0) {
+                EXPECT_EQ(open.number(), ado::E_FAIL) << pages << " pages: " << open.description();
+                ++refused;
+                continue;
+            }
+            EXPECT_EQ(extra, 0u) << "a file that is not whole pages opened";
+            for (auto [table, rows] : tables) {
+                Ref<ado::Recordset> rs;
+                Error e = Raised([&] { rs = c->Query(std::string("SELECT * FROM ") + table); });
+                if (e.number() == 0) {
+                    EXPECT_EQ(rs->RecordCount(), rows) << table << " of " << pages << " pages";
+                } else {
+                    EXPECT_TRUE(e.number() == ado::E_FAIL || e.number() == ado::jet::DB_E_NOTABLE)
+                        << table << " of " << pages << " pages: " << e.description();
+                    ++refused;
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 40);
+}
+
+TEST_F(JetFile, MemoValuesAreReadWholeFromLongValuePages) {
+    // Customer 1's remark is kept in its row; the copy moves it to long-value
+    // pages appended to the file: once as one row of a page, once as a chain
+    // of rows over several pages, once pointing past the end of the file.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string stored = std::string("\xFF\xFE") + "Cliente desde 1998; fatura\xE7\xE3o mensal.";
+    const size_t at = original.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    const size_t desc = at - 12;  // the 12-byte descriptor before the value
+    ASSERT_EQ(static_cast<unsigned char>(original[desc + 3]), 0x80);
+    const uint32_t firstNewPage = static_cast<uint32_t>(original.size() / 4096);
+
+    // One row on one page, stored compressed.
+    std::string one = std::string("\xFF\xFE") + std::string(3000, '\xE9');  // 3000 x "é"
+    std::string single = original;
+    Put32(single, desc, 0x40000000u | static_cast<uint32_t>(one.size()));
+    Put32(single, desc + 4, firstNewPage << 8);
+    single += LongValuePage({one});
+
+    // A chain: UCS-2 "Aç€ " 5000 times (40000 bytes) in rows of 3999 bytes,
+    // one page each, the last two rows sharing a page.
+    std::string units;
+    for (int i = 0; i < 5000; ++i) units += std::string("A\0\xE7\0\xAC\x20 \0", 8);
+    std::vector<std::string> chunks;
+    for (size_t p = 0; p < units.size(); p += 3999) chunks.push_back(units.substr(p, 3999));
+    std::string chain = original;
+    Put32(chain, desc, static_cast<uint32_t>(units.size()));
+    Put32(chain, desc + 4, firstNewPage << 8);
+    const size_t n = chunks.size();
+    for (size_t i = 0; i + 2 < n; ++i) {
+        std::string row(4, '\0');
+        Put32(row, 0, (firstNewPage + static_cast<uint32_t>(i) + 1) << 8);  // row 0 of the next page
+        chain += LongValuePage({row + chunks[i]});
+    }
+    {
+        const uint32_t lastPage = firstNewPage + static_cast<uint32_t>(n - 2);
+        std::string a(4, '\0'), b(4, '\0');
+        Put32(a, 0, (lastPage << 8) | 1);  // row 1 of the same page
+        chain += LongValuePage({a + chunks[n - 2], b + chunks[n - 1]});
+    }
+
+    std::string broken = original;
+    Put32(broken, desc, 0x40000000u | 100);
+    Put32(broken, desc + 4, (firstNewPage + 50) << 8);
+
+    std::string expectedChain;
+    for (int i = 0; i < 5000; ++i) expectedChain += "Aç€ ";
+    std::string expectedOne;
+    for (int i = 0; i < 3000; ++i) expectedOne += "é";
+
+    const std::string path = dir.file("memo.mdb");
+    for (auto& [bytes, expected] :
+         std::vector<std::pair<std::string, std::string>>{{single, expectedOne}, {chain, expectedChain}}) {
+        testsupport::WriteFile(path, bytes);
+        Ref<ado::Recordset> rs = Open(path)->Query("SELECT Id_Cliente, Observacoes FROM Tbl_Cliente");
+        Seek(*rs, 0, 1);
+        EXPECT_EQ(rs->Value(1).str().size(), expected.size());
+        EXPECT_TRUE(rs->Value(1).str() == expected);
+        Seek(*rs, 0, 3);  // the others are untouched
+        EXPECT_EQ(rs->Value(1).str(), "Envio mensal de revistas e catálogos.");
+    }
+    testsupport::WriteFile(path, broken);
+    Error e = Raised([&] { Open(path)->Query("SELECT * FROM Tbl_Cliente"); });
+    EXPECT_EQ(e.number(), ado::E_FAIL);
+    EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+}
