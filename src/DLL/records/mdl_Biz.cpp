@@ -1,5 +1,7 @@
 #include "records/mdl_Biz.h"
 
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -124,13 +126,30 @@ void CloseConnection() {
 
 namespace oq {
 
+namespace {
+// The databases with a transaction of InTransaction open in this thread,
+// innermost last.
+thread_local std::vector<const ado::Handle*> t_open;
+}  // namespace
+
 void InTransaction(const com::Ref<ado::Connection>& conn, const std::function<void()>& work) {
     if (!conn) com::Raise(com::err::ObjectNotSet);
+    const ado::Handle* db = conn->handle().get();
+    // Inside a transaction of the same database (a guide saving its lines,
+    // a line its services) the enclosing one decides: a failure here reaches
+    // it, and it rolls all of it back. A savepoint of our own would only cost.
+    if (db && !t_open.empty() && t_open.back() == db) {
+        work();
+        return;
+    }
     conn->BeginTrans();
+    t_open.push_back(db);
     try {
         work();
+        t_open.pop_back();
         conn->CommitTrans();
     } catch (...) {
+        if (!t_open.empty() && t_open.back() == db) t_open.pop_back();
         try {
             conn->RollbackTrans();
         } catch (...) {
