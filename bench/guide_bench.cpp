@@ -17,6 +17,7 @@
 #include "records/cls_Guia_Linha.h"
 #include "records/schema.h"
 #include "vb/datetime.h"
+#include "bench_util.h"
 
 namespace fs = std::filesystem;
 
@@ -25,16 +26,8 @@ namespace {
 constexpr int kLines = 500;
 constexpr int kRuns = 15;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::TimeMs;
 
 com::Ref<_cls_Guia_Cabecalho> BuildGuide(int32_t nreq) {
     auto g = com::MakeRef<cls_Guia_Cabecalho>();
@@ -104,21 +97,8 @@ void PlainInsert(sqlite3* db, int32_t nreq) {
 }  // namespace
 
 int main() {
-    fs::path dir = fs::temp_directory_path() / ("quillar-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string db = (dir / "Tarvelas200_5_3_13.mdb").string();
-    setenv("QUILLAROS_HOME", dir.c_str(), 1);
-    {
-        std::ofstream ini(dir / "Orvane_Quillar.Ini");
-        ini << "[Quillaro]\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" << db << "\nDirBD=" << dir.string()
-            << "\n";
-    }
-    ado::CreateDatabase(db, "QRW7315");
-    {
-        auto c = ado::Connection::New();
-        c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
-        oq::CreateSchema(*c);
-    }
+    bench::DataFolder folder("quillar-bench");
+    const std::string db = folder.db();
 
     std::vector<double> save, load, plain;
     int32_t next = 1;
@@ -149,6 +129,5 @@ int main() {
     std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);
     std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", s / p,
                 s / p < 3 ? "ok" : "MISSED");
-    fs::remove_all(dir);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "import/cls_Importacao.h"
 #include "records/schema.h"
 #include "vb/convert.h"
+#include "bench_util.h"
 
 namespace fs = std::filesystem;
 
@@ -32,16 +33,8 @@ constexpr int kRuns = 5;
 constexpr double kTargetMs = 5000;
 const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::TimeMs;
 
 // Runs a program with its arguments (no shell), standard input and output
 // redirected to files when given; true when it exits with 0.

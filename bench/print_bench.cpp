@@ -18,6 +18,7 @@
 #include "print/printer.h"
 #include "print/printers.h"
 #include "printing/FormImpressao.h"
+#include "bench_util.h"
 
 namespace fs = std::filesystem;
 
@@ -25,16 +26,8 @@ namespace {
 
 constexpr double kTwipsPerMm = 567.0 / 10;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::TimeMs;
 
 double Tw(double mm) { return std::floor(mm * kTwipsPerMm); }
 

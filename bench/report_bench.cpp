@@ -16,6 +16,7 @@
 #include "records/cls_Guia.h"
 #include "records/report_sql.h"
 #include "records/schema.h"
+#include "bench_util.h"
 
 namespace fs = std::filesystem;
 
@@ -28,16 +29,8 @@ constexpr int kYears = 5;           // 2022 to 2026: about 20,000 lines a year
 constexpr int kYear = 2026;
 constexpr int kRuns = 15;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::TimeMs;
 
 void Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
@@ -155,21 +148,8 @@ int DirectQuery(sqlite3* db, const std::string& sql) {
 }  // namespace
 
 int main() {
-    fs::path dir = fs::temp_directory_path() / ("quillar-report-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string db = (dir / "Tarvelas200_5_3_13.mdb").string();
-    setenv("QUILLAROS_HOME", dir.c_str(), 1);
-    {
-        std::ofstream ini(dir / "Orvane_Quillar.Ini");
-        ini << "[Quillaro]\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" << db << "\nDirBD=" << dir.string()
-            << "\n";
-    }
-    ado::CreateDatabase(db, "QRW7315");
-    {
-        auto c = ado::Connection::New();
-        c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
-        oq::CreateSchema(*c);
-    }
+    bench::DataFolder folder("quillar-report-bench");
+    const std::string db = folder.db();
     sqlite3* raw = nullptr;
     sqlite3_open(db.c_str(), &raw);
     sqlite3_busy_timeout(raw, 5000);
@@ -197,6 +177,5 @@ int main() {
     std::printf("Guide lines of %d (%d rows, 17 columns), median of %d runs\n", kYear, rows, kRuns);
     std::printf("  %-34s %8.2f ms   target < 300 ms     %s\n", "getRSGuia", r, r < 300 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "same statement directly in SQLite", d);
-    fs::remove_all(dir);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "ruletables/GlobalFrameWork.h"
 #include "ruletables/GlobalXML.h"
 #include "xml/dom.h"
+#include "bench_util.h"
 
 namespace fs = std::filesystem;
 
@@ -25,16 +26,8 @@ namespace {
 
 constexpr int kRuns = 25;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::TimeMs;
 
 using Builder = std::string (*)();
 

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "com/object.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -20,6 +22,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+int32_t ErrorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const com::Error& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 void WriteFile(const fs::path& p, const std::string& text) {

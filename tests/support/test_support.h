@@ -1,7 +1,9 @@
 // Shared helpers of the tests: temporary folders and environment.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -19,6 +21,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The run-time error number that `f` raises (com::Error), or 0 when it
+// returns normally.
+int32_t ErrorNumberOf(const std::function<void()>& f);
 
 // Writes text to a file (binary, exactly as given).
 void WriteFile(const std::filesystem::path& p, const std::string& text);

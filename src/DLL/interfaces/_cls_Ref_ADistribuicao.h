@@ -1,20 +1,11 @@
 // _cls_Ref_ADistribuicao: one code of the distribution scopes code list.
 #pragma once
 
-#include "interfaces/oq_interface.h"
+#include "interfaces/ref_code_members.h"
 
 class _cls_Ref_ADistribuicao : public com::Object {
 public:
     OQ_INTERFACE(_cls_Ref_ADistribuicao, "{95B89C15-AC47-5B9F-A631-D5C674D3F290}")
 
-    OQ_IPROP(std::string, vCodigo)
-    OQ_IPROP(std::string, vDesignacao)
-    OQ_IPROP(bool, vActivo)
-    OQ_IPROP(std::string, vObservacoes)
-
-    // Loads the row of one code; a code without a row raises and leaves the values as they were.
-    virtual void SelectMe(std::string Codigo) = 0;
-    // Hand out every code / the usable codes, ordered by code, through rstab.
-    virtual com::Variant SelectAll(com::Ref<ado::Recordset>& rstab) = 0;
-    virtual com::Variant SelectAllActive(com::Ref<ado::Recordset>& rstab) = 0;
+    OQ_REF_CODE_MEMBERS
 };

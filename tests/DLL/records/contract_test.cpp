@@ -13,14 +13,7 @@ using com::Variant;
 
 namespace {
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 class ContractTest : public RecordsTest {
 protected:

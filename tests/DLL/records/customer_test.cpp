@@ -16,14 +16,7 @@ using com::Variant;
 
 namespace {
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 Variant ItemValue(_cls_Cliente& c, int32_t i, const char* member) {
     return com::Get(c.get_mColContrato()->Item(Variant(i)), member);

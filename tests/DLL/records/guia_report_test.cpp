@@ -100,14 +100,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 }  // namespace
 

@@ -64,14 +64,7 @@ Ref<_cls_Guia_SEspecial> ServiceAt(_cls_Guia_Linha& l, int i) {
     return l.get_mColSEspecial()->ItemAs<_cls_Guia_SEspecial>(i);
 }
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 }  // namespace
 

@@ -33,14 +33,7 @@ const RefCase kCases[] = {
     {"cls_Ref_PreTratamento", "Tbl_PreTratamento", true, false},
 };
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 std::vector<std::string> Codes(const Ref<ado::Recordset>& rs) {
     std::vector<std::string> codes;

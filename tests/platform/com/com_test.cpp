@@ -14,14 +14,7 @@ using com::Variant;
 
 namespace {
 
-int32_t ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 int g_destroyed = 0;
 

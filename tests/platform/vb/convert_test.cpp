@@ -59,7 +59,9 @@ TEST(Convert, CIntRoundsHalfToEvenAndChecksRange) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         int16_t got = 0;
         EXPECT_EQ(ErrorOf([&] { got = vb::CInt(c.in); }), c.error);
-        if (c.error == 0) EXPECT_EQ(got, c.expected);
+        if (c.error == 0) {
+            EXPECT_EQ(got, c.expected);
+        }
     }
 }
 
@@ -86,7 +88,9 @@ TEST(Convert, CLngRoundsHalfToEvenAndChecksRange) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         int32_t got = 0;
         EXPECT_EQ(ErrorOf([&] { got = vb::CLng(c.in); }), c.error);
-        if (c.error == 0) EXPECT_EQ(got, c.expected);
+        if (c.error == 0) {
+            EXPECT_EQ(got, c.expected);
+        }
     }
 }
 
@@ -121,7 +125,9 @@ TEST(Convert, CDblReadsLocaleTexts) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         double got = 0;
         EXPECT_EQ(ErrorOf([&] { got = vb::CDbl(c.in); }), c.error);
-        if (c.error == 0) EXPECT_DOUBLE_EQ(got, c.expected);
+        if (c.error == 0) {
+            EXPECT_DOUBLE_EQ(got, c.expected);
+        }
     }
 }
 
@@ -145,7 +151,9 @@ TEST(Convert, CBoolAcceptsTruthTextsAndNumbers) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         bool got = false;
         EXPECT_EQ(ErrorOf([&] { got = vb::CBool(c.in); }), c.error);
-        if (c.error == 0) EXPECT_EQ(got, c.expected);
+        if (c.error == 0) {
+            EXPECT_EQ(got, c.expected);
+        }
     }
 }
 
@@ -211,7 +219,9 @@ TEST(Convert, CCurRoundsHalfToEvenAtTheFourthDecimal) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         com::Currency got;
         EXPECT_EQ(ErrorOf([&] { got = vb::CCur(c.in); }), c.error);
-        if (c.error == 0) EXPECT_EQ(got.scaled, c.scaled);
+        if (c.error == 0) {
+            EXPECT_EQ(got.scaled, c.scaled);
+        }
     }
 }
 
@@ -251,7 +261,9 @@ TEST(Convert, CDateReadsNumbersAndDateTexts) {
         SCOPED_TRACE(testing::PrintToString(c.in));
         com::Date got;
         EXPECT_EQ(ErrorOf([&] { got = vb::CDate(c.in); }), c.error);
-        if (c.error == 0) EXPECT_DOUBLE_EQ(got.value, c.expected);
+        if (c.error == 0) {
+            EXPECT_DOUBLE_EQ(got.value, c.expected);
+        }
     }
     EXPECT_TRUE(vb::IsDate(Variant("15-01-2026")));
     EXPECT_TRUE(vb::IsDate(Variant(vb::DateSerial(2026, 1, 15))));

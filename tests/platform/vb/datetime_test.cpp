@@ -145,7 +145,9 @@ TEST(DateTime, FromIsoForms) {
         SCOPED_TRACE(c.text);
         std::optional<com::Date> d = vb::FromIso(c.text);
         ASSERT_EQ(d.has_value(), c.expected.has_value());
-        if (d) EXPECT_NEAR(d->value, *c.expected, 1e-9);
+        if (d) {
+            EXPECT_NEAR(d->value, *c.expected, 1e-9);
+        }
     }
 }
 

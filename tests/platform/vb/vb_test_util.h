@@ -8,17 +8,12 @@
 #include "com/object.h"
 #include "vb/convert.h"
 
+#include "test_support.h"
+
 namespace vbtest {
 
 // The run-time error number raised by fn, or 0 when it returns normally.
-inline int ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline int ErrorOf(const std::function<void()>& fn) { return testsupport::ErrorNumberOf(fn); }
 
 // Switches the number settings for the life of the object.
 class ScopedLocale {
