@@ -23,6 +23,10 @@
 #include "interfaces/_cls_Ref_SEspeciais.h"
 #include "interfaces/_cls_Ref_Velocidade.h"
 #include "interfaces/_cls_Ref_ZTaxacao.h"
+#include "interfaces/_cls_Impressao.h"
+#include "interfaces/_cls_ImpressaoA.h"
+#include "interfaces/_cls_ValProdutos.h"
+#include "interfaces/_cls_ValProdutosA.h"
 
 namespace Orvane_Quillar {
 
@@ -47,5 +51,9 @@ inline constexpr const char* CLSID_cls_Ref_Descontos = "{73F6FC70-17CC-5FA7-94BB
 inline constexpr const char* CLSID_cls_Ref_Conteudos = "{DBCFEE7A-091D-5265-90CA-77A9B09DAC01}";
 inline constexpr const char* CLSID_cls_Ref_RefCliente = "{6FC272C8-BEA2-5649-89C5-02D5EE01F56E}";
 inline constexpr const char* CLSID_cls_Ref_PreTratamento = "{4FF4CF18-0499-5578-8058-4BD64C09C28D}";
+inline constexpr const char* CLSID_cls_Impressao = "{AC8AAC9A-39B1-520F-8D18-032575174508}";
+inline constexpr const char* CLSID_cls_ImpressaoA = "{3BC60318-2F95-512D-AD46-ECFAE3EC18D3}";
+inline constexpr const char* CLSID_cls_ValProdutosA = "{4FE62B55-C342-412C-85D6-D41615380DD2}";
+inline constexpr const char* CLSID_cls_ValProdutos = "{78B8E8E9-2F8B-51BB-B223-3A3375E40A0E}";
 
 }  // namespace Orvane_Quillar

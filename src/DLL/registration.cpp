@@ -12,6 +12,10 @@
 #include "records/cls_Parametro.h"
 #include "records/cls_ParametroA.h"
 #include "records/cls_Ref.h"
+#include "printing/cls_Impressao.h"
+#include "printing/cls_ImpressaoA.h"
+#include "validation/cls_ValProdutos.h"
+#include "validation/cls_ValProdutosA.h"
 
 namespace {
 
@@ -43,6 +47,10 @@ const std::vector<com::ClassInfo>& Classes() {
         Class<cls_Ref_Conteudos>("cls_Ref_Conteudos"),
         Class<cls_Ref_RefCliente>("cls_Ref_RefCliente"),
         Class<cls_Ref_PreTratamento>("cls_Ref_PreTratamento"),
+        Class<cls_Impressao>("cls_Impressao"),
+        Class<cls_ImpressaoA>("cls_ImpressaoA"),
+        Class<cls_ValProdutosA>("cls_ValProdutosA"),
+        Class<cls_ValProdutos>("cls_ValProdutos"),
     };
     return classes;
 }

@@ -1,0 +1,155 @@
+// Printing a guide through the library's page driver (cls_ImpressaoA) to the
+// built-in PDF printer: the fixed frame, the header and footer values,
+// twelve product lines with their special services, the page numbers and a
+// PDF417 symbol on every page. Prints medians against the targets.
+//
+// A guide prints at most 99 pages (its symbols carry the page numbers in two
+// digits), so the large job is a guide of 99 pages, 1188 lines; its time is
+// also given for 100 pages at the same rate.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "com/hooks.h"
+#include "print/printer.h"
+#include "print/printers.h"
+#include "printing/FormImpressao.h"
+#include "printing/cls_ImpressaoA.h"
+#include "printing/print_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bench::Median;
+using bench::TimeMs;
+using com::Variant;
+
+// The guide's arrays as the guide service fills them: `lines` lines, each
+// with a special service without amount and one with an amount.
+void Load(cls_ImpressaoA& p, int lines) {
+    com::Array cab({{0, 22}, {0, 2}});
+    const char* header[] = {"7",        "89",         "4567",     "123456", "345",  "Empresa Exemplo, Lda",
+                            "501234567", "Rua das Flores 10", "1000001", "LISBOA", "Frágil", "0",
+                            "1",        "345",        "6045",     "2026-02-14", "55", "12",
+                            "77",       "0"};
+    for (int f = 0; f < 20; ++f) cab.at(f, 0) = Variant(header[f]);
+    com::Array guia({{0, 21}, {0, lines}});
+    com::Array serv({{0, 3}, {0, 2 * lines}});
+    for (int i = 0; i < lines; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const char* fields[] = {"01", "C01", "1", "1500", nullptr, nullptr, "2", nullptr, "0", "1", "01,06",
+                                "20", nullptr, "0", "0", nullptr, "7", nullptr, "0", "1", "000001234"};
+        for (int f = 0; f < 21; ++f)
+            if (fields[f]) guia.at(f, i) = Variant(fields[f]);
+        guia.at(4, i) = Variant(n);
+        serv.at(0, 2 * i) = Variant(n);
+        serv.at(1, 2 * i) = Variant("01");
+        serv.at(2, 2 * i) = Variant("0");
+        serv.at(0, 2 * i + 1) = Variant(n);
+        serv.at(1, 2 * i + 1) = Variant("06");
+        serv.at(2, 2 * i + 1) = Variant("1234");
+    }
+    com::Array par({{0, 12}, {0, 1}});
+    const char* params[] = {"2", "1", "24", "0", "5", "1", "0", "0", "1", "0", "0", "89"};
+    for (int f = 0; f < 12; ++f) par.at(f, 0) = Variant(params[f]);
+    p.put_arrCabecalho(Variant(cab));
+    p.put_arrGuia(Variant(guia));
+    p.put_arrServEsp(Variant(serv));
+    p.put_arrParametros(Variant(par));
+}
+
+class Job {
+public:
+    explicit Job(int lines) : imp_(com::MakeRef<cls_ImpressaoA>()) {
+        Load(*imp_, lines);
+        com::Ref<FormImpressao> form = FormImpressao::New();
+        auto pic = [&](const char* name) { return _cls_ImpressaoA::PictureRef(form->Picture(name)); };
+        logo_ = pic("PictlogoOrvane");
+        for (const char* n : {"Pic_Barra_A1", "Pic_barraB1", "pic_barraC1", "pic_barraD1", "pic_barraE1",
+                              "pic_barraF1", "pic_barraG1", "pic_barraH1", "pic_barraI1", "pic_barraJ1",
+                              "pic_barraK1", "pic_barraL1", "pic_barraM1", "pic_barraN1", "pic_barraO1", "pic_barraP1"})
+            cols_.push_back(pic(n));
+        circle_ = pic("pic_circuloAceiteConferido");
+        euro_ = pic("pic_euro");
+        cobrado_ = pic("pict_cobrado");
+        ec_ = pic("pict_ec_aceitante");
+        ponto_ = pic("pict_ponto");
+        virgula_ = pic("pict_virgula");
+        proc_ = pic("Pic_barra_ProcessadoComp");
+    }
+
+    // Prints one copy; the number of pages of the file written.
+    int32_t Pages() {
+        int32_t n = 0;
+        return imp_->Calcula_TotalidadePaginas(n);
+    }
+    void Print() {
+        printer_ = print::Printer::ForDevice(print::kPdfPrinterName);
+        printer_->put_Orientation(print::kLandscape);
+        printer_->put_PaperSize(print::kPaperA4);
+        std::string cliente, date = "2026-02-14", nguia = "55";
+        int32_t nreq = 7, copy = 0;
+        int16_t via = 0;
+        auto& c = cols_;
+        imp_->Imprime_Parte_Variavel(cliente, nreq, via, printer_, logo_, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
+                                     c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], circle_, euro_, 0, 0,
+                                     cobrado_, ec_, ponto_, virgula_, proc_, copy, date, nguia);
+    }
+    std::string File() { return printer_->OutputFile(); }
+
+private:
+    com::Ref<cls_ImpressaoA> imp_;
+    _cls_ImpressaoA::PrinterRef printer_;
+    _cls_ImpressaoA::PictureRef logo_, circle_, euro_, cobrado_, ec_, ponto_, virgula_, proc_;
+    std::vector<_cls_ImpressaoA::PictureRef> cols_;
+};
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("print-guide-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    print::SetPdfFolder(dir.string());
+    oq::printing::SetLibraryFolder(dir.string());
+    // A print error would otherwise wait for an answer.
+    int boxes = 0;
+    com::hooks::SetMessageBox([&](std::string_view text, int, std::string_view) {
+        if (++boxes <= 2) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        return 1;
+    });
+
+    auto run = [&](int lines, int runs, int& pages, std::vector<double>& times) {
+        Job job(lines);
+        pages = job.Pages();
+        for (int i = 0; i < runs; ++i) {
+            times.push_back(TimeMs([&] { job.Print(); }));
+            fs::remove(job.File());
+        }
+    };
+    int bigPages = 0, onePage = 0;
+    std::vector<double> big, one;
+    run(12, 3, onePage, one);  // warm up: fonts, pictures, encoder
+    one.clear();
+    run(99 * 12, 5, bigPages, big);
+    run(12, 21, onePage, one);
+
+    const double perHundred = Median(big) * 100 / bigPages;
+    std::printf("guide printed through cls_ImpressaoA to the PDF printer (medians)\n");
+    std::printf("  %d pages:  %8.1f ms\n", bigPages, Median(big));
+    std::printf("  100 pages: %8.1f ms   target < 3000 ms  %s   (at the rate of the %d pages)\n", perHundred,
+                perHundred < 3000 ? "ok" : "SLOW", bigPages);
+    std::printf("  %d page:    %8.1f ms   target <  100 ms  %s\n", onePage, Median(one),
+                Median(one) < 100 ? "ok" : "SLOW");
+    if (boxes > 0) std::printf("  print errors were logged: %d message boxes\n", boxes);
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    oq::printing::SetLibraryFolder("");
+    print::SetPdfFolder("");
+    return boxes > 0 ? 1 : 0;
+}

@@ -1,0 +1,114 @@
+#include "printing/print_log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "com/object.h"
+#include "com/registry.h"
+#include "com/settings.h"
+#include "vb/datetime.h"
+#include "vb/format.h"
+#include "vb/ini.h"
+#include "vb/log.h"
+#include "vb/textfile.h"
+
+namespace oq::printing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& FolderMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& FolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+    struct stat st {};
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+constexpr int32_t kErrFileAccess = 75;
+
+}  // namespace
+
+std::string LibraryFolder() {
+    {
+        std::lock_guard<std::mutex> lock(FolderMutex());
+        if (!FolderOverride().empty()) return FolderOverride();
+    }
+    const std::string lib = com::server::LibraryPathOf(reinterpret_cast<const void*>(&LibraryFolder));
+    return fs::path(lib).parent_path().string();
+}
+
+void SetLibraryFolder(std::string folder) {
+    std::lock_guard<std::mutex> lock(FolderMutex());
+    FolderOverride() = std::move(folder);
+}
+
+std::string LogFolder() {
+    const std::string lib = LibraryFolder();
+    if (IsWritableFolder(lib)) return lib;
+    const std::string data = com::settings::DataFolder();
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    return data;
+}
+
+std::string LogBasePath() { return (fs::path(LogFolder()) / kLibraryName).string(); }
+
+std::string LogPath() { return LogBasePath() + ".log"; }
+
+int64_t FileSize(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return -1;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) com::Raise(kErrFileAccess, {}, "FileSize");
+    return static_cast<int64_t>(size);
+}
+
+void AppendLogLine(const std::string& logPath, const std::string& entry) {
+    std::ios::openmode mode = std::ios::binary | std::ios::app;
+    if (FileSize(logPath) > static_cast<int64_t>(vb::kLogRotateBytes)) {
+        fs::path old(logPath);
+        old.replace_extension(".old");
+        std::error_code ec;
+        fs::copy_file(logPath, old, fs::copy_options::overwrite_existing, ec);
+        if (ec) com::Raise(kErrFileAccess, {}, "WriteLog");
+        mode = std::ios::binary | std::ios::trunc;
+    }
+    std::string line = vb::Format(com::Variant(vb::Now()), "dd-mm-yyyy hh:nn:ss");
+    line += '\t';
+    line += entry;
+    line += "\r\n";
+    const std::string bytes = vb::ToCp1252(line);
+    std::ofstream f(logPath, mode);
+    if (!f) com::Raise(kErrFileAccess, {}, "WriteLog");
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) com::Raise(kErrFileAccess, {}, "WriteLog");
+}
+
+std::string SettingsPath() {
+    return (fs::path(com::settings::DataFolder()) / (std::string(kSettingsApp) + ".ini")).string();
+}
+
+std::optional<std::string> StoredSetting(const std::string& section, const std::string& key) {
+    // A default no stored value can hold tells an absent key from an empty one.
+    static const std::string kAbsent = "\x01\x02";
+    std::string v = vb::GetPrivateProfileString(section, key, kAbsent, SettingsPath(), 32768);
+    if (v == kAbsent) return std::nullopt;
+    return v;
+}
+
+}  // namespace oq::printing

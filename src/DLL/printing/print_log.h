@@ -1,0 +1,49 @@
+// The printing log and the stored per-user print settings.
+//
+// The log is the library's own: "Orvane_Quillar.log" in the library's
+// folder when that folder takes new files, else in the per-user data folder
+// (com::settings::DataFolder). Every entry is one line: the date and time
+// ("dd-mm-yyyy hh:nn:ss"), a TAB, the entry as given and CR LF, written in
+// Windows-1252. When the log has grown past 2,000,000 bytes it is first
+// copied over "Orvane_Quillar.old" and started anew.
+//
+// The stored print settings are read, never written: the per-user settings
+// file "OrvanewinZQV.ini" in the data folder, one section per settings
+// section ("Impressao"), one key per setting.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace oq::printing {
+
+inline constexpr const char* kLibraryName = "Orvane_Quillar";
+inline constexpr const char* kSettingsApp = "OrvanewinZQV";
+inline constexpr const char* kSettingsSection = "Impressao";
+
+// The folder the library takes as its own for its log (the folder of its
+// file). SetLibraryFolder replaces it ("" goes back to the file's folder);
+// tests use it to keep their logs apart.
+std::string LibraryFolder();
+void SetLibraryFolder(std::string folder);
+
+// The folder the log goes to: the library's folder when new files can be
+// made there, else the data folder (created when missing).
+std::string LogFolder();
+// LogFolder() + "/Orvane_Quillar" ; the log adds ".log", its copy ".old".
+std::string LogBasePath();
+std::string LogPath();
+
+// The size of a file in bytes, or -1 when there is no such file.
+int64_t FileSize(const std::string& path);
+
+// Appends one entry to the log at `logPath`, turning it over first when it
+// is too large. Raises 75 (path/file access error) when it cannot write.
+void AppendLogLine(const std::string& logPath, const std::string& entry);
+
+// The stored setting `key` of the section, or nullopt when it is absent.
+std::string SettingsPath();
+std::optional<std::string> StoredSetting(const std::string& section, const std::string& key);
+
+}  // namespace oq::printing

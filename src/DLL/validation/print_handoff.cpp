@@ -1,0 +1,86 @@
+#include "validation/print_handoff.h"
+
+#include <limits>
+
+#include "print/printers.h"
+#include "printing/cls_ImpressaoA.h"
+#include "records/cls_ParametroA.h"
+#include "validation/cls_ValProdutosA.h"
+#include "vb/convert.h"
+
+namespace validation {
+
+int32_t HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
+    // The printing object gets its own copies of the guide's arrays.
+    com::Ref<cls_ImpressaoA> printing = com::MakeRef<cls_ImpressaoA>();
+    const cls_ValProdutosA::GuideArrays& arrays = facade.Arrays();
+    printing->put_arrCabecalho(arrays.arrCabecalho);
+    printing->put_arrGuia(arrays.arrGuia);
+    printing->put_arrServEsp(arrays.arrServEsp);
+    printing->put_arrParametros(arrays.arrParametros);
+
+    com::Ref<print::Printer> printer = print::ThePrinter();
+    // The printer stays on the printer it is on while the copies print, and
+    // follows the default printer again afterwards, also after a failure.
+    struct Tracking {
+        print::Printer& p;
+        ~Tracking() {
+            try {
+                p.put_TrackDefault(true);
+            } catch (...) {
+            }
+        }
+    };
+    try {
+        if (job.impr) *job.impr = com::Ref<com::Object>(printer);
+
+        // The form's print-setup dialog keeps these settings; it is never opened.
+        if (!job.myPrintForm || !*job.myPrintForm) com::Raise(com::err::ObjectNotSet);
+        const com::Variant dialog = com::Get(com::Variant(*job.myPrintForm), "CdgPrint1");
+        com::CallByName(dialog, "CancelError", com::CallKind::Let, {com::Variant(true)});
+        com::CallByName(dialog, "PrinterDefault", com::CallKind::Let, {com::Variant(true)});
+        com::CallByName(dialog, "Flags", com::CallKind::Let, {com::Variant(int32_t{64})});
+
+        com::Ref<cls_ParametroA> parameters = com::MakeRef<cls_ParametroA>();
+        com::Variant parameterRows = arrays.arrParametros;
+        parameters->PreencheObjecto(parameterRows);
+
+        printer->put_TrackDefault(false);
+        Tracking tracking{*printer};
+        const int16_t copies = vb::CInt(com::Variant(parameters->vGuiaNVias));
+        _cls_ImpressaoA::PrinterRef impressora = printer;
+        std::string codCliente = job.CodCLiente;
+        int32_t nReq = job.NReq;
+        int16_t nVia = job.Nvia;
+        std::string dtRequisicao = job.dtRequisicao;
+        std::string nGuia = job.NGUIA_2;
+        for (int16_t copy = 1; copy <= copies; ++copy) {
+            // Margins are kept in twips: 567 twips are 10 mm.
+            const double leftX = vb::CDbl(com::Variant(parameters->vGuiaMargensEsquerda)) * 10 / 567;
+            const double topY = vb::CDbl(com::Variant(parameters->vGuiaMargensTopo)) * 10 / 567;
+            printer->put_Orientation(print::kLandscape);
+            printer->put_PaperSize(print::kPaperA4);
+            auto& pic = job.Pic;
+            printing->Imprime_Parte_Variavel(
+                codCliente, nReq, nVia, impressora, *job.PicLogoOrvane, *pic[0], *pic[1], *pic[2], *pic[3], *pic[4],
+                *pic[5], *pic[6], *pic[7], *pic[8], *pic[9], *pic[10], *pic[11], *pic[12], *pic[13], *pic[14],
+                *pic[15], *job.CirculoAceiteConferido, *job.pic_euro, topY, leftX, *job.pict_cobrado,
+                *job.pict_ec_aceitante, *job.pict_ponto, *job.pict_virgula, *job.pic_procComp, *job.DuplOrig,
+                dtRequisicao, nGuia);
+            if (*job.DuplOrig == std::numeric_limits<int32_t>::max()) com::Raise(com::err::Overflow);
+            ++*job.DuplOrig;
+        }
+        return 0;
+    } catch (const com::Error& e) {
+        // The copies printed stay printed; the user learns why the rest did not.
+        std::string entry = "Imprime_Guias-Erro:" + e.description();
+        printing->WriteLog(entry);
+        return e.number() != 0 ? e.number() : com::err::InvalidCall;
+    } catch (const std::exception& e) {
+        std::string entry = std::string("Imprime_Guias-Erro:") + e.what();
+        printing->WriteLog(entry);
+        return com::err::InvalidCall;
+    }
+}
+
+}  // namespace validation
