@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "com/hooks.h"
 #include "print/printer.h"
 #include "print/printers.h"
@@ -115,7 +116,7 @@ int main() {
     const fs::path dir = fs::temp_directory_path() / ("print-guide-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     print::SetPdfFolder(dir.string());
-    oq::printing::SetLibraryFolder(dir.string());
+    GlobalFrameWork::SetLibraryFolder(dir.string());
     // A print error would otherwise wait for an answer.
     int boxes = 0;
     com::hooks::SetMessageBox([&](std::string_view text, int, std::string_view) {
@@ -149,7 +150,7 @@ int main() {
 
     std::error_code ec;
     fs::remove_all(dir, ec);
-    oq::printing::SetLibraryFolder("");
+    GlobalFrameWork::SetLibraryFolder("");
     print::SetPdfFolder("");
     return boxes > 0 ? 1 : 0;
 }

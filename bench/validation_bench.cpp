@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "validation/cls_ValProdutosA.h"
 #include "validation/report.h"
 #include "validation/rule_index.h"
@@ -75,7 +76,7 @@ int main() {
     setenv("QUILLAROS_HOME", dir.c_str(), 1);
     setenv("QUILLAROS_PRINTER", "PDF", 1);
     setenv("QUILLAROS_PDF_DIR", dir.c_str(), 1);
-    validation::SetReportFolder(dir.string());
+    GlobalFrameWork::SetLibraryFolder(dir.string());
 
     // Lines: the first call parses the rule documents.
     auto f = com::MakeRef<cls_ValProdutosA>();
@@ -115,7 +116,7 @@ int main() {
                 "possible-values documents, parse and index", coldValues);
     std::printf("  %-42s %s\n", "the guide's result", valid ? "valid (report written, handed to printing with no copies)" : result.c_str());
 
-    validation::SetReportFolder("");
+    GlobalFrameWork::SetLibraryFolder("");
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -54,16 +54,10 @@ cls_Impressao::cls_Impressao() {
 cls_Impressao::~cls_Impressao() { mdl_Biz::CloseConnection(myConn); }
 
 void cls_Impressao::Trap(const char* name, const std::function<void()>& work) {
-    std::string entry;
-    try {
-        work();
-        return;
-    } catch (const com::Error& e) {
-        entry = std::string(name) + "-Erro:" + e.description();
-    } catch (const std::exception& e) {
-        entry = std::string(name) + "-Erro:" + e.what();
-    }
-    WriteLog(entry);
+    oq::printing::TrapToLog(name, work, [this](const std::string& entry) {
+        std::string text = entry;
+        WriteLog(text);
+    });
 }
 
 int32_t cls_Impressao::OpenMember(com::Ref<ado::Recordset>& rs, const std::string& sql, std::vector<Variant> params,

@@ -103,16 +103,10 @@ cls_ImpressaoA::cls_ImpressaoA() {
 }
 
 void cls_ImpressaoA::Trap(const char* name, const std::function<void()>& work) {
-    std::string entry;
-    try {
-        work();
-        return;
-    } catch (const com::Error& e) {
-        entry = std::string(name) + "-Erro:" + e.description();
-    } catch (const std::exception& e) {
-        entry = std::string(name) + "-Erro:" + e.what();
-    }
-    WriteLog(entry);
+    oq::printing::TrapToLog(name, work, [this](const std::string& entry) {
+        std::string text = entry;
+        WriteLog(text);
+    });
 }
 
 // ---------------------------------------------------------------- detail cells

@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "com/object.h"
-#include "com/registry.h"
 #include "com/settings.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "vb/datetime.h"
 #include "vb/format.h"
 #include "vb/ini.h"
@@ -22,16 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex& FolderMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::string& FolderOverride() {
-    static std::string folder;
-    return folder;
-}
-
 bool IsWritableFolder(const std::string& folder) {
     struct stat st {};
     return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
@@ -42,22 +31,8 @@ constexpr int32_t kErrFileAccess = 75;
 
 }  // namespace
 
-std::string LibraryFolder() {
-    {
-        std::lock_guard<std::mutex> lock(FolderMutex());
-        if (!FolderOverride().empty()) return FolderOverride();
-    }
-    const std::string lib = com::server::LibraryPathOf(reinterpret_cast<const void*>(&LibraryFolder));
-    return fs::path(lib).parent_path().string();
-}
-
-void SetLibraryFolder(std::string folder) {
-    std::lock_guard<std::mutex> lock(FolderMutex());
-    FolderOverride() = std::move(folder);
-}
-
 std::string LogFolder() {
-    const std::string lib = LibraryFolder();
+    const std::string lib = GlobalFrameWork::LibraryFolder();
     if (IsWritableFolder(lib)) return lib;
     const std::string data = com::settings::DataFolder();
     std::error_code ec;
@@ -97,6 +72,20 @@ void AppendLogLine(const std::string& logPath, const std::string& entry) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     f.close();
     if (!f) com::Raise(kErrFileAccess, {}, "WriteLog");
+}
+
+void TrapToLog(const char* name, const std::function<void()>& work,
+               const std::function<void(const std::string&)>& log) {
+    std::string entry;
+    try {
+        work();
+        return;
+    } catch (const com::Error& e) {
+        entry = std::string(name) + "-Erro:" + e.description();
+    } catch (const std::exception& e) {
+        entry = std::string(name) + "-Erro:" + e.what();
+    }
+    log(entry);
 }
 
 std::string SettingsPath() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,14 +23,9 @@ inline constexpr const char* kLibraryName = "Orvane_Quillar";
 inline constexpr const char* kSettingsApp = "OrvanewinZQV";
 inline constexpr const char* kSettingsSection = "Impressao";
 
-// The folder the library takes as its own for its log (the folder of its
-// file). SetLibraryFolder replaces it ("" goes back to the file's folder);
-// tests use it to keep their logs apart.
-std::string LibraryFolder();
-void SetLibraryFolder(std::string folder);
-
-// The folder the log goes to: the library's folder when new files can be
-// made there, else the data folder (created when missing).
+// The folder the log goes to: the library's folder
+// (GlobalFrameWork::LibraryFolder) when new files can be made there, else the
+// data folder (created when missing).
 std::string LogFolder();
 // LogFolder() + "/Orvane_Quillar" ; the log adds ".log", its copy ".old".
 std::string LogBasePath();
@@ -41,6 +37,11 @@ int64_t FileSize(const std::string& path);
 // Appends one entry to the log at `logPath`, turning it over first when it
 // is too large. Raises 75 (path/file access error) when it cannot write.
 void AppendLogLine(const std::string& logPath, const std::string& entry);
+
+// Runs `work`; an error it raises ends it and becomes the log entry
+// "<name>-Erro:<description>", handed to `log`. Nothing goes further.
+void TrapToLog(const char* name, const std::function<void()>& work,
+               const std::function<void(const std::string&)>& log);
 
 // The stored setting `key` of the section, or nullopt when it is absent.
 std::string SettingsPath();

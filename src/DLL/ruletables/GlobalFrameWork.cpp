@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "com/hooks.h"
@@ -244,9 +245,29 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+namespace {
+std::mutex& FolderMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& FolderOverride() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
 std::string LibraryFolder() {
+    {
+        std::lock_guard<std::mutex> lock(FolderMutex());
+        if (!FolderOverride().empty()) return FolderOverride();
+    }
     const std::string lib = com::server::LibraryPathOf(reinterpret_cast<const void*>(&LibraryFolder));
     return fs::path(lib).parent_path().string();
+}
+
+void SetLibraryFolder(std::string folder) {
+    std::lock_guard<std::mutex> lock(FolderMutex());
+    FolderOverride() = std::move(folder);
 }
 
 }  // namespace GlobalFrameWork

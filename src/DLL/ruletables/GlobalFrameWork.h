@@ -86,7 +86,11 @@ std::string GetUniqueFileName(const std::string& folder);
 // True when the path names a file whose length can be read (not a folder).
 bool FileExists(const std::string& path);
 
-// The folder of the library's own file, where the report file is written.
+// The folder of the library's own file, where the report file and the
+// library's log are written (when it takes new files). SetLibraryFolder
+// puts another folder in its place ("" goes back to the file's folder);
+// tests use it to keep their files apart.
 std::string LibraryFolder();
+void SetLibraryFolder(std::string folder);
 
 }  // namespace GlobalFrameWork

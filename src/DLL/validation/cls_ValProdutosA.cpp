@@ -113,7 +113,7 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
 
         std::string path;
         if (!onlyPrinter) {
-            path = GlobalFrameWork::GetUniqueFileName(validation::ReportFolder());
+            path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::LibraryFolder());
             GlobalFrameWork::EscreveFicheiro(path, report);
         }
         return validation::ResultDocument(error, path);

@@ -1,21 +1,10 @@
 #include "validation/library_log.h"
 
-#include <unistd.h>
+#include <string>
 
-#include <filesystem>
-
-#include "com/settings.h"
-#include "validation/report.h"
-#include "vb/log.h"
-#include "vb/textfile.h"
+#include "printing/print_log.h"
 
 namespace validation {
-
-std::string LibraryLogPath() {
-    std::string folder = ReportFolder();
-    if (::access(folder.c_str(), W_OK) != 0) folder = com::settings::DataFolder();
-    return (std::filesystem::path(folder) / "Orvane_Quillar.log").string();
-}
 
 void WriteLibraryLog(std::string_view text) {
     try {
@@ -23,12 +12,9 @@ void WriteLibraryLog(std::string_view text) {
         std::string line(text);
         for (char& c : line)
             if (c == '\r' || c == '\n') c = ' ';
-        const std::string path = LibraryLogPath();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-        // Windows-1252, as the printing's entries in the same log.
-        vb::WriteLog(path, vb::ToCp1252(line));
+        oq::printing::AppendLogLine(oq::printing::LogPath(), line);
     } catch (...) {
+        // The log never fails the check that writes it.
     }
 }
 

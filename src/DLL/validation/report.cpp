@@ -20,14 +20,6 @@ constexpr int32_t kZone = 0, kProduct = 1, kSpeed = 2, kLineNumber = 4, kFormat 
 // Fields of the header.
 constexpr int32_t kCustomerCode = 2, kDocumentNumber = 16;
 
-std::mutex& FolderMutex() {
-    static std::mutex m;
-    return m;
-}
-std::string& FolderOverride() {
-    static std::string folder;
-    return folder;
-}
 
 std::string EscapeText(const std::string& s) {
     std::string out;
@@ -116,19 +108,6 @@ Variant PossibleValuesOf(const PossibleValuesIndex& ix, int32_t code, const com:
 
 const char* const kUnavailableDocument =
     "<LIST><ITEM><ERRO_ID>-1</ERRO_ID><LOG_FILE>Nao Disponivel</LOG_FILE></ITEM></LIST>";
-
-std::string ReportFolder() {
-    {
-        std::lock_guard<std::mutex> lock(FolderMutex());
-        if (!FolderOverride().empty()) return FolderOverride();
-    }
-    return GlobalFrameWork::LibraryFolder();
-}
-
-void SetReportFolder(std::string folder) {
-    std::lock_guard<std::mutex> lock(FolderMutex());
-    FolderOverride() = std::move(folder);
-}
 
 std::string ResultDocument(bool error, const std::string& reportPath) {
     return std::string("<LIST><ITEM><ERRO_ID>") + (error ? "-1" : "0") + "</ERRO_ID><LOG_FILE>" +

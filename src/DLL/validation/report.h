@@ -15,12 +15,6 @@
 
 namespace validation {
 
-// Where report files are written: the library's folder (a folder that takes
-// no file falls back to the per-user data folder). Another folder can be set
-// for the process; "" restores the library's folder.
-std::string ReportFolder();
-void SetReportFolder(std::string folder);
-
 // The result document of ImprimeGuia: error flag -1 or 0 and the report
 // path (escaped as XML text; empty when no report was written).
 std::string ResultDocument(bool error, const std::string& reportPath);

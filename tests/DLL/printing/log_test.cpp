@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "printing/cls_Impressao.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "printing/print_log.h"
 #include "printing_fixture.h"
 #include "vb/textfile.h"
@@ -49,7 +50,7 @@ TEST_F(LogTest, TurnsOverOnlyAboveTwoMillionBytes) {
 }
 
 TEST_F(LogTest, GoesToTheDataFolderWhenTheLibraryFolderTakesNoFiles) {
-    oq::printing::SetLibraryFolder(dir_.file("no-such-folder"));
+    GlobalFrameWork::SetLibraryFolder(dir_.file("no-such-folder"));
     Write("elsewhere");
     const fs::path data = dir_.path() / "home" / "Orvane_Quillar.log";
     EXPECT_NE(testsupport::ReadFile(data).find("\telsewhere\r\n"), std::string::npos);

@@ -1,4 +1,5 @@
 #include "printing_fixture.h"
+#include "ruletables/GlobalFrameWork.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -245,7 +246,7 @@ PrintingTest::PrintingTest() : home_("QUILLAROS_HOME", dir_.file("home")) {
         return 1;
     });
     com::hooks::SetClock([] { return com::Date{vb::DateSerial(2026, 2, 14).value + vb::TimeSerial(9, 30, 5).value}; });
-    oq::printing::SetLibraryFolder(dir_.path().string());
+    GlobalFrameWork::SetLibraryFolder(dir_.path().string());
     print::SetPdfFolder(dir_.file("pdf"));
     rec_ = print::Recorder::Install("Recorder-" +
                                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -262,7 +263,7 @@ PrintingTest::~PrintingTest() {
     print::SetDefaultPrinter(print::kPdfPrinterName);
     rec_->Uninstall();
     print::SetPdfFolder("");
-    oq::printing::SetLibraryFolder("");
+    GlobalFrameWork::SetLibraryFolder("");
     com::hooks::ResetAll();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Orvane_Quillar.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "ado/ado.h"
 #include "com/hooks.h"
 #include "com/registry.h"
@@ -32,7 +33,7 @@ protected:
             messages_.emplace_back(text);
             return 1;
         });
-        oq::printing::SetLibraryFolder(dir_.path().string());
+        GlobalFrameWork::SetLibraryFolder(dir_.path().string());
         const std::string db = dir_.file("Tarvelas200_5_3_13.mdb");
         ado::CreateDatabase(db, "QRW7315");
         conn_ = ado::Connection::New();
@@ -50,7 +51,7 @@ protected:
     }
     ~QueriesTest() override {
         conn_->Close();
-        oq::printing::SetLibraryFolder("");
+        GlobalFrameWork::SetLibraryFolder("");
         com::hooks::ResetAll();
     }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 
 #include "com/hooks.h"
+#include "printing/print_log.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "test_support.h"
 #include "validation/library_log.h"
 #include "validation/report.h"
@@ -18,8 +20,8 @@ namespace {
 
 class FacadeArrays : public ::testing::Test {
 protected:
-    FacadeArrays() { validation::SetReportFolder(home_.path().string()); }
-    ~FacadeArrays() override { validation::SetReportFolder(""); }
+    FacadeArrays() { GlobalFrameWork::SetLibraryFolder(home_.path().string()); }
+    ~FacadeArrays() override { GlobalFrameWork::SetLibraryFolder(""); }
     testsupport::TempDir home_;
     testsupport::ScopedEnv env_{"QUILLAROS_HOME", home_.path().string()};
     com::Ref<cls_ValProdutosA> f_ = com::MakeRef<cls_ValProdutosA>();
@@ -95,8 +97,8 @@ TEST_F(FacadeArrays, APreTreatmentThatIsNotANumberRefusesTheLineAndLogsIt) {
     ASSERT_EQ(r.type(), com::VarType::Integer);
     EXPECT_EQ(r.integer(), -1);
     EXPECT_EQ(Rows(guia()), 1);
-    ASSERT_EQ(validation::LibraryLogPath(), home_.file("Orvane_Quillar.log"));
-    const std::string log = testsupport::ReadFile(validation::LibraryLogPath());
+    ASSERT_EQ(oq::printing::LogPath(), home_.file("Orvane_Quillar.log"));
+    const std::string log = testsupport::ReadFile(oq::printing::LogPath());
     EXPECT_NE(log.find("PreencheProduto-Erro"), std::string::npos) << log;
     EXPECT_NE(log.find("pr\xE9-tratamento \"x\""), std::string::npos) << log;  // Windows-1252
 }

@@ -29,10 +29,10 @@ protected:
         const com::Date at = vb::MakeDate(vb::DateParts{2024, 3, 5, 14, 7, 9});
         com::hooks::SetClock([at] { return com::Date{at.value + 0.37 / 86400.0}; });
         SetRandom({0.05f});
-        validation::SetReportFolder(folder_.path().string());
+        GlobalFrameWork::SetLibraryFolder(folder_.path().string());
     }
     void TearDown() override {
-        validation::SetReportFolder("");
+        GlobalFrameWork::SetLibraryFolder("");
         com::hooks::ResetAll();
     }
     void SetRandom(std::vector<float> values) {
@@ -201,7 +201,7 @@ TEST_F(Report, TwoReportsOfTheSameInstantLieSideBySide) {
 TEST_F(Report, TheReportPathIsEscapedInTheResult) {
     const fs::path odd = folder_.path() / "a&b<c>";
     fs::create_directories(odd);
-    validation::SetReportFolder(odd.string());
+    GlobalFrameWork::SetLibraryFolder(odd.string());
     vtest::LoadHeader(*f_);
     noCopies();
     vtest::Load(*f_, {});
@@ -248,9 +248,11 @@ TEST_F(Report, ImprimeGuiasIsReachableByNameWithItsThirtyTwoArguments) {
 }
 
 TEST(ReportFolder, IsTheLibrarysFolderUnlessSetOtherwise) {
-    validation::SetReportFolder("");
-    EXPECT_EQ(validation::ReportFolder(), GlobalFrameWork::LibraryFolder());
-    EXPECT_TRUE(fs::equivalent(validation::ReportFolder(), OQ_LIB_DIR));
+    testsupport::TempDir other;
+    GlobalFrameWork::SetLibraryFolder(other.path().string());
+    EXPECT_EQ(GlobalFrameWork::LibraryFolder(), other.path().string());
+    GlobalFrameWork::SetLibraryFolder("");
+    EXPECT_TRUE(fs::equivalent(GlobalFrameWork::LibraryFolder(), OQ_LIB_DIR));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Orvane_Quillar.h"
+#include "ruletables/GlobalFrameWork.h"
 #include "com/hooks.h"
 #include "com/registry.h"
 #include "com/script_host.h"
@@ -23,7 +24,7 @@ TEST(ScriptHost, DrivesTheGuideServiceByName) {
     testsupport::ScopedEnv pdf("QUILLAROS_PDF_DIR", dir.path().string());
     ASSERT_EQ(DllRegisterServer(), com::S_OK);
     // Reports and the log of the refused line below stay in the test's folder.
-    validation::SetReportFolder(dir.path().string());
+    GlobalFrameWork::SetLibraryFolder(dir.path().string());
 
     std::ostringstream out;
     com::script::Host host(out);
@@ -55,7 +56,7 @@ Print TypeName(w), w.getSEspeciaisLOV() = v.getSEspeciaisLOV()
               "-15\n"
               "cls_ValProdutosA\tTrue\n")
         << out.str();
-    validation::SetReportFolder("");
+    GlobalFrameWork::SetLibraryFolder("");
     EXPECT_NE(testsupport::ReadFile(dir.path() / "Orvane_Quillar.log").find("PreencheProduto-Erro"),
               std::string::npos);
 }
