@@ -234,7 +234,7 @@ void CheckPassword(Handle& handle, const std::string& password) {
 }
 
 // Opens (or finds) the shared handle of an existing database file.
-std::shared_ptr<Handle> AcquireHandle(const std::string& path) {
+std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password) {
     std::error_code ec;
     fs::path canonical = fs::canonical(fs::path(path), ec);
     std::string key = ec ? path : canonical.string();
@@ -245,6 +245,8 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path) {
         auto h = it->second.lock();
         if (h && h->device == st.st_dev && h->inode == st.st_ino) return h;
     }
+    // A database of the earlier versions: read-only, through its own provider (jet.cpp).
+    if (jet::IsJetFile(key)) return jet::Open(path, password);
 
     if (!HasSqliteHeader(key)) {
         if (::access(key.c_str(), R_OK) != 0)
@@ -486,14 +488,12 @@ void Connection::Open(const std::string& connectionString) {
         if (!fs::exists(fs::path(path), ec) || fs::is_directory(fs::path(path), ec))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
 
-        if (jet::IsJetFile(path)) {
-            handle_ = jet::Open(path, password);  // a database of the earlier versions: read-only (jet.cpp)
-        } else {
-            std::shared_ptr<Handle> h = AcquireHandle(path);
+        std::shared_ptr<Handle> h = AcquireHandle(path, password);
+        if (!jet::Find(h.get())) {
             CheckPassword(*h, password);
             t_handles[h->path()] = h;
-            handle_ = std::move(h);
         }
+        handle_ = std::move(h);
     } catch (const com::Error& e) {
         throw com::Error(e.number(), Scrub(e.description(), password), e.source());
     }
