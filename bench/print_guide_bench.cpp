@@ -68,20 +68,7 @@ class Job {
 public:
     explicit Job(int lines) : imp_(com::MakeRef<cls_ImpressaoA>()) {
         Load(*imp_, lines);
-        com::Ref<FormImpressao> form = FormImpressao::New();
-        auto pic = [&](const char* name) { return _cls_ImpressaoA::PictureRef(form->Picture(name)); };
-        logo_ = pic("PictlogoOrvane");
-        for (const char* n : {"Pic_Barra_A1", "Pic_barraB1", "pic_barraC1", "pic_barraD1", "pic_barraE1",
-                              "pic_barraF1", "pic_barraG1", "pic_barraH1", "pic_barraI1", "pic_barraJ1",
-                              "pic_barraK1", "pic_barraL1", "pic_barraM1", "pic_barraN1", "pic_barraO1", "pic_barraP1"})
-            cols_.push_back(pic(n));
-        circle_ = pic("pic_circuloAceiteConferido");
-        euro_ = pic("pic_euro");
-        cobrado_ = pic("pict_cobrado");
-        ec_ = pic("pict_ec_aceitante");
-        ponto_ = pic("pict_ponto");
-        virgula_ = pic("pict_virgula");
-        proc_ = pic("Pic_barra_ProcessadoComp");
+        pics_ = FormImpressao::New()->PicturesOfAGuide();
     }
 
     // Prints one copy; the number of pages of the file written.
@@ -96,18 +83,18 @@ public:
         std::string cliente, date = "2026-02-14", nguia = "55";
         int32_t nreq = 7, copy = 0;
         int16_t via = 0;
-        auto& c = cols_;
-        imp_->Imprime_Parte_Variavel(cliente, nreq, via, printer_, logo_, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
-                                     c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], circle_, euro_, 0, 0,
-                                     cobrado_, ec_, ponto_, virgula_, proc_, copy, date, nguia);
+        auto& p = pics_;
+        auto& c = p.columns;
+        imp_->Imprime_Parte_Variavel(cliente, nreq, via, printer_, p.logo, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
+                                     c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], p.circle, p.euro, 0,
+                                     0, p.cobrado, p.ecAceitante, p.ponto, p.virgula, p.procComp, copy, date, nguia);
     }
     std::string File() { return printer_->OutputFile(); }
 
 private:
     com::Ref<cls_ImpressaoA> imp_;
     _cls_ImpressaoA::PrinterRef printer_;
-    _cls_ImpressaoA::PictureRef logo_, circle_, euro_, cobrado_, ec_, ponto_, virgula_, proc_;
-    std::vector<_cls_ImpressaoA::PictureRef> cols_;
+    FormImpressao::GuidePictures pics_;
 };
 
 }  // namespace

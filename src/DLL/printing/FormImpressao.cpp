@@ -45,6 +45,25 @@ const com::DispatchTable* CommonDialog::Table() const {
 
 FormImpressao::FormImpressao() : dialog_(com::MakeRef<CommonDialog>()) {}
 
+FormImpressao::GuidePictures FormImpressao::PicturesOfAGuide() {
+    auto get = [&](const char* name) { return com::Ref<com::Object>(Picture(name)); };
+    GuidePictures p;
+    p.logo = get("PictlogoOrvane");
+    const char* const strips[16] = {"Pic_Barra_A1", "Pic_barraB1", "pic_barraC1", "pic_barraD1",
+                                    "pic_barraE1",  "pic_barraF1", "pic_barraG1", "pic_barraH1",
+                                    "pic_barraI1",  "pic_barraJ1", "pic_barraK1", "pic_barraL1",
+                                    "pic_barraM1",  "pic_barraN1", "pic_barraO1", "pic_barraP1"};
+    for (size_t i = 0; i < 16; ++i) p.columns[i] = get(strips[i]);
+    p.circle = get("pic_circuloAceiteConferido");
+    p.euro = get("pic_euro");
+    p.cobrado = get("pict_cobrado");
+    p.ecAceitante = get("pict_ec_aceitante");
+    p.ponto = get("pict_ponto");
+    p.virgula = get("pict_virgula");
+    p.procComp = get("Pic_barra_ProcessadoComp");
+    return p;
+}
+
 com::Ref<print::Picture> FormImpressao::Picture(std::string_view control) {
     const auto& all = Pictures();
     auto it = all.find(Lower(control));

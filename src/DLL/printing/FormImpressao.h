@@ -13,6 +13,7 @@
 // window and needs no event loop.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,15 @@ public:
 
     // The names of the form's 25 picture boxes, in the form's order.
     static const std::vector<std::string>& PictureNames();
+
+    // The pictures a guide page paints, as the guide service hands them to
+    // the printing.
+    struct GuidePictures {
+        com::Ref<com::Object> logo;
+        std::array<com::Ref<com::Object>, 16> columns;  // the column strips A to P
+        com::Ref<com::Object> circle, euro, cobrado, ecAceitante, ponto, virgula, procComp;
+    };
+    GuidePictures PicturesOfAGuide();
 
 protected:
     const com::DispatchTable* Table() const override;

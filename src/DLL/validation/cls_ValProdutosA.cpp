@@ -129,29 +129,15 @@ void cls_ValProdutosA::PrintLoadedGuide() {
     const std::string nDoc = vb::CStr(header.at(16, 0));
 
     com::Ref<FormImpressao> form = FormImpressao::New();
-    auto picture = [&](const char* name) { return com::Ref<com::Object>(form->Picture(name)); };
+    FormImpressao::GuidePictures p = form->PicturesOfAGuide();
     com::Ref<com::Object> printForm(form);
     com::Ref<com::Object> impr;
-    com::Ref<com::Object> logo = picture("PictlogoOrvane");
-    com::Ref<com::Object> strips[16] = {
-        picture("Pic_Barra_A1"), picture("Pic_barraB1"), picture("pic_barraC1"), picture("pic_barraD1"),
-        picture("pic_barraE1"),  picture("pic_barraF1"), picture("pic_barraG1"), picture("pic_barraH1"),
-        picture("pic_barraI1"),  picture("pic_barraJ1"), picture("pic_barraK1"), picture("pic_barraL1"),
-        picture("pic_barraM1"),  picture("pic_barraN1"), picture("pic_barraO1"), picture("pic_barraP1"),
-    };
-    com::Ref<com::Object> circle = picture("pic_circuloAceiteConferido");
-    com::Ref<com::Object> euro = picture("pic_euro");
-    com::Ref<com::Object> cobrado = picture("pict_cobrado");
-    com::Ref<com::Object> aceitante = picture("pict_ec_aceitante");
-    com::Ref<com::Object> ponto = picture("pict_ponto");
-    com::Ref<com::Object> virgula = picture("pict_virgula");
-    com::Ref<com::Object> processado = picture("Pic_barra_ProcessadoComp");
+    auto& c = p.columns;
     int32_t duplOrig = 0;
 
-    Imprime_Guias(printForm, impr, logo, strips[0], strips[1], strips[2], strips[3], strips[4], strips[5],
-                  strips[6], strips[7], strips[8], strips[9], strips[10], strips[11], strips[12], strips[13],
-                  strips[14], strips[15], circle, std::string(), nReq, 0, euro, cobrado, aceitante, ponto, virgula,
-                  processado, duplOrig, dtRequisicao, nDoc);
+    Imprime_Guias(printForm, impr, p.logo, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10],
+                  c[11], c[12], c[13], c[14], c[15], p.circle, std::string(), nReq, 0, p.euro, p.cobrado,
+                  p.ecAceitante, p.ponto, p.virgula, p.procComp, duplOrig, dtRequisicao, nDoc);
 }
 
 void cls_ValProdutosA::Imprime_Guias(

@@ -93,23 +93,6 @@ Guide Guide::Worked() {
     return g;
 }
 
-Pictures::Pictures() {
-    com::Ref<FormImpressao> form = FormImpressao::New();
-    auto get = [&](const char* name) { return _cls_ImpressaoA::PictureRef(form->Picture(name)); };
-    logo = get("PictlogoOrvane");
-    for (const char* n : {"Pic_Barra_A1", "Pic_barraB1", "pic_barraC1", "pic_barraD1", "pic_barraE1", "pic_barraF1",
-                          "pic_barraG1", "pic_barraH1", "pic_barraI1", "pic_barraJ1", "pic_barraK1", "pic_barraL1",
-                          "pic_barraM1", "pic_barraN1", "pic_barraO1", "pic_barraP1"})
-        columns.push_back(get(n));
-    circle = get("pic_circuloAceiteConferido");
-    euro = get("pic_euro");
-    cobrado = get("pict_cobrado");
-    ecAceitante = get("pict_ec_aceitante");
-    ponto = get("pict_ponto");
-    virgula = get("pict_virgula");
-    procComp = get("Pic_barra_ProcessadoComp");
-}
-
 PageData ParseData(const std::string& data) {
     PageData d;
     if (data.size() < 87) return d;

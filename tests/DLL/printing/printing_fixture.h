@@ -15,6 +15,7 @@
 #include "print/printer.h"
 #include "print/printers.h"
 #include "print/recorder.h"
+#include "printing/FormImpressao.h"
 #include "printing/cls_ImpressaoA.h"
 #include "test_support.h"
 
@@ -85,11 +86,8 @@ private:
 };
 
 // The 24 pictures the guide service hands down, from the print form.
-struct Pictures {
-    Pictures();
-    _cls_ImpressaoA::PictureRef logo;
-    std::vector<_cls_ImpressaoA::PictureRef> columns;  // A to P
-    _cls_ImpressaoA::PictureRef circle, euro, cobrado, ecAceitante, ponto, virgula, procComp;
+struct Pictures : FormImpressao::GuidePictures {
+    Pictures() : FormImpressao::GuidePictures(FormImpressao::New()->PicturesOfAGuide()) {}
 };
 
 // The symbol's data of a page, in fields.
