@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "com/object.h"
 
 #include <cstdlib>
@@ -31,6 +33,16 @@ int32_t ErrorNumberOf(const std::function<void()>& f) {
         return e.number();
     }
     return 0;
+}
+
+com::Error Raised(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const com::Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return com::Error(0, "");
 }
 
 void WriteFile(const fs::path& p, const std::string& text) {

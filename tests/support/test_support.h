@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "com/object.h"
+
 namespace testsupport {
 
 // A fresh folder under the system's temporary folder, removed on destruction.
@@ -25,6 +27,10 @@ private:
 // The run-time error number that `f` raises (com::Error), or 0 when it
 // returns normally.
 int32_t ErrorNumberOf(const std::function<void()>& f);
+
+// The com::Error that `f` raises; a test failure and number 0 when it
+// returns normally.
+com::Error Raised(const std::function<void()>& f);
 
 // Writes text to a file (binary, exactly as given).
 void WriteFile(const std::filesystem::path& p, const std::string& text);

@@ -169,22 +169,31 @@ std::string cls_Cliente::SelectContrato_Criteria(com::Ref<ado::Recordset>& rs, i
     return vb::CStr(rs->Value(0));
 }
 
-void cls_Cliente::AddContrato(int32_t id_Cliente, std::string Cod_Contrato, std::string Designacao, bool JPP,
-                              com::Variant Cod_Credencial, std::string validacao, std::string descricao,
-                              bool bActivo, com::Date dDataActividade, com::Variant IsNew) {
+com::Ref<cls_Contrato> cls_Cliente::NewContrato(int32_t id_Cliente, std::string codContrato, std::string designacao,
+                                                bool jpp, const com::Variant& codCredencial, std::string validacao,
+                                                std::string descricao, bool activo, com::Date dataActividade,
+                                                bool isNew) {
     auto c = com::MakeRef<cls_Contrato>();
     c->iId_Cliente = id_Cliente;
     c->vCodCliente = vCod_Cliente;
-    c->vCodContrato = std::move(Cod_Contrato);
-    c->vDesignacao = std::move(Designacao);
-    c->vJppCredenciado = JPP;
-    c->vCodCredencial = CredentialText(Cod_Credencial);
+    c->vCodContrato = std::move(codContrato);
+    c->vDesignacao = std::move(designacao);
+    c->vJppCredenciado = jpp;
+    c->vCodCredencial = CredentialText(codCredencial);
     c->vValidacao = std::move(validacao);
     c->vDescricao = std::move(descricao);
-    c->bActivo = bActivo;
-    c->dDataActividade = dDataActividade;
-    c->vIsNew = IsNew.isMissing() ? true : vb::CBool(IsNew);
-    mColContrato->Add(com::Variant(c));
+    c->bActivo = activo;
+    c->dDataActividade = dataActividade;
+    c->vIsNew = isNew;
+    return c;
+}
+
+void cls_Cliente::AddContrato(int32_t id_Cliente, std::string Cod_Contrato, std::string Designacao, bool JPP,
+                              com::Variant Cod_Credencial, std::string validacao, std::string descricao,
+                              bool bActivo, com::Date dDataActividade, com::Variant IsNew) {
+    mColContrato->Add(com::Variant(NewContrato(id_Cliente, std::move(Cod_Contrato), std::move(Designacao), JPP,
+                                               Cod_Credencial, std::move(validacao), std::move(descricao), bActivo,
+                                               dDataActividade, IsNew.isMissing() ? true : vb::CBool(IsNew))));
 }
 
 void cls_Cliente::UpdateListContrato(int32_t indx_Lst, std::string Cod_Contrato, std::string Designacao, bool JPP,
@@ -192,18 +201,9 @@ void cls_Cliente::UpdateListContrato(int32_t indx_Lst, std::string Cod_Contrato,
                                      bool bActivo, com::Date dDataActividade, com::Variant /*IsNew*/) {
     // The replacement is always a stored contract, whatever IsNew says, and
     // goes to the end of the collection.
-    auto c = com::MakeRef<cls_Contrato>();
-    c->iId_Cliente = iId_Cliente;
-    c->vCodCliente = vCod_Cliente;
-    c->vCodContrato = vb::CStr(com::Variant(vb::CLng(com::Variant(Cod_Contrato))));
-    c->vDesignacao = std::move(Designacao);
-    c->vJppCredenciado = JPP;
-    c->vCodCredencial = CredentialText(Cod_Credencial);
-    c->vValidacao = std::move(validacao);
-    c->vDescricao = std::move(descricao);
-    c->bActivo = bActivo;
-    c->dDataActividade = dDataActividade;
-    c->vIsNew = false;
+    auto c = NewContrato(iId_Cliente, vb::CStr(com::Variant(vb::CLng(com::Variant(Cod_Contrato)))),
+                         std::move(Designacao), JPP, Cod_Credencial, std::move(validacao), std::move(descricao),
+                         bActivo, dDataActividade, false);
     mColContrato->Remove(com::Variant(indx_Lst));
     mColContrato->Add(com::Variant(c));
 }

@@ -52,5 +52,10 @@ private:
     void DoUpdate();
     void DoSaveColContrato();
     void LoadFirstRow(const std::string& sql, int32_t key);
+    // A contract item of this customer with the given values.
+    com::Ref<class cls_Contrato> NewContrato(int32_t id_Cliente, std::string codContrato, std::string designacao,
+                                             bool jpp, const com::Variant& codCredencial, std::string validacao,
+                                             std::string descricao, bool activo, com::Date dataActividade,
+                                             bool isNew);
     com::Ref<ado::Connection> myConn;
 };

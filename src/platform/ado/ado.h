@@ -272,6 +272,8 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void rebuildView();
+    // Opens on freshly read rows: no filter, no sort, on the first row.
+    void takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows);
     const std::vector<Variant>& currentRow() const;
     void readAll(const std::string& sql);
 

@@ -281,15 +281,9 @@ void Recordset::Open() {
 void Recordset::readAll(const std::string& sql) {
     if (jet::Database* jetDb = jet::Find(conn_->handle().get())) {  // a Jet file reads through its provider (jet.cpp)
         jet::Result r = jet::Query(*jetDb, sql, params_);
-        columns_.clear();
-        for (auto& c : r.columns) columns_.push_back(Column{c.name, c.declType, c.adoType});
-        rows_ = std::move(r.rows);
-        filter_ = Variant(std::string());
-        filterExpr_.reset();
-        sort_.clear();
-        sortKeys_.clear();
-        open_ = true;
-        rebuildView();
+        std::vector<Column> columns;
+        for (auto& c : r.columns) columns.push_back(Column{c.name, c.declType, c.adoType});
+        takeRows(std::move(columns), std::move(r.rows));
         return;
     }
     sqlite3* db = conn_->handle()->db();
@@ -345,6 +339,10 @@ void Recordset::readAll(const std::string& sql) {
                 break;
             }
     }
+    takeRows(std::move(columns), std::move(rows));
+}
+
+void Recordset::takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows) {
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     filter_ = Variant(std::string());

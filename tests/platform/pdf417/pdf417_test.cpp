@@ -21,15 +21,7 @@ using com::Variant;
 
 namespace {
 
-com::Error Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return com::Error(0, "");
-}
+using testsupport::Raised;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -19,15 +19,7 @@ namespace printtest {
 using print::RecordedOp;
 using Kind = print::RecordedOp::Kind;
 
-inline com::Error Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return com::Error(0, "");
-}
+using testsupport::Raised;
 
 class PrintTest : public ::testing::Test {
 protected:
