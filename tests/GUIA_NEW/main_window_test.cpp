@@ -227,9 +227,9 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
-    const char* menuItems[] = {"mnuCompact",   "mnuSeguranças", "mnuRaizImportar", "mnulstCorre",
-                               "mnuInscorre",  "mnuCliente",    "mnuRelatGuias",   "mnuOptions",
-                               "mnuAcerca"};
+    // The administration commands (report, settings, import, compaction,
+    // backup, About) have their windows: see their own tests.
+    const char* menuItems[] = {"mnulstCorre", "mnuInscorre", "mnuCliente"};
     for (const char* name : menuItems) {
         script_->messages.clear();
         item(name)->trigger();
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
         EXPECT_EQ(script_->messages[0].text, kNotYet) << name;
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << name;
     }
-    const char* keys[] = {"lstClientes", "lstCorres", "insCorres", "rptGuias", "insClientes", "acerca"};
+    const char* keys[] = {"lstClientes", "lstCorres", "insCorres", "insClientes"};
     for (const char* key : keys) {
         script_->messages.clear();
         main_->tlbPrin_ButtonClick(QString::fromUtf8(key));

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QUrl>
 
+#include "maintenance/database_maintenance.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
@@ -115,8 +116,14 @@ void MDICorre::ConnectMenus() {
     ui_->mnuWindow->menuAction()->setEnabled(false);
 
     auto on = [this](QAction* a, auto fn) { connect(a, &QAction::triggered, this, fn); };
-    on(ui_->mnuCompact, [] { dialogs::NotAvailableYet(); });
-    on(ui_->mnuSeguranças, [this] { DoBackupBD(); });
+    on(ui_->mnuCompact, [] {
+        if (maintenance::JanelasFechadas()) maintenance::CompactaBaseDados();
+    });
+    on(ui_->mnuSeguranças, [this] {
+        if (!maintenance::JanelasFechadas()) return;
+        DoBackupBD();
+        Module1::ReadIni();
+    });
     on(ui_->mnuRaizImportar, [] { forms::ShowModal(QStringLiteral("frmImportacao")); });
     on(ui_->mnuSair, [this] { Sair(); });
     on(ui_->mnulstCorre, [] { forms::ShowChild(QStringLiteral("frmLista")); });
@@ -175,7 +182,7 @@ void MDICorre::tlbPrin_ButtonClick(const QString& key) {
 
 void MDICorre::NovaGuia() { forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0}); }
 
-void MDICorre::DoBackupBD() { dialogs::NotAvailableYet(); }
+void MDICorre::DoBackupBD() { maintenance::DoBackupBD(); }
 
 void MDICorre::Sair() {
     const int answer = dialogs::MsgBox(QStringLiteral("Deseja sair da Aplicação?"),

@@ -122,6 +122,18 @@ QString NetAddress() {
     return url.toString();
 }
 
+std::string PathInDirBD(const std::string& name) {
+    if (gDirBD.empty()) return name;
+    std::string folder = gDirBD;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder == "/") return folder + name;
+    return folder + "/" + name;
+}
+
+QString ProgramVersion() {
+    return QStringLiteral("%1.%2.%3").arg(QUILLAROS_VERSION_MAJOR).arg(QUILLAROS_VERSION_MINOR).arg(QUILLAROS_VERSION_REVISION);
+}
+
 // ---------------------------------------------------------------- connection
 
 void OpenConnection(com::Ref<ado::Connection>& slot) {

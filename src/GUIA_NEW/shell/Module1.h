@@ -20,7 +20,9 @@ namespace Module1 {
 // The connection string: Conn of the settings file followed by the
 // database password clause. Set by ReadIni.
 inline std::string gConnString;
-// The database folder, DirBD of the settings file as it stands. Set by ReadIni.
+// The database folder, DirBD of the settings file as it stands (with or
+// without a trailing separator). Set by ReadIni. Files of the folder are
+// named through PathInDirBD.
 inline std::string gDirBD;
 // The mode handed to the customer editor ("INSERIR", "Inserir", "Alterar",
 // "Remover", "Visualizar").
@@ -66,6 +68,16 @@ extern const char* const kPrevInstanceText;
 // else kDefaultNetAddress (also when the setting is not an http(s) address).
 QString NetAddress();
 inline constexpr const char* kDefaultNetAddress = "https://www.orvane.pt/";
+
+// The path of a file of the database folder: gDirBD and the name joined by
+// exactly one separator, whether or not gDirBD ends with one. An empty
+// gDirBD gives the name alone.
+std::string PathInDirBD(const std::string& name);
+// The live database's file name in the database folder.
+inline constexpr const char* kDbFileName = "Tarvelas200_5_3_13.mdb";
+
+// The program's version as "major.minor.revision", from the build.
+QString ProgramVersion();
 
 // ---------------------------------------------------------------- the program's own connection
 

@@ -5,9 +5,20 @@
 #include "shell/form_catalog.h"
 
 #include "shell/forms.h"
+#include "maintenance/frmImportacao.h"
+#include "report/frmDataGrid.h"
+#include "settings/frmConfiguracao.h"
+#include "shell/frmAcerca.h"
+#include "shell/frmExport.h"
 
 namespace Module1 {
 
-void RegisterForms() {}
+void RegisterForms() {
+    forms::Register<frmAcerca>();
+    forms::Register<frmConfiguracao>();
+    forms::Register<frmImportacao>();
+    forms::Register<frmDataGrid>();
+    forms::Register<frmExport>();
+}
 
 }  // namespace Module1

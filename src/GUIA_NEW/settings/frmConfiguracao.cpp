@@ -1,0 +1,159 @@
+#include "settings/frmConfiguracao.h"
+
+#include <QButtonGroup>
+#include <QKeyEvent>
+
+#include "com/object.h"
+#include "settings/dialog_keys.h"
+#include "shell/dialogs.h"
+#include "ui_frmConfiguracao.h"
+
+namespace {
+
+QButtonGroup* Group(QObject* owner, std::initializer_list<QAbstractButton*> options) {
+    auto* g = new QButtonGroup(owner);
+    int id = 0;
+    for (QAbstractButton* b : options) g->addButton(b, id++);
+    return g;
+}
+
+// Selects the option of that index; -1 selects none.
+void Select(QButtonGroup* g, int index) {
+    if (QAbstractButton* b = g->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    g->setExclusive(false);
+    for (QAbstractButton* b : g->buttons()) b->setChecked(false);
+    g->setExclusive(true);
+}
+
+// A keystroke a digits-only box takes: digits and control characters
+// (Backspace, Enter, Ctrl+C, Ctrl+V, ...; Esc too, which the Cancel button
+// takes); keys that type nothing pass.
+bool DigitOrControl(const QString& text) {
+    for (QChar c : text)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c.unicode() >= 32) return false;
+    return true;
+}
+
+}  // namespace
+
+frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmConfiguracao) {
+    ui_->setupUi(this);
+    ratio_ = Group(this, {ui_->OptRatio_0, ui_->OptRatio_1, ui_->OptRatio_2});
+    fontSize_ = Group(this, {ui_->OptFontSize_0, ui_->OptFontSize_1, ui_->OptFontSize_2, ui_->OptFontSize_3});
+    pdfMode_ = Group(this, {ui_->OptPDFMode_0, ui_->OptPDFMode_1});
+    digitBoxes_ = {ui_->TxtNcol, ui_->TxtNrow, ui_->TxtErrorLevel, ui_->txtNvias,
+                   ui_->TxtMargTopGuia, ui_->TxtMargLefGuia, ui_->txtCodTerceiro};
+    for (QLineEdit* box : digitBoxes_) box->installEventFilter(this);
+    shell::DialogKeys::Install(this, ui_->cmdCom_0, ui_->cmdCom_1);
+
+    QPushButton* buttons[] = {ui_->cmdCom_0, ui_->cmdCom_1, ui_->cmdCom_2, ui_->cmdCom_3};
+    for (int i = 0; i < 4; ++i) connect(buttons[i], &QPushButton::clicked, this, [this, i] { cmdCom_Click(i); });
+
+    try {
+        LoadSettingsImpressao();
+    } catch (const std::exception& e) {
+        // Without readable parameters (no database) there is nothing to edit.
+        dialogs::MsgBox(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+    }
+    ui_->SSTab1->setCurrentIndex(0);
+}
+
+frmConfiguracao::~frmConfiguracao() { delete ui_; }
+
+bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!DigitOrControl(key->text())) return true;
+    } else if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias) {
+        if (ui_->txtNvias->text().isEmpty()) ui_->txtNvias->setText(QStringLiteral("0"));
+    }
+    return forms::QuillarForm::eventFilter(watched, event);
+}
+
+settings::PrintSettings frmConfiguracao::Current() const {
+    settings::PrintSettings s;
+    s.ratio = ratio_->checkedId();
+    s.fontSize = fontSize_->checkedId();
+    s.pdfMode = pdfMode_->checkedId();
+    s.truncated = ui_->ChkTruncated->isChecked();
+    s.applyTilde = ui_->ChKApplyTilde->isChecked();
+    s.colunas = ui_->TxtNcol->text();
+    s.linhas = ui_->TxtNrow->text();
+    s.errorLevel = ui_->TxtErrorLevel->text();
+    s.vias = ui_->txtNvias->text();
+    s.margemTopo = ui_->TxtMargTopGuia->text();
+    s.margemEsquerda = ui_->TxtMargLefGuia->text();
+    s.codTerceiro = ui_->txtCodTerceiro->text();
+    return s;
+}
+
+void frmConfiguracao::Show(const settings::PrintSettings& s) {
+    Select(ratio_, s.ratio);
+    Select(fontSize_, s.fontSize);
+    Select(pdfMode_, s.pdfMode);
+    ui_->ChkTruncated->setChecked(s.truncated);
+    ui_->ChKApplyTilde->setChecked(s.applyTilde);
+    ui_->TxtNcol->setText(s.colunas);
+    ui_->TxtNrow->setText(s.linhas);
+    ui_->TxtErrorLevel->setText(s.errorLevel);
+    ui_->txtNvias->setText(s.vias);
+    ui_->TxtMargLefGuia->setText(s.margemEsquerda);
+    ui_->TxtMargTopGuia->setText(s.margemTopo);
+    ui_->txtCodTerceiro->setText(s.codTerceiro);
+}
+
+void frmConfiguracao::LoadSettingsImpressao() {
+    loaded_ = settings::Load();
+    Show(settings::FromStored(loaded_));
+}
+
+bool frmConfiguracao::SaveSettingsImpressao() {
+    try {
+        settings::Save(settings::ToStored(Current(), loaded_));
+        return true;
+    } catch (const com::Error& e) {
+        dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbExclamation | dialogs::vbOKOnly,
+                        QString::fromUtf8(settings::kValidationTitle));
+        return false;
+    }
+}
+
+bool frmConfiguracao::ValidaParametros() {
+    const std::optional<QString> message = settings::Validate(Current());
+    if (!message) return true;
+    dialogs::MsgBox(*message, dialogs::vbExclamation | dialogs::vbOKOnly, QString::fromUtf8(settings::kValidationTitle));
+    return false;
+}
+
+void frmConfiguracao::cmdCom_Click(int index) {
+    switch (index) {
+        case 0:
+            if (ValidaParametros() && SaveSettingsImpressao()) Unload();
+            break;
+        case 1: Unload(); break;
+        case 2:
+            if (ValidaParametros()) SaveSettingsImpressao();
+            break;
+        case 3: Defaults(); break;
+        default: break;
+    }
+}
+
+void frmConfiguracao::Defaults() {
+    settings::Defaults d;
+    const std::optional<QString> message = settings::LoadDefaults(d);
+    if (message) {
+        dialogs::MsgBox(*message, dialogs::vbInformation | dialogs::vbOKOnly, QStringLiteral("Configuração da guia"));
+    } else {
+        settings::PrintSettings s = Current();
+        settings::ApplyDefaults(s, d);
+        Show(s);
+    }
+    if (ValidaParametros()) SaveSettingsImpressao();
+    // What is stored is shown: after a refusal the defaults are not kept.
+    LoadSettingsImpressao();
+}

@@ -1,0 +1,54 @@
+// frmConfiguracao: the print and barcode settings dialog, modal. Three pages
+// ("Código 2D", "Doro", "Código terceiro") edit the single row of print
+// parameters; "OK" validates and saves, "Cancelar" (Esc) closes without
+// saving, "&Defaults" loads the factory barcode settings and saves them at
+// once. The values and their rules are in print_settings.h.
+#pragma once
+
+#include "settings/print_settings.h"
+#include "shell/forms.h"
+
+class QButtonGroup;
+class QLineEdit;
+
+namespace Ui {
+class frmConfiguracao;
+}
+
+class frmConfiguracao : public forms::QuillarForm {
+    Q_OBJECT
+
+public:
+    explicit frmConfiguracao(QWidget* parent = nullptr);
+    ~frmConfiguracao() override;
+
+    // Shows the stored row (loaded afresh).
+    void LoadSettingsImpressao();
+    // Stores what the dialog shows; false (after a message) when the
+    // library refused it.
+    bool SaveSettingsImpressao();
+    // The validation, with its message; true when the values may be saved.
+    bool ValidaParametros();
+
+    // The buttons cmdCom(0) OK, (1) Cancelar, (2) &Aplicar, (3) &Defaults.
+    void cmdCom_Click(int index);
+
+    // What the controls show, and showing values.
+    settings::PrintSettings Current() const;
+    void Show(const settings::PrintSettings& s);
+
+    Ui::frmConfiguracao* ui() const { return ui_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Defaults();
+
+    Ui::frmConfiguracao* ui_;
+    QButtonGroup* ratio_;
+    QButtonGroup* fontSize_;
+    QButtonGroup* pdfMode_;
+    QList<QLineEdit*> digitBoxes_;
+    settings::StoredValues loaded_{};
+};

@@ -1,0 +1,45 @@
+// The two text exports, without a window: the guide-list file and the
+// summary-report file, each written from a recordset in its current state
+// (filter and sort applied, every row from the first) with the chosen
+// separator, in Windows-1252 with CR LF line ends. The recordset's current
+// row is put back and the file closed however the writing ends.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ado/ado.h"
+
+namespace exports {
+
+// The separator of the export dialog: a tab when TAB is ticked, else the
+// other character.
+QString SeparadorExport(bool ticked, const QString& other);
+
+// The proposed file name: the folder, the prefix ("CorR" for the guide
+// list, "CorG" for the report), the day of the year (three digits), hour
+// and minutes (two each) and ".txt"; CorR0451437.txt on 14 February at 14:37.
+QString ProposedName(const QString& folder, const char* prefix, int dayOfYear, int hour, int minute);
+// The same for the moment the clock gives now, in the user's documents folder.
+QString ProposedName(const char* prefix);
+
+struct Outcome {
+    enum Kind { Done, MissingFolder, Failed } kind = Done;
+    int32_t number = 0;
+    QString description;
+};
+
+// The guide-list file: every field but N_Req, headed by its name.
+Outcome WriteGuideList(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& sep);
+
+// The special services of a line as the report file carries them.
+using ServicesText = std::function<std::string(int32_t nReq, int32_t nLinha, const std::string& sep)>;
+// The report file: the fields from Doro on, each line followed by its services.
+Outcome WriteReport(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& sep,
+                    const ServicesText& services);
+
+}  // namespace exports

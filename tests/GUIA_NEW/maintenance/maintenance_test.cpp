@@ -1,0 +1,232 @@
+// Compaction and backup of the live database, from the main window's menu.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+
+#include <filesystem>
+#include <map>
+
+#include "../admin_fixture.h"
+#include "maintenance/database_maintenance.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/forms.h"
+#include "vb/convert.h"
+
+namespace fs = std::filesystem;
+
+TEST(DatabaseFolder, JoinsWithOrWithoutTrailingSeparator) {
+    const std::string saved = Module1::gDirBD;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/quillaros", "/data/quillaros/x.mdb"}, {"/data/quillaros/", "/data/quillaros/x.mdb"},
+        {"/data/quillaros//", "/data/quillaros/x.mdb"}, {"/", "/x.mdb"}, {"", "x.mdb"}};
+    for (const auto& [dir, path] : cases) {
+        Module1::gDirBD = dir;
+        EXPECT_EQ(Module1::PathInDirBD("x.mdb"), path) << dir;
+    }
+    Module1::gDirBD = saved;
+}
+
+namespace {
+
+const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial",
+                               "Tbl_Parametro", "tbl_Validacao", "Tbl_B_Produto"};
+
+class MaintenanceTest : public LibraryTest {
+protected:
+    explicit MaintenanceTest(bool dirWithSeparator = true) : LibraryTest(dirWithSeparator) {
+        EXPECT_TRUE(Module1::Main());
+        script_->messages.clear();
+    }
+    ~MaintenanceTest() override { maintenance::SetCompactionFaultAfter(0); }
+
+    void trigger(const char* item) { MDICorre::Instance()->MenuItem(QString::fromUtf8(item))->trigger(); }
+
+    // Every row of a table as one text, in key order.
+    static std::string Rows(const com::Ref<ado::Connection>& c, const char* table) {
+        com::Ref<ado::Recordset> rs = c->Query(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2");
+        std::string all;
+        for (; rs->State() == ado::adStateOpen && !rs->Eof(); rs->MoveNext()) {
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const com::Variant v = rs->Value(i);
+                all += (v.isNull() ? std::string("<Null>") : vb::CStr(v)) + "|";
+            }
+            all += "\n";
+        }
+        return all;
+    }
+    std::map<std::string, std::string> Snapshot(const com::Ref<ado::Connection>& c) {
+        std::map<std::string, std::string> s;
+        for (const char* t : kTables) s[t] = Rows(c, t);
+        return s;
+    }
+    void manyGuides(int count) {
+        addCustomer(1, 1001, "Expedidor Um", 11);
+        conn()->BeginTrans();
+        for (int g = 1; g <= count; ++g) {
+            addGuide(g, 1, "2026-03-10", g, std::string(400, 'o'));
+            for (int n = 1; n <= 3; ++n) addLine(g, n);
+        }
+        conn()->CommitTrans();
+    }
+    void checkpoint() { conn()->Query("PRAGMA wal_checkpoint(TRUNCATE)"); }
+};
+
+}  // namespace
+
+TEST_F(MaintenanceTest, OtherWindowsOpenRefuseBothCommands) {
+    forms::ShowChild(QStringLiteral("frmAcerca"));
+    const auto before = Snapshot(conn());
+    for (const char* item : {"mnuCompact", "mnuSeguranças"}) {
+        script_->messages.clear();
+        trigger(item);
+        ASSERT_EQ(script_->messages.size(), 1) << item;
+        EXPECT_EQ(script_->messages[0].text, QStringLiteral("Tem 1 janelas da aplicação abertas.\rPara executar esta "
+                                                            "operação deverá fechar todas as janelas da aplicação !!!"));
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+    }
+    EXPECT_TRUE(script_->fileRequests.isEmpty());
+    EXPECT_EQ(Snapshot(conn()), before);
+}
+
+TEST_F(MaintenanceTest, CompactionShrinksTheDatabaseAndKeepsEveryRow) {
+    manyGuides(400);
+    exec("DELETE FROM Tbl_Linha WHERE N_Req > 40");
+    exec("DELETE FROM Tbl_Cab WHERE N_Req > 40");
+    checkpoint();
+    const auto before = Snapshot(conn());
+    const auto sizeBefore = fs::file_size(dbPath());
+    const auto mode = fs::status(dbPath()).permissions();
+
+    trigger("mnuCompact");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("Processo de compactação da base de dados concluido!"));
+    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+    EXPECT_LT(fs::file_size(dbPath()), sizeBefore / 2);
+    EXPECT_EQ(Snapshot(conn()), before);
+    EXPECT_EQ(fs::status(dbPath()).permissions(), mode);
+    // No working file is left, and the program is set up afresh.
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_EQ(entry.path().filename().string().find("CMP"), std::string::npos) << entry.path();
+    EXPECT_TRUE(MDICorre::IfLoaded()->isVisible());
+    EXPECT_FALSE(Module1::gConnString.empty());
+}
+
+TEST_F(MaintenanceTest, FailedCompactionLeavesTheDatabaseIntact) {
+    manyGuides(200);
+    exec("DELETE FROM Tbl_Linha WHERE N_Req > 20");
+    checkpoint();
+    const auto before = Snapshot(conn());
+    for (int steps : {1, 200, 2000}) {
+        script_->messages.clear();
+        maintenance::SetCompactionFaultAfter(steps);
+        trigger("mnuCompact");
+        ASSERT_EQ(script_->messages.size(), 1) << steps;
+        EXPECT_EQ(script_->messages[0].text, QStringLiteral("Processo de compactação abortado !")) << steps;
+        // Openable, sound and unchanged.
+        com::Ref<ado::Connection> fresh = ado::Connection::New();
+        fresh->Open(Module1::gConnString);
+        EXPECT_EQ(vb::CStr(fresh->Query("PRAGMA integrity_check")->Value(0)), "ok");
+        EXPECT_EQ(Snapshot(fresh), before) << steps;
+        fresh->Close();
+    }
+    // A missing database is not created by a compaction.
+    maintenance::SetCompactionFaultAfter(0);
+    std::string error;
+    EXPECT_FALSE(maintenance::Compact(dir_.file("missing.mdb"), "QRW7315", &error));
+    EXPECT_FALSE(fs::exists(dir_.file("missing.mdb")));
+}
+
+TEST_F(MaintenanceTest, BackupCopiesEveryRowOwnerOnly) {
+    manyGuides(30);
+    addService(1, 1, "01", "150");
+    testsupport::TempDir target;
+    const std::string path = target.file("copia.mdb");
+    testsupport::WriteFile(path, "an older file");
+    script_->files.push_back(QString::fromStdString(path));
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->fileRequests.size(), 1);
+    EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
+    EXPECT_TRUE(script_->fileRequests[0].initialPath.endsWith(QStringLiteral("Tarvelas200_5_3_13.mdb")));
+    EXPECT_EQ(script_->fileRequests[0].filter, QStringLiteral("Access Files (*.mdb)|*.mdb"));
+    ASSERT_EQ(script_->messages.size(), 2) << script_->messages.value(0).text.toStdString();
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("Cópia de segurança concluida!"));
+    EXPECT_EQ(script_->messages[1].text,
+              QStringLiteral("Deve sair da aplicação, a fim de restabelecer as conecções à base de dados!"));
+
+    com::Ref<ado::Connection> copy = ado::Connection::New();
+    copy->Open("Data Source=" + path + ";Jet OLEDB:Database Password=QRW7315;");
+    EXPECT_EQ(Snapshot(copy), Snapshot(conn()));
+    copy->Close();
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing temporary is left beside it.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(target.path()))
+        if (entry.path().filename().string().rfind("copia.mdb", 0) != 0) ++files;
+    EXPECT_EQ(files, 0);
+}
+
+TEST_F(MaintenanceTest, BackupRefusesTheLiveDatabaseByIdentity) {
+    const std::string link = dir_.file("atalho.mdb");
+    fs::create_symlink(dbPath(), link);
+    const std::string relative = fs::relative(dbPath(), fs::current_path()).string();
+    const auto sizeBefore = fs::file_size(dbPath());
+    for (const std::string& target : {dbPath(), link, relative, dir_.path().string() + "/./Tarvelas200_5_3_13.mdb"}) {
+        script_->messages.clear();
+        script_->files.push_back(QString::fromStdString(target));
+        trigger("mnuSeguranças");
+        ASSERT_EQ(script_->messages.size(), 1) << target;
+        EXPECT_EQ(script_->messages[0].text,
+                  QStringLiteral("O ficheiro de backup não pode ter a mesma designação que o ficheiro da aplicação."));
+        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(dbPath()), sizeBefore);
+}
+
+TEST_F(MaintenanceTest, BackupToAnUnwritablePlaceGivesTheSystemError) {
+    testsupport::TempDir locked;
+    std::string target;
+    if (::geteuid() == 0) {
+        target = "/proc/quillaros-copia.mdb";  // no one writes here, root included
+    } else {
+        fs::permissions(locked.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        target = locked.file("copia.mdb");
+    }
+    script_->files.push_back(QString::fromStdString(target));
+    trigger("mnuSeguranças");
+    fs::permissions(locked.path(), fs::perms::owner_all);
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_TRUE(script_->messages[0].text.startsWith(
+        QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: ")))
+        << script_->messages[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(MaintenanceTest, CancelledBackupShowsNothingAndReadsTheSettingsAgain) {
+    trigger("mnuSeguranças");
+    EXPECT_EQ(script_->fileRequests.size(), 1);
+    EXPECT_TRUE(script_->messages.isEmpty());
+    // The settings file is read afresh after the command.
+    fs::remove(dir_.file("Orvane_Quillar.Ini"));
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("Erro na leitura do ficheiro INI.")));
+}
+
+namespace {
+class MaintenanceWithoutSeparatorTest : public MaintenanceTest {
+protected:
+    MaintenanceWithoutSeparatorTest() : MaintenanceTest(false) {}
+};
+}  // namespace
+
+TEST_F(MaintenanceWithoutSeparatorTest, DatabaseFolderWithoutTrailingSeparatorNamesTheLiveFile) {
+    EXPECT_EQ(Module1::PathInDirBD(Module1::kDbFileName), dbPath());
+    script_->files.push_back(QString::fromStdString(dbPath()));
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+}

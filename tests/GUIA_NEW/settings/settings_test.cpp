@@ -1,0 +1,284 @@
+// The print and barcode settings: the rules as tables, and the dialog on a
+// real database through the library's print parameters.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QAction>
+
+#include "../admin_fixture.h"
+#include "settings/frmConfiguracao.h"
+#include "settings/print_settings.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/forms.h"
+#include "ui_frmConfiguracao.h"
+#include "vb/convert.h"
+
+using settings::PrintSettings;
+
+namespace {
+
+PrintSettings Valid() {
+    PrintSettings s;
+    s.vias = QStringLiteral("1");
+    s.colunas = QStringLiteral("24");
+    s.errorLevel = QStringLiteral("5");
+    return s;
+}
+
+}  // namespace
+
+TEST(PrintSettingsRules, ValidationBoundaries) {
+    const QString copies = QStringLiteral("O Nº de Guias não pode ser inferior a 1.");
+    const QString columns = QStringLiteral("Nº de colunas não pode ser superior a 32.");
+    const QString level = QStringLiteral("Error level deve estar entre 1 e 8.");
+    struct Case {
+        const char* vias;
+        const char* colunas;
+        const char* errorLevel;
+        QString expected;  // empty: valid
+    };
+    const Case cases[] = {
+        {"1", "32", "1", {}},        {"1", "0", "8", {}},          {"5", "", "3", {}},
+        {"0", "24", "5", copies},    {"", "24", "5", copies},      {"x", "24", "5", copies},
+        {"1", "33", "5", columns},   {"1", "999999999999", "5", columns},
+        {"1", "24", "0", level},     {"1", "24", "9", level},      {"1", "24", "", level},
+        // The first broken rule decides.
+        {"0", "40", "0", copies},    {"2", "40", "0", columns},
+    };
+    for (const Case& c : cases) {
+        PrintSettings s = Valid();
+        s.vias = QString::fromUtf8(c.vias);
+        s.colunas = QString::fromUtf8(c.colunas);
+        s.errorLevel = QString::fromUtf8(c.errorLevel);
+        const std::optional<QString> got = settings::Validate(s);
+        EXPECT_EQ(got.value_or(QString()), c.expected) << c.vias << " " << c.colunas << " " << c.errorLevel;
+    }
+}
+
+TEST(PrintSettingsRules, FactoryDefaultsSetTheControls) {
+    struct Case {
+        int32_t ratio, font;
+        const char *pdf, *trunc, *tilde;
+        int wantRatio, wantFont, wantPdf;
+        bool wantTrunc, wantTilde;
+    };
+    const Case cases[] = {
+        {2, 4, "B", "N", "N", 0, 0, 0, false, false},
+        {3, 6, "T", "S", "N", 1, 1, 1, true, false},
+        {4, 8, "", "", "Y", 2, 2, 1, true, true},
+        {0, 10, "b", "n", "N", 2, 3, 1, true, false},
+        // A font size without an option keeps the selected one.
+        {3, 12, "T", "N", "N", 1, 3, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        PrintSettings s = Valid();
+        s.fontSize = 3;
+        settings::Defaults d;
+        d.colunas = 24;
+        d.linhas = 0;
+        d.errorLevel = 5;
+        d.ratio = c.ratio;
+        d.fontSize = c.font;
+        d.pdfMode = c.pdf;
+        d.truncated = c.trunc;
+        d.applyTilde = c.tilde;
+        settings::ApplyDefaults(s, d);
+        EXPECT_EQ(s.ratio, c.wantRatio) << c.ratio;
+        EXPECT_EQ(s.fontSize, c.wantFont) << c.font;
+        EXPECT_EQ(s.pdfMode, c.wantPdf) << c.pdf;
+        EXPECT_EQ(s.truncated, c.wantTrunc) << c.trunc;
+        EXPECT_EQ(s.applyTilde, c.wantTilde) << c.tilde;
+        EXPECT_EQ(s.colunas, QStringLiteral("24"));
+        EXPECT_EQ(s.linhas, QStringLiteral("0"));
+        EXPECT_EQ(s.errorLevel, QStringLiteral("5"));
+    }
+}
+
+TEST(PrintSettingsRules, MarginsAreMillimetresShownAndTwipsStored) {
+    // Typed millimetres to twips.
+    const std::pair<const char*, const char*> typed[] = {{"15", "850"}, {"5", "284"}, {"10", "567"},
+                                                         {"0", "0"},    {"", "0"},    {"200", "11340"}};
+    for (const auto& [mm, twips] : typed) EXPECT_EQ(settings::MarginTwips(QString::fromUtf8(mm)), twips) << mm;
+    // A stored margin shown and stored again keeps its twips.
+    for (const char* twips : {"0", "284", "567", "850", "1134", "5670", "11339"})
+        EXPECT_EQ(settings::MarginTwips(settings::MarginText(twips)), twips) << twips;
+    EXPECT_TRUE(settings::MarginText("850").startsWith(QStringLiteral("14,99")));
+}
+
+TEST(PrintSettingsRules, StoredValuesRoundTrip) {
+    const settings::StoredValues stored = {"2", "1", "24", "0", "5", "1", "1", "0", "3", "850", "284", "1234"};
+    const PrintSettings s = settings::FromStored(stored);
+    EXPECT_EQ(s.fontSize, 2);
+    EXPECT_EQ(s.ratio, 1);
+    EXPECT_EQ(s.pdfMode, 1);
+    EXPECT_TRUE(s.truncated);
+    EXPECT_FALSE(s.applyTilde);
+    EXPECT_EQ(settings::ToStored(s, stored), stored);
+    // Indexes outside the options select none, and the stored value stays.
+    settings::StoredValues odd = stored;
+    odd[settings::kRatio] = "7";
+    odd[settings::kTruncated] = "True";
+    const PrintSettings o = settings::FromStored(odd);
+    EXPECT_EQ(o.ratio, -1);
+    EXPECT_TRUE(o.truncated);
+    EXPECT_EQ(settings::ToStored(o, odd)[settings::kRatio], "7");
+}
+
+namespace {
+
+class SettingsDialogTest : public LibraryTest {
+protected:
+    SettingsDialogTest() {
+        // A stored row: 8 points, 1:3, 24 columns, 0 rows, level 5, text, 2 copies.
+        exec("INSERT INTO Tbl_Parametro (Cod2DFonteSize, Cod2DRatio, Cod2DNColunas, Cod2DNLinhas, Cod2DErroLevel, "
+             "Cod2DPDFMode, Cod2DTruncated, Cod2DApplyTilde, GuiaNVias, GuiaMargensTopo, GuiaMargensEsquerda, "
+             "CodTerceiro) VALUES ('2', '1', '24', '0', '5', '1', '0', '0', '2', '567', '284', '77')");
+    }
+    frmConfiguracao* open() {
+        auto* f = forms::Instance<frmConfiguracao>();
+        f->show();
+        return f;
+    }
+    std::string stored(const char* column) {
+        return vb_text(scalar(std::string("SELECT ") + column + " FROM Tbl_Parametro"));
+    }
+    static std::string vb_text(const com::Variant& v) { return v.isNull() ? "<Null>" : vb::CStr(v); }
+};
+
+}  // namespace
+
+TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
+    exec("DELETE FROM Tbl_Parametro");
+    frmConfiguracao* f = open();
+    auto* ui = f->ui();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Configuração do Sistema"));
+    EXPECT_EQ(ui->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(ui->SSTab1->tabText(1), QStringLiteral("         Doro          "));
+    // The library's defaults of an empty table.
+    EXPECT_TRUE(ui->OptRatio_0->isChecked());
+    EXPECT_TRUE(ui->OptFontSize_0->isChecked());
+    EXPECT_TRUE(ui->OptPDFMode_0->isChecked());
+    EXPECT_FALSE(ui->ChkTruncated->isChecked());
+    EXPECT_FALSE(ui->ChKApplyTilde->isChecked());
+    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui->TxtNrow->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui->TxtErrorLevel->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui->txtNvias->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui->TxtMargTopGuia->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui->TxtMargLefGuia->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui->txtCodTerceiro->text(), QStringLiteral("0"));
+
+    ui->txtCodTerceiro->clear();
+    ui->TxtNrow->clear();
+    ui->OptRatio_1->setChecked(true);
+    ui->TxtMargTopGuia->setText(QStringLiteral("15"));
+    ui->cmdCom_0->click();
+    EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Parametro")), 1);
+    EXPECT_EQ(stored("CodTerceiro"), "");
+    EXPECT_EQ(stored("Cod2DNLinhas"), "0");
+    EXPECT_EQ(stored("Cod2DRatio"), "1");
+    EXPECT_EQ(stored("GuiaMargensTopo"), "850");
+
+    // Reopened: "1:3" selected again, the margin in millimetres.
+    ProcessEvents();
+    frmConfiguracao* again = open();
+    EXPECT_TRUE(again->ui()->OptRatio_1->isChecked());
+    EXPECT_TRUE(again->ui()->TxtMargTopGuia->text().startsWith(QStringLiteral("14,99")));
+}
+
+TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) {
+    frmConfiguracao* f = open();
+    auto* ui = f->ui();
+    for (QLineEdit* box : {ui->TxtNcol, ui->TxtNrow, ui->TxtErrorLevel, ui->txtNvias, ui->TxtMargTopGuia,
+                           ui->TxtMargLefGuia, ui->txtCodTerceiro}) {
+        box->clear();
+        TypeText(box, QStringLiteral("1a, 2.x/3:"));
+        EXPECT_EQ(box->text(), QStringLiteral("123")) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(ui->txtCodTerceiro->maxLength(), 8);
+
+    ui->txtNvias->clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(ui->txtNvias, &out);
+    EXPECT_EQ(ui->txtNvias->text(), QStringLiteral("0"));
+
+    const std::string before = stored("GuiaNVias");
+    ui->cmdCom_0->click();
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Nº de Guias não pode ser inferior a 1."));
+    EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização"));
+    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
+    EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << "the dialog stays open";
+    EXPECT_EQ(stored("GuiaNVias"), before);
+}
+
+TEST_F(SettingsDialogTest, EscCancelsAndEnterConfirms) {
+    frmConfiguracao* f = open();
+    auto* ui = f->ui();
+    EXPECT_TRUE(ui->cmdCom_2->isHidden());
+    EXPECT_EQ(ui->cmdCom_3->text(), QStringLiteral("&Defaults"));
+    const std::string before = stored("Cod2DNColunas");
+    ui->TxtNcol->setText(QStringLiteral("12"));
+    PressKey(ui->TxtNcol, Qt::Key_Escape);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_EQ(stored("Cod2DNColunas"), before);
+    ProcessEvents();
+
+    f = open();
+    f->ui()->TxtNcol->setText(QStringLiteral("12"));
+    PressKey(f->ui()->TxtNcol, Qt::Key_Return);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_EQ(stored("Cod2DNColunas"), "12");
+}
+
+TEST_F(SettingsDialogTest, DefaultsComeFromTheConfigurationTableAndAreStored) {
+    frmConfiguracao* f = open();
+    auto* ui = f->ui();
+    ui->TxtNcol->setText(QStringLiteral("3"));
+    ui->OptPDFMode_0->setChecked(true);
+    ui->cmdCom_3->click();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    // The factory row: 24 columns, rows 0, error level 5, text mode, 1:3, 8.
+    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("24"));
+    EXPECT_EQ(ui->TxtNrow->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui->TxtErrorLevel->text(), QStringLiteral("5"));
+    EXPECT_TRUE(ui->OptPDFMode_1->isChecked());
+    EXPECT_TRUE(ui->OptRatio_1->isChecked());
+    EXPECT_TRUE(ui->OptFontSize_2->isChecked());
+    EXPECT_FALSE(ui->ChkTruncated->isChecked());
+    EXPECT_EQ(stored("Cod2DNColunas"), "24");
+    EXPECT_EQ(stored("Cod2DPDFMode"), "1");
+
+    // Without the row: the library's message, and the controls show what is stored.
+    exec("DELETE FROM TAB_CONFIG");
+    ui->TxtNcol->setText(QStringLiteral("7"));
+    ui->cmdCom_3->click();
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possivel restabelecer os valores por default."));
+    EXPECT_EQ(script_->messages[0].title, QStringLiteral("Configuração da guia"));
+    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
+    EXPECT_EQ(stored("Cod2DNColunas"), "7");
+    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("7"));
+}
+
+TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
+    ASSERT_TRUE(Module1::Main());
+    script_->messages.clear();
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<frmConfiguracao*>(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->isModal() || f->windowModality() == Qt::ApplicationModal);
+        f->ui()->cmdCom_1->click();
+    });
+    MDICorre::Instance()->MenuItem(QStringLiteral("mnuOptions"))->trigger();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+}
