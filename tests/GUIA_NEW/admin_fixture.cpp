@@ -107,7 +107,7 @@ void LibraryTest::addLine(int nReq, int nLinha, int peso, int quantidade, const 
     exec("INSERT INTO Tbl_Linha (N_Req, N_Linha, A_Zona_Taxacao, B_Produto, C_Escalao, D_Quantidade, E_Velocidade, "
          "F_Formato, G_Pre_Tratamento, H_Descontos, K_Entrega_Sampling, L_TaxEsp_Semana, M_TaxEsp_Quantidade, "
          "N_Ambito_Distrib, CodigoCampanha, O_Divisao_Remetente, Q_Conteudo, P_RefCliente) "
-         "VALUES (?, ?, '01', 'C01', ?, ?, '1', '1', 0, '0', '0', 0, 0, '0', ?, '0', '0', '')",
+         "VALUES (?, ?, '01', 'C01', ?, ?, '01', '01', 0, '0', '0', 0, 0, '01', ?, '0', '0', '')",
          {nReq, nLinha, peso, quantidade, campanha});
 }
 

@@ -1,0 +1,249 @@
+// The summary report window on a database of two years, several months and
+// two customers, with the clock fixed at 15 March 2026.
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+
+#include "../admin_fixture.h"
+#include "com/hooks.h"
+#include "report/frmDataGrid.h"
+#include "report/report_data.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/forms.h"
+#include "shell/recordset_model.h"
+#include "ui_frmDataGrid.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace {
+
+void FixClock(int year, int month, int day, int hour = 10, int minute = 0) {
+    com::hooks::SetClock([=] { return vb::MakeDate(vb::DateParts{year, month, day, hour, minute, 0}); });
+}
+
+class ReportTest : public LibraryTest {
+protected:
+    ReportTest() {
+        FixClock(2026, 3, 15);
+        EXPECT_TRUE(Module1::Main());
+        script_->messages.clear();
+    }
+    // Guides: 1 and 2 in March 2026 (customers 1001 and 1002), 3 in January
+    // 2026 (1001), 4 in March 2025 (1002), 5 in July 2025 (1001).
+    void seed() {
+        addCustomer(1, 1001, "Alfa Expedições", 11);
+        addCustomer(2, 1002, "Beta Lda", 22);
+        addGuide(1, 1, "2026-03-02", 1);
+        addLine(1, 1, 20);
+        addLine(1, 2, 40);
+        addService(1, 1, "01", "150");
+        addService(1, 1, "02", "2500");
+        addGuide(2, 2, "2026-03-20", 1);
+        addLine(2, 1, 60);
+        addGuide(3, 1, "2026-01-05", 2);
+        addLine(3, 1, 80);
+        addGuide(4, 2, "2025-03-11", 1);
+        addLine(4, 1, 100);
+        addGuide(5, 1, "2025-07-01", 1);
+        addLine(5, 1, 120);
+    }
+    frmDataGrid* open() {
+        MDICorre::Instance()->MenuItem(QStringLiteral("mnuRelatGuias"))->trigger();
+        return qobject_cast<frmDataGrid*>(forms::IfLoaded(QStringLiteral("frmDataGrid")));
+    }
+    static QStringList Items(QComboBox* c) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        return items;
+    }
+    // The column of the grid's rows, as texts.
+    static QStringList Column(frmDataGrid* f, int column) {
+        QStringList values;
+        for (int r = 0; r < f->ReportModel()->rowCount(); ++r)
+            values << shell::RecordsetModel::DisplayText(f->ReportModel()->Value(r, column));
+        return values;
+    }
+    static void ExpectEmptyState(frmDataGrid* f) {
+        auto* ui = f->ui();
+        EXPECT_FALSE(ui->DataGrid1->isEnabled());
+        ASSERT_EQ(ui->DataGrid1->model()->columnCount(), 2);
+        EXPECT_EQ(ui->DataGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(ui->DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N. Req."));
+        EXPECT_EQ(ui->DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data"));
+        EXPECT_FALSE(ui->CmdExportar->isEnabled());
+        EXPECT_FALSE(ui->cmdSort->isEnabled());
+        EXPECT_FALSE(ui->cmdFilter->isEnabled());
+        EXPECT_EQ(f->ServicesModel()->rowCount(), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportTest, OpensOnTheNewestYearThisMonthAndTheFirstCustomer) {
+    seed();
+    frmDataGrid* f = open();
+    ASSERT_TRUE(f);
+    auto* ui = f->ui();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Relatório Resumo de Guias de Quillaro"));
+    EXPECT_EQ(ui->Frame1->title(), QStringLiteral(" Parâmetros de Selecção "));
+    EXPECT_EQ(Items(ui->cmbAno), (QStringList{"2026", "2025"}));
+    EXPECT_EQ(ui->cmbAno->currentIndex(), 0);
+    ASSERT_EQ(ui->cmbMes->count(), 13);
+    EXPECT_EQ(ui->cmbMes->itemText(0), QString());
+    EXPECT_EQ(ui->cmbMes->itemText(3), QStringLiteral("Março"));
+    EXPECT_EQ(ui->cmbMes->currentIndex(), 3);
+    EXPECT_EQ(Items(ui->cmbCliente), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
+    EXPECT_EQ(Items(ui->cmbCliente_Aux), (QStringList{"", "1001", "1002"}));
+    EXPECT_EQ(ui->cmbCliente->currentIndex(), 1);
+    EXPECT_EQ(ui->cmbCliente_Aux->currentIndex(), 1);
+    EXPECT_FALSE(ui->cmbCliente_Aux->isVisibleTo(f));
+
+    // Guide 1's two lines, with their headings and hidden columns.
+    EXPECT_TRUE(ui->DataGrid1->isEnabled());
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1"}));
+    EXPECT_EQ(Column(f, report::kNLinha), (QStringList{"1", "2"}));
+    EXPECT_EQ(Column(f, report::kData), (QStringList{"02/03/2026", "02/03/2026"}));
+    EXPECT_EQ(Column(f, report::kPeso), (QStringList{"20", "40"}));
+    for (int c : {0, 1, 2, 4}) EXPECT_TRUE(ui->DataGrid1->isColumnHidden(c)) << c;
+    for (int c = 5; c < report::kColumnCount; ++c) EXPECT_FALSE(ui->DataGrid1->isColumnHidden(c)) << c;
+    auto heading = [&](int c) { return f->ReportModel()->headerData(c, Qt::Horizontal).toString(); };
+    EXPECT_EQ(heading(3), QStringLiteral("Doro"));
+    EXPECT_EQ(heading(9), QStringLiteral("Velocidade"));
+    EXPECT_EQ(heading(16), QStringLiteral("Cod. Campanha"));
+    for (int c : {3, 5, 6, 8, 12})
+        EXPECT_EQ(f->ReportModel()->data(f->ReportModel()->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                  Qt::AlignRight)
+            << c;
+
+    // The services of the first line.
+    ASSERT_EQ(f->ServicesModel()->rowCount(), 2);
+    EXPECT_TRUE(ui->DataGridServEsp->isColumnHidden(0));
+    EXPECT_EQ(f->ServicesModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(f->ServicesModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Serviço"));
+    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QStringLiteral("1,50"));
+    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(1, 3)), QStringLiteral("25,00"));
+    for (QPushButton* b : {ui->CmdExportar, ui->cmdSort, ui->cmdFilter, ui->cmdRefresh}) EXPECT_TRUE(b->isEnabled());
+
+    // Moving to the second line shows its services: none, the placeholder row.
+    ui->DataGrid1->setCurrentIndex(f->ReportModel()->index(1, 3));
+    ASSERT_EQ(f->ServicesModel()->rowCount(), 1);
+    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 1)), QString());
+    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QString());
+
+    ui->cmdClose->click();
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmDataGrid")));
+}
+
+TEST_F(ReportTest, MonthsAndCustomersNarrowOrWidenTheReport) {
+    seed();
+    frmDataGrid* f = open();
+    auto* ui = f->ui();
+    // A month without lines: the empty state.
+    ui->cmbMes->setCurrentIndex(2);
+    ExpectEmptyState(f);
+    // All months of the year for the customer.
+    ui->cmbMes->setCurrentIndex(0);
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3"}));
+    EXPECT_TRUE(ui->CmdExportar->isEnabled());
+    // All customers too.
+    ui->cmbCliente->setCurrentIndex(0);
+    EXPECT_EQ(ui->cmbCliente_Aux->currentIndex(), 0);
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3", "2"}));
+    // "&Refrescar" queries the same selection again.
+    ui->cmdRefresh->click();
+    EXPECT_EQ(f->ReportModel()->rowCount(), 4);
+}
+
+TEST_F(ReportTest, AnotherYearRebuildsMonthsAndCustomers) {
+    seed();
+    frmDataGrid* f = open();
+    auto* ui = f->ui();
+    ui->cmbAno->setCurrentIndex(1);
+    EXPECT_EQ(ui->cmbMes->currentIndex(), 3);
+    EXPECT_EQ(Items(ui->cmbCliente), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
+    EXPECT_EQ(ui->cmbCliente->currentIndex(), 1);
+    // Alfa has no lines in March 2025.
+    ExpectEmptyState(f);
+    ui->cmbCliente->setCurrentIndex(2);
+    EXPECT_TRUE(ui->DataGrid1->isEnabled());
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"4"}));
+    EXPECT_EQ(Column(f, report::kData), (QStringList{"11/03/2025"}));
+}
+
+TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
+    seed();
+    frmDataGrid* f = open();
+    auto* ui = f->ui();
+    ui->cmbMes->setCurrentIndex(0);
+    ui->cmbCliente->setCurrentIndex(0);
+    script_->inputs.push_back(QStringLiteral("Peso DESC"));
+    ui->cmdSort->click();
+    ASSERT_EQ(script_->inputRequests.size(), 1);
+    EXPECT_TRUE(script_->inputRequests[0].prompt.endsWith(QStringLiteral("\r(Ex: Velocidade ASC, Produto Desc, Peso)")));
+    EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
+    EXPECT_EQ(Column(f, report::kPeso), (QStringList{"80", "60", "40", "20"}));
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso DESC"));
+
+    // An order the report cannot use: the default order, the text still shown.
+    script_->inputs.push_back(QStringLiteral("Peso; DELETE FROM Tbl_Linha"));
+    ui->cmdSort->click();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3", "2"}));
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso; DELETE FROM Tbl_Linha"));
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
+
+    // An empty answer changes nothing; "&Refrescar" brings the default order back.
+    script_->inputs.push_back(QStringLiteral("Peso DESC"));
+    ui->cmdSort->click();
+    script_->inputs.push_back(QString());
+    ui->cmdSort->click();
+    EXPECT_EQ(Column(f, report::kPeso), (QStringList{"80", "60", "40", "20"}));
+    ui->cmdRefresh->click();
+    EXPECT_EQ(Column(f, report::kPeso), (QStringList{"20", "40", "80", "60"}));
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso DESC"));
+}
+
+TEST_F(ReportTest, FilterOnTheShownLines) {
+    seed();
+    frmDataGrid* f = open();
+    auto* ui = f->ui();
+    ui->cmbMes->setCurrentIndex(0);
+    ui->cmbCliente->setCurrentIndex(0);
+    script_->inputs.push_back(QStringLiteral("Peso >= 40 AND Nome LIKE 'Alfa*'"));
+    ui->cmdFilter->click();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(Column(f, report::kPeso), (QStringList{"40", "80"}));
+    // A filter matching nothing: no rows, the buttons keep their state.
+    script_->inputs.push_back(QStringLiteral("Peso = 7"));
+    ui->cmdFilter->click();
+    EXPECT_EQ(f->ReportModel()->rowCount(), 0);
+    EXPECT_TRUE(ui->CmdExportar->isEnabled());
+    // A blank answer keeps the filter; a wrong one is refused and keeps it too.
+    script_->inputs.push_back(QStringLiteral("   "));
+    ui->cmdFilter->click();
+    EXPECT_EQ(f->ReportModel()->rowCount(), 0);
+    script_->inputs.push_back(QStringLiteral("Peso === ("));
+    ui->cmdFilter->click();
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("Erro: A expressão que inseriu não está correcta."));
+    EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+    EXPECT_EQ(f->ReportModel()->rowCount(), 0);
+    // The next query drops the filter.
+    ui->cmdRefresh->click();
+    EXPECT_EQ(f->ReportModel()->rowCount(), 4);
+}
+
+TEST_F(ReportTest, NoGuidesAtAll) {
+    frmDataGrid* f = open();
+    ASSERT_TRUE(f);
+    auto* ui = f->ui();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Não existem registos na base de dados"));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->cmbAno, ui->cmbMes, ui->cmbCliente, ui->cmdRefresh,
+                                                      ui->CmdExportar, ui->cmdFilter, ui->cmdSort})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(ui->cmdClose->isEnabled());
+}
