@@ -9,6 +9,7 @@
 #include "com/registry.h"
 #include "maintenance/database_maintenance.h"
 #include "maintenance/import_choice.h"
+#include "settings/dialog_keys.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/progress_object.h"
@@ -30,9 +31,19 @@ frmImportacao::frmImportacao(QWidget* parent) : forms::QuillarForm(parent), ui_(
             [this](const QModelIndex& current) {
                 if (current.isValid()) SetFolder(folders_->filePath(current));
             });
+    // The tree reads folders as it goes: the chosen one is shown once it is read.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+        const QModelIndex index = folders_->index(folder_);
+        if (!index.isValid()) return;
+        const QSignalBlocker block(ui_->Dir1->selectionModel());
+        ui_->Dir1->setCurrentIndex(index);
+        ui_->Dir1->scrollTo(index);
+    });
     connect(ui_->File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { File1_Click(item->text()); });
     connect(ui_->cmdImporta, &QPushButton::clicked, this, [this] { cmdImporta_Click(); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
+    // Esc closes the dialog as "&Fechar" does; there is no default button.
+    shell::DialogKeys::Install(this, nullptr, ui_->cmdCancel);
 
     PreencheVersoes();
 

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 
 #include "report/report_data.h"
 #include "shell/export_commands.h"
@@ -33,6 +35,12 @@ void Fill(QComboBox* combo, const std::vector<report::Entry>& entries) {
 void Select(QComboBox* combo, int index) {
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(index);
+}
+
+// Visible columns as wide as their texts (those of a set width keep it).
+void FitColumns(QTableView* view, const RecordsetModel& model) {
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (!view->isColumnHidden(c) && model.ColumnFormat(c).widthTwips < 0) view->resizeColumnToContents(c);
 }
 
 int32_t Number(const com::Variant& v) {
@@ -96,8 +104,15 @@ frmDataGrid::~frmDataGrid() { delete ui_; }
 
 void frmDataGrid::showEvent(QShowEvent* e) {
     forms::QuillarForm::showEvent(e);
-    // The report stands at the top-left corner of the main window's area.
-    if (QMdiSubWindow* frame = SubWindow()) frame->move(0, 0);
+    // The report stands at the top-left corner of the main window's area
+    // and, when first shown, fills it.
+    if (QMdiSubWindow* frame = SubWindow()) {
+        frame->move(0, 0);
+        if (!sized_ && frame->mdiArea()) {
+            sized_ = true;
+            frame->resize(frame->mdiArea()->viewport()->size());
+        }
+    }
 }
 
 QString frmDataGrid::StatusText() const { return panel_->text(); }
@@ -233,6 +248,7 @@ void frmDataGrid::CarregaRelatorioGuias(const QString& order) {
     connect(ui_->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { RowChanged(current.row()); });
     lines_->ApplyTo(ui_->DataGrid1);
+    FitColumns(ui_->DataGrid1, *lines_);
     ClearServices();
     if (lines_->rowCount() > 0) {
         {
@@ -249,6 +265,7 @@ void frmDataGrid::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
         com::Ref<ado::Recordset> rs = report::Servicos(nReq, nLinha);
         services_->SetRecordset(rs);
         services_->ApplyTo(ui_->DataGridServEsp);
+        FitColumns(ui_->DataGridServEsp, *services_);
     } catch (const std::exception&) {
         // The services grid keeps what it showed.
     }

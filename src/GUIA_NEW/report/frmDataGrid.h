@@ -76,4 +76,5 @@ private:
     com::Ref<ado::Recordset> report_;
     bool loading_ = false;
     bool exporting_ = false;
+    bool sized_ = false;
 };
