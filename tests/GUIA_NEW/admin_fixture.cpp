@@ -63,6 +63,17 @@ void PressKey(QWidget* w, int key) {
     QApplication::sendEvent(w, &press);
 }
 
+QStringList TabOrder(QWidget* first, int count) {
+    QStringList names;
+    QWidget* w = first;
+    while (w && names.size() < count) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) names << w->objectName();
+        w = w->nextInFocusChain();
+        if (w == first) break;
+    }
+    return names;
+}
+
 LibraryTest::LibraryTest(bool dirWithSeparator) {
     const Templates& t = MadeOnce();
     fs::copy_file(t.db, dbPath(), fs::copy_options::overwrite_existing);

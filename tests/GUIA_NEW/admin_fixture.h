@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "ado/ado.h"
 #include "program_fixture.h"
@@ -18,6 +19,9 @@ class QWidget;
 // event filters see them and unused keys reach the parent form).
 void TypeText(QWidget* w, const QString& text);
 void PressKey(QWidget* w, int key);
+// The names of the controls that Tab reaches from `first` on, `count` of
+// them (controls that take no focus by Tab are passed over).
+QStringList TabOrder(QWidget* first, int count);
 
 class LibraryTest : public ProgramTest {
 protected:

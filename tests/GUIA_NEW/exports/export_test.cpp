@@ -197,6 +197,8 @@ TEST_F(ExportCommandTest, DialogChoosesTheSeparatorAndTheFile) {
         EXPECT_TRUE(ui->Text1->text().isEmpty());
         EXPECT_EQ(ui->Text1->maxLength(), 1);
         EXPECT_TRUE(ui->Text2->text().contains(QStringLiteral("CorR")));
+        EXPECT_EQ(TabOrder(ui->Check1, 5), (QStringList{"Check1", "Text1", "Text2", "CmdBrowse", "Command1"}));
+        EXPECT_TRUE(ui->Command1->isDefault());
         // Typing a character unticks TAB; ticking TAB empties it.
         TypeText(ui->Text1, QStringLiteral(";"));
         EXPECT_FALSE(ui->Check1->isChecked());

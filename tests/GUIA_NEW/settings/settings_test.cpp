@@ -223,6 +223,9 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
 TEST_F(SettingsDialogTest, EscCancelsAndEnterConfirms) {
     frmConfiguracao* f = open();
     auto* ui = f->ui();
+    EXPECT_EQ(TabOrder(ui->TxtNcol, 5), (QStringList{"TxtNcol", "TxtNrow", "TxtErrorLevel", "OptPDFMode_0", "OptPDFMode_1"}));
+    EXPECT_EQ(TabOrder(ui->txtCodTerceiro, 3), (QStringList{"txtCodTerceiro", "cmdCom_0", "cmdCom_1"}));
+    EXPECT_TRUE(ui->cmdCom_0->isDefault());
     EXPECT_TRUE(ui->cmdCom_2->isHidden());
     EXPECT_EQ(ui->cmdCom_3->text(), QStringLiteral("&Defaults"));
     const std::string before = stored("Cod2DNColunas");
