@@ -227,9 +227,10 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
-    const char* menuItems[] = {"mnuCompact",   "mnuSeguranças", "mnuRaizImportar", "mnulstCorre",
-                               "mnuInscorre",  "mnuCliente",    "mnuRelatGuias",   "mnuOptions",
-                               "mnuAcerca"};
+    // The guide list, the customer list and the customer editor exist (they
+    // are opened in ToolbarKeysReachTheirWindows and in their own tests).
+    const char* menuItems[] = {"mnuCompact",  "mnuSeguranças", "mnuRaizImportar", "mnuInscorre",
+                               "mnuRelatGuias", "mnuOptions",  "mnuAcerca"};
     for (const char* name : menuItems) {
         script_->messages.clear();
         item(name)->trigger();
@@ -237,14 +238,13 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
         EXPECT_EQ(script_->messages[0].text, kNotYet) << name;
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << name;
     }
-    const char* keys[] = {"lstClientes", "lstCorres", "insCorres", "rptGuias", "insClientes", "acerca"};
+    const char* keys[] = {"insCorres", "rptGuias", "acerca"};
     for (const char* key : keys) {
         script_->messages.clear();
         main_->tlbPrin_ButtonClick(QString::fromUtf8(key));
         ASSERT_EQ(script_->messages.size(), 1) << key;
         EXPECT_EQ(script_->messages[0].text, kNotYet) << key;
     }
-    EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
     EXPECT_EQ(forms::LoadedCount(), 1);
 }
 
@@ -286,6 +286,7 @@ TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
             ProcessEvents();
         }
     }
+    EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
     // Nothing for the export button and for unknown keys.
     script_->messages.clear();
     const int before = forms::LoadedCount();

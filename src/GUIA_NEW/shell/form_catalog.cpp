@@ -4,10 +4,17 @@
 //   modal:         frmCorresRes, frmImportacao, frmConfiguracao, frmCliente
 #include "shell/form_catalog.h"
 
+#include "customers/frmCliente.h"
+#include "customers/frmLstCliente.h"
+#include "guidelist/frmLista.h"
 #include "shell/forms.h"
 
 namespace Module1 {
 
-void RegisterForms() {}
+void RegisterForms() {
+    forms::Register<frmLista>();
+    forms::Register<frmLstCliente>();
+    forms::Register<frmCliente>();
+}
 
 }  // namespace Module1
