@@ -58,7 +58,8 @@ double Median(int runs, F f) {
 }
 
 void Line(const char* what, double first, double median, double recordset) {
-    std::printf("%-44s first %7.1f ms  median %7.1f ms  (target < %.0f ms: %s)  recordset alone %6.1f ms\n", what,
+    std::printf("%-44s first %7.1f ms, again %7.1f ms (median; target < %.0f ms: %s); its recordset alone %6.1f ms\n",
+                what,
                 first, median, kTargetMs, median < kTargetMs && first < kTargetMs ? "met" : "NOT met", recordset);
 }
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::DataFolder data("bench_lists");
     setenv("QUILLAROS_REGISTRY", (data.dir() / "classes.reg").c_str(), 1);
+    std::filesystem::permissions(data.dir(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", data.dir().c_str(), 1);
     if (DllRegisterServer() != 0) {
         std::fprintf(stderr, "bench_lists: the library's classes could not be registered\n");
@@ -78,17 +81,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Module1::ReadIni();
     Module1::RegisterForms();
+    // The main window is up and painted before a list is opened, as in the
+    // program.
     MDICorre::Instance()->show();
-
-    // The recordsets alone.
-    const double guidesRs = Median(9, [] {
-        com::Ref<ado::Recordset> rs;
-        customers::NewGuia()->SelectLista(rs);
-    });
-    const double customersRs = Median(9, [] {
-        com::Ref<ado::Recordset> rs;
-        customers::NewCliente()->SelectAll(rs);
-    });
+    QCoreApplication::processEvents();
 
     frmLista* lista = nullptr;
     const double firstGuides = bench::TimeMs([&] {
@@ -105,6 +101,18 @@ int main(int argc, char** argv) {
     });
     const double customers = Median(9, [&] { clientes->Requery(); });
     std::printf("customer list: %d rows shown\n", clientes->Model()->rowCount());
+
+    // The recordsets alone, through one object each as the lists keep it.
+    com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
+    com::Ref<_cls_Cliente> customer = customers::NewCliente();
+    const double guidesRs = Median(9, [&] {
+        com::Ref<ado::Recordset> rs;
+        guide->SelectLista(rs);
+    });
+    const double customersRs = Median(9, [&] {
+        com::Ref<ado::Recordset> rs;
+        customer->SelectAll(rs);
+    });
 
     Line("opening the guide list, 10,000 guides", firstGuides, guides, guidesRs);
     Line("opening the customer list, 1,000 customers", firstCustomers, customers, customersRs);
