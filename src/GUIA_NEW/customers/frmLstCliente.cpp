@@ -9,18 +9,24 @@
 #include "ui_frmLstCliente.h"
 #include "vb/convert.h"
 
+namespace {
+// Columns from position 3 up to here are hidden, whatever the table holds.
+constexpr int kColumnsHiddenUpTo = 64;
+}  // namespace
+
 frmLstCliente::frmLstCliente(QWidget* parent) : ListForm(parent), ui_(std::make_unique<Ui::frmLstCliente>()) {
     ui_->setupUi(this);
+    KeepDesignSize();
     status_ = new QLabel(ui_->pnlCliente);
     ui_->pnlCliente->addWidget(status_, 1);
     SetUpGrid(ui_->dtgClientes);
 
-    // Columns by position: the id hidden, the code and the name shown, the
-    // rest of the customer's columns hidden.
+    // Columns by position: the id hidden, the code and the name shown, every
+    // other column of the customer table hidden (the table has eleven).
     Model()->SetColumn(0, {QString(), -1, true});
     Model()->SetColumn(1, {QStringLiteral("Cod. Cliente"), 1000, false});
     Model()->SetColumn(2, {QStringLiteral("Nome"), 5000, false});
-    for (int i = 3; i <= 8; ++i) Model()->SetColumn(i, {QString(), -1, true});
+    for (int i = 3; i < kColumnsHiddenUpTo; ++i) Model()->SetColumn(i, {QString(), -1, true});
 
     connect(ui_->cmdInserir, &QPushButton::clicked, this, [this] { Inserir(); });
     connect(ui_->cmdAlterar, &QPushButton::clicked, this, [this] { Alterar(); });

@@ -10,6 +10,7 @@
 
 frmLista::frmLista(QWidget* parent) : ListForm(parent), ui_(std::make_unique<Ui::frmLista>()) {
     ui_->setupUi(this);
+    KeepDesignSize();
     SetUpGrid(ui_->dtgGuia);
     const auto& columns = guidelist::Columns();
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)

@@ -1,7 +1,10 @@
 #include "guidelist/list_form.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +14,16 @@
 
 namespace lists {
 
+namespace {
+// The rows whose values size the short columns, and the width from which a
+// column holds long texts that the grid may cut.
+constexpr int kRowsMeasured = 50;
+constexpr int kLongTextTwips = 2800;
+}  // namespace
+
 ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new shell::RecordsetModel(this)) {}
+
+void ListForm::KeepDesignSize() { designSize_ = size(); }
 
 ListForm::~ListForm() { disconnect(activation_); }
 
@@ -39,6 +51,24 @@ int ListForm::CurrentRow() const {
 
 void ListForm::ShowFromFirstRow() {
     model_->ApplyTo(grid_);
+    // A column is never narrower than its heading, and the short columns
+    // (codes, numbers, dates) never narrower than their values, so none of
+    // them is cut. The long texts (names, observations) keep their width.
+    QHeaderView* header = grid_->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headingFm(bold);
+    const QFontMetrics cellFm(grid_->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (grid_->isColumnHidden(c)) continue;
+        int needed = headingFm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + margin;
+        if (model_->ColumnFormat(c).widthTwips < kLongTextTwips)
+            for (int r = 0; r < rows; ++r)
+                needed = std::max(needed, cellFm.horizontalAdvance(model_->data(model_->index(r, c)).toString()) + 12);
+        if (grid_->columnWidth(c) < needed) grid_->setColumnWidth(c, needed);
+    }
     if (model_->rowCount() > 0) {
         int column = 0;
         while (column < model_->columnCount() - 1 && grid_->isColumnHidden(column)) ++column;
@@ -50,6 +80,13 @@ void ListForm::ShowFromFirstRow() {
 
 void ListForm::showEvent(QShowEvent* e) {
     QuillarForm::showEvent(e);
+    // The child window takes the form's own size the first time it shows,
+    // at the top-left corner of the main window's area.
+    if (QMdiSubWindow* frame = SubWindow(); frame && !sized_) {
+        sized_ = true;
+        frame->resize(frame->sizeHint().expandedTo(designSize_ + (frame->size() - size())));
+        frame->move(0, 0);
+    }
     FollowActivation();
     RequeryLater();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QSize>
 
 #include "shell/forms.h"
 #include "shell/recordset_model.h"
@@ -35,6 +36,9 @@ protected:
     // first row current (the recordset on it too).
     void ShowFromFirstRow();
     void showEvent(QShowEvent* e) override;
+    // Remembers the form's size as designed (after setupUi), which its
+    // child window takes when it first shows.
+    void KeepDesignSize();
     // Asks for one query once the events at hand are handled (shown and
     // activated at once query once).
     void RequeryLater();
@@ -46,6 +50,8 @@ private:
     shell::RecordsetModel* model_ = nullptr;
     QMetaObject::Connection activation_;
     bool requeryPending_ = false;
+    bool sized_ = false;
+    QSize designSize_;
 };
 
 }  // namespace lists

@@ -80,8 +80,11 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
         const auto& c = columns[static_cast<size_t>(i)];
         EXPECT_EQ(g->model()->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(c.field));
         EXPECT_EQ(g->isColumnHidden(i), i == 6) << c.field;
-        if (c.widthTwips > 0) EXPECT_EQ(g->columnWidth(i), c.widthTwips / 15) << c.field;
+        // The set width, or wider where the heading needs it.
+        if (c.widthTwips > 0) EXPECT_GE(g->columnWidth(i), c.widthTwips / 15) << c.field;
     }
+    EXPECT_EQ(g->columnWidth(2), 2800 / 15);
+    EXPECT_EQ(g->columnWidth(5), 4500 / 15);
     EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(g->currentIndex().row(), 0);
