@@ -8,9 +8,8 @@
 #include "bench_util.h"
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
-#include "customers/frmLstCliente.h"
 #include "customers/library_objects.h"
-#include "guidelist/frmLista.h"
+#include "guidelist/list_form.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/form_catalog.h"
@@ -86,21 +85,24 @@ int main(int argc, char** argv) {
     MDICorre::Instance()->show();
     QCoreApplication::processEvents();
 
-    frmLista* lista = nullptr;
-    const double firstGuides = bench::TimeMs([&] {
-        lista = static_cast<frmLista*>(forms::ShowChild(QStringLiteral("frmLista")));
-        QCoreApplication::processEvents();
-    });
-    const double guides = Median(9, [&] { lista->Requery(); });
-    std::printf("guide list: %d rows shown\n", lista->Model()->rowCount());
-
-    frmLstCliente* clientes = nullptr;
-    const double firstCustomers = bench::TimeMs([&] {
-        clientes = static_cast<frmLstCliente*>(forms::ShowChild(QStringLiteral("frmLstCliente")));
-        QCoreApplication::processEvents();
-    });
-    const double customers = Median(9, [&] { clientes->Requery(); });
-    std::printf("customer list: %d rows shown\n", clientes->Model()->rowCount());
+    // Opens a list (the first time, cold), then queries it again.
+    struct Opened {
+        double first;
+        double again;
+    };
+    auto open = [](const char* name) {
+        lists::ListForm* list = nullptr;
+        Opened o{};
+        o.first = bench::TimeMs([&] {
+            list = static_cast<lists::ListForm*>(forms::ShowChild(QString::fromLatin1(name)));
+            QCoreApplication::processEvents();
+        });
+        o.again = Median(9, [&] { list->Requery(); });
+        std::printf("%s: %d rows shown\n", name, list->Model()->rowCount());
+        return o;
+    };
+    const Opened guides = open("frmLista");
+    const Opened customers = open("frmLstCliente");
 
     // The recordsets alone, through one object each as the lists keep it.
     com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
         customer->SelectAll(rs);
     });
 
-    Line("opening the guide list, 10,000 guides", firstGuides, guides, guidesRs);
-    Line("opening the customer list, 1,000 customers", firstCustomers, customers, customersRs);
+    Line("opening the guide list, 10,000 guides", guides.first, guides.again, guidesRs);
+    Line("opening the customer list, 1,000 customers", customers.first, customers.again, customersRs);
 
     forms::UnloadAll();
     delete MDICorre::IfLoaded();

@@ -41,18 +41,12 @@ frmLstCliente::frmLstCliente(QWidget* parent) : ListForm(parent), ui_(std::make_
 frmLstCliente::~frmLstCliente() = default;
 
 void frmLstCliente::Requery() {
-    com::Ref<ado::Recordset> rs;
-    try {
+    Bind([this] {
+        com::Ref<ado::Recordset> rs;
         if (!customer_) customer_ = customers::NewCliente();
         customer_->SelectAll(rs);
-    } catch (const com::Error& e) {
-        // Without the library's data the list stays empty; the reason goes
-        // to the program's log.
-        Module1::WriteLog("frmLstCliente: " + customers::ErrorLine(e));
-        rs = nullptr;
-    }
-    Model()->SetRecordset(rs);
-    ShowFromFirstRow();
+        return rs;
+    });
     MostraPosicaoCliente();
     FormataGrelhaClientes();
 }

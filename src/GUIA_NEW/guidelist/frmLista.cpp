@@ -37,18 +37,12 @@ void frmLista::Requery() {
 }
 
 void frmLista::CarregaListaGuias() {
-    com::Ref<ado::Recordset> rs;
-    try {
+    Bind([this] {
+        com::Ref<ado::Recordset> rs;
         if (!guide_) guide_ = customers::NewGuia();
         guide_->SelectLista(rs);
-    } catch (const com::Error& e) {
-        // Without the library's data the list stays empty; the reason goes
-        // to the program's log.
-        Module1::WriteLog("frmLista: " + customers::ErrorLine(e));
-        rs = nullptr;
-    }
-    Model()->SetRecordset(rs);
-    ShowFromFirstRow();
+        return rs;
+    });
     FormataGrelhaGuias();
 }
 

@@ -10,7 +10,9 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 
+#include "customers/library_objects.h"
 #include "shell/MDICorre.h"
+#include "shell/Module1.h"
 
 namespace lists {
 
@@ -41,6 +43,18 @@ void ListForm::SetUpGrid(QTableView* grid) {
                 if (!rs || rs->State() != ado::adStateOpen || !current.isValid()) return;
                 if (current.row() < rs->RecordCount()) rs->put_AbsolutePosition(current.row() + 1);
             });
+}
+
+void ListForm::Bind(const std::function<com::Ref<ado::Recordset>()>& query) {
+    com::Ref<ado::Recordset> rs;
+    try {
+        rs = query();
+    } catch (const com::Error& e) {
+        Module1::WriteLog(FormName().toStdString() + ": " + customers::ErrorLine(e));
+        rs = nullptr;
+    }
+    model_->SetRecordset(rs);
+    ShowFromFirstRow();
 }
 
 int ListForm::CurrentRow() const {

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QSize>
 
+#include <functional>
+
 #include "shell/forms.h"
 #include "shell/recordset_model.h"
 
@@ -29,6 +31,10 @@ public:
     shell::RecordsetModel* Model() const { return model_; }
 
 protected:
+    // Binds the recordset that `query` gives to the grid, from its first row.
+    // A query that fails (the library's classes or the database missing)
+    // leaves the grid empty; the reason goes to the program's log.
+    void Bind(const std::function<com::Ref<ado::Recordset>()>& query);
     // Binds the model to the grid: read-only, whole rows, one at a time; the
     // recordset follows the grid's current row.
     void SetUpGrid(QTableView* grid);
