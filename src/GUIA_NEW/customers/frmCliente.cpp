@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kObservacoesLimit = 230;
+constexpr int kTopPixels = 300 / 15;
 
 std::string Text(const QString& s) { return s.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -59,6 +60,12 @@ frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_uni
 }
 
 frmCliente::~frmCliente() = default;
+
+void frmCliente::showEvent(QShowEvent* e) {
+    QuillarForm::showEvent(e);
+    // The editor stands at the left of the main window, 20 pixels down.
+    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, kTopPixels)));
+}
 
 void frmCliente::keyPressEvent(QKeyEvent* e) {
     // Esc leaves without saving, as "&Sair" (the cancel button).

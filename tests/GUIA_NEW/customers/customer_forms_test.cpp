@@ -80,6 +80,30 @@ TEST_F(CustomerFormsTest, ListShowsCodeAndNameAndTheStatus) {
     EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 37"));
 }
 
+TEST_F(CustomerFormsTest, ListButtonsKeysAndTabOrder) {
+    frmLstCliente* f = openList();
+    const std::vector<std::pair<const char*, const char*>> buttons = {{"cmdInserir", "&Inserir"},
+                                                                      {"cmdAlterar", "&Alterar"},
+                                                                      {"cmdRemover", "&Remover"},
+                                                                      {"cmdVisualizar", "&Visualizar"},
+                                                                      {"cmdSair", "&Sair"}};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = child<QPushButton>(f, buttons[i].first);
+        EXPECT_EQ(b->text(), QString::fromUtf8(buttons[i].second));
+        EXPECT_FALSE(b->isDefault());
+        if (i + 1 < buttons.size()) {
+            QWidget* next = b->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            EXPECT_EQ(next->objectName(), QString::fromLatin1(buttons[i + 1].first)) << buttons[i].first;
+        }
+    }
+    // "&Sair" closes the list.
+    QPointer<frmLstCliente> alive(f);
+    child<QPushButton>(f, "cmdSair")->click();
+    ProcessEvents();
+    EXPECT_TRUE(!alive || alive->IsUnloaded());
+}
+
 TEST_F(CustomerFormsTest, EmptyListDisablesTheRowCommands) {
     frmLstCliente* f = openList();
     EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 0 de 0"));

@@ -81,7 +81,9 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
         EXPECT_EQ(g->model()->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(c.field));
         EXPECT_EQ(g->isColumnHidden(i), i == 6) << c.field;
         // The set width, or wider where the heading needs it.
-        if (c.widthTwips > 0) EXPECT_GE(g->columnWidth(i), c.widthTwips / 15) << c.field;
+        if (c.widthTwips > 0) {
+            EXPECT_GE(g->columnWidth(i), c.widthTwips / 15) << c.field;
+        }
     }
     EXPECT_EQ(g->columnWidth(2), 2800 / 15);
     EXPECT_EQ(g->columnWidth(5), 4500 / 15);
@@ -95,6 +97,16 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
         {"cmdCom_2", "&Remover"},     {"cmdCom_3", "&Visualizar"}, {"cmdCom_4", "&Sair"}};
     for (const auto& [name, caption] : captions) EXPECT_EQ(button(f, name)->text(), QString::fromUtf8(caption));
     EXPECT_EQ(button(f, "cmdRefresh")->toolTip(), QStringLiteral("Listar Todas as Requisições"));
+    EXPECT_EQ(button(f, "CmdExportar")->toolTip(), QStringLiteral("Exportar Registos Listados para Ficheiro Texto"));
+    // Tab goes through the top bar, the grid, then the bottom buttons left to right.
+    const std::vector<const char*> order = {"cmdRefresh", "cmdSort",  "cmdFilter", "CmdExportar", "dtgGuia",
+                                            "cmdCom_0",   "cmdCom_1", "cmdCom_2",  "cmdCom_3",    "cmdCom_4"};
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = f->findChild<QWidget*>(order[i])->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        EXPECT_EQ(next->objectName(), QString::fromLatin1(order[i + 1])) << order[i];
+    }
+    for (const auto& [name, caption] : captions) EXPECT_FALSE(button(f, name)->isDefault()) << name;
 }
 
 TEST_F(GuideListTest, EmptyDatabaseDisablesTheRowCommands) {
