@@ -1,5 +1,7 @@
 // The guide list, offscreen, over a database made by quillar-mkdb and the
 // registered library.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 
@@ -107,6 +109,22 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
         EXPECT_EQ(next->objectName(), QString::fromLatin1(order[i + 1])) << order[i];
     }
     for (const auto& [name, caption] : captions) EXPECT_FALSE(button(f, name)->isDefault()) << name;
+}
+
+TEST_F(GuideListTest, QueriesAgainWhenActivated) {
+    threeGuides();
+    frmLista* f = open();
+    auto* other = static_cast<forms::QuillarForm*>(forms::ShowChild(QStringLiteral("frmLstCliente")));
+    ProcessEvents();
+    ASSERT_NE(other, nullptr);
+    grid(f)->setCurrentIndex(f->Model()->index(2, 0));
+    addGuide(4, 2, 10, 100, 3, "quarta");
+    EXPECT_EQ(f->Model()->rowCount(), 3) << "no query while another window is in front";
+
+    MDICorre::Instance()->MdiArea()->setActiveSubWindow(f->SubWindow());
+    ProcessEvents();
+    EXPECT_EQ(order(f), (std::vector<int>{3, 2, 4, 1}));
+    EXPECT_EQ(grid(f)->currentIndex().row(), 0);
 }
 
 TEST_F(GuideListTest, EmptyDatabaseDisablesTheRowCommands) {
