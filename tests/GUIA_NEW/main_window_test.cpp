@@ -227,9 +227,8 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
-    // The administration commands (report, settings, import, compaction,
-    // backup, About) have their windows: see their own tests.
-    const char* menuItems[] = {"mnulstCorre", "mnuInscorre", "mnuCliente"};
+    // Every command but "Nova Doro" has its window: see their own tests.
+    const char* menuItems[] = {"mnuInscorre"};
     for (const char* name : menuItems) {
         script_->messages.clear();
         item(name)->trigger();
@@ -237,14 +236,13 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
         EXPECT_EQ(script_->messages[0].text, kNotYet) << name;
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << name;
     }
-    const char* keys[] = {"lstClientes", "lstCorres", "insCorres", "insClientes"};
+    const char* keys[] = {"insCorres"};
     for (const char* key : keys) {
         script_->messages.clear();
         main_->tlbPrin_ButtonClick(QString::fromUtf8(key));
         ASSERT_EQ(script_->messages.size(), 1) << key;
         EXPECT_EQ(script_->messages[0].text, kNotYet) << key;
     }
-    EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
     EXPECT_EQ(forms::LoadedCount(), 1);
 }
 
@@ -286,6 +284,7 @@ TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
             ProcessEvents();
         }
     }
+    EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
     // Nothing for the export button and for unknown keys.
     script_->messages.clear();
     const int before = forms::LoadedCount();

@@ -120,10 +120,14 @@ com::Variant cls_Guia_Cabecalho::SelectAll(com::Ref<ado::Recordset>& rs) {
 
 com::Variant cls_Guia_Cabecalho::SelectLista(com::Ref<ado::Recordset>& rs) {
     // A guide is listed only when its customer and that customer's contract exist.
+    // Every column carries its name explicitly: without it the engine may name
+    // a column of the parenthesised join "Cod_Contrato:1", and the list's
+    // headings, filters and sorts go by these names.
     rs = oq::OpenRecordset(
         myConn,
-        "SELECT Tbl_Cab.Cod_Cliente, Tbl_Cab.Cod_Contrato, Tbl_Cliente.Nome, Tbl_Cab.Id_Req_Anual AS Doro, "
-        "strftime('%d-%m-%Y', Tbl_Cab.D_Req) AS Data_Req, Tbl_Cab.Observacoes, Tbl_Cab.N_Req, Tbl_Cab.nCompromisso "
+        "SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cab.Cod_Contrato AS Cod_Contrato, Tbl_Cliente.Nome AS Nome, "
+        "Tbl_Cab.Id_Req_Anual AS Doro, strftime('%d-%m-%Y', Tbl_Cab.D_Req) AS Data_Req, "
+        "Tbl_Cab.Observacoes AS Observacoes, Tbl_Cab.N_Req AS N_Req, Tbl_Cab.nCompromisso AS nCompromisso "
         "FROM Tbl_Cliente INNER JOIN (Tbl_Contrato INNER JOIN Tbl_Cab "
         "ON Tbl_Contrato.Cod_Contrato = Tbl_Cab.Cod_Contrato) "
         "ON (Tbl_Cab.Id_Cliente = Tbl_Cliente.Id_Cliente) AND (Tbl_Cliente.Id_Cliente = Tbl_Contrato.Id_Cliente) "

@@ -4,6 +4,9 @@
 //   modal:         frmCorresRes, frmImportacao, frmConfiguracao, frmCliente
 #include "shell/form_catalog.h"
 
+#include "customers/frmCliente.h"
+#include "customers/frmLstCliente.h"
+#include "guidelist/frmLista.h"
 #include "shell/forms.h"
 #include "maintenance/frmImportacao.h"
 #include "report/frmDataGrid.h"
@@ -19,6 +22,9 @@ void RegisterForms() {
     forms::Register<frmImportacao>();
     forms::Register<frmDataGrid>();
     forms::Register<frmExport>();
+    forms::Register<frmLista>();
+    forms::Register<frmLstCliente>();
+    forms::Register<frmCliente>();
 }
 
 }  // namespace Module1

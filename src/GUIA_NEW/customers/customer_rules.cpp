@@ -1,0 +1,207 @@
+#include "customers/customer_rules.h"
+
+#include "shell/dialogs.h"
+#include "vb/convert.h"
+#include "vb/strings.h"
+
+namespace customers {
+
+namespace {
+
+std::string TrimRight(const std::string& s) {
+    const size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// Characters (not bytes) of a UTF-8 text.
+size_t Characters(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+Refusal Info(Box box, std::string message) { return {box, std::move(message), dialogs::vbInformation}; }
+
+// A contract code of the collection compared as a number; a stored code
+// that is not a number matches nothing.
+bool SameCode(const std::string& stored, int32_t code) {
+    try {
+        return vb::CLng(com::Variant(stored)) == code;
+    } catch (const com::Error&) {
+        return false;
+    }
+}
+
+struct Indexes {
+    int32_t sameCode = 0;  // the last contract with the form's code
+    int32_t active = 0;    // the last active contract
+};
+
+Indexes Walk(_cls_Cliente& customer, int32_t code) {
+    Indexes ix;
+    com::Ref<com::Collection> col = customer.get_mColContrato();
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        com::Ref<_cls_Contrato> c = col->ItemAs<_cls_Contrato>(i);
+        if (SameCode(c->get_vCodContrato(), code)) ix.sameCode = i;
+        if (c->get_bActivo()) ix.active = i;
+    }
+    return ix;
+}
+
+// Rewrites the contract at `index` with its own stored values, active or not,
+// dated `date`.
+void Restate(_cls_Cliente& customer, int32_t index, bool active, com::Date date) {
+    com::Ref<_cls_Contrato> c = customer.get_mColContrato()->ItemAs<_cls_Contrato>(index);
+    customer.UpdateListContrato(index, c->get_vCodContrato(), c->get_vDesignacao(), c->get_vJppCredenciado(),
+                                com::Variant(c->get_vCodCredencial()), "", "", active, date, com::Variant(true));
+}
+
+void AddActive(_cls_Cliente& customer, const ContractValues& v, com::Date today) {
+    customer.AddContrato(customer.get_iId_Cliente(), std::to_string(v.code), v.designation, v.jpp,
+                         com::Variant(v.credential), "", "", true, today, com::Variant(true));
+}
+
+}  // namespace
+
+Mode ModeFromText(const std::string& gOperacao) {
+    if (gOperacao == "Inserir") return Mode::Inserir;
+    if (gOperacao == "Alterar") return Mode::Alterar;
+    if (gOperacao == "Visualizar") return Mode::Visualizar;
+    return Mode::Other;
+}
+
+ModeState StateOf(Mode mode) {
+    ModeState s;
+    switch (mode) {
+    case Mode::Inserir:
+        break;
+    case Mode::Alterar:
+        s.codeEnabled = false;
+        break;
+    case Mode::Visualizar:
+        s.gravarEnabled = false;
+        s.customerEnabled = false;
+        s.paymentEnabled = false;
+        s.contractEnabled = false;
+        break;
+    case Mode::Other:
+        // Nothing to save from an unknown mode.
+        s.gravarEnabled = false;
+        break;
+    }
+    return s;
+}
+
+std::optional<bool> ContractFieldsEnabled(int tipoCliente) {
+    if (tipoCliente == kCredito) return true;
+    if (tipoCliente == kAPronto || tipoCliente == kPreAtivo) return false;
+    return std::nullopt;
+}
+
+std::optional<PostalParts> SplitPostal(const std::string& stored) {
+    if (stored.empty()) return std::nullopt;
+    if (stored.size() == 4) return PostalParts{stored, "000"};
+    PostalParts p;
+    p.cp4 = stored.substr(0, 4);
+    p.cp3 = stored.size() > 4 ? stored.substr(4, 3) : std::string();
+    while (p.cp3.size() < 3) p.cp3.insert(p.cp3.begin(), '0');
+    return p;
+}
+
+bool DigitsOnly(const std::string& text) {
+    if (text.empty()) return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
+                               const std::function<bool(const std::string&)>& codeExists) {
+    if (f.codCliente.empty()) return Info(Box::CodCliente, "O Código de Cliente é de preenchimento obrigatório.");
+    if (!DigitsOnly(f.codCliente)) return Info(Box::CodCliente, "O Código de Cliente só pode conter algarismos.");
+    if (mode == Mode::Inserir && codeExists(f.codCliente))
+        return Refusal{Box::CodCliente, "Já existe um Cliente com o Código " + f.codCliente + ".",
+                       dialogs::vbExclamation};
+    if (TrimRight(f.nome).empty()) return Info(Box::Nome, "O Nome do Cliente é de preenchimento obrigatório.");
+    if (TrimRight(f.nif).empty()) return Info(Box::Nif, "O Nº de Contribuinte é de preenchimento obrigatório.");
+    if (Characters(f.nif) < 9) return Info(Box::Nif, "O Nº de Contribuinte terá de ter no minimo 9 caracteres.");
+    if (!DigitsOnly(f.nif)) return Info(Box::Nif, "O Nº de Contribuinte só pode conter algarismos.");
+    // The postal code may stay empty; what is typed must be digits.
+    if (!f.cp4.empty() && !DigitsOnly(f.cp4)) return Info(Box::CP4, "O Código Postal só pode conter algarismos.");
+    if (!f.cp3.empty() && !DigitsOnly(f.cp3)) return Info(Box::CP3, "O Código Postal só pode conter algarismos.");
+    if (f.tipoCliente == kCredito) {
+        if (TrimRight(f.codContrato).empty())
+            return Info(Box::CodContrato, "Terá de preencher o Código de Contrato");
+        if (!DigitsOnly(f.codContrato))
+            return Info(Box::CodContrato, "O Código de Contrato só pode conter algarismos.");
+        if (TrimRight(f.descContrato).empty())
+            return Info(Box::DescContrato, "Terá de preencher a Descrição de Contrato");
+    }
+    return std::nullopt;
+}
+
+ContractValues ContractFromForm(const EditorFields& f) {
+    ContractValues v;
+    switch (f.tipoCliente) {
+    case kAPronto:
+        v.code = kCodigoAPronto;
+        v.designation = "A Pronto";
+        break;
+    case kPreAtivo:
+        v.code = kCodigoPreAtivo;
+        v.designation = "Pre-Activo";
+        break;
+    default:
+        v.code = vb::CLng(com::Variant(f.codContrato));
+        v.designation = f.descContrato;
+        break;
+    }
+    v.jpp = f.jpp;
+    v.credential = f.jpp ? f.codCredencial : std::string();
+    return v;
+}
+
+void FillObject(_cls_Cliente& customer, const EditorFields& f, com::Date today) {
+    // Both codes are read before anything changes, so a code that is not a
+    // number leaves the customer as it was.
+    const ContractValues contract = ContractFromForm(f);
+    const int32_t code = vb::CLng(com::Variant(f.codCliente));
+
+    if (customer.get_vIsNew()) customer.put_iId_Cliente(customer.SelectMax() + 1);
+    if (f.tipoCliente >= 0 && f.tipoCliente <= 2) customer.put_iTipoCliente(static_cast<int16_t>(f.tipoCliente));
+    customer.put_vCod_Cliente(std::to_string(code));
+    customer.put_vNome(f.nome);
+    customer.put_vMorada(f.morada);
+    customer.put_vLocalidade(f.localidade);
+    customer.put_vCodPostal(f.cp4 + f.cp3);
+    if (f.acessoRede >= 0 && f.acessoRede <= 2) customer.put_iAcessoRede(static_cast<int16_t>(f.acessoRede));
+    customer.put_vDesigPostal(f.localidadePostal);
+    customer.put_vNIF(f.nif);
+    customer.put_vObservacoes(vb::Trim(f.observacoes));
+    ApplyContractRules(customer, contract, today);
+}
+
+void ApplyContractRules(_cls_Cliente& customer, const ContractValues& c, com::Date today) {
+    if (customer.get_vIsNew()) {
+        AddActive(customer, c, today);
+        return;
+    }
+    const Indexes ix = Walk(customer, c.code);
+    if (ix.sameCode >= 1 && ix.sameCode == ix.active) {
+        // The active contract, rewritten with the form's values; its date stays.
+        com::Ref<_cls_Contrato> active = customer.get_mColContrato()->ItemAs<_cls_Contrato>(ix.active);
+        customer.UpdateListContrato(ix.active, std::to_string(c.code), c.designation, c.jpp,
+                                    com::Variant(c.credential), "", "", true, active->get_dDataActividade(),
+                                    com::Variant(true));
+    } else if (ix.sameCode == 0) {
+        AddActive(customer, c, today);
+        if (ix.active >= 1) Restate(customer, ix.active, false, today);
+    } else {
+        // Back to an earlier contract, with its own stored values.
+        if (ix.active >= 1) Restate(customer, ix.active, false, today);
+        Restate(customer, Walk(customer, c.code).sameCode, true, today);
+    }
+}
+
+}  // namespace customers

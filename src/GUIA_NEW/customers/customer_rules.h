@@ -1,0 +1,136 @@
+// What the customer and contract editor decides, without a window: the
+// states of its modes, the contract fields of each payment type, the postal
+// code split, the ordered checks before a save, and how the typed values go
+// into the customer record with its contract history.
+//
+// The editor (frmCliente) only copies its boxes into EditorFields and applies
+// what these functions answer to its controls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Orvane_Quillar.h"
+#include "com/variant.h"
+
+namespace customers {
+
+// ---------------------------------------------------------------- modes
+
+// The editor's mode, from the program-wide text gOperacao, compared exactly.
+enum class Mode { Inserir, Alterar, Visualizar, Other };
+Mode ModeFromText(const std::string& gOperacao);
+
+// What a mode enables when the editor loads. In "Alterar" the customer code
+// stays disabled for as long as the editor is open: a stored customer keeps
+// its code.
+struct ModeState {
+    bool codeEnabled = true;       // txtCodCliente
+    bool gravarEnabled = true;     // "&Gravar"
+    bool customerEnabled = true;   // frame "Dados do Cliente Expedidor"
+    bool paymentEnabled = true;    // frame "Tipo Pagamento"
+    bool contractEnabled = true;   // frame "Dados do contrato"
+};
+ModeState StateOf(Mode mode);
+
+// ---------------------------------------------------------------- payment type
+
+// Payment types (option index of "Tipo Pagamento").
+inline constexpr int kCredito = 0;
+inline constexpr int kAPronto = 1;
+inline constexpr int kPreAtivo = 2;
+
+// ChangeTipoCliente: whether the contract fields (code, description, JPP box
+// and the credential frame) are enabled for a payment type; nullopt for an
+// index that is none of the three (nothing changes). For "A Pronto" and
+// "Pré-Ativo" the JPP box is also unticked and the credential cleared.
+std::optional<bool> ContractFieldsEnabled(int tipoCliente);
+
+// ---------------------------------------------------------------- postal code
+
+struct PostalParts {
+    std::string cp4;
+    std::string cp3;
+};
+// The stored postal code split into its two boxes: four characters give
+// "000" as the second part; longer values give their first four characters
+// and characters 5 to 7 left-padded with "0" to three. nullopt for an empty
+// value (the boxes keep what they hold).
+std::optional<PostalParts> SplitPostal(const std::string& stored);
+
+// ---------------------------------------------------------------- validation
+
+// What the editor's boxes hold.
+struct EditorFields {
+    std::string codCliente;
+    std::string nome;
+    std::string morada;
+    std::string localidade;
+    std::string cp4;
+    std::string cp3;
+    std::string localidadePostal;
+    std::string nif;
+    std::string observacoes;
+    int acessoRede = 0;   // "Tipo Contrato" option index
+    int tipoCliente = 0;  // "Tipo Pagamento" option index
+    std::string codContrato;
+    std::string descContrato;
+    bool jpp = false;
+    std::string codCredencial;
+};
+
+// The boxes a refusal puts the focus on.
+enum class Box { CodCliente, Nome, Nif, CP4, CP3, CodContrato, DescContrato };
+
+struct Refusal {
+    Box box;
+    std::string message;  // UTF-8
+    int style;            // MsgBox style: OK only with its icon
+};
+inline constexpr const char* kValidarTitle = "Cliente Expedidor";
+
+// True when the text is one or more of the digits 0 to 9 and nothing else.
+bool DigitsOnly(const std::string& text);
+
+// Validar: the first check that fails, in order, or nullopt when the values
+// may be saved. codeExists answers whether a stored customer has the code
+// (compared as a number); it is asked only in "Inserir", and only for a code
+// of digits.
+std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
+                               const std::function<bool(const std::string&)>& codeExists);
+
+// ---------------------------------------------------------------- saving
+
+// The contract the form asks for: "Crédito" takes the typed code and
+// description; "A Pronto" is 777777777 "A Pronto"; "Pré-Ativo" 888888888
+// "Pre-Activo". The credential is kept only while the JPP box is ticked.
+struct ContractValues {
+    int32_t code = 0;
+    std::string designation;
+    bool jpp = false;
+    std::string credential;
+};
+inline constexpr int32_t kCodigoAPronto = 777777777;
+inline constexpr int32_t kCodigoPreAtivo = 888888888;
+ContractValues ContractFromForm(const EditorFields& f);
+
+// FillObject: copies the values into the customer (a new one gets the highest
+// id plus one) and applies the contract history rules with `today` as the
+// activity date of what changes. Raises when a code is not a number (Validar
+// refuses those first).
+void FillObject(_cls_Cliente& customer, const EditorFields& f, com::Date today);
+
+// The contract history rules alone: a customer keeps one active contract,
+// and a replaced contract stays stored as an inactive one.
+//  - new customer: the contract is added, active;
+//  - the active contract's code: it is rewritten with the form's values and
+//    keeps its activity date;
+//  - a code the customer never had: it is added, active, and the active one
+//    becomes inactive;
+//  - the code of an earlier contract: the active one becomes inactive and
+//    the earlier one active again with its own stored values.
+void ApplyContractRules(_cls_Cliente& customer, const ContractValues& c, com::Date today);
+
+}  // namespace customers

@@ -1,0 +1,253 @@
+#include "customers/frmCliente.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "customers/library_objects.h"
+#include "shell/Module1.h"
+#include "shell/dialogs.h"
+#include "shell/key_filters.h"
+#include "ui_frmCliente.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace {
+
+constexpr int kObservacoesLimit = 230;
+constexpr int kTopPixels = 300 / 15;
+
+std::string Text(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_unique<Ui::frmCliente>()) {
+    ui_->setupUi(this);
+
+    for (QWidget* box : {static_cast<QWidget*>(ui_->txtCodCliente), static_cast<QWidget*>(ui_->txtCP4),
+                         static_cast<QWidget*>(ui_->txtCP3), static_cast<QWidget*>(ui_->txtNif),
+                         static_cast<QWidget*>(ui_->txtCodContrato)})
+        shell::InstallKeyNumeric(box);
+
+    // The observations box holds at most 230 characters, typed or pasted.
+    connect(ui_->txtObservacoes, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = ui_->txtObservacoes->toPlainText();
+        if (t.size() <= kObservacoesLimit) return;
+        QSignalBlocker block(ui_->txtObservacoes);
+        ui_->txtObservacoes->setPlainText(t.left(kObservacoesLimit));
+        ui_->txtObservacoes->moveCursor(QTextCursor::End);
+    });
+
+    for (int i = 0; i < 3; ++i)
+        connect(TipoCliente(i), &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) ChangeTipoCliente(i);
+        });
+    connect(ui_->chkJpp, &QCheckBox::stateChanged, this, [this] { ChangeJpp(); });
+    connect(ui_->cmdCom_0, &QPushButton::clicked, this, [this] { Gravar(); });
+    connect(ui_->cmdCom_1, &QPushButton::clicked, this, [this] { Unload(); });
+
+    // The mode as it stands when the editor loads.
+    mode_ = customers::ModeFromText(Module1::gOperacao);
+    const customers::ModeState s = customers::StateOf(mode_);
+    ui_->txtCodCliente->setEnabled(s.codeEnabled);
+    ui_->cmdCom_0->setEnabled(s.gravarEnabled);
+    ui_->Frame2->setEnabled(s.customerEnabled);
+    ui_->Frame3->setEnabled(s.paymentEnabled);
+    ui_->frmContrato->setEnabled(s.contractEnabled);
+    // The access type goes with the customer's data.
+    ui_->Frame1->setEnabled(s.customerEnabled);
+}
+
+frmCliente::~frmCliente() = default;
+
+void frmCliente::showEvent(QShowEvent* e) {
+    QuillarForm::showEvent(e);
+    // The editor stands at the left of the main window, 20 pixels down.
+    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, kTopPixels)));
+}
+
+void frmCliente::keyPressEvent(QKeyEvent* e) {
+    // Esc leaves without saving, as "&Sair" (the cancel button).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        ui_->cmdCom_1->click();
+        return;
+    }
+    QuillarForm::keyPressEvent(e);
+}
+
+QRadioButton* frmCliente::TipoContrato(int index) const {
+    QRadioButton* const all[] = {ui_->optTipoContrato_0, ui_->optTipoContrato_1, ui_->optTipoContrato_2};
+    return index >= 0 && index < 3 ? all[index] : nullptr;
+}
+
+QRadioButton* frmCliente::TipoCliente(int index) const {
+    QRadioButton* const all[] = {ui_->optTipoCliente_0, ui_->optTipoCliente_1, ui_->optTipoCliente_2};
+    return index >= 0 && index < 3 ? all[index] : nullptr;
+}
+
+void frmCliente::RequestParam(const QVariantList& args) {
+    id_ = args.isEmpty() ? -1 : args.value(0).toInt();
+    if (id_ > 0) {
+        EnsureCustomer();
+        customer_->SelectMe(id_);
+        PreencheCampos();
+    }
+    ui_->txtCodCredencial->setEnabled(false);
+    ui_->lblCodCredencial->setEnabled(false);
+}
+
+void frmCliente::EnsureCustomer() {
+    if (!customer_) customer_ = customers::NewCliente();
+}
+
+void frmCliente::ReloadCustomer() {
+    customer_ = customers::NewCliente();
+    if (id_ > 0) customer_->SelectMe(id_);
+}
+
+void frmCliente::PreencheCampos() {
+    const int tipo = customer_->get_iTipoCliente();
+    if (QRadioButton* o = TipoCliente(tipo)) o->setChecked(true);
+    ui_->txtCodCliente->setText(Q(customer_->get_vCod_Cliente()));
+    ui_->txtNome->setText(Q(customer_->get_vNome()));
+    ui_->txtMorada->setText(Q(customer_->get_vMorada()));
+    ui_->txtLocalidade->setText(Q(customer_->get_vLocalidade()));
+    if (auto p = customers::SplitPostal(customer_->get_vCodPostal())) {
+        ui_->txtCP4->setText(Q(p->cp4));
+        ui_->txtCP3->setText(Q(p->cp3));
+    }
+    if (QRadioButton* o = TipoContrato(customer_->get_iAcessoRede())) o->setChecked(true);
+    ui_->txtLocalidadePostal->setText(Q(customer_->get_vDesigPostal()));
+    ui_->txtNif->setText(Q(customer_->get_vNIF()));
+    ui_->txtObservacoes->setPlainText(Q(customer_->get_vObservacoes()));
+    if (tipo == customers::kCredito) PreencheContratos();
+}
+
+void frmCliente::PreencheContratos() {
+    // The active contract; with several, the last one of the collection.
+    com::Ref<com::Collection> col = customer_->get_mColContrato();
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        com::Ref<_cls_Contrato> c = col->ItemAs<_cls_Contrato>(i);
+        if (!c->get_bActivo()) continue;
+        ui_->txtCodContrato->setText(Q(c->get_vCodContrato()));
+        ui_->txtDescContrato->setText(Q(c->get_vDesignacao()));
+        if (c->get_vJppCredenciado()) {
+            ui_->chkJpp->setChecked(true);
+            ui_->txtCodCredencial->setText(Q(c->get_vCodCredencial()));
+        } else {
+            ui_->chkJpp->setChecked(false);
+            ui_->txtCodCredencial->clear();
+        }
+    }
+}
+
+void frmCliente::ChangeTipoCliente(int index) {
+    const std::optional<bool> contract = customers::ContractFieldsEnabled(index);
+    if (!contract) return;
+    ui_->txtCodCliente->setEnabled(customers::StateOf(mode_).codeEnabled);
+    for (QWidget* w : {static_cast<QWidget*>(ui_->frmContrato), static_cast<QWidget*>(ui_->frmJPP),
+                       static_cast<QWidget*>(ui_->chkJpp), static_cast<QWidget*>(ui_->lblCodContrato),
+                       static_cast<QWidget*>(ui_->txtCodContrato), static_cast<QWidget*>(ui_->lblDescricao),
+                       static_cast<QWidget*>(ui_->txtDescContrato)})
+        w->setEnabled(*contract);
+    if (!*contract) {
+        ui_->chkJpp->setChecked(false);
+        ui_->txtCodCredencial->clear();
+    }
+    // In view mode the contract stays read-only whatever the type.
+    if (!customers::StateOf(mode_).contractEnabled) ui_->frmContrato->setEnabled(false);
+}
+
+void frmCliente::ChangeJpp() {
+    const bool ticked = ui_->chkJpp->isChecked();
+    ui_->txtCodCredencial->setEnabled(ticked);
+    ui_->lblCodCredencial->setEnabled(ticked);
+    if (!ticked) ui_->txtCodCredencial->clear();
+}
+
+customers::EditorFields frmCliente::Fields() const {
+    customers::EditorFields f;
+    f.codCliente = Text(ui_->txtCodCliente->text());
+    f.nome = Text(ui_->txtNome->text());
+    f.morada = Text(ui_->txtMorada->text());
+    f.localidade = Text(ui_->txtLocalidade->text());
+    f.cp4 = Text(ui_->txtCP4->text());
+    f.cp3 = Text(ui_->txtCP3->text());
+    f.localidadePostal = Text(ui_->txtLocalidadePostal->text());
+    f.nif = Text(ui_->txtNif->text());
+    f.observacoes = Text(ui_->txtObservacoes->toPlainText());
+    f.acessoRede = -1;
+    f.tipoCliente = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (f.acessoRede < 0 && TipoContrato(i)->isChecked()) f.acessoRede = i;
+        if (f.tipoCliente < 0 && TipoCliente(i)->isChecked()) f.tipoCliente = i;
+    }
+    f.codContrato = Text(ui_->txtCodContrato->text());
+    f.descContrato = Text(ui_->txtDescContrato->text());
+    f.jpp = ui_->chkJpp->isChecked();
+    f.codCredencial = Text(ui_->txtCodCredencial->text());
+    return f;
+}
+
+QWidget* frmCliente::BoxOf(customers::Box box) const {
+    switch (box) {
+    case customers::Box::CodCliente: return ui_->txtCodCliente;
+    case customers::Box::Nome: return ui_->txtNome;
+    case customers::Box::Nif: return ui_->txtNif;
+    case customers::Box::CP4: return ui_->txtCP4;
+    case customers::Box::CP3: return ui_->txtCP3;
+    case customers::Box::CodContrato: return ui_->txtCodContrato;
+    case customers::Box::DescContrato: return ui_->txtDescContrato;
+    }
+    return nullptr;
+}
+
+bool frmCliente::Validar() {
+    const customers::EditorFields f = Fields();
+    std::optional<customers::Refusal> refusal;
+    try {
+        refusal = customers::Validar(f, mode_, [this](const std::string& code) {
+            EnsureCustomer();
+            std::string num = code;
+            return customer_->Busca_Cliente(num);
+        });
+    } catch (const com::Error& e) {
+        dialogs::MsgBox(Q(customers::ErrorLine(e)), dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
+        return false;
+    }
+    if (!refusal) return true;
+    dialogs::MsgBox(Q(refusal->message), dialogs::vbOKOnly | refusal->style,
+                    QString::fromUtf8(customers::kValidarTitle));
+    if (QWidget* w = BoxOf(refusal->box)) w->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void frmCliente::FillObject() {
+    EnsureCustomer();
+    customers::FillObject(*customer_, Fields(), vb::Today());
+}
+
+bool frmCliente::Gravar() {
+    if (!Validar()) return false;
+    if (mode_ != customers::Mode::Inserir && mode_ != customers::Mode::Alterar) return false;
+    try {
+        FillObject();
+        customer_->DoSave();
+    } catch (const com::Error& e) {
+        // Nothing was stored; the record goes back to what the database holds
+        // so that another "&Gravar" starts from the same place, and every box
+        // keeps what was typed.
+        try {
+            ReloadCustomer();
+        } catch (const com::Error&) {
+            customer_.reset();
+        }
+        dialogs::MsgBox(QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") + Q(customers::ErrorLine(e)),
+                        dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
+        return false;
+    }
+    emit Saved();
+    Unload();
+    return true;
+}

@@ -1,0 +1,49 @@
+// frmLstCliente: the list of the sending customers, a child window of the
+// main window. It lists every customer of the database and opens the
+// customer editor (frmCliente) to create, change or view one; "&Remover"
+// removes a customer with its contracts and guides in one transaction.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+#include <memory>
+
+#include "Orvane_Quillar.h"
+#include "guidelist/list_form.h"
+
+namespace Ui {
+class frmLstCliente;
+}
+
+class frmLstCliente : public lists::ListForm {
+    Q_OBJECT
+
+public:
+    explicit frmLstCliente(QWidget* parent = nullptr);
+    ~frmLstCliente() override;
+
+    void Requery() override;
+
+    // The commands of the buttons.
+    void Inserir();
+    void Alterar();
+    void Visualizar();
+    void Remover();
+
+    // The status text ("Cliente 1 de 37").
+    QString StatusText() const;
+
+private:
+    // Opens the editor in a mode for the customer id.
+    void OpenEditor(const char* mode, int32_t id);
+    // The customer id of the current row; 0 without one.
+    int32_t CurrentId() const;
+    void MostraPosicaoCliente();
+    void FormataGrelhaClientes();
+
+    std::unique_ptr<Ui::frmLstCliente> ui_;
+    QLabel* status_ = nullptr;
+    com::Ref<_cls_Cliente> customer_;
+};

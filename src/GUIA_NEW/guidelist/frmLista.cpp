@@ -1,0 +1,132 @@
+#include "guidelist/frmLista.h"
+
+#include "customers/library_objects.h"
+#include "guidelist/guide_list_rules.h"
+#include "shell/Module1.h"
+#include "shell/dialogs.h"
+#include "shell/export_commands.h"
+#include "shell/wait_cursor.h"
+#include "ui_frmLista.h"
+#include "vb/convert.h"
+
+frmLista::frmLista(QWidget* parent) : ListForm(parent), ui_(std::make_unique<Ui::frmLista>()) {
+    ui_->setupUi(this);
+    KeepDesignSize();
+    SetUpGrid(ui_->dtgGuia);
+    const auto& columns = guidelist::Columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        Model()->SetColumn(i, {QString(), columns[static_cast<size_t>(i)].widthTwips, columns[static_cast<size_t>(i)].hidden});
+
+    connect(ui_->cmdCom_0, &QPushButton::clicked, this, [this] { Inserir(); });
+    connect(ui_->cmdCom_1, &QPushButton::clicked, this, [this] { Alterar(); });
+    connect(ui_->cmdCom_2, &QPushButton::clicked, this, [this] { Remover(); });
+    connect(ui_->cmdCom_3, &QPushButton::clicked, this, [this] { Visualizar(); });
+    connect(ui_->cmdCom_4, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(ui_->cmdFilter, &QPushButton::clicked, this, [this] { Filtrar(); });
+    connect(ui_->cmdSort, &QPushButton::clicked, this, [this] { Ordenar(); });
+    connect(ui_->cmdRefresh, &QPushButton::clicked, this, [this] { Refrescar(); });
+    connect(ui_->CmdExportar, &QPushButton::clicked, this, [this] { Exportar(); });
+}
+
+frmLista::~frmLista() = default;
+
+com::Ref<ado::Recordset> frmLista::ListRecordset() const { return Model()->Recordset(); }
+
+void frmLista::Requery() {
+    CarregaListaGuias();
+    AplicaOrdenacao();
+}
+
+void frmLista::CarregaListaGuias() {
+    Bind([this] {
+        com::Ref<ado::Recordset> rs;
+        if (!guide_) guide_ = customers::NewGuia();
+        guide_->SelectLista(rs);
+        return rs;
+    });
+    FormataGrelhaGuias();
+}
+
+void frmLista::FormataGrelhaGuias() {
+    const bool rows = Model()->rowCount() >= 1;
+    ui_->cmdCom_1->setEnabled(rows);
+    ui_->cmdCom_3->setEnabled(rows);
+    ui_->cmdCom_2->setEnabled(rows);
+}
+
+void frmLista::ShowRows() {
+    Model()->Refresh();
+    ShowFromFirstRow();
+    FormataGrelhaGuias();
+}
+
+void frmLista::AplicaOrdenacao() {
+    com::Ref<ado::Recordset> rs = ListRecordset();
+    if (!rs || rs->State() != ado::adStateOpen) return;
+    if (guidelist::ApplySort(*rs, sortText_)) ShowRows();
+}
+
+void frmLista::Inserir() {
+    forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    Requery();
+}
+
+void frmLista::OpenCurrent(int mode) {
+    const int row = CurrentRow();
+    if (row < 0) return;
+    const com::Variant nReq = Model()->Value(row, QStringLiteral("N_Req"));
+    if (nReq.isNull() || nReq.isEmpty()) return;
+    forms::ShowModal(QStringLiteral("frmCorresRes"), {vb::CLng(nReq), mode});
+    Requery();
+}
+
+void frmLista::Alterar() { OpenCurrent(1); }
+
+void frmLista::Visualizar() { OpenCurrent(2); }
+
+void frmLista::Remover() {
+    const int row = CurrentRow();
+    if (row < 0) return;
+    const int32_t nReq = vb::CLng(Model()->Value(row, QStringLiteral("N_Req")));
+    const int answer = dialogs::MsgBox(guidelist::RemoveQuestion(), dialogs::vbYesNo | dialogs::vbQuestion,
+                                       QString::fromUtf8(guidelist::kRemoveTitle));
+    if (answer == dialogs::vbYes) {
+        try {
+            shell::WaitCursor wait;
+            com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
+            guidelist::RemoveGuide(*guide, nReq);
+        } catch (const com::Error& e) {
+            dialogs::MsgBox(QStringLiteral("Não foi possível remover a Guia. Nada foi removido.\r\n") +
+                                QString::fromStdString(customers::ErrorLine(e)),
+                            dialogs::vbCritical, QString::fromUtf8(guidelist::kRemoveTitle));
+        }
+    }
+    // The list starts afresh, as a window opened anew: every guide, in the
+    // query's own order.
+    sortText_.clear();
+    Requery();
+}
+
+void frmLista::Filtrar() {
+    com::Ref<ado::Recordset> rs = ListRecordset();
+    const QString text = dialogs::InputBox(guidelist::FilterPrompt());
+    if (!rs || rs->State() != ado::adStateOpen) return;
+    if (std::optional<QString> error = guidelist::ApplyFilter(*rs, text)) {
+        shell::SetMousePointer(shell::vbDefault);
+        dialogs::MsgBox(*error, dialogs::vbOKOnly);
+        return;
+    }
+    ShowRows();
+}
+
+void frmLista::Ordenar() {
+    sortText_ = dialogs::InputBox(guidelist::SortPrompt());
+    if (!sortText_.isEmpty()) AplicaOrdenacao();
+}
+
+void frmLista::Refrescar() {
+    CarregaListaGuias();
+    sortText_.clear();
+}
+
+void frmLista::Exportar() { exports::ExportaLista(ListRecordset()); }

@@ -1,0 +1,61 @@
+#include "guidelist/guide_list_rules.h"
+
+namespace guidelist {
+
+const std::vector<ListColumn>& Columns() {
+    static const std::vector<ListColumn> columns = {
+        {"Cod_Cliente", 950, false}, {"Cod_Contrato", 950, false}, {"Nome", 2800, false},
+        {"Doro", 785, false},        {"Data_Req", 950, false},     {"Observacoes", 4500, false},
+        {"N_Req", -1, true},         {"nCompromisso", -1, false},
+    };
+    return columns;
+}
+
+QString FilterPrompt() {
+    return QStringLiteral(
+        "Digite a expressão de filtragem.\r"
+        "Pode usar os operadores '>', '<' , '=', '>=', '<=', 'like' entre nomes de duas colunas ou entre uma coluna "
+        "e um valor constante.\r"
+        " Use o formato #mm-dd-aaaa# para filtrar campos com datas (ex: Data_Req>#03-30-1995#).\r"
+        " Para escrever expressões mais complexas pode usar os operadores 'and' e 'or'.\r"
+        "(Ex: Cliente =100 and Nome like 'AN*')");
+}
+
+QString SortPrompt() {
+    return QStringLiteral(
+        "Digite os nomes das colunas para ordenação da lista, separadas por vírgula. Para as colunas que pretenda "
+        "ordenar por ordem descendente, escreva o respectivo nome seguido da expressão ' desc' :\r"
+        "(Ex: N_req ASC, Data_req Desc, Observacoes)");
+}
+
+QString RemoveQuestion() {
+    return QStringLiteral(
+        "A linha de produto será eliminada da base de dados. Pretende mesmo eliminar a linha de produto ?");
+}
+
+std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {
+    try {
+        rs.put_Filter(com::Variant(text.toStdString()));
+        return std::nullopt;
+    } catch (const com::Error& e) {
+        return QStringLiteral("Error: %1 - %2").arg(e.number()).arg(QString::fromStdString(e.description()));
+    }
+}
+
+bool ApplySort(ado::Recordset& rs, const QString& text) {
+    try {
+        rs.put_Sort(text.toStdString());
+        return true;
+    } catch (const com::Error&) {
+        return false;
+    }
+}
+
+void RemoveGuide(_cls_Guia_Cabecalho& guide, int32_t nReq) {
+    // The record's own removal takes the services, the lines and the header
+    // in one transaction.
+    guide.SelectMe(nReq);
+    guide.DoDelete();
+}
+
+}  // namespace guidelist

@@ -1,0 +1,47 @@
+// What the guide list decides, without a window: its columns, the texts of
+// its prompts, how a typed filter and sort reach the recordset (in memory,
+// never as SQL), and the removal of one guide.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "Orvane_Quillar.h"
+#include "ado/ado.h"
+
+namespace guidelist {
+
+// The list's columns in order, as SelectLista names them, with their grid
+// widths in twips (-1: the grid's own width).
+struct ListColumn {
+    const char* field;
+    int widthTwips;
+    bool hidden;
+};
+const std::vector<ListColumn>& Columns();
+
+// The prompts of "Aplicar &Filtro" and "&Ordenar".
+QString FilterPrompt();
+QString SortPrompt();
+
+// The typed filter on the recordset ("" shows every row). nullopt when the
+// recordset took it; otherwise the message for the user ("Error: <number> -
+// <description>"), and the filter stays as it was.
+std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text);
+
+// The remembered sort on the recordset; a text the recordset refuses is
+// ignored and leaves the order as it was. False when it was refused.
+bool ApplySort(ado::Recordset& rs, const QString& text);
+
+// The removal's question and its title.
+QString RemoveQuestion();
+inline constexpr const char* kRemoveTitle = "Lista Doro-Quillaros";
+
+// Removes the guide N_Req with its lines and their special services, in one
+// transaction: all of it or, when the database refuses, none of it (the
+// error is raised).
+void RemoveGuide(_cls_Guia_Cabecalho& guide, int32_t nReq);
+
+}  // namespace guidelist

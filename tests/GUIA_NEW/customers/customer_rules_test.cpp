@@ -1,0 +1,166 @@
+// The editor's decisions without a window: checks, postal split, modes,
+// payment types.
+#include <gtest/gtest.h>
+
+#include "customers/customer_rules.h"
+#include "shell/dialogs.h"
+
+using namespace customers;
+
+namespace {
+
+EditorFields Valid() {
+    EditorFields f;
+    f.codCliente = "123";
+    f.nome = "Empresa";
+    f.nif = "501234567";
+    f.cp4 = "1000";
+    f.cp3 = "001";
+    f.codContrato = "100";
+    f.descContrato = "Geral";
+    return f;
+}
+
+}  // namespace
+
+TEST(CustomerRules, ValidarChecksInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(EditorFields&)> change;
+        Mode mode;
+        std::optional<Box> box;  // nullopt: accepted
+        const char* message;
+        int icon;
+    };
+    const int info = dialogs::vbInformation, excl = dialogs::vbExclamation;
+    const std::vector<Case> cases = {
+        {"all good", [](EditorFields&) {}, Mode::Inserir, std::nullopt, "", 0},
+        {"code empty, name empty too", [](EditorFields& f) { f.codCliente = ""; f.nome = ""; }, Mode::Inserir,
+         Box::CodCliente, "O Código de Cliente é de preenchimento obrigatório.", info},
+        {"code of blanks is not empty but not digits", [](EditorFields& f) { f.codCliente = " "; }, Mode::Alterar,
+         Box::CodCliente, "O Código de Cliente só pode conter algarismos.", info},
+        {"pasted letters in the code", [](EditorFields& f) { f.codCliente = "12a"; }, Mode::Inserir,
+         Box::CodCliente, "O Código de Cliente só pode conter algarismos.", info},
+        {"existing code with leading zeros", [](EditorFields& f) { f.codCliente = "007"; }, Mode::Inserir,
+         Box::CodCliente, "Já existe um Cliente com o Código 007.", excl},
+        {"existing code is no matter when changing", [](EditorFields& f) { f.codCliente = "7"; }, Mode::Alterar,
+         std::nullopt, "", 0},
+        {"name of blanks", [](EditorFields& f) { f.nome = "   "; }, Mode::Inserir, Box::Nome,
+         "O Nome do Cliente é de preenchimento obrigatório.", info},
+        {"NIF empty", [](EditorFields& f) { f.nif = ""; }, Mode::Inserir, Box::Nif,
+         "O Nº de Contribuinte é de preenchimento obrigatório.", info},
+        {"NIF of 8 digits", [](EditorFields& f) { f.nif = "12345678"; }, Mode::Inserir, Box::Nif,
+         "O Nº de Contribuinte terá de ter no minimo 9 caracteres.", info},
+        {"NIF with a letter", [](EditorFields& f) { f.nif = "12345678X"; }, Mode::Inserir, Box::Nif,
+         "O Nº de Contribuinte só pode conter algarismos.", info},
+        {"postal code empty is allowed", [](EditorFields& f) { f.cp4 = ""; f.cp3 = ""; }, Mode::Inserir,
+         std::nullopt, "", 0},
+        {"postal code first part not digits", [](EditorFields& f) { f.cp4 = "10-0"; }, Mode::Inserir, Box::CP4,
+         "O Código Postal só pode conter algarismos.", info},
+        {"postal code second part not digits", [](EditorFields& f) { f.cp3 = "0 1"; }, Mode::Inserir, Box::CP3,
+         "O Código Postal só pode conter algarismos.", info},
+        {"credit without contract code", [](EditorFields& f) { f.codContrato = " "; f.descContrato = ""; },
+         Mode::Inserir, Box::CodContrato, "Terá de preencher o Código de Contrato", info},
+        {"contract code with letters", [](EditorFields& f) { f.codContrato = "1O0"; }, Mode::Inserir,
+         Box::CodContrato, "O Código de Contrato só pode conter algarismos.", info},
+        {"credit without description", [](EditorFields& f) { f.descContrato = "  "; }, Mode::Inserir,
+         Box::DescContrato, "Terá de preencher a Descrição de Contrato", info},
+        {"cash payment needs no contract", [](EditorFields& f) { f.tipoCliente = kAPronto; f.codContrato = ""; f.descContrato = ""; },
+         Mode::Inserir, std::nullopt, "", 0},
+        {"prepaid needs no contract", [](EditorFields& f) { f.tipoCliente = kPreAtivo; f.codContrato = "x"; },
+         Mode::Inserir, std::nullopt, "", 0},
+    };
+    for (const Case& c : cases) {
+        EditorFields f = Valid();
+        c.change(f);
+        int asked = 0;
+        const auto r = Validar(f, c.mode, [&](const std::string& code) {
+            ++asked;
+            return std::stoi(code) == 7;
+        });
+        if (!c.box) {
+            EXPECT_FALSE(r) << c.what << ": " << (r ? r->message : "");
+            continue;
+        }
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->box, *c.box) << c.what;
+        EXPECT_EQ(r->message, c.message) << c.what;
+        EXPECT_EQ(r->style, c.icon) << c.what;
+        if (c.mode != Mode::Inserir) EXPECT_EQ(asked, 0) << c.what << ": the code is looked up only for a new customer";
+    }
+}
+
+TEST(CustomerRules, PostalSplit) {
+    struct Case {
+        const char* stored;
+        std::optional<PostalParts> parts;
+    };
+    const std::vector<Case> cases = {
+        {"1000001", PostalParts{"1000", "001"}},
+        {"4000", PostalParts{"4000", "000"}},
+        {"40001", PostalParts{"4000", "001"}},
+        {"400012", PostalParts{"4000", "012"}},
+        {"123", PostalParts{"123", "000"}},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto p = SplitPostal(c.stored);
+        ASSERT_EQ(p.has_value(), c.parts.has_value()) << c.stored;
+        if (!p) continue;
+        EXPECT_EQ(p->cp4, c.parts->cp4) << c.stored;
+        EXPECT_EQ(p->cp3, c.parts->cp3) << c.stored;
+    }
+}
+
+TEST(CustomerRules, ModeStates) {
+    struct Case {
+        const char* text;
+        Mode mode;
+        bool code, gravar, customer, payment, contract;
+    };
+    const std::vector<Case> cases = {
+        {"Inserir", Mode::Inserir, true, true, true, true, true},
+        {"Alterar", Mode::Alterar, false, true, true, true, true},
+        {"Visualizar", Mode::Visualizar, true, false, false, false, false},
+        {"INSERIR", Mode::Other, true, false, true, true, true},
+        {"Remover", Mode::Other, true, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const Mode m = ModeFromText(c.text);
+        EXPECT_EQ(m, c.mode) << c.text;
+        const ModeState s = StateOf(m);
+        EXPECT_EQ(s.codeEnabled, c.code) << c.text;
+        EXPECT_EQ(s.gravarEnabled, c.gravar) << c.text;
+        EXPECT_EQ(s.customerEnabled, c.customer) << c.text;
+        EXPECT_EQ(s.paymentEnabled, c.payment) << c.text;
+        EXPECT_EQ(s.contractEnabled, c.contract) << c.text;
+    }
+    EXPECT_EQ(ContractFieldsEnabled(kCredito), std::optional<bool>(true));
+    EXPECT_EQ(ContractFieldsEnabled(kAPronto), std::optional<bool>(false));
+    EXPECT_EQ(ContractFieldsEnabled(kPreAtivo), std::optional<bool>(false));
+    EXPECT_EQ(ContractFieldsEnabled(3), std::nullopt);
+}
+
+TEST(CustomerRules, ContractFromTheForm) {
+    EditorFields f;
+    f.codContrato = "00100";
+    f.descContrato = "Geral";
+    f.jpp = true;
+    f.codCredencial = "1234567";
+    ContractValues v = ContractFromForm(f);
+    EXPECT_EQ(v.code, 100);
+    EXPECT_EQ(v.designation, "Geral");
+    EXPECT_TRUE(v.jpp);
+    EXPECT_EQ(v.credential, "1234567");
+
+    f.tipoCliente = kAPronto;
+    v = ContractFromForm(f);
+    EXPECT_EQ(v.code, 777777777);
+    EXPECT_EQ(v.designation, "A Pronto");
+    f.tipoCliente = kPreAtivo;
+    f.jpp = false;
+    v = ContractFromForm(f);
+    EXPECT_EQ(v.code, 888888888);
+    EXPECT_EQ(v.designation, "Pre-Activo");
+    EXPECT_EQ(v.credential, "") << "no credential without the JPP box";
+}

@@ -1,0 +1,55 @@
+// The fixture of the list and editor tests: a database made by quillar-mkdb
+// (made once, copied for each test), the library's classes registered from
+// the built library, the settings read, and small helpers that store
+// customers, contracts and guides directly.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "ado/ado.h"
+#include "../program_fixture.h"
+
+class ListsTest : public ProgramTest {
+protected:
+    ListsTest();
+    ~ListsTest() override;
+
+    void addCustomer(int32_t id, int32_t code, const std::string& name, int tipo = 0, int acesso = 0,
+                     const std::string& postal = "1000001", const std::string& nif = "123456789");
+    void addContract(int32_t id, int32_t code, const std::string& designation, bool active,
+                     com::Date date = com::Date{}, bool jpp = false, const std::string& credential = "");
+    // A guide with `lines` lines of `services` special services each.
+    void addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, int32_t codContrato, int32_t nReq2,
+                  const std::string& observacoes = "", int lines = 0, int services = 0);
+    int64_t count(const std::string& sql, std::vector<com::Variant> params = {});
+    com::Variant scalar(const std::string& sql, std::vector<com::Variant> params = {});
+    void exec(const std::string& sql, std::vector<com::Variant> params = {});
+
+    com::Ref<ado::Connection> db_;
+};
+
+#include <QVariantList>
+
+#include "shell/forms.h"
+
+// A stand-in form that records how it was opened and closes itself at once.
+class RecordingForm : public forms::QuillarForm {
+public:
+    struct Call {
+        QVariantList args;
+        std::string operacao;  // Module1::gOperacao at the call
+    };
+    static std::vector<Call>& Calls();
+    // Registers it under `name` (and forgets earlier calls).
+    static void RegisterAs(const QString& name);
+    // Runs while the form is open (before it closes itself).
+    static std::function<void()>& WhileOpen();
+
+    void RequestParam(const QVariantList& args) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
