@@ -10,13 +10,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ado/ado.h"
+#include "cli.h"
 #include "records/schema.h"
 
 namespace bench {
+
+// The command line of a benchmark that takes no operands: `--help` prints
+// `usage` (exit 0), anything else is refused with it (exit 2). Returns the
+// status to end with, or nullopt to run.
+inline std::optional<int> NoArguments(int argc, char** argv, const char* name, const char* usage) {
+    std::vector<std::string> operands;
+    return quillar::cli::Parse(quillar::cli::Command{name, usage, 0, 0}, argc, argv, operands);
+}
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -96,7 +96,11 @@ void PlainInsert(sqlite3* db, int32_t nreq) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_guide",
+                                         "usage: bench_guide\n"
+                                         "Saves and loads a guide of 500 lines with 2 special services each through the\nlibrary, beside the same rows in plain SQLite, and prints the medians against the targets.\n"))
+        return *status;
     bench::DataFolder folder("quillar-bench");
     const std::string db = folder.db();
 

@@ -81,8 +81,17 @@ std::string FreshLiveDatabase(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const quillar::cli::Command command{
+        "bench_import",
+        "usage: bench_import [SOURCE]\n"
+        "Imports SOURCE (by default the fixture bench_5_3_14.mdb) as a version 5.3.14 database\n"
+        "into a fresh live database, beside mdb-export and the sqlite3 shell's CSV import, and\n"
+        "prints the medians against the targets.\n",
+        0, 1};
+    std::vector<std::string> operands;
+    if (auto status = quillar::cli::Parse(command, argc, argv, operands)) return *status;
     const fs::path source =
-        argc > 1 ? fs::path(argv[1]) : fs::path(OQ_FIXTURES_DIR) / "import" / "bench_5_3_14.mdb";
+        !operands.empty() ? fs::path(operands[0]) : fs::path(OQ_FIXTURES_DIR) / "import" / "bench_5_3_14.mdb";
     if (!fs::exists(source)) {
         std::fprintf(stderr, "bench_import: %s not found\n", source.c_str());
         return 2;

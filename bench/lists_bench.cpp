@@ -65,6 +65,11 @@ void Line(const char* what, double first, double median, double recordset) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_lists",
+                                         "usage: bench_lists\n"
+                                         "Times opening the guide list on 10,000 guides and the customer list on\n"
+                                         "1,000 customers offscreen, beside each list's recordset alone.\n"))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::DataFolder data("bench_lists");
     setenv("QUILLAROS_REGISTRY", (data.dir() / "classes.reg").c_str(), 1);

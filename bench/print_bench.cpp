@@ -137,7 +137,11 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_print",
+                                         "usage: bench_print\n"
+                                         "Prints guide pages to the built-in PDF printer (100 pages, and one page) and\nprints the medians against the targets.\n"))
+        return *status;
     const fs::path dir = fs::temp_directory_path() / ("quillar-print-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     print::SetPdfFolder(dir.string());

@@ -99,7 +99,11 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_print_guide",
+                                         "usage: bench_print_guide\n"
+                                         "Prints guides through the library's page driver to the built-in PDF printer and\nprints the medians against the targets.\n"))
+        return *status;
     const fs::path dir = fs::temp_directory_path() / ("print-guide-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     print::SetPdfFolder(dir.string());

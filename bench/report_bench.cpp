@@ -45,7 +45,11 @@ int DirectQuery(sqlite3* db, const std::string& sql) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_report",
+                                         "usage: bench_report\n"
+                                         "Runs the summary report's guide lines for one year over 100,000 lines, beside the\nsame statement in SQLite, and prints the medians against the target.\n"))
+        return *status;
     bench::DataFolder folder("quillar-report-bench");
     const std::string db = folder.db();
     sqlite3* raw = nullptr;

@@ -42,6 +42,11 @@ void Line(const char* what, double ms, const char* target, bool ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_report_window",
+                                         "usage: bench_report_window\n"
+                                         "Times the summary report window offscreen on a database of 100,000 lines:\n"
+                                         "opening it, changing the year and exporting a year, beside the records alone.\n"))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::DataFolder folder("quillar-report-window-bench");
     setenv("QUILLAROS_REGISTRY", (folder.dir() / "classes.reg").c_str(), 1);

@@ -68,7 +68,11 @@ void Line(const char* what, double ms, double target) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_ruletables",
+                                         "usage: bench_ruletables\n"
+                                         "Builds, parses and queries the embedded rule tables and seeds a database with\nthem, and prints the medians against the targets.\n"))
+        return *status;
     // Making: the first call of each builder makes its document from the rule
     // source; it is kept for the life of the process.
     size_t chars = 0;

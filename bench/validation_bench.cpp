@@ -70,7 +70,11 @@ com::Ref<cls_ValProdutosA> LoadedGuide() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_validation",
+                                         "usage: bench_validation\n"
+                                         "Times the guide service's checks per line and on a guide of 1,000 lines, cold and\nwarm, and prints the figures against the targets.\n"))
+        return *status;
     const fs::path dir = fs::temp_directory_path() / ("bench-validation-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     setenv("QUILLAROS_HOME", dir.c_str(), 1);

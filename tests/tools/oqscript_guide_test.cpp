@@ -85,6 +85,6 @@ e.SelectMe 1
               "True\n"
               "0\n"
               "Error 3021: Either BOF or EOF is True, or the current record has been deleted. Requested operation "
-              "requires a current record.\n");
+              "requires a current record. (line 32)\n");
     EXPECT_EQ(r.status, 1) << "the failed load of a deleted guide is an error";
 }

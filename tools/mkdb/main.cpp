@@ -1,4 +1,4 @@
-// quillar-mkdb PATH [PASSWORD]
+// quillar-mkdb [--] PATH [PASSWORD]
 //
 // Creates the delivered database at PATH: the file with the verifier of the
 // password, every table and the stored query, the reference and rule rows and
@@ -17,8 +17,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ado/ado.h"
+#include "cli.h"
 #include "com/object.h"
 #include "com/settings.h"
 #include "records/mdl_Biz.h"
@@ -29,7 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kUsage = "Utilização: quillar-mkdb CAMINHO [PALAVRA-PASSE]\n";
+const quillar::cli::Command kCommand{
+    "quillar-mkdb",
+    "usage: quillar-mkdb [--] PATH [PASSWORD]\n"
+    "Creates a new database at PATH with every table, the reference and rule data and the\n"
+    "factory settings; an existing PATH is never replaced. Without PASSWORD the database\n"
+    "password is the settings file's DBPassword, else the default. Put \"--\" before a PATH\n"
+    "or PASSWORD that starts with \"-\".\n",
+    1, 2};
 
 std::string PasswordFromSettings() {
     const std::string ini = com::settings::IniPath();
@@ -65,15 +74,10 @@ void FillDatabase(const std::string& path, const std::string& password) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc < 2 || argc > 3 || argv[1][0] == '\0') {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    const std::string path = argv[1];
+    std::vector<std::string> operands;
+    if (auto status = quillar::cli::Parse(kCommand, argc, argv, operands)) return *status;
+    if (operands[0].empty()) return quillar::cli::Usage(kCommand, false);
+    const std::string path = operands[0];
 
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) {
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
 
     bool created = false;
     try {
-        const std::string password = argc == 3 ? std::string(argv[2]) : PasswordFromSettings();
+        const std::string password = operands.size() == 2 ? operands[1] : PasswordFromSettings();
         // Both travel inside a connection string, where ";" ends a value.
         if (path.find(';') != std::string::npos || password.find(';') != std::string::npos) {
             std::fputs("quillar-mkdb: o caminho e a palavra-passe não podem conter \";\".\n", stderr);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
+
 namespace {
 
 const QColor kStripGrey(128, 128, 128);
@@ -236,17 +238,21 @@ QByteArray Png(const QImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillar-mkpictures OUTDIR\n");
-        return 2;
-    }
+    const quillar::cli::Command command{
+        "quillar-mkpictures",
+        "usage: quillar-mkpictures OUTDIR\n"
+        "Draws the pictures of the printed guide page into OUTDIR as PNG files, with\n"
+        "pictures_data.cpp holding them for the library.\n",
+        1, 1};
+    std::vector<std::string> operands;
+    if (auto status = quillar::cli::Parse(command, argc, argv, operands)) return *status;
     // Drawing text needs a graphical application; nothing is shown.
     static int qargc = 3;
     static char a0[] = "quillar-mkpictures", a1[] = "-platform", a2[] = "offscreen";
     static char* qargv[] = {a0, a1, a2, nullptr};
     QGuiApplication app(qargc, qargv);
 
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(operands[0].c_str());
     QByteArray source =
         "// The pictures of the printed guide page as PNG files, made by\n"
         "// tools/mkpictures (quillar-mkpictures). Do not edit: run the tool again.\n"

@@ -4,17 +4,22 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "cli.h"
 #include "com/registry.h"
 
 int main(int argc, char** argv) {
-    bool unregister = argc == 3 && std::strcmp(argv[1], "-u") == 0;
-    if (argc != 2 && !unregister) {
-        std::fprintf(stderr, "uso: oqregister [-u] BIBLIOTECA\n");
-        return 2;
-    }
-    const char* lib = argv[argc - 1];
+    bool unregister = false;
+    const quillar::cli::Command command{
+        "oqregister",
+        "usage: oqregister [-u] LIBRARY\n"
+        "Records the classes of the component LIBRARY in the class registry; with -u removes them.\n",
+        1, 1, {{"-u", &unregister}}};
+    std::vector<std::string> operands;
+    if (auto status = quillar::cli::Parse(command, argc, argv, operands)) return *status;
+    const char* lib = operands[0].c_str();
     void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL);
     if (!h) {
         std::fprintf(stderr, "oqregister: não foi possível carregar %s: %s\n", lib, dlerror());

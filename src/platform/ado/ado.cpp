@@ -174,10 +174,8 @@ std::string NewSalt() {
 
 // True when the file starts with the SQLite header.
 bool HasSqliteHeader(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    char head[16] = {};
-    if (!f.read(head, sizeof head)) return false;
-    return std::memcmp(head, "SQLite format 3", 16) == 0;
+    const std::string head = jet::FileStart(path, 16);
+    return head.size() == 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
 std::string TextColumn(sqlite3_stmt* st, int i) {

@@ -3,13 +3,15 @@
 #include "ado/jet.h"
 
 #include <sqlite3.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -213,11 +215,8 @@ std::optional<Header> ParseHeader(const unsigned char* page, size_t n) {
 
 // Reads the header page; nullopt when the file is not a Jet 3/4 database.
 std::optional<Header> ReadHeader(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    unsigned char page[kHeaderBytes] = {};
-    f.read(reinterpret_cast<char*>(page), sizeof page);
-    return ParseHeader(page, static_cast<size_t>(f.gcount()));
+    const std::string page = FileStart(path, kHeaderBytes);
+    return ParseHeader(reinterpret_cast<const unsigned char*>(page.data()), page.size());
 }
 
 bool SamePassword(const std::string& a, const std::string& b) {
@@ -396,12 +395,38 @@ private:
 
 // ---------------------------------------------------------------- Database
 
+// Closes a libmdb handle on every path, a constructor that throws included.
+struct MdbCloser {
+    void operator()(MdbHandle* h) const { mdb_close(h); }
+};
+
+// A page of the file read with our own descriptor, for checking the
+// structures that libmdb would otherwise trust.
+class PageReader {
+public:
+    PageReader(const std::string& path, size_t pageSize) : pageSize_(pageSize) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    ~PageReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PageReader(const PageReader&) = delete;
+    PageReader& operator=(const PageReader&) = delete;
+    bool Read(size_t page, std::vector<unsigned char>& out) const {
+        out.assign(pageSize_, 0);
+        if (fd_ < 0) return false;
+        const ssize_t n = ::pread(fd_, out.data(), pageSize_, static_cast<off_t>(page * pageSize_));
+        return n == static_cast<ssize_t>(pageSize_);
+    }
+
+private:
+    int fd_ = -1;
+    size_t pageSize_;
+};
+
 class Database {
 public:
     Database(const std::string& path, const std::string& password);
-    ~Database() {
-        if (mdb_) mdb_close(mdb_);
-    }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -412,6 +437,15 @@ private:
     // of rows. Without `rows` the rows are only counted (and checked whole).
     size_t ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                      std::vector<std::vector<Variant>>* rows);
+    // Checks the definition of the table on page `page` (its pages, counts,
+    // column entries and names, and the maps of its pages) before libmdb
+    // reads it: libmdb trusts every count and pointer it finds there.
+    void CheckDefinition(unsigned long page, const std::string& table) const;
+    // Checks that `pgRow` (page << 8 | row) names a row inside the file and
+    // returns its bytes.
+    std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& table, const char* what) const;
+    // The most rows a table can hold in a file of this size.
+    size_t MaxRows() const;
     Variant Decode(const ColumnInfo& col, const MdbField& f);
     // The whole value of a Memo or OLE field, from its 12-byte descriptor.
     std::string LongValue(const unsigned char* p, size_t n);
@@ -421,7 +455,9 @@ private:
     std::string path_;
     Header header_;
     size_t pages_ = 0;
-    MdbHandle* mdb_ = nullptr;
+    std::unique_ptr<PageReader> file_;
+    std::unique_ptr<MdbHandle, MdbCloser> handle_;
+    MdbHandle* mdb_ = nullptr;  // handle_, for short
     std::vector<MdbCatalogEntry*> tables_;
     std::string reading_;  // the table being read, for messages
 };
@@ -435,14 +471,19 @@ Database::Database(const std::string& path, const std::string& password) : path_
 
     // A Jet file is whole pages: the header, the space map and the catalog at least.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) Unrecognized(path);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Unrecognized(path);
     const auto size = static_cast<size_t>(st.st_size);
     if (size % header_.pageSize != 0 || size / header_.pageSize < 3)
         Damaged(path, "the file does not hold whole pages");
     pages_ = size / header_.pageSize;
+    file_ = std::make_unique<PageReader>(path, header_.pageSize);
 
-    mdb_ = mdb_open(path.c_str(), MDB_NOFLAGS);
+    handle_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
+    mdb_ = handle_.get();
     if (!mdb_) Unrecognized(path);
+    if (static_cast<size_t>(mdb_->fmt->pg_size) != header_.pageSize) Unrecognized(path);
+    // The catalog is the table MSysObjects, defined on page 2.
+    CheckDefinition(2, "MSysObjects");
     if (!mdb_read_catalog(mdb_, MDB_TABLE)) Damaged(path, "the list of tables cannot be read");
 
     // The catalog itself is read through a table: check that it came whole.
@@ -456,6 +497,87 @@ Database::Database(const std::string& path, const std::string& password) : path_
     if (!objects) Damaged(path, "the list of tables is missing");
     std::vector<ColumnInfo> columns;
     ReadTable(objects, columns, nullptr);
+}
+
+size_t Database::MaxRows() const {
+    // Each row of a data page takes two bytes of the page's row table, and
+    // libmdb reads at most 1001 rows of a page.
+    const size_t perPage = std::min<size_t>(1001, (header_.pageSize - mdb_->fmt->row_count_offset - 2) / 2);
+    return pages_ * perPage;
+}
+
+std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& table, const char* what) const {
+    const size_t page = pgRow >> 8;
+    const unsigned row = pgRow & 0xFF;
+    std::vector<unsigned char> buf;
+    const size_t size = header_.pageSize;
+    const size_t rco = mdb_->fmt->row_count_offset;
+    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA ||
+        row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size)
+        Damaged(path_, std::string("the ") + what + " of table '" + table + "' points outside the file");
+    const size_t start = Le16(buf.data() + rco + 2 + row * 2) & kRowOffsetMask;
+    const size_t end = row == 0 ? size : (Le16(buf.data() + rco + row * 2) & kRowOffsetMask);
+    if (start >= end || end > size) Damaged(path_, std::string("the ") + what + " of table '" + table + "' is broken");
+    return std::vector<unsigned char>(buf.begin() + static_cast<std::ptrdiff_t>(start),
+                                      buf.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void Database::CheckDefinition(unsigned long page, const std::string& table) const {
+    const MdbFormatConstants& fmt = *mdb_->fmt;
+    const size_t size = header_.pageSize;
+    auto damaged = [&](const std::string& what) { Damaged(path_, "the definition of table '" + table + "' " + what); };
+    if (page == 0 || page >= pages_) damaged("points outside the file");
+
+    // The definition, as libmdb reads it: the first page whole, then the
+    // pages chained from offset 4, each without its 8-byte head.
+    std::vector<unsigned char> def, buf;
+    std::vector<bool> seen(pages_, false);
+    for (size_t pg = page; pg != 0;) {
+        if (pg >= pages_ || seen[pg]) damaged("runs outside the file");
+        seen[pg] = true;
+        if (!file_->Read(pg, buf) || buf[0] != MDB_PAGE_TABLE) damaged("is not on a definition page");
+        def.insert(def.end(), buf.begin() + (def.empty() ? 0 : 8), buf.end());
+        pg = Le32(buf.data() + 4);
+    }
+    const unsigned char* d = def.data();
+    const size_t rows = Le32(d + fmt.tab_num_rows_offset);
+    const size_t cols = Le16(d + fmt.tab_num_cols_offset);
+    const size_t varCols = Le16(d + fmt.tab_num_cols_offset - 2);
+    const size_t realIndexes = Le32(d + fmt.tab_num_ridxs_offset);
+    if (rows > MaxRows())
+        damaged("counts " + std::to_string(rows) + " rows, more than the file can hold");
+    if (cols == 0 || cols > MDB_MAX_COLS || varCols > cols) damaged("has an impossible number of columns");
+    if (realIndexes > def.size() / fmt.tab_ridx_entry_size) damaged("has an impossible number of indexes");
+
+    // The column entries, then the column names, all inside the definition.
+    size_t pos = fmt.tab_cols_start_offset + realIndexes * fmt.tab_ridx_entry_size;
+    if (pos + cols * fmt.tab_col_entry_size > def.size()) damaged("is cut short");
+    for (size_t i = 0; i < cols; ++i, pos += fmt.tab_col_entry_size) {
+        const unsigned char* c = d + pos;
+        const size_t fixedOffset = Le16(c + fmt.tab_col_offset_fixed);
+        const size_t colSize = Le16(c + fmt.col_size_offset);
+        if (fixedOffset + colSize > size) damaged("has a column larger than a page");
+    }
+    const bool jet4 = header_.jet4;
+    for (size_t i = 0; i < cols; ++i) {
+        if (pos + (jet4 ? 2 : 1) > def.size()) damaged("is cut short");
+        const size_t nameSize = jet4 ? Le16(d + pos) : d[pos];
+        pos += jet4 ? 2 : 1;
+        if (nameSize == 0 || nameSize > 2 * MDB_MAX_OBJ_NAME || pos + nameSize > def.size())
+            damaged("has a broken column name");
+        pos += nameSize;
+    }
+
+    // The maps of the table's pages: each a row of a data page. A map of
+    // kind 1 lists the pages holding the bitmaps, which libmdb reads as it
+    // finds them (and ends the process on one outside the file).
+    for (uint16_t at : {fmt.tab_usage_map_offset, fmt.tab_free_map_offset}) {
+        const std::vector<unsigned char> map = RowAt(Le32(d + at), table, "map of pages");
+        if (map[0] == 0 && map.size() < 5) damaged("has a broken map of pages");
+        if (map[0] == 1)
+            for (size_t i = 1; i + 4 <= map.size(); i += 4)
+                if (Le32(map.data() + i) >= pages_) damaged("has a map of pages outside the file");
+    }
 }
 
 std::string Database::LongValueRow(uint32_t pgRow) {
@@ -556,9 +678,11 @@ Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
 size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                            std::vector<std::vector<Variant>>* rows) {
     reading_ = entry->object_name;
+    CheckDefinition(entry->table_pg, reading_);
     TableDef def(mdb_read_table(entry));
     MdbTableDef* t = def.get();
-    if (!t || !mdb_read_columns(t) || t->num_cols == 0 || t->num_cols > MDB_MAX_COLS)
+    if (!t || !t->usage_map || t->map_sz < 1 || !mdb_read_columns(t) || t->num_cols == 0 ||
+        t->num_cols > MDB_MAX_COLS || t->columns->len != t->num_cols || t->num_rows > MaxRows())
         Damaged(path_, "the definition of table '" + reading_ + "' cannot be read");
 
     columns.clear();
@@ -567,7 +691,7 @@ size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
 
     if (rows) {
         rows->clear();
-        rows->reserve(t->num_rows);
+        rows->reserve(t->num_rows);  // at most MaxRows(), checked above
     }
     size_t read = 0;
     std::vector<MdbField> fields(MDB_MAX_COLS);
@@ -719,11 +843,29 @@ struct JetHandle {
 
 }  // namespace
 
+std::string FileStart(const std::string& path, size_t n) {
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        out.resize(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, out.data() + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<size_t>(r);
+        }
+        out.resize(got);
+    }
+    ::close(fd);
+    return out;
+}
+
 bool IsJetFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    unsigned char head[sizeof kMagic] = {};
-    if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    return std::memcmp(head, kMagic, sizeof kMagic) == 0;
+    const std::string head = FileStart(path, sizeof kMagic);
+    return head.size() == sizeof kMagic && std::memcmp(head.data(), kMagic, sizeof kMagic) == 0;
 }
 
 std::string StoredPassword(const std::string& path) {

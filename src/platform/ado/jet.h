@@ -41,6 +41,12 @@ namespace jet {
 // DB_E_NOTABLE: the statement names a table the file does not hold.
 inline constexpr int32_t DB_E_NOTABLE = static_cast<int32_t>(0x80040E37);
 
+// The first `n` bytes of a regular file (fewer when it is shorter); empty for
+// a path that is not a regular file (a named pipe, a device, a folder) or
+// cannot be opened. It never waits: a pipe is refused before it is read, and
+// opened without blocking. Both providers recognise their files through it.
+std::string FileStart(const std::string& path, size_t n);
+
 // True when the file starts with the header of a Jet 3 or Jet 4 database.
 bool IsJetFile(const std::string& path);
 

@@ -22,6 +22,15 @@ constexpr int32_t kInternalError = 51;
 constexpr int32_t kObjectRequired = 424;
 
 [[noreturn]] void SyntaxFail() { throw Error(SyntaxError, "Syntax error"); }
+
+// How deep an expression may nest: parentheses, unary signs and Not, and the
+// operands of one chain of operators (a + b + c nests one level per operator).
+// The parser, the evaluation and the freeing of a line all recurse as deep as
+// the expression, so a deeper line is refused before it can exhaust the stack.
+constexpr int kMaxNesting = 256;
+[[noreturn]] void TooDeep() {
+    throw Error(SyntaxError, "Syntax error: expression nested deeper than " + std::to_string(kMaxNesting) + " levels");
+}
 [[noreturn]] void ObjectRequired() { Raise(kObjectRequired, "Objecto necessário"); }
 [[noreturn]] void DivisionByZero() { Raise(kDivisionByZero, "Divisão por zero"); }
 
@@ -242,11 +251,21 @@ struct Node {
     std::string name;           // Var (lower case), Member, Binary operator (lower case)
     NodePtr a, b;               // Member/Call/Paren/Neg/Not operand; Binary operands
     std::vector<NodePtr> args;  // Call
+    int depth = 1;              // levels of the tree from this node down
     explicit Node(Nk k) : kind(k) {}
 };
 
+// Raises the syntax error of a too deep expression when `n`, one level above
+// `below`, would pass the limit.
+void Deepen(Node& n, const NodePtr& below) {
+    if (below && below->depth + 1 > n.depth) n.depth = below->depth + 1;
+    if (n.depth > kMaxNesting) TooDeep();
+}
+
 NodePtr Make(Nk k, NodePtr a = nullptr, NodePtr b = nullptr) {
     auto n = std::make_unique<Node>(k);
+    Deepen(*n, a);
+    Deepen(*n, b);
     n->a = std::move(a);
     n->b = std::move(b);
     return n;
@@ -311,9 +330,11 @@ public:
                 n = std::move(m);
                 lastOpen = std::string::npos;
             } else if (IsOp("(")) {
+                Nesting guard(*this);
                 size_t open = pos_++;
                 NodePtr c = Make(Nk::Call, std::move(n));
                 c->args = ArgList(true);
+                for (const NodePtr& arg : c->args) Deepen(*c, arg);
                 n = std::move(c);
                 lastOpen = open;
             } else {
@@ -353,8 +374,26 @@ private:
         while (AcceptKeyword("and")) l = Bin("and", std::move(l), NotExpr());
         return l;
     }
+    // Counts the levels of the parser's own recursion (parentheses, argument
+    // lists, signs and Not) while one is open.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxNesting) TooDeep();
+        }
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
     NodePtr NotExpr() {
-        if (AcceptKeyword("not")) return Make(Nk::Not, NotExpr());
+        if (AcceptKeyword("not")) {
+            Nesting guard(*this);
+            return Make(Nk::Not, NotExpr());
+        }
         return Comparison();
     }
     NodePtr Comparison() {
@@ -392,7 +431,10 @@ private:
         }
     }
     NodePtr Unary() {
-        if (AcceptOp("-")) return Make(Nk::Neg, Unary());
+        if (AcceptOp("-")) {
+            Nesting guard(*this);
+            return Make(Nk::Neg, Unary());
+        }
         return Postfix();
     }
     NodePtr Primary() {
@@ -404,6 +446,7 @@ private:
             return n;
         }
         if (AcceptOp("(")) {
+            Nesting guard(*this);
             NodePtr n = Make(Nk::Paren, Expr());
             ExpectOp(")");
             return n;
@@ -428,6 +471,7 @@ private:
     std::vector<Token> t_;
     size_t pos_ = 0;
     size_t lastOpen_ = std::string::npos;
+    int nesting_ = 0;
 };
 
 // ---------------------------------------------------------------- operators
@@ -627,6 +671,7 @@ struct Host::Impl {
     std::ostream& out;
     Creator create;
     int errors = 0;
+    int lines = 0;  // lines run so far: the number of the current one
     std::unordered_map<std::string, Variant> vars;  // by lower-case name; slots never move
     std::vector<std::string> order;                 // creation order, for releasing at the end
 
@@ -909,6 +954,7 @@ Host::Host(std::ostream& out, Creator create) : impl_(std::make_unique<Impl>(out
 Host::~Host() = default;
 
 bool Host::RunLine(std::string_view line) {
+    const int lineNumber = ++impl_->lines;
     int32_t number = 0;
     std::string description;
     try {
@@ -922,12 +968,13 @@ bool Host::RunLine(std::string_view line) {
         description = e.what();
     }
     ++impl_->errors;
-    impl_->out << "Error " << number << ": " << description << '\n';
+    impl_->out << "Error " << number << ": " << description << " (line " << lineNumber << ")\n";
     impl_->out.flush();
     return false;
 }
 
 int Host::Run(std::istream& in) {
+    impl_->lines = 0;  // the lines of this script count from 1
     std::string line;
     bool first = true;
     while (std::getline(in, line)) {

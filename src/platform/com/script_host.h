@@ -24,8 +24,12 @@
 // when new), so outputs can be read after the call; any other argument,
 // a parenthesised variable too, is passed by value.
 //
-// A failing line prints "Error <number>: <description>" and the script goes
-// on with the next line.
+// An expression nested deeper than 256 levels (parentheses, signs, Not, or
+// the operands of one chain of operators) is a syntax error.
+//
+// A failing line prints "Error <number>: <description> (line <n>)", n being
+// the line's number in the script (blank and comment lines counted), and the
+// script goes on with the next line.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +57,12 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Runs one line; false when it failed (the error has been printed).
+    // Runs one line, numbered after the lines run before it; false when it
+    // failed (the error has been printed).
     bool RunLine(std::string_view line);
 
-    // Runs every line of the stream; the exit status: 1 when any line of
-    // this host has failed, else 0.
+    // Runs every line of the stream, numbering them from 1; the exit status:
+    // 1 when any line of this host has failed, else 0.
     int Run(std::istream& in);
 
     // Number of lines that have failed so far.

@@ -3,16 +3,21 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
+#include "com/hooks.h"
 #include "print/qt_devices.h"
 
 namespace print {
 
 namespace {
+
+constexpr int kExclamation = 48;
+constexpr const char* kNoticeTitle = "Impressão";
 
 struct Registry {
     std::recursive_mutex mutex;
@@ -21,6 +26,7 @@ struct Registry {
     std::map<std::string, std::shared_ptr<Device>> system;  // made on first use, by name
     bool haveDefault = false;
     std::string defaultName;
+    std::string notice;  // why the default is not the printer asked for
     std::string pdfFolder;
 };
 
@@ -103,19 +109,41 @@ std::shared_ptr<Device> FindDevice(std::string_view name) {
 }
 
 std::string DefaultPrinterName() {
-    std::lock_guard<std::recursive_mutex> lock(R().mutex);
-    if (!R().haveDefault) {
-        std::string name;
-        if (const char* e = std::getenv("QUILLAROS_PRINTER"); e && *e && FindDevice(e)) name = e;
+    std::string notice;
+    std::string name;
+    {
+        std::lock_guard<std::recursive_mutex> lock(R().mutex);
+        if (R().haveDefault) return R().defaultName;
+        std::string problem;
+        if (const char* e = std::getenv("QUILLAROS_PRINTER"); e && *e) {
+            if (FindDevice(e)) name = e;
+            else problem = std::string("a impressora \"") + e + "\" pedida em QUILLAROS_PRINTER não existe";
+        }
         if (name.empty()) {
-            const std::string sys = detail::SystemDefaultPrinterName();
+            std::string systemProblem;
+            const std::string sys = detail::SystemDefaultPrinterName(systemProblem);
             if (!sys.empty() && FindDevice(sys)) name = sys;
+            else if (!sys.empty() && problem.empty()) problem = "a impressora \"" + sys + "\" não existe";
+            if (problem.empty()) problem = systemProblem;
         }
         if (name.empty()) name = kPdfPrinterName;
         R().defaultName = name;
         R().haveDefault = true;
+        if (!problem.empty()) {
+            problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+            notice = problem + ". A impressão vai para a impressora \"" + name + "\".";
+        }
+        R().notice = notice;
     }
-    return R().defaultName;
+    // Never a silent change of printer: the host shows it (the program in a
+    // message box; without a host, on standard error).
+    if (!notice.empty()) com::hooks::MsgBox(notice, kExclamation, kNoticeTitle);
+    return name;
+}
+
+std::string DefaultPrinterNotice() {
+    std::lock_guard<std::recursive_mutex> lock(R().mutex);
+    return R().haveDefault ? R().notice : std::string();
 }
 
 void SetDefaultPrinter(std::string_view deviceName) {

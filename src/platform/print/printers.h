@@ -9,7 +9,17 @@
 // The default printer is the process's own, shared by the program and the
 // library: choosing a printer (SetDefaultPrinter) never changes the system's
 // default printer. At the start it is the printer named by $QUILLAROS_PRINTER
-// when that names a printer, else the system's default printer, else "PDF".
+// when that names a printer, else the user's default printer queue (LPDEST,
+// PRINTER, lpoptions, else the scheduler's default), else "PDF". When a
+// printer was asked for (by $QUILLAROS_PRINTER, LPDEST, PRINTER or
+// lpoptions) and cannot be had, or the scheduler (CUPS) is not running, the
+// change is never silent: a message through the host's message box
+// (DefaultPrinterNotice) names the printer asked for and the one used.
+//
+// A system printer's queue is asked before each job whether it exists,
+// takes jobs and is not stopped, and the job is handed to it through libcups
+// when it ends; a refusal either time raises 482 "Erro de impressora" with
+// the queue's name and the reason, and nothing is printed.
 //
 // The PDF printer writes every print job to a file of its own in the PDF
 // folder: the job's name (JobName) with characters that cannot stand in a
@@ -63,6 +73,9 @@ std::vector<std::shared_ptr<Device>> Devices();
 std::shared_ptr<Device> FindDevice(std::string_view name);
 
 std::string DefaultPrinterName();
+// Why the default printer is not the one asked for ("" when it is), as the
+// message shown when it was chosen.
+std::string DefaultPrinterNotice();
 // Raises 5 when no printer has that name.
 void SetDefaultPrinter(std::string_view deviceName);
 void SetDefaultPrinter(const Ref<Printer>& printer);

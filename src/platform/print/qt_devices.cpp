@@ -11,8 +11,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QDir>
+#include <QTemporaryFile>
+#include <cups/cups.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -358,14 +362,46 @@ public:
 
 // ---------------------------------------------------------------- system printers
 
+// The scheduler's answer about a queue before a job goes to it: "" when it
+// takes jobs, else why not (in Portuguese, naming the queue).
+std::string QueueRefusal(const std::string& name) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    if (!dest) {
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            return "o serviço de impressão (CUPS) não está disponível para a impressora \"" + name + "\"";
+        return "a impressora \"" + name + "\" não existe";
+    }
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    std::string refusal;
+    if (accepting && std::string_view(accepting) == "false")
+        refusal = "a impressora \"" + name + "\" não aceita trabalhos";
+    else if (state && std::string_view(state) == "5")
+        refusal = "a impressora \"" + name + "\" está parada";
+    cupsFreeDests(1, dest);
+    return refusal;
+}
+
+// A job for a system printer: the pages are drawn into a PDF file laid out
+// as the printer's pages, which goes to the printer's queue through libcups
+// when the job ends. The scheduler's answer is checked both before the first
+// page (the queue exists and takes jobs) and when the file is handed over
+// (it gave the job a number); either refusal is the printer error 482,
+// naming the queue and the reason.
 class SystemSink : public PainterSink {
 public:
     SystemSink(const QPrinterInfo& info, double twipsPerPixel, const JobSettings& settings)
-        : PainterSink(twipsPerPixel), name_(info.printerName().toStdString()) {
+        : PainterSink(twipsPerPixel), name_(info.printerName().toStdString()), title_(settings.name),
+          copies_(settings.copies) {
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        layout_ = printer_->pageLayout();
+        file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quillaros-job-XXXXXX.pdf"));
+        if (!file_->open()) RaisePrinter(kErrPrinter, "não foi possível preparar o trabalho para \"" + name_ + "\"");
+        file_->close();
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(file_->fileName());
         printer_->setDocName(QString::fromStdString(settings.name));
         printer_->setCreator(QStringLiteral("Quillaros"));
-        printer_->setCopyCount(settings.copies);
         printer_->setFullPage(false);
         device_ = printer_.get();
     }
@@ -379,8 +415,18 @@ public:
 
     std::string Finish() override {
         done_ = true;
-        StopPainting();  // hands the job to the spooler
-        if (printer_->printerState() == QPrinter::Error) RaisePrinter(kErrPrinter, name_);
+        StopPainting();  // writes the file
+        const std::string copies = std::to_string(copies_ > 0 ? copies_ : 1);
+        cups_option_t* options = nullptr;
+        const int count = cupsAddOption("copies", copies.c_str(), 0, &options);
+        const std::string path = file_->fileName().toStdString();
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.c_str(), path.c_str(), title_.c_str(), count, options);
+        cupsFreeOptions(count, options);
+        if (job <= 0) {
+            const char* why = cupsLastErrorString();
+            RaisePrinter(kErrPrinter, "a impressora \"" + name_ + "\" recusou o trabalho" +
+                                          (why && *why ? std::string(": ") + why : std::string()));
+        }
         return {};
     }
 
@@ -392,7 +438,8 @@ public:
 
 protected:
     QPageLayout LayoutFor(const PageSetup& setup) override {
-        QPageLayout layout = printer_->pageLayout();
+        // The printer's own page, whatever the PDF engine would make of it.
+        QPageLayout layout = layout_;
         layout.setPageSize(QPageSize(PageSizeIdOf(setup.paperSize)), layout.minimumMargins());
         layout.setOrientation(OrientationOf(setup.orientation));
         return layout;
@@ -401,6 +448,10 @@ protected:
 
 private:
     std::string name_;
+    std::string title_;
+    int copies_;
+    QPageLayout layout_;
+    std::unique_ptr<QTemporaryFile> file_;
     std::unique_ptr<QPrinter> printer_;
     bool done_ = false;
 };
@@ -441,6 +492,7 @@ public:
     }
 
     std::unique_ptr<JobSink> StartJob(const JobSettings& settings) override {
+        if (std::string refusal = QueueRefusal(name_); !refusal.empty()) RaisePrinter(kErrPrinter, refusal);
         if (info_.isNull()) RaisePrinter(kErrPrinterInfo, name_);
         return std::make_unique<SystemSink>(info_, twipsPerPixel_, settings);
     }
@@ -474,9 +526,32 @@ std::vector<std::string> SystemPrinterNames() {
     return names;
 }
 
-std::string SystemDefaultPrinterName() {
-    EnsureGuiApp();
-    return QPrinterInfo::defaultPrinterName().toStdString();
+std::string SystemDefaultPrinterName(std::string& problem) {
+    problem.clear();
+    // The user's default (LPDEST, PRINTER, lpoptions), else the scheduler's.
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (dest) {
+        std::string name = dest->name;
+        cupsFreeDests(1, dest);
+        return name;
+    }
+    const std::string why = cupsLastErrorString() ? cupsLastErrorString() : "";
+    for (const char* var : {"LPDEST", "PRINTER"}) {
+        const char* asked = std::getenv(var);
+        if (asked && *asked) {
+            problem = std::string("a impressora \"") + asked + "\" pedida em " + var + " não existe";
+            return {};
+        }
+    }
+    if (why.find("does not exist") != std::string::npos) {
+        problem = "a impressora predefinida do utilizador (lpoptions) não existe";
+        return {};
+    }
+    // No default anywhere: is the scheduler there at all?
+    (void)cupsGetDefault2(CUPS_HTTP_DEFAULT);
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        problem = "o serviço de impressão (CUPS) não está a funcionar";
+    return {};
 }
 
 std::shared_ptr<Device> MakeSystemDevice(const std::string& name) { return std::make_shared<SystemDevice>(name); }

@@ -21,7 +21,11 @@ PageGeometry StandardGeometry(const PageSetup& setup);
 
 std::shared_ptr<Device> MakePdfDevice();
 std::vector<std::string> SystemPrinterNames();
-std::string SystemDefaultPrinterName();
+// The user's default printer queue (LPDEST, PRINTER, lpoptions, else the
+// scheduler's default); "" when there is none, with `problem` saying why
+// when one was asked for and cannot be had (it does not exist, the
+// scheduler is not running), in Portuguese.
+std::string SystemDefaultPrinterName(std::string& problem);
 std::shared_ptr<Device> MakeSystemDevice(const std::string& name);
 
 }  // namespace print::detail

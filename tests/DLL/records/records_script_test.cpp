@@ -53,7 +53,7 @@ Print e, TypeName(rs)
               "Cliente d'Ensaio\tFalse\t55\t55\n"
               "True\n"
               "10\t0\t5\tB\t3\t8\tN\tN\tTrue\n"
-              "Error -2147220991: O nº de Guias não pode ser inferior a 1.\n"
+              "Error -2147220991: O nº de Guias não pode ser inferior a 1. (line 17)\n"
               "1\t1\n"
               "a.b-c\tNothing\n"
               "1\tNothing\n"

@@ -1,12 +1,22 @@
 // The read-only Jet provider: Jet 4 files of the earlier versions opened
 // through Connection (header recognised, password checked), their tables read
 // with typed values, sorted, and damaged files refused.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <thread>
 
 #include "ado/jet.h"
 #include "ado_test_util.h"
+#include "jet_mutants.h"
 #include "vb/datetime.h"
 
 using namespace adotest;
@@ -423,4 +433,135 @@ TEST_F(JetFile, MemoValuesAreReadWholeFromLongValuePages) {
     Error e = Raised([&] { Open(path)->Query("SELECT * FROM Tbl_Cliente"); });
     EXPECT_EQ(e.number(), ado::E_FAIL);
     EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+}
+
+// ---------------------------------------------------------------- damaged definitions, pipes
+
+namespace {
+
+// A copy of the 5.3.14 file with one byte changed, read table by table;
+// the error of the first table refused (number 0 when every table read).
+Error ReadAllWithByte(const std::string& path, size_t page, size_t offset, unsigned char value) {
+    std::string bytes = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    bytes[page * 4096 + offset] = static_cast<char>(value);
+    testsupport::WriteFile(path, bytes);
+    return Raised([&] {
+        auto c = ado::Connection::New();
+        c->Open(ConnString(path, kJetPassword));
+        for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
+            c->Query(std::string("SELECT * FROM ") + t);
+    });
+}
+
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(JetFile, DamagedTableDefinitionsAreRefusedAsDamaged) {
+    // Each runs in a child process, so that a reader that crashes fails the
+    // test instead of ending the test program.
+    struct Case {
+        size_t page, offset;
+        unsigned char value;
+        const char* says;
+    } cases[] = {
+        // Tbl_Contrato's map of its pages pointed to a row that does not
+        // exist: libmdb was handed a table without a map and crashed.
+        {29, 55, 0xA8, "Tbl_Contrato"},
+        // Tbl_Cab counted about 1.6 x 10^9 rows, and reading reserved 38 GB.
+        {34, 19, 0x5F, "Tbl_Cab"},
+        // The catalog's own definition counting rows the file cannot hold.
+        {2, 19, 0x5F, "MSysObjects"},
+    };
+    const std::string path = dir.file("damaged.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " byte " + std::to_string(c.offset));
+        EXPECT_EXIT(
+            {
+                Error e = ReadAllWithByte(path, c.page, c.offset, c.value);
+                const bool ok = e.number() == ado::E_FAIL && e.description().find("damaged") != std::string::npos &&
+                                e.description().find(c.says) != std::string::npos;
+                if (!ok) std::fprintf(stderr, "%d %s\n", e.number(), e.description().c_str());
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(JetFile, ARefusedFileKeepsNothingOpen) {
+    // The catalog's definition is damaged: the file is refused while it is
+    // being opened, after libmdb has opened it; libmdb's handle (and its
+    // descriptor) must go with the refusal.
+    const std::string path = dir.file("damaged.mdb");
+    ASSERT_EQ(ReadAllWithByte(path, 2, 19, 0x5F).number(), ado::E_FAIL);
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(ReadAllWithByte(path, 2, 19, 0x5F).number(), ado::E_FAIL);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(JetFile, APathThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string fifo = dir.file("pipe.mdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should a check block on the pipe, this opens its other end after a
+    // while, so that the test fails on its time instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const std::string folder = dir.file("folder.mdb");
+    fs::create_directory(folder);
+    for (const std::string& path : {fifo, folder, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ado::jet::IsJetFile(path));
+        EXPECT_EQ(ado::jet::FileStart(path, 16), "");
+        EXPECT_EQ(Raised([&] { ado::jet::StoredPassword(path); }).number(), ado::E_FAIL);
+        EXPECT_EQ(Raised([&] { Open(path); }).number(), ado::E_FAIL);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    done = true;
+    unblock.join();
+}
+
+TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
+    // Damaged catalogs, table definitions and page maps, and files cut short
+    // (fixed seed): each copy either reads or is refused with the provider's
+    // error; none crashes, hangs or asks for memory beyond the file's size.
+    const char* const fixtures[] = {"Tarvelas200_5_3_14.mdb", "Tarvelas200_5_3_13.mdb", "Tarvelas200_5_3_10.mdb",
+                                    "legacy_layout_C.mdb",    "legacy_layout_D.mdb",    "legacy_layout_E.mdb",
+                                    "empty.mdb",              "nulls_in_numbers.mdb"};
+    const size_t count = testsupport::FuzzCount(4000);
+    std::vector<testsupport::JetMutants> mutants;
+    for (const char* f : fixtures) mutants.emplace_back(testsupport::ReadFile(Fixture(f)), 0x5EED + mutants.size());
+    testsupport::Watchdog watchdog(std::chrono::seconds(20));
+    const std::string path = dir.file("mutant.mdb");
+    size_t refused = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t which = i % std::size(fixtures);
+        std::string what;
+        testsupport::WriteFile(path, mutants[which].Next(what));
+        what = std::string(fixtures[which]) + " #" + std::to_string(i) + ": " + what;
+        watchdog.Arm(what);
+        Error e = Raised([&] {
+            Ref<ado::Connection> c = Open(path);
+            for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
+                c->Query(std::string("SELECT * FROM ") + t);
+        });
+        watchdog.Disarm();
+        if (e.number() == 0) continue;
+        ++refused;
+        EXPECT_TRUE(e.number() == ado::E_FAIL || e.number() == ado::jet::DB_E_NOTABLE)
+            << what << ": " << e.number() << " " << e.description();
+    }
+    std::printf("%zu damaged copies read, %zu refused\n", count, refused);
+    EXPECT_GT(refused, count / 10);
 }

@@ -230,7 +230,7 @@ TEST_F(ScriptHostTest, VariableArgumentsAreByReference) {
               "aberto\taberto\taberto\n"
               "ABC\txyz\n"
               "omitido\tdado\tdado\tTrue\n"
-              "Error 449: " + com::ErrorText(com::err::ArgNotOptional) + "\n");
+              "Error 449: " + com::ErrorText(com::err::ArgNotOptional) + " (line 15)\n");
     EXPECT_EQ(status, 1);
 }
 
@@ -263,17 +263,17 @@ TEST_F(ScriptHostTest, ErrorsArePrintedAndTheScriptGoesOn) {
         "Print \"fim\"\n");
     EXPECT_EQ(printed,
               "início\n"
-              "Error 424: Objecto necessário\n"
-              "Error -2147221503: Falhou -2147221503\n"
-              "Error 7: Falhou 7\n"
-              "Error 438: " + com::ErrorText(438) + "\n"
-              "Error 1002: Syntax error\n"
-              "Error 1002: Syntax error\n"
-              "Error 424: Objecto necessário\n"
-              "Error 429: " + com::ErrorText(429) + "\n"
-              "Error 11: Divisão por zero\n"
-              "Error 6: " + com::ErrorText(com::err::Overflow) + "\n"
-              "Error 91: " + com::ErrorText(91) + "\n"
+              "Error 424: Objecto necessário (line 2)\n"
+              "Error -2147221503: Falhou -2147221503 (line 4)\n"
+              "Error 7: Falhou 7 (line 5)\n"
+              "Error 438: " + com::ErrorText(438) + " (line 6)\n"
+              "Error 1002: Syntax error (line 7)\n"
+              "Error 1002: Syntax error (line 8)\n"
+              "Error 424: Objecto necessário (line 9)\n"
+              "Error 429: " + com::ErrorText(429) + " (line 10)\n"
+              "Error 11: Divisão por zero (line 11)\n"
+              "Error 6: " + com::ErrorText(com::err::Overflow) + " (line 12)\n"
+              "Error 91: " + com::ErrorText(91) + " (line 13)\n"
               "fim\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(host.Errors(), 11);
@@ -307,7 +307,37 @@ TEST_F(ScriptHostTest, RunLineReportsEachLine) {
     EXPECT_FALSE(host.RunLine("Set x"));
     EXPECT_FALSE(host.RunLine("x.Nome"));
     EXPECT_TRUE(host.RunLine("Print x"));
-    EXPECT_EQ(out.str(), "Error 1002: Syntax error\nError 1002: Syntax error\nError 424: Objecto necessário\n1\n");
+    EXPECT_EQ(out.str(),
+              "Error 1002: Syntax error (line 2)\nError 1002: Syntax error (line 3)\n"
+              "Error 424: Objecto necessário (line 4)\n1\n");
+}
+
+TEST_F(ScriptHostTest, NestingDeeperThanTheLimitIsASyntaxErrorOfItsLine) {
+    // Each shape at the limit still runs; far past it, it is refused with
+    // the line's number instead of exhausting the stack.
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string deepParens = "x = " + repeat("(", 10000) + "1" + repeat(")", 10000);
+    const std::string manyTerms = "x = 1" + repeat(" + 1", 50000);
+    const std::string manySigns = "x = " + repeat("-", 50000) + "1";
+    const std::string manyNots = "x = " + repeat("Not ", 50000) + "True";
+    const std::string longChain = "x = p" + repeat(".Filho", 50000);
+    const std::string printed = Run("Set p = CreateObject(\"Teste.Probe\")\n"
+                                    "x = " + repeat("(", 200) + "2" + repeat(")", 200) + "\n"
+                                    "Print x\n"
+                                    "x = 1" + repeat(" + 1", 200) + "\n"
+                                    "Print x\n"
+                                    "x = " + repeat("-", 200) + "3\n"
+                                    "Print x\n" +
+                                    deepParens + "\n" + manyTerms + "\n" + manySigns + "\n" + manyNots + "\n" +
+                                    longChain + "\nPrint \"fim\"\n");
+    const std::string tooDeep = "Error 1002: Syntax error: expression nested deeper than 256 levels";
+    EXPECT_EQ(printed, "2\n201\n3\n" + tooDeep + " (line 8)\n" + tooDeep + " (line 9)\n" + tooDeep +
+                           " (line 10)\n" + tooDeep + " (line 11)\n" + tooDeep + " (line 12)\nfim\n");
+    EXPECT_EQ(status, 1);
 }
 
 // The tool itself: a script file in, its output and exit status out.

@@ -1,0 +1,300 @@
+// Printing on real CUPS queues: a scheduler of the test's own, on a socket
+// in a temporary folder, with a queue that takes jobs, one that refuses
+// them, and the default printer's choice when the queue asked for is
+// missing. Skipped, saying why, where the scheduler cannot start.
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "print_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::Raised;
+
+// cupsd in the foreground on <folder>/cups.sock, with its configuration,
+// spool, state and logs in the folder.
+class Scheduler {
+public:
+    Scheduler() {
+        const char* const cupsd = "/usr/sbin/cupsd";
+        if (::access(cupsd, X_OK) != 0) {
+            why_ = "cupsd is not installed (package cups)";
+            return;
+        }
+        if (::access("/usr/sbin/lpadmin", X_OK) != 0) {
+            why_ = "lpadmin is not installed (package cups-client)";
+            return;
+        }
+        root_ = dir_.path();
+        socket_ = (root_ / "cups.sock").string();
+        for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log"})
+            fs::create_directories(root_ / sub);
+        std::string user;
+        if (::geteuid() == 0) {
+            // As root the scheduler runs its filters and backends as an
+            // unprivileged user, who must reach the folder.
+            const passwd* lp = ::getpwnam("lp");
+            const group* lpGroup = ::getgrnam("lp");
+            if (!lp || !lpGroup) {
+                why_ = "the scheduler runs as root here, and there is no user lp to run its jobs";
+                return;
+            }
+            user = "User lp\nGroup lp\n";
+            for (const auto& e : fs::recursive_directory_iterator(root_))
+                if (::chown(e.path().c_str(), 0, lpGroup->gr_gid) != 0) break;
+            if (::chown(root_.c_str(), 0, lpGroup->gr_gid) != 0) {
+                why_ = "cannot give the scheduler's folder to group lp";
+                return;
+            }
+            for (const auto& e : fs::recursive_directory_iterator(root_)) fs::permissions(e.path(), fs::perms(0775));
+        }
+        fs::permissions(root_, fs::perms(0775));
+        std::ofstream(root_ / "etc/cupsd.conf")
+            << "Listen " << socket_ << "\n"
+            << "LogLevel warn\nWebInterface No\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
+               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+               "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        const std::string r = root_.string();
+        std::ofstream(root_ / "etc/cups-files.conf")
+            << "ServerRoot " << r << "/etc\nRequestRoot " << r << "/spool\nTempDir " << r << "/spool/tmp\n"
+            << "CacheDir " << r << "/cache\nStateDir " << r << "/state\nAccessLog " << r << "/log/access_log\n"
+            << "ErrorLog " << r << "/log/error_log\nPageLog " << r << "/log/page_log\nFileDevice Yes\n"
+            << user << "SystemGroup root\n";
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            const std::string conf = r + "/etc/cupsd.conf", files = r + "/etc/cups-files.conf";
+            ::execl(cupsd, cupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The client side of this process, and the commands run below, talk
+        // to this scheduler only.
+        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+        ::setenv("QUILLAROS_TEST_CUPS_SOCKET", socket_.c_str(), 1);
+        cupsSetServer(socket_.c_str());
+        for (int i = 0; i < 100; ++i) {
+            if (Run("lpstat -r | grep -q 'is running'")) break;
+            int st;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                pid_ = -1;
+                why_ = "cupsd ended at once: " + Log();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!Run("lpstat -r | grep -q 'is running'")) {
+            why_ = "cupsd did not answer on " + socket_ + ": " + Log();
+            return;
+        }
+        ready_ = true;
+    }
+
+    ~Scheduler() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int st;
+            ::waitpid(pid_, &st, 0);
+        }
+        ::unsetenv("CUPS_SERVER");
+        ::unsetenv("QUILLAROS_TEST_CUPS_SOCKET");
+        cupsSetServer(nullptr);
+    }
+
+    bool Ready() const { return ready_; }
+    const std::string& WhyNot() const { return why_; }
+
+    // Runs a shell command against this scheduler; true when it succeeds.
+    static bool Run(const std::string& command) {
+        const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+        return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+    }
+
+    // The titles of the jobs a queue has had, in order.
+    static std::vector<std::string> JobTitles(const std::string& queue) {
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+        std::vector<std::string> titles;
+        for (int i = 0; i < n; ++i) titles.emplace_back(jobs[i].title ? jobs[i].title : "");
+        cupsFreeJobs(n, jobs);
+        return titles;
+    }
+
+private:
+    std::string Log() const {
+        std::ifstream in(root_ / "log/error_log");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.empty() ? "(no log)" : text;
+    }
+
+    testsupport::TempDir dir_;
+    fs::path root_;
+    std::string socket_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    std::string why_;
+};
+
+class CupsPrintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scheduler_ = new Scheduler();
+        if (!scheduler_->Ready()) return;
+        // Two queues writing to nowhere; "Recusa" refuses every job.
+        ok_ = Scheduler::Run("lpadmin -p Aceita -E -v file:///dev/null") &&
+              Scheduler::Run("lpadmin -p Recusa -E -v file:///dev/null") && Scheduler::Run("cupsreject Recusa");
+    }
+    static void TearDownTestSuite() {
+        delete scheduler_;
+        scheduler_ = nullptr;
+    }
+    void SetUp() override {
+        if (!scheduler_->Ready()) GTEST_SKIP() << "no CUPS scheduler for the test: " << scheduler_->WhyNot();
+        ASSERT_TRUE(ok_) << "the test's queues could not be made";
+        com::hooks::SetMessageBox([this](std::string_view text, int style, std::string_view title) {
+            messages_.push_back(std::string(title) + "|" + std::to_string(style) + "|" + std::string(text));
+            return 1;
+        });
+    }
+    void TearDown() override { com::hooks::ResetAll(); }
+
+    static Scheduler* scheduler_;
+    static bool ok_;
+    std::vector<std::string> messages_;
+};
+
+Scheduler* CupsPrintTest::scheduler_ = nullptr;
+bool CupsPrintTest::ok_ = false;
+
+void PrintGuideJob(print::Printer& p, int copies) {
+    for (int copy = 0; copy < copies; ++copy) {
+        p.put_JobName("Guia_7");
+        p.Print("Guia de remessa");
+        p.NewPage();
+        p.Print("segunda página");
+        p.EndDoc();
+    }
+}
+
+}  // namespace
+
+TEST_F(CupsPrintTest, AQueueThatTakesJobsGetsOneJobPerCopyNamedAfterTheGuide) {
+    ASSERT_NE(print::FindDevice("Aceita"), nullptr);
+    const size_t before = Scheduler::JobTitles("Aceita").size();
+    auto p = print::Printer::ForDevice("Aceita");
+    PrintGuideJob(*p, 2);
+    std::vector<std::string> titles = Scheduler::JobTitles("Aceita");
+    ASSERT_EQ(titles.size(), before + 2);
+    EXPECT_EQ(titles[before], "Guia_7");
+    EXPECT_EQ(titles[before + 1], "Guia_7");
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsAPrinterErrorNamingIt) {
+    ASSERT_NE(print::FindDevice("Recusa"), nullptr);
+    auto p = print::Printer::ForDevice("Recusa");
+    com::Error e = Raised([&] { PrintGuideJob(*p, 1); });
+    EXPECT_EQ(e.number(), print::kErrPrinter);
+    EXPECT_NE(e.description().find("Erro de impressora"), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find("\"Recusa\" não aceita trabalhos"), std::string::npos) << e.description();
+    EXPECT_TRUE(Scheduler::JobTitles("Recusa").empty());
+
+    // A queue that stops taking jobs while the pages are being drawn refuses
+    // the job when it is handed over: the same error, and no job.
+    ASSERT_TRUE(Scheduler::Run("lpadmin -p Depois -E -v file:///dev/null"));
+    auto later = print::Printer::ForDevice("Depois");
+    later->put_JobName("Guia_8");
+    later->Print("Guia de remessa");
+    ASSERT_TRUE(Scheduler::Run("cupsreject Depois"));
+    e = Raised([&] { later->EndDoc(); });
+    EXPECT_EQ(e.number(), print::kErrPrinter);
+    EXPECT_NE(e.description().find("\"Depois\" recusou o trabalho"), std::string::npos) << e.description();
+    EXPECT_TRUE(Scheduler::JobTitles("Depois").empty());
+}
+
+TEST_F(CupsPrintTest, AMissingQueueIsAnErrorNamingIt) {
+    // Never there.
+    EXPECT_EQ(print::FindDevice("Nenhuma"), nullptr);
+    com::Error e = Raised([] { print::Printer::ForDevice("Nenhuma"); });
+    EXPECT_EQ(e.number(), print::kErrPrinterInfo);
+    EXPECT_NE(e.description().find("Nenhuma"), std::string::npos) << e.description();
+
+    // Gone between choosing it and printing.
+    ASSERT_TRUE(Scheduler::Run("lpadmin -p Removida -E -v file:///dev/null"));
+    auto p = print::Printer::ForDevice("Removida");
+    ASSERT_TRUE(Scheduler::Run("lpadmin -x Removida"));
+    e = Raised([&] { PrintGuideJob(*p, 1); });
+    EXPECT_TRUE(e.number() == print::kErrPrinterInfo || e.number() == print::kErrPrinter) << e.number();
+    EXPECT_NE(e.description().find("Removida"), std::string::npos) << e.description();
+}
+
+TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
+    ASSERT_TRUE(Scheduler::Run("lpadmin -d Aceita"));
+    struct Case {
+        const char* asked;  // QUILLAROS_PRINTER
+        std::string chosen;
+        std::string notice;
+    } cases[] = {
+        {"Aceita", "Aceita", ""},
+        {"", "Aceita", ""},  // the user's default queue
+        {"Nenhuma", "Aceita",
+         "A impressora \"Nenhuma\" pedida em QUILLAROS_PRINTER não existe. A impressão vai para a impressora "
+         "\"Aceita\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        testsupport::ScopedEnv env("QUILLAROS_PRINTER", c.asked);
+        // The default is chosen anew when the printer it was goes away.
+        auto rec = print::Recorder::Install("Recorder-default");
+        print::SetDefaultPrinter(rec->Name());
+        rec->Uninstall();
+        messages_.clear();
+        EXPECT_EQ(print::DefaultPrinterName(), c.chosen);
+        EXPECT_EQ(print::DefaultPrinterNotice(), c.notice);
+        if (c.notice.empty()) EXPECT_TRUE(messages_.empty());
+        else EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
+    }
+
+    // No scheduler at all: the PDF printer, and it is said.
+    {
+        testsupport::ScopedEnv env("QUILLAROS_PRINTER", "");
+        const std::string gone = testsupport::TempDir().file("no-cups.sock");
+        ::setenv("CUPS_SERVER", gone.c_str(), 1);
+        cupsSetServer(gone.c_str());
+        auto rec = print::Recorder::Install("Recorder-default");
+        print::SetDefaultPrinter(rec->Name());
+        rec->Uninstall();
+        messages_.clear();
+        const std::string chosen = print::DefaultPrinterName();
+        const std::string notice = print::DefaultPrinterNotice();
+        const char* socket = std::getenv("QUILLAROS_TEST_CUPS_SOCKET");
+        ::setenv("CUPS_SERVER", socket, 1);
+        cupsSetServer(socket);
+        EXPECT_EQ(chosen, print::kPdfPrinterName);
+        EXPECT_EQ(notice,
+                  "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\".");
+        EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + notice});
+    }
+    print::SetDefaultPrinter(print::kPdfPrinterName);
+}
