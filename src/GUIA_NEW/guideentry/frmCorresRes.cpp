@@ -14,7 +14,19 @@
 
 namespace {
 const char* const kErroTitulo = "Doro Quillaros";
+
+frmCorresRes::AbreLinhaFn& abreLinha() {
+    static frmCorresRes::AbreLinhaFn f;
+    return f;
 }
+
+bool AbreDialogoLinha(guideentry::LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
+    if (abreLinha()) return abreLinha()(host, std::move(linha), operacao);
+    return guideentry::AbreLinha(host, std::move(linha), operacao);
+}
+}  // namespace
+
+void frmCorresRes::SetAbreLinha(AbreLinhaFn abre) { abreLinha() = std::move(abre); }
 
 frmCorresRes::frmCorresRes(QWidget* parent)
     : forms::QuillarForm(parent), ui_(std::make_unique<Ui::frmCorresRes>()) {
@@ -123,14 +135,17 @@ void frmCorresRes::cmdOpe_Click(int index) {
                 com::Ref<_cls_Guia_Linha> linha;
                 Passo([&] { linha = draft_.NovaLinha(); });
                 if (!linha) break;
-                outra = guideentry::AbreLinha(*this, linha, 0);
+                outra = AbreDialogoLinha(*this, linha, 0);
             }
+            // The blank line of the insertion left unconfirmed is marked for
+            // deletion by the refill.
+            if (!IsUnloaded()) Passo([&] { draft_.FillList(); });
             break;
         }
         case 1: {
             com::Ref<_cls_Guia_Linha> linha;
             Passo([&] { linha = draft_.LinhaParaAlterar(); });
-            if (linha) guideentry::AbreLinha(*this, linha, 1);
+            if (linha) AbreDialogoLinha(*this, linha, 1);
             break;
         }
         case 2: Passo([&] { draft_.RemoveLinha(); }); break;

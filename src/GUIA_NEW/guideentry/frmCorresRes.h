@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "guideentry/guide_draft.h"
@@ -38,6 +39,11 @@ public:
     void cmdLista_Click(int index);
     // Shows the draft in the controls.
     void Mostra();
+
+    // How "&Inserir" and "&Alterar" open the line dialog: guideentry::AbreLinha
+    // unless a test puts a stand-in of its own (an empty function restores it).
+    using AbreLinhaFn = std::function<bool(guideentry::LineHost&, com::Ref<_cls_Guia_Linha>, int)>;
+    static void SetAbreLinha(AbreLinhaFn abre);
 
     // LineHost
     com::Ref<_cls_Guia_Cabecalho> Guia() override { return draft_.Guia(); }

@@ -147,6 +147,15 @@ com::Ref<com::Object> GuiaDraft::CarregaDados() {
         com::Args par(12, com::Variant(std::string()));
         if (rs && rs->State() != 0 && !rs->Eof()) {
             for (int c = 0; c < 12; ++c) par[c] = (c == 6 || c == 7) ? Flag(rs, c) : Txt(rs, c);
+        } else {
+            // No parameter row yet (the settings were never saved): the
+            // settings a parameter object starts with, so the guide prints
+            // in one copy without margins instead of not at all.
+            auto p = New<_cls_Parametro>(Orvane_Quillar::CLSID_cls_Parametro);
+            par = {p->get_VCod2DFonteSize(), p->get_vCod2DRatio(),     p->get_vCod2DNColunas(),
+                   p->get_vCod2DNLinhas(),   p->get_vCod2DErroLevel(), p->get_vCod2DPDFMode(),
+                   p->get_vCod2DTruncated(), p->get_vCod2DApplyTilde(), p->get_vGuiaNVias(),
+                   p->get_vGuiaMargensTopo(), p->get_vGuiaMargensEsquerda(), p->get_vCodTerceiro()};
         }
         com::CallByName(f, "PreencheParametros", com::CallKind::Get, par);
         Close(rs);

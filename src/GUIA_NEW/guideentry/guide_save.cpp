@@ -39,6 +39,9 @@ void GuiaDraft::CabecalhoParaGuia() {
     com::Collection& linhas = Linhas();
     for (int32_t i = 1; i <= linhas.Count(); ++i) {
         auto l = linhas.ItemAs<_cls_Guia_Linha>(i);
+        // A line still without product (the line dialog was left before it
+        // was confirmed) is never stored.
+        if (l->get_vB_Produto() == "0") l->put_vToDelete(true);
         l->put_vNReq(nReq);
         com::Ref<com::Collection> services = l->get_mColSEspecial();
         for (int32_t j = 1; j <= services->Count(); ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->put_vNReq(nReq);
