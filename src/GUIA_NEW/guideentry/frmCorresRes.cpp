@@ -15,6 +15,16 @@
 namespace {
 const char* const kErroTitulo = "Doro Quillaros";
 
+// Columns at their widths (1440 twips unless given), wider where a heading
+// or a value would not fit.
+void AjustaColunas(QTreeWidget* lista, const std::vector<int>& larguras) {
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        const int minimo = c < static_cast<int>(larguras.size()) ? larguras[c] : forms::Px(1440);
+        lista->resizeColumnToContents(c);
+        lista->setColumnWidth(c, std::max(minimo, lista->columnWidth(c) + 8));
+    }
+}
+
 frmCorresRes::AbreLinhaFn& abreLinha() {
     static frmCorresRes::AbreLinhaFn f;
     return f;
@@ -32,9 +42,8 @@ frmCorresRes::frmCorresRes(QWidget* parent)
     : forms::QuillarForm(parent), ui_(std::make_unique<Ui::frmCorresRes>()) {
     ui_->setupUi(this);
     auto& u = *ui_;
-    for (int c = 0; c < u.lstLinha->columnCount(); ++c) u.lstLinha->setColumnWidth(c, forms::Px(1440));
-    u.lstLinhaSEspecial->setColumnWidth(0, forms::Px(2700));
-    u.lstLinhaSEspecial->setColumnWidth(1, 60);
+    AjustaColunas(u.lstLinha, {});
+    AjustaColunas(u.lstLinhaSEspecial, {forms::Px(2700), forms::Px(500)});
     u.lstLinha->header()->setStretchLastSection(false);
 
     connect(u.cmdCom_0, &QPushButton::clicked, this, [this] { cmdCom_Click(0); });
@@ -238,6 +247,7 @@ void frmCorresRes::mostraLinhas() {
         items.reserve(draft_.Listadas().size());
         for (const guideentry::LinhaListada& row : draft_.Listadas()) items << new QTreeWidgetItem(row.colunas);
         l->addTopLevelItems(items);
+        AjustaColunas(l, {});
     }
     const int sel = draft_.LinhaSelecionada();
     if (sel >= 0 && sel < l->topLevelItemCount()) {
@@ -252,4 +262,5 @@ void frmCorresRes::mostraServicos() {
     QTreeWidget* s = ui_->lstLinhaSEspecial;
     s->clear();
     for (const QStringList& row : draft_.Servicos()) new QTreeWidgetItem(s, row);
+    AjustaColunas(s, {forms::Px(2700), forms::Px(500)});
 }

@@ -136,6 +136,13 @@ void frmDoSelect::ConfiguraLista() {
 void frmDoSelect::Preenche(QTreeWidget* lista, int tipo) {
     lista->clear();
     for (const QStringList& row : guideentry::LinhasSelecao(tipo)) new QTreeWidgetItem(lista, row);
+    // Columns of 1440 twips, wider where a value would not fit; the customer
+    // list's "Id" stays practically hidden.
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        if (lista == ui_->lstSelect && c == 5) continue;
+        lista->resizeColumnToContents(c);
+        lista->setColumnWidth(c, std::max(forms::Px(1440), lista->columnWidth(c) + 8));
+    }
 }
 
 void frmDoSelect::cmdCom_Click(int index) {

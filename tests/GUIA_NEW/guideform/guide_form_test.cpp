@@ -175,7 +175,9 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
     ASSERT_EQ(lst->columnCount(), 16);
     for (int c = 0; c < 16; ++c) {
         EXPECT_EQ(lst->headerItem()->text(c), guideentry::CabecalhosLinhas()[c]);
-        EXPECT_EQ(lst->columnWidth(c), 96);
+        // 1440 twips, or the heading's width where that is more.
+        EXPECT_GE(lst->columnWidth(c), 96);
+        EXPECT_GE(lst->columnWidth(c), lst->fontMetrics().horizontalAdvance(lst->headerItem()->text(c)));
     }
     // Only the commitment number and the observations take typing.
     for (const char* name : {"txtNdoc2", "txtData", "txtNCliente", "txtNContrato", "txtMorada", "txtCodPostal",
