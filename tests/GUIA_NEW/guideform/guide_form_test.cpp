@@ -253,6 +253,18 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     EXPECT_TRUE(v.cmdOpe_0->isEnabled());
     v.lstLinha->setCurrentItem(v.lstLinha->topLevelItem(0));
     EXPECT_EQ(v.lstLinhaSEspecial->topLevelItemCount(), 2);
+    // "&Alterar" hands the chosen row's line to the line dialog.
+    com::Ref<_cls_Guia_Linha> changed;
+    frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
+        EXPECT_EQ(op, 1);
+        EXPECT_EQ(h.Operacao(), 2);
+        changed = l;
+        return false;
+    });
+    v.cmdOpe_1->click();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->get_vNLinha(), 1);
+    EXPECT_EQ(changed->get_vD_Quantidade(), 10);
 
     // Printed on "PDF"; the default printer before it is given back.
     auto rec = print::Recorder::Install("Recorder-guideform");
