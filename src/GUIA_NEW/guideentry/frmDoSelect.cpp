@@ -50,22 +50,14 @@ QVector<QStringList> LinhasSelecao(int tipo) {
 }
 
 void EscreveSelecao(int tipo, const QStringList& l, Selecao& d) {
-    if (l.size() < 2) return;
-    if (tipo == 0 && l.size() >= 6) {
-        d.idCliente = l[5];
-        d.codCliente = l[0];
-        d.codContrato = l[2];
-        d.nome = l[1];
-        d.morada = l[3];
-        d.codPostal = l[4];
-    } else if (tipo == 1 && l.size() >= 6) {
-        d.idCliente = l[5];
-        d.codCliente = l[1];
-        d.codContrato = l[0];
-        d.nome = l[2];
-        d.morada = l[3];
-        d.codPostal = l[4];
-    } else if (tipo == 2) {
+    // The columns of idCliente, codCliente, codContrato, nome, morada and
+    // codPostal in each list.
+    static const int kColunas[2][6] = {{5, 0, 2, 1, 3, 4}, {5, 1, 0, 2, 3, 4}};
+    if ((tipo == 0 || tipo == 1) && l.size() >= 6) {
+        const int* c = kColunas[tipo];
+        QString* campos[] = {&d.idCliente, &d.codCliente, &d.codContrato, &d.nome, &d.morada, &d.codPostal};
+        for (int i = 0; i < 6; ++i) *campos[i] = l[c[i]];
+    } else if (tipo == 2 && !l.isEmpty()) {
         d.idCliente = l[0];
     }
 }
