@@ -25,6 +25,7 @@ struct FacadeScript {
     com::Variant validaGuia;  // Empty: the guide passes
     std::string imprimeGuia = "<LIST><ITEM><ERRO_ID>0</ERRO_ID><LOG_FILE></LOG_FILE></ITEM></LIST>";
     std::function<void()> onValidaGuia;
+    bool printRaises = false;  // ImprimeGuia raises an error
     int created = 0;
 
     std::vector<Call> of(const std::string& member) const {
@@ -50,7 +51,10 @@ public:
             if (s_->onValidaGuia) s_->onValidaGuia();
             return s_->validaGuia;
         }
-        if (name == "ImprimeGuia") return com::Variant(s_->imprimeGuia);
+        if (name == "ImprimeGuia") {
+            if (s_->printRaises) com::Raise(482, "Erro de impressora.");
+            return com::Variant(s_->imprimeGuia);
+        }
         return com::Variant();
     }
 

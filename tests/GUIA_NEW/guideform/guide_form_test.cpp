@@ -322,6 +322,19 @@ TEST_F(GuideFormWindowTest, PrintCancelledOrFailing) {
     EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
     EXPECT_TRUE(print::ThePrinter()->TrackDefault());
 
+    // Imprimir in view mode checks and saves the guide before printing it.
+    EXPECT_EQ(fake->of("DoValidaGuia").size(), 2u);
+
+    // An error from the print service: told to the clerk, the default printer
+    // and TrackDefault given back all the same.
+    fake->printRaises = true;
+    f.cmdCom_Click(1);
+    ASSERT_EQ(script_->messages.size(), 2);
+    EXPECT_EQ(script_->messages[1].text, QStringLiteral("Não foi possível imprimir a Doro.\r\nErro de impressora."));
+    EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
+    EXPECT_TRUE(print::ThePrinter()->TrackDefault());
+    fake->printRaises = false;
+
     // The guide read back for printing: header, lines with their services,
     // parameters, in that order.
     std::vector<std::string> members;
