@@ -12,12 +12,12 @@
 #include "program_fixture.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
+#include "shell/form_catalog.h"
 #include "shell/forms.h"
 #include "shell/help_window.h"
 
 namespace {
 
-const QString kNotYet = QString::fromUtf8(dialogs::kNotAvailableText);
 
 // A child window standing in for one of the later forms.
 class StandIn : public forms::QuillarForm {
@@ -226,24 +226,11 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
     ProcessEvents();
 }
 
-TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
-    // Every command but "Nova Doro" has its window: see their own tests.
-    const char* menuItems[] = {"mnuInscorre"};
-    for (const char* name : menuItems) {
-        script_->messages.clear();
-        item(name)->trigger();
-        ASSERT_EQ(script_->messages.size(), 1) << name;
-        EXPECT_EQ(script_->messages[0].text, kNotYet) << name;
-        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << name;
-    }
-    const char* keys[] = {"insCorres"};
-    for (const char* key : keys) {
-        script_->messages.clear();
-        main_->tlbPrin_ButtonClick(QString::fromUtf8(key));
-        ASSERT_EQ(script_->messages.size(), 1) << key;
-        EXPECT_EQ(script_->messages[0].text, kNotYet) << key;
-    }
-    EXPECT_EQ(forms::LoadedCount(), 1);
+TEST_F(MainWindowTest, EveryWindowTheCommandsOpenExists) {
+    Module1::RegisterForms();
+    for (const char* name : {"frmLista", "frmLstCliente", "frmDataGrid", "frmAcerca", "frmCorresRes", "frmImportacao",
+                             "frmConfiguracao", "frmCliente", "frmExport", "frmDoSelect"})
+        EXPECT_TRUE(forms::IsRegistered(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {

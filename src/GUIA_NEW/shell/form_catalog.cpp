@@ -7,6 +7,8 @@
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
 #include "guidelist/frmLista.h"
+#include "guideentry/frmCorresRes.h"
+#include "guideentry/frmDoSelect.h"
 #include "shell/forms.h"
 #include "maintenance/frmImportacao.h"
 #include "report/frmDataGrid.h"
@@ -25,6 +27,8 @@ void RegisterForms() {
     forms::Register<frmLista>();
     forms::Register<frmLstCliente>();
     forms::Register<frmCliente>();
+    forms::Register<frmCorresRes>();
+    forms::Register<frmDoSelect>();
 }
 
 }  // namespace Module1
