@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "interfaces/_cls_ImpressaoA.h"
+#include "printing/page_ink.h"
 #include "records/record_util.h"
 
 class cls_ImpressaoA final : public _cls_ImpressaoA {
@@ -78,6 +81,16 @@ public:
     // The page offsets of the copy being printed, in millimetres.
     double TopY() const { return topY_; }
     double LeftX() const { return leftX_; }
+
+    // The data of every page's symbol of one copy of the guide in these
+    // arrays, as Imprime_Parte_Variavel prints them; raises what printing
+    // would meet (a value too long for its field, more than 99 pages, ...).
+    static std::vector<std::string> PageData(const com::Variant& arrCabecalho, const com::Variant& arrGuia,
+                                             const com::Variant& arrServEsp);
+    // The symbol settings of the print parameters array (the parameter
+    // record's defaults when it holds no row); raises 13 for a number
+    // field that is not a number.
+    static oq::printing::SymbolSettings SymbolSettingsOf(const com::Variant& arrParametros);
 
 protected:
     const com::DispatchTable* Table() const override;

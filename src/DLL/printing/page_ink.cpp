@@ -1,0 +1,207 @@
+#include "printing/page_ink.h"
+
+#include <cmath>
+
+#include "pdf417/pdf417.h"
+#include "vb/convert.h"
+#include "vb/strings.h"
+
+namespace oq::printing {
+
+using com::Variant;
+using print::Printer;
+
+namespace {
+
+float Tw(double mm) { return static_cast<float>(mm * kTwipsPerMm); }
+
+// Millimetres to whole twips, each measure on its own (floor).
+double WholeTwips(const Variant& mm) { return std::floor(vb::CDbl(mm.deref()) * kTwipsPerMm); }
+
+}  // namespace
+
+Printer& Use(const com::Ref<Printer>& p) {
+    if (!p) com::Raise(com::err::ObjectNotSet);
+    return *p;
+}
+
+void SetFont(Printer& p, const char* name, float size, bool bold) {
+    com::Ref<print::Font> f = p.Font();
+    f->put_Name(name);
+    f->put_Size(size);
+    f->put_Bold(bold);
+}
+
+void PrintAt(Printer& p, const Offsets& o, double x, double y, const std::string& text) {
+    p.put_CurrentX(Tw(o.left + x));
+    p.put_CurrentY(Tw(o.top + y));
+    p.Print(text);
+}
+
+void DrawBox(Printer& p, const Variant& w, const Variant& h, const Variant& e, const Variant& X, const Variant& y) {
+    const double W = WholeTwips(w), H = WholeTwips(h), E = WholeTwips(e), x0 = WholeTwips(X), y0 = WholeTwips(y);
+    p.put_FillColor(0);
+    p.put_FillStyle(0);
+    const Variant noColor = Variant::Missing();
+    p.Line(x0, y0, x0 + W, y0 + E, noColor, print::LineKind::Box);
+    p.Line(x0 + W - E, y0, x0 + W, y0 + H, noColor, print::LineKind::Box);
+    p.Line(x0, y0 + H - E, x0 + W, y0 + H, noColor, print::LineKind::Box);
+    p.Line(x0, y0, x0 + E, y0 + H, noColor, print::LineKind::Box);
+}
+
+void DrawFilledBox(Printer& p, const Variant& w, const Variant& h, const Variant& X, const Variant& y) {
+    const double W = WholeTwips(w), H = WholeTwips(h), x0 = WholeTwips(X), y0 = WholeTwips(y);
+    p.Line(x0, y0, x0 + W, y0 + H, Variant::Missing(), print::LineKind::Box);
+}
+
+void DrawCircle(Printer& p, const Variant& X, const Variant& y, const Variant& R) {
+    const double x0 = WholeTwips(X), y0 = WholeTwips(y), r = WholeTwips(R);
+    p.Circle(x0, y0, r);
+}
+
+std::string DigitFromRight(const std::string& sTexto, int32_t nTamanho, int32_t nPosicao) {
+    if (nPosicao == 1) return vb::Right(sTexto, 1);
+    return vb::Mid(sTexto, vb::Len(sTexto) + nTamanho - nPosicao, nTamanho);
+}
+
+void PrintTotalCells(Printer& p, const Offsets& o, const BoxFn& box) {
+    p.Font()->put_Name("Arial");
+    p.Font()->put_Size(10);
+    PrintAt(p, o, 61.4, 115, "Total : ");
+    struct Cell {
+        double w, h, x, y;
+    };
+    // Seven cells 4 mm wide between 74.4 and 102.4 mm, the longer stroke
+    // at 90.4 mm parting thousands from hundreds, and their base line.
+    static const Cell cells[] = {{0, 4, 74.4, 115},   {0, 3, 78.4, 115.9}, {0, 3, 82.4, 115.9},
+                                 {0, 3, 86.4, 115.9}, {0, 4, 90.4, 115.2}, {0, 3, 94.4, 115.9},
+                                 {0, 3, 98.4, 115.9}, {0, 4, 102.4, 115},  {28.1, 0, 74.4, 119.2}};
+    for (const Cell& c : cells) box(c.w, c.h, 0.1, c.x, c.y);
+}
+
+void PrintBlanks(Printer& p, const Offsets& o, double y, std::span<const BlankCell> cells) {
+    p.put_FillColor(0);
+    SetFont(p, "Times New Roman", 8, true);
+    p.put_FillColor(0);
+    for (const BlankCell& c : cells) {
+        p.put_CurrentX(Tw(c.x + o.left));
+        p.put_CurrentY(Tw(y + o.top));
+        p.Print(c.text);
+    }
+}
+
+void DrawFrame(FrameContext& c, std::span<const FrameStep> steps) {
+    Printer& p = c.printer;
+    using Op = FrameStep::Op;
+    for (const FrameStep& s : steps) {
+        switch (s.op) {
+            case Op::Scale: p.put_ScaleMode(static_cast<int16_t>(s.a)); break;
+            case Op::FillColor: p.put_FillColor(static_cast<int32_t>(s.a)); break;
+            case Op::FillStyle: p.put_FillStyle(static_cast<int16_t>(s.a)); break;
+            case Op::ForeColor: p.put_ForeColor(static_cast<int32_t>(s.a)); break;
+            case Op::DrawMode: p.put_DrawMode(static_cast<int16_t>(s.a)); break;
+            case Op::Font: SetFont(p, s.text, static_cast<float>(s.a), s.b != 0); break;
+            case Op::Size: p.Font()->put_Size(static_cast<float>(s.a)); break;
+            case Op::Bold: p.Font()->put_Bold(s.a != 0); break;
+            case Op::Label: PrintAt(p, c.offsets, s.a, s.b, s.text); break;
+            case Op::Slot: PrintAt(p, c.offsets, s.b, s.c, c.texts.at(static_cast<size_t>(s.a))); break;
+            case Op::Box: c.box(s.a, s.b, s.c, s.d, s.e); break;
+            case Op::Grey: c.grey(s.a, s.b, s.c, s.d); break;
+            case Op::Picture:
+                p.PaintPicture(c.pictures.at(static_cast<size_t>(s.a)), (c.offsets.left + s.b) * kTwipsPerMm,
+                               (c.offsets.top + s.c) * kTwipsPerMm);
+                break;
+        }
+    }
+}
+
+void PageParts::Draw(PageOrder order) const {
+    if (order == PageOrder::FrameFirst) {
+        frame();
+        header();
+    } else {
+        header();
+        frame();
+    }
+    logo();
+}
+
+ServiceRowLists MakeServiceRowLists(const std::vector<std::string>& codes, const std::vector<std::string>& values) {
+    const int32_t n = static_cast<int32_t>(codes.size());
+    com::Array c({{0, n + 1}});
+    com::Array v({{0, n + 1}});
+    for (int32_t k = 0; k < n; ++k) {
+        c.at(k + 1) = Variant(codes[static_cast<size_t>(k)]);
+        v.at(k + 1) = Variant(values[static_cast<size_t>(k)]);
+    }
+    return {Variant(std::move(c)), Variant(std::move(v)), n};
+}
+
+SymbolSettings ReadSymbolSettings(const std::string& fontSize, const std::string& ratio, const std::string& columns,
+                                  const std::string& rows, const std::string& errorLevel, const std::string& mode,
+                                  const std::string& truncated, const std::string& applyTilde, FlagRule rule) {
+    auto whole = [](const std::string& s) { return vb::CLng(Variant(s)); };
+    auto flag = [rule](const std::string& s) -> int32_t {
+        if (rule == FlagRule::ExactlyOne) return s == "1" ? 1 : 0;
+        return vb::CBool(Variant(s)) ? 1 : 0;
+    };
+    SymbolSettings s;
+    s.errorLevel = whole(errorLevel);
+    s.columns = whole(columns);
+    s.rows = whole(rows);
+    s.truncated = flag(truncated);
+    s.mode = whole(mode);
+    s.applyTilde = flag(applyTilde);
+    s.fontSize = fontSize;
+    s.ratio = ratio;
+    return s;
+}
+
+std::string EncodeSymbol(const std::string& data, const SymbolSettings& s) {
+    com::Ref<pdf417::Encoder> encoder = pdf417::Encoder::New();
+    std::string symbol;
+    encoder->Encode(data, s.errorLevel, s.columns, s.rows, s.truncated, s.mode, s.applyTilde, symbol);
+    return symbol;
+}
+
+void PrintSymbolLines(Printer& p, const std::string& symbol, const SymbolSettings& s, double topMm) {
+    const double sizeIndex = std::floor(vb::CDbl(Variant(s.fontSize)));
+    p.put_FontSize(static_cast<float>(2 * sizeIndex + 4));
+    p.put_FontName("PDF417c4");
+    if (vb::CDbl(Variant(s.ratio)) == 0) p.put_FontName("PDF417c2");
+    if (vb::CDbl(Variant(s.ratio)) == 1) p.put_FontName("PDF417c");
+    p.put_CurrentY(static_cast<float>((2 + topMm) * kTwipsPerMm));
+    const std::vector<std::string> lines = vb::Split(symbol, "\r\n");
+    if (lines.empty()) com::Raise(com::err::SubscriptOutOfRange);
+    const float x = static_cast<float>(261 * kTwipsPerMm - p.TextWidth(lines.front()));
+    for (const std::string& line : lines) {
+        p.put_CurrentX(x);
+        p.Print(line);
+    }
+    p.put_FontSize(8);
+    p.put_FontName("Arial");
+}
+
+void RunCopy(const com::Ref<Printer>& printer, const std::function<void()>& body,
+             const std::function<void(const std::string&)>& log, bool rethrow) {
+    auto endJob = [&] {
+        try {
+            if (printer) printer->EndDoc();
+        } catch (...) {
+            // The job is gone either way.
+        }
+    };
+    try {
+        body();
+    } catch (const com::Error& e) {
+        if (e.number() != 0) log("Imprime_Parte_Variavel-Erro:" + e.description());
+        endJob();
+        if (rethrow) throw;
+    } catch (const std::exception& e) {
+        log(std::string("Imprime_Parte_Variavel-Erro:") + e.what());
+        endJob();
+        if (rethrow) throw;
+    }
+}
+
+}  // namespace oq::printing
