@@ -347,27 +347,14 @@ int32_t cls_ImpressaoA::ImprimeHeaderFooter(PrinterRef& impressora2, std::string
                                             std::string CAMPO_CPostal, std::string CAMPO_Obs, std::string CAMPO_Jpp,
                                             std::string CAMPO_PPagDif) {
     Trap("ImprimeHeaderFooter", [&] {
-        Printer& p = Use(impressora2);
-        SetFont(p, "Times New Roman", 8, false);
-        const Offsets o{leftX_, topY_};
-        PrintAt(p, o, 5, 36.5, CAMPO_CodTerceiro);
-        PrintAt(p, o, 34, 36.5, CAMPO_Ncliente);
-        // The placeholder contracts of direct and network customers are not printed.
-        const double contract = vb::CDbl(Variant(CAMPO_Ncontr));
-        if (contract != 888888888 && contract != 777777777) PrintAt(p, o, 62, 36.5, CAMPO_Ncontr);
-        PrintAt(p, o, 92, 36.5, CAMPO_PortePago);
-        PrintAt(p, o, 125, 36.5, CAMPO_ClienteExp);
-        PrintAt(p, o, 230, 36.5, CAMPO_NFiscal);
-        PrintAt(p, o, 7.5, 125.1, vb::Mid(CAMPO_Morada, 1, 82));
-        PrintAt(p, o, 7.5, 130.1, vb::Mid(CAMPO_Morada, 83, 82) + " " + CAMPO_CPostal);
-        PrintObservacoes(p, vb::CStr(MyReplaceSpace(Variant(CAMPO_Obs), kObsChars)));
-        if (vb::CBool(Variant(CAMPO_Jpp))) PrintAt(p, o, 81.1, 26.2, "X");
-        switch (vb::CInt(Variant(CAMPO_PPagDif))) {
-            case 0: PrintAt(p, o, 46, 26.2, "X"); break;  // credit
-            case 1: PrintAt(p, o, 3, 26.2, "X"); break;   // cash
-            case 2: PrintAt(p, o, 23, 26.2, "X"); break;  // prepaid
-            default: break;
-        }
+        HeaderStyle style;
+        style.observations = [this](Printer& p, const std::string& obs) {
+            PrintObservacoes(p, vb::CStr(MyReplaceSpace(Variant(obs), kObsChars)));
+        };
+        PrintHeaderValues(Use(impressora2), {leftX_, topY_},
+                          {CAMPO_CodTerceiro, CAMPO_Ncliente, CAMPO_Ncontr, CAMPO_PortePago, CAMPO_ClienteExp,
+                           CAMPO_NFiscal, CAMPO_Morada, CAMPO_CPostal, CAMPO_Obs, CAMPO_Jpp, CAMPO_PPagDif},
+                          style);
     });
     return 0;
 }
@@ -399,20 +386,14 @@ int16_t cls_ImpressaoA::CountSEspeciaisComValor(Variant myArray) {
 int32_t cls_ImpressaoA::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impressora2, int32_t& pag,
                                            int32_t& TotPaginas, std::string& NCompromisso) {
     Trap("Imprime_NumPaginas", [&] {
-        Printer& p = Use(impressora2);
-        const Offsets o{leftX_, topY_};
-        auto value = [&](double y, const std::string& text) {
-            SetFont(p, "Times New Roman", 9, true);
-            PrintAt(p, o, 230, y, text);
-        };
-        value(159, NDoc);
-        value(167, Printer::PrintText(Variant(TotPaginas)));
-        value(175, Printer::PrintText(Variant(pag)));
-        value(183, NCompromisso);
-        if (TotPaginas != pag) return;
-        PrintTotalCells(p, o, [&](double w, double h, double e, double x, double y) {
-            printaCaixa(w, h, e, x + leftX_, y + topY_, impressora2);
-        });
+        PrintPageNumbers(Use(impressora2), {leftX_, topY_}, 230,
+                         {{159, NDoc},
+                          {167, Printer::PrintText(Variant(TotPaginas))},
+                          {175, Printer::PrintText(Variant(pag))},
+                          {183, NCompromisso}},
+                         TotPaginas == pag, [&](double w, double h, double e, double x, double y) {
+                             printaCaixa(w, h, e, x + leftX_, y + topY_, impressora2);
+                         });
     });
     return 0;
 }

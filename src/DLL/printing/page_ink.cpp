@@ -79,6 +79,46 @@ void PrintTotalCells(Printer& p, const Offsets& o, const BoxFn& box) {
     for (const Cell& c : cells) box(c.w, c.h, 0.1, c.x, c.y);
 }
 
+void PrintPageNumbers(Printer& p, const Offsets& o, double x, const std::vector<PageNumberLine>& lines,
+                      bool lastPage, const BoxFn& box) {
+    for (const PageNumberLine& l : lines) {
+        SetFont(p, "Times New Roman", 9, true);
+        PrintAt(p, o, x, l.y, l.text);
+    }
+    if (lastPage) PrintTotalCells(p, o, box);
+}
+
+void PrintHeaderValues(Printer& p, const Offsets& o, const HeaderValues& v, const HeaderStyle& style) {
+    SetFont(p, "Times New Roman", 8, false);
+    PrintAt(p, o, 5, 36.5, v.codTerceiro);
+    PrintAt(p, o, 34, 36.5, v.nCliente);
+    bool contract = true;
+    if (style.hidePlaceholderContracts) {
+        const double n = vb::CDbl(Variant(v.nContrato));
+        contract = n != 888888888 && n != 777777777;
+    }
+    if (contract) PrintAt(p, o, 62, 36.5, v.nContrato);
+    PrintAt(p, o, 92, 36.5, v.portePago);
+    PrintAt(p, o, 125, 36.5, v.clienteExp);
+    PrintAt(p, o, 230, 36.5, v.nFiscal);
+    PrintAt(p, o, 7.5, 125.1, vb::Mid(v.morada, 1, 82));
+    PrintAt(p, o, 7.5, 130.1, vb::Mid(v.morada, 83, 82) + " " + v.cPostal);
+    style.observations(p, v.obs);
+    if (vb::CBool(Variant(v.jpp))) PrintAt(p, o, style.jppX, 26.2, "X");
+    if (style.creditBox) {
+        switch (vb::CInt(Variant(v.pagamento))) {
+            case 0: PrintAt(p, o, 46, 26.2, "X"); break;  // credit
+            case 1: PrintAt(p, o, 3, 26.2, "X"); break;   // cash
+            case 2: PrintAt(p, o, 23, 26.2, "X"); break;  // prepaid
+            default: break;
+        }
+    } else {
+        const double payment = vb::CDbl(Variant(v.pagamento));
+        if (payment == 1) PrintAt(p, o, 3, 26.2, "X");       // cash
+        else if (payment == 2) PrintAt(p, o, 23, 26.2, "X");  // deferred
+    }
+}
+
 void PrintBlanks(Printer& p, const Offsets& o, double y, std::span<const BlankCell> cells) {
     p.put_FillColor(0);
     SetFont(p, "Times New Roman", 8, true);

@@ -54,6 +54,34 @@ using BoxFn = std::function<void(double w, double h, double e, double x, double 
 // cells of the quantity total below it, each stroke through `box`.
 void PrintTotalCells(print::Printer& p, const Offsets& o, const BoxFn& box);
 
+// The page-number block: each value in Times New Roman 9 bold at x
+// millimetres on its own line; on the last page also the quantity total's
+// label and cells (PrintTotalCells).
+struct PageNumberLine {
+    double y;
+    std::string text;
+};
+void PrintPageNumbers(print::Printer& p, const Offsets& o, double x, const std::vector<PageNumberLine>& lines,
+                      bool lastPage, const BoxFn& box);
+
+// The guide header's values in the frame's fields, in Times New Roman 8.
+struct HeaderValues {
+    std::string codTerceiro, nCliente, nContrato, portePago, clienteExp, nFiscal, morada, cPostal, obs, jpp,
+        pagamento;
+};
+// Where the two page layouts differ.
+struct HeaderStyle {
+    // The placeholder contracts (888888888, 777777777) are left out.
+    bool hidePlaceholderContracts = true;
+    double jppX = 81.1;
+    // Payment 0 (credit) has a box of its own at 46 mm; without it only
+    // cash (1, at 3 mm) and deferred (2, at 23 mm) are marked.
+    bool creditBox = true;
+    // Prints the observations block (five lines from (6.5, 157.5)).
+    std::function<void(print::Printer&, const std::string&)> observations;
+};
+void PrintHeaderValues(print::Printer& p, const Offsets& o, const HeaderValues& v, const HeaderStyle& style);
+
 // Blanks printed in Times New Roman 8 bold over the cells of the row at
 // `y` millimetres: leaves every mark as it was.
 struct BlankCell {
