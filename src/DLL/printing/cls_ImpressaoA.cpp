@@ -329,15 +329,9 @@ com::Variant cls_ImpressaoA::MyReplaceSpace(Variant sString, int16_t iChars) {
 }
 
 void cls_ImpressaoA::PrintObservacoes(Printer& p, const std::string& text) {
-    for (int k = 1; k <= kObsLines; ++k) {
-        if (k == 1) {
-            PrintAt(p, {leftX_, topY_}, 6.5, 157.5, vb::Mid(text, 1, kObsChars));
-        } else {
-            // Each further line follows the one before, one text line lower.
-            p.put_CurrentX(static_cast<float>((6.5 + leftX_) * kTwipsPerMm));
-            p.Print(vb::Mid(text, static_cast<int64_t>(kObsChars) * (k - 1) + 1, kObsChars));
-        }
-    }
+    std::vector<std::string> lines;
+    for (int k = 1; k <= kObsLines; ++k) lines.push_back(vb::Mid(text, static_cast<int64_t>(kObsChars) * (k - 1) + 1, kObsChars));
+    PrintObservationLines(p, {leftX_, topY_}, lines);
 }
 
 int32_t cls_ImpressaoA::ImprimeHeaderFooter(PrinterRef& impressora2, std::string CAMPO_CodTerceiro,
@@ -577,10 +571,11 @@ private:
             codes.push_back(Text(svc.at(1, s)));
             values.push_back(Text(svc.at(2, s)));
         }
-        ServiceRowLists lists = MakeServiceRowLists(codes, values);
-        Variant count(lists.count), added(lists.count);
-        imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), lists.values,
-                                 count, added, lists.codes);
+        Variant codeList = SlotList(codes), valueList = SlotList(values);
+        const int32_t n = static_cast<int32_t>(codes.size());
+        Variant count(n), added(n);
+        imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), valueList,
+                                 count, added, codeList);
     }
 
     cls_ImpressaoA& imp_;

@@ -119,6 +119,17 @@ void PrintHeaderValues(Printer& p, const Offsets& o, const HeaderValues& v, cons
     }
 }
 
+void PrintObservationLines(Printer& p, const Offsets& o, const std::vector<std::string>& lines) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k == 0) {
+            PrintAt(p, o, 6.5, 157.5, lines[k]);
+        } else {
+            p.put_CurrentX(Tw(6.5 + o.left));
+            p.Print(lines[k]);
+        }
+    }
+}
+
 void PrintBlanks(Printer& p, const Offsets& o, double y, std::span<const BlankCell> cells) {
     p.put_FillColor(0);
     SetFont(p, "Times New Roman", 8, true);
@@ -166,15 +177,11 @@ void PageParts::Draw(PageOrder order) const {
     logo();
 }
 
-ServiceRowLists MakeServiceRowLists(const std::vector<std::string>& codes, const std::vector<std::string>& values) {
-    const int32_t n = static_cast<int32_t>(codes.size());
-    com::Array c({{0, n + 1}});
-    com::Array v({{0, n + 1}});
-    for (int32_t k = 0; k < n; ++k) {
-        c.at(k + 1) = Variant(codes[static_cast<size_t>(k)]);
-        v.at(k + 1) = Variant(values[static_cast<size_t>(k)]);
-    }
-    return {Variant(std::move(c)), Variant(std::move(v)), n};
+Variant SlotList(const std::vector<std::string>& items) {
+    const int32_t n = static_cast<int32_t>(items.size());
+    com::Array a({{0, n + 1}});
+    for (int32_t k = 0; k < n; ++k) a.at(k + 1) = Variant(items[static_cast<size_t>(k)]);
+    return Variant(std::move(a));
 }
 
 SymbolSettings ReadSymbolSettings(const std::string& fontSize, const std::string& ratio, const std::string& columns,

@@ -82,6 +82,10 @@ struct HeaderStyle {
 };
 void PrintHeaderValues(print::Printer& p, const Offsets& o, const HeaderValues& v, const HeaderStyle& style);
 
+// The observations block: the first line at (6.5, 157.5), each further
+// one at x 6.5 one text line lower.
+void PrintObservationLines(print::Printer& p, const Offsets& o, const std::vector<std::string>& lines);
+
 // Blanks printed in Times New Roman 8 bold over the cells of the row at
 // `y` millimetres: leaves every mark as it was.
 struct BlankCell {
@@ -163,14 +167,10 @@ struct PageParts {
     void Draw(PageOrder order) const;
 };
 
-// The codes and amounts of one row of special services as the detail
-// members take them: slots 1 to n (slot 0 stays empty).
-struct ServiceRowLists {
-    com::Variant codes;
-    com::Variant values;
-    int32_t count = 0;
-};
-ServiceRowLists MakeServiceRowLists(const std::vector<std::string>& codes, const std::vector<std::string>& values);
+// The codes or amounts of one row of special services as the detail
+// members take them: an array whose slots 1 to n hold the texts (slot 0
+// stays empty).
+com::Variant SlotList(const std::vector<std::string>& items);
 
 // ---------------------------------------------------------------- the symbol
 
