@@ -175,6 +175,7 @@ cls_ImpressaoA::cls_ImpressaoA() {
 
 void cls_ImpressaoA::Trap(const char* name, const std::function<void()>& work) {
     TrapToLog(name, work, [this](const std::string& entry) {
+        if (jobFailure_.empty()) jobFailure_ = entry;
         std::string text = entry;
         WriteLog(text);
     });
@@ -607,7 +608,9 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
     std::string& /*NGUIA*/) {
     topY_ = TopY;
     leftX_ = LeftX;
+    jobFailure_.clear();
     auto log = [this](const std::string& entry) {
+        if (jobFailure_.empty()) jobFailure_ = entry;
         std::string text = entry;
         WriteLog(text);
     };

@@ -92,6 +92,11 @@ public:
     // field that is not a number.
     static oq::printing::SymbolSettings SymbolSettingsOf(const com::Variant& arrParametros);
 
+    // The first failure met while the last copy printed (any member's
+    // trapped error, or the error that ended the job), as its log entry;
+    // empty when the copy printed whole.
+    const std::string& JobFailure() const { return jobFailure_; }
+
 protected:
     const com::DispatchTable* Table() const override;
 
@@ -110,4 +115,5 @@ private:
     com::Variant arrParametros_;
     double topY_ = 0;
     double leftX_ = 0;
+    std::string jobFailure_;
 };
