@@ -419,13 +419,11 @@ void cls_Impressao::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& I
                                            PictureRef& img_virgula, PictureRef& img_procComp, int32_t& DplOriginal,
                                            std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        const LibraryVersion v = kLibraryVersion;
         const Offsets o = PageOffsets();
         FrameContext c{
             Use(impressora),
             o,
-            {dtRequisicao, DplOriginal == 0 ? std::string("Original") : "Duplicado " + std::to_string(DplOriginal),
-             "Versão " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.revision)},
+            FrameTexts(dtRequisicao, DplOriginal),
             {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
              Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
              Variant(ImgM), Variant(ImgN), Variant(CirculoDashDash), Variant(img_euro), Variant(img_cobrado),
@@ -553,10 +551,12 @@ void cls_Impressao::Imprime_Parte_Variavel(
     // Before anything is printed: the guide, every page's symbol data and
     // every symbol itself. What cannot be printed whole is not printed.
     CheckedGuide checked;
+    SymbolSettings settings;
+    std::vector<std::string> symbols;
     try {
         checked = CheckGuide(myConn, varNReq);
-        const SymbolSettings settings = StoredSymbolSettings();
-        for (const std::string& d : checked.data) EncodeSymbol(d, settings);
+        settings = StoredSymbolSettings();
+        for (const std::string& d : checked.data) symbols.push_back(EncodeSymbol(d, settings));
     } catch (const com::Error& e) {
         std::string entry = "Imprime_Parte_Variavel-Erro:" + e.description();
         WriteLog(entry);
@@ -618,8 +618,10 @@ void cls_Impressao::Imprime_Parte_Variavel(
                 PrintAt(p, PageOffsets(), 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
             pageQuantity = 0;
             Imprime_NumPaginas(nDoc, impressora2, page, total);
-            std::string data = checked.data.at(static_cast<size_t>(page - 1));
-            PrintCreatedPDF(impressora2, data);
+            // The page's symbol, encoded before the job began.
+            Trap("PrintCreatedPDF", [&] {
+                PrintSymbolLines(p, symbols.at(static_cast<size_t>(page - 1)), settings, mdl_Data::gTopY);
+            });
             Total_Se_CodBarras = 0;
             Str_CodBarrasServEsp.clear();
         };

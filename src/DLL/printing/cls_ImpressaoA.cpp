@@ -285,12 +285,10 @@ void cls_ImpressaoA::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& 
                                             PictureRef& img_ponto, PictureRef& img_virgula, PictureRef& img_procComp,
                                             int32_t& DplOriginal, std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        const LibraryVersion v = kLibraryVersion;
         FrameContext c{
             Use(impressora),
             {leftX_, topY_},
-            {dtRequisicao, DplOriginal == 0 ? std::string("Original") : "Duplicado " + std::to_string(DplOriginal),
-             "Versão " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.revision)},
+            FrameTexts(dtRequisicao, DplOriginal),
             {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
              Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
              Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),

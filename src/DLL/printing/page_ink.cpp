@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf417/pdf417.h"
+#include "printing/library_version.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
@@ -164,6 +165,12 @@ void DrawFrame(FrameContext& c, std::span<const FrameStep> steps) {
                 break;
         }
     }
+}
+
+std::vector<std::string> FrameTexts(const std::string& date, int32_t copy) {
+    const LibraryVersion v = kLibraryVersion;
+    return {date, copy == 0 ? std::string("Original") : "Duplicado " + std::to_string(copy),
+            "Versão " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.revision)};
 }
 
 void PageParts::Draw(PageOrder order) const {

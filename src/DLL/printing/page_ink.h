@@ -150,6 +150,11 @@ struct FrameContext {
 
 void DrawFrame(FrameContext& c, std::span<const FrameStep> steps);
 
+// The page's texts of both frames, by number: 0 the requisition date, 1 the
+// copy label ("Original" for copy 0, else "Duplicado " and the copy's
+// number), 2 the version label ("Versão " and the library's version).
+std::vector<std::string> FrameTexts(const std::string& date, int32_t copy);
+
 // ---------------------------------------------------------------- page steps of a print driver
 
 // Which of a page's fixed parts comes first. A page that the driver's page

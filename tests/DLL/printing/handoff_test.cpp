@@ -177,9 +177,7 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rec_->Clear();
-        messages_.clear();
-        fs::remove(dir_.path() / "Orvane_Quillar.log");
+        StartOver();
         Guide g = Guide::Worked();
         c.make(g);
         auto f = com::MakeRef<cls_ValProdutosA>();
@@ -259,14 +257,7 @@ TEST_F(HandOffTest, APrinterThatRefusesTheJobIsReportedAsAFailure) {
 class SavedGuideTest : public PrintingTest {
 protected:
     SavedGuideTest() : registry_("QUILLAROS_REGISTRY", dir_.file("classes.reg")) {
-        fs::create_directories(dir_.path() / "home");
-        const std::string db = dir_.file("home/Tarvelas200_5_3_13.mdb");
-        ado::CreateDatabase(db, "QRW7315");
-        conn_ = ado::Connection::New();
-        conn_->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315;");
-        oq::CreateSchema(*conn_);
-        testsupport::WriteFile(dir_.path() / "home" / "Orvane_Quillar.Ini",
-                               "[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\r\n");
+        conn_ = MakeDatabase();
         EXPECT_EQ(DllRegisterServer(), com::S_OK);
         print::SetDefaultPrinter(print::kPdfPrinterName);
     }
@@ -347,11 +338,6 @@ protected:
 };
 
 TEST_F(SavedGuideTest, ASavedGuidePrintsEveryCopyToThePdfPrinter) {
-    exec("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Cod_Postal, Desig_Postal, "
-         "NContribuinte) VALUES (3, 4567, 'Empresa Exemplo, Lda', 0, 'Rua das Flores 10', '1000-001', 'LISBOA', "
-         "'501234567')");
-    exec("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, bActivo) "
-         "VALUES (3, 123456, 'C', 1, '345', 1)");
     exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Id_Req_Anual, Cod_Cliente, Cod_Contrato, CodigoTerceiro, D_Req, "
          "Pagamento, Credenciado, N_Credencial, Observacoes, N_Req2, nCompromisso) VALUES (41, 3, 12, 4567, 123456, "
          "'89', '2026-02-14 00:00:00', 0, 1, '345', 'Manusear com cuidado', 55, '77')");

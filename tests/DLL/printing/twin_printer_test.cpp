@@ -161,19 +161,7 @@ TEST(SavedGuideRecord, PagesFollowTheRowsTheLinesTake) {
 class TwinTest : public PrintingTest {
 public:
     TwinTest() {
-        const std::string db = dir_.file("home/Tarvelas200_5_3_13.mdb");
-        fs::create_directories(dir_.path() / "home");
-        ado::CreateDatabase(db, "QRW7315");
-        conn_ = ado::Connection::New();
-        conn_->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315;");
-        oq::CreateSchema(*conn_);
-        testsupport::WriteFile(dir_.path() / "home" / "Orvane_Quillar.Ini",
-                               "[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\r\n");
-        exec("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Cod_Postal, Desig_Postal, "
-             "NContribuinte) VALUES (3, 4567, 'Empresa Exemplo, Lda', 0, 'Rua das Flores 10', '1000-001', 'LISBOA', "
-             "'501234567')");
-        exec("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, "
-             "bActivo) VALUES (3, 123456, 'C', 1, '345', 1)");
+        conn_ = MakeDatabase();
         exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Id_Req_Anual, Cod_Cliente, Cod_Contrato, CodigoTerceiro, D_Req, "
              "Pagamento, Credenciado, N_Credencial, Observacoes, N_Req2, nCompromisso) VALUES (41, 3, 12, 4567, "
              "123456, '89', '2026-02-14 00:00:00', 1, 1, '345', ?, 55, '77')",
@@ -495,8 +483,7 @@ TEST_F(TwinTest, WhatCannotBeEncodedPrintsNothingAndReachesTheCaller) {
         exec("DELETE FROM Tbl_Linha");
         lines_ = 0;
         SetParams("1");
-        rec_->Clear();
-        fs::remove(dir_.path() / "Orvane_Quillar.log");
+        StartOver();
         c.make(*this);
         try {
             Print();
