@@ -556,11 +556,17 @@ void cls_Impressao::Imprime_Parte_Variavel(
     try {
         checked = CheckGuide(myConn, varNReq);
         settings = StoredSymbolSettings();
-        for (const std::string& d : checked.data) symbols.push_back(EncodeSymbol(d, settings));
+        for (size_t page = 0; page < checked.data.size(); ++page)
+            symbols.push_back(NamedField("Página " + std::to_string(page + 1), "código de barras",
+                                         [&] { return EncodeSymbol(checked.data[page], settings); }));
     } catch (const com::Error& e) {
         std::string entry = "Imprime_Parte_Variavel-Erro:" + e.description();
         WriteLog(entry);
         throw;
+    } catch (const std::exception& e) {
+        std::string entry = std::string("Imprime_Parte_Variavel-Erro:") + e.what();
+        WriteLog(entry);
+        com::Raise(com::err::InvalidCall, e.what());
     }
     auto log = [this](const std::string& entry) {
         std::string text = entry;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf417/pdf417.h"
+#include "printing/cod2d.h"
 #include "printing/library_version.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -194,18 +195,29 @@ Variant SlotList(const std::vector<std::string>& items) {
 SymbolSettings ReadSymbolSettings(const std::string& fontSize, const std::string& ratio, const std::string& columns,
                                   const std::string& rows, const std::string& errorLevel, const std::string& mode,
                                   const std::string& truncated, const std::string& applyTilde, FlagRule rule) {
-    auto whole = [](const std::string& s) { return vb::CLng(Variant(s)); };
-    auto flag = [rule](const std::string& s) -> int32_t {
+    // A value that cannot be read names its parameter.
+    auto named = [](const char* name, const std::function<int32_t()>& read) {
+        int32_t v = 0;
+        NamedField("Parâmetros do código de barras", name, [&] {
+            v = read();
+            return std::string();
+        });
+        return v;
+    };
+    auto whole = [&](const char* name, const std::string& s) {
+        return named(name, [&] { return vb::CLng(Variant(s)); });
+    };
+    auto flag = [&](const char* name, const std::string& s) -> int32_t {
         if (rule == FlagRule::ExactlyOne) return s == "1" ? 1 : 0;
-        return vb::CBool(Variant(s)) ? 1 : 0;
+        return named(name, [&] { return vb::CBool(Variant(s)) ? 1 : 0; });
     };
     SymbolSettings s;
-    s.errorLevel = whole(errorLevel);
-    s.columns = whole(columns);
-    s.rows = whole(rows);
-    s.truncated = flag(truncated);
-    s.mode = whole(mode);
-    s.applyTilde = flag(applyTilde);
+    s.errorLevel = whole("nível de erro", errorLevel);
+    s.columns = whole("colunas", columns);
+    s.rows = whole("linhas", rows);
+    s.truncated = flag("truncado", truncated);
+    s.mode = whole("modo", mode);
+    s.applyTilde = flag("aplicar til", applyTilde);
     s.fontSize = fontSize;
     s.ratio = ratio;
     return s;

@@ -4,6 +4,7 @@
 
 #include "print/printers.h"
 #include "printing/cls_ImpressaoA.h"
+#include "printing/cod2d.h"
 #include "printing/page_ink.h"
 #include "records/cls_ParametroA.h"
 #include "validation/cls_ValProdutosA.h"
@@ -22,7 +23,9 @@ void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
     const std::vector<std::string> data =
         cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
     const oq::printing::SymbolSettings settings = cls_ImpressaoA::SymbolSettingsOf(arrays.arrParametros);
-    for (const std::string& d : data) oq::printing::EncodeSymbol(d, settings);
+    for (size_t page = 0; page < data.size(); ++page)
+        oq::printing::NamedField("Página " + std::to_string(page + 1), "código de barras",
+                                 [&] { return oq::printing::EncodeSymbol(data[page], settings); });
 }
 
 }  // namespace

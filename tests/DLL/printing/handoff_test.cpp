@@ -167,13 +167,13 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
              g.Params({"2", "1", "24", "0", "5", "T", "0", "0", "1", "0", "0", "89"});
              g.AddPlain(14);
          },
-         ""},
+         "Parâmetros do código de barras, modo:"},
         {"a symbol the settings cannot hold",
          [](Guide& g) {
              g.Params({"2", "1", "1", "3", "8", "1", "0", "0", "1", "0", "0", "89"});
              g.AddPlain(14);
          },
-         ""},
+         "Página 1, código de barras:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

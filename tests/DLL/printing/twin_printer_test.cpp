@@ -474,7 +474,7 @@ TEST_F(TwinTest, WhatCannotBeEncodedPrintsNothingAndReachesTheCaller) {
              t.AddLines(2);
              t.SetParams("T");
          },
-         ""},
+         "Parâmetros do código de barras, modo:"},
         {"a guide without lines", [](TwinTest&) {}, "A guia 41 não tem linhas"},
         {"a guide of 100 pages", [](TwinTest& t) { t.AddLines(12 * 99 + 1); }, "A guia 41 ocupa 100 páginas"},
     };
