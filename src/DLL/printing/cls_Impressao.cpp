@@ -53,8 +53,12 @@ Offsets PageOffsets() { return {mdl_Data::gLeftX, mdl_Data::gTopY}; }
 
 // ---------------------------------------------------------------- the fixed frame (older layout)
 
-enum FrameText : int { kDate, kCopyLabel, kVersionLabel };
-enum FramePicture : int { kColumnA = 0, kCircle = 14, kEuro, kCobrado, kEcAceitante, kPonto, kVirgula, kProcComp };
+// The page's texts and pictures the frame's table refers to by number; the
+// column strips O and P have no place in this layout.
+constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
+constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
+              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
+              kProcComp = kFrameProcComp;
 
 // The groups of character cells of a detail row: tall strokes (4 mm from
 // the row's top), short strokes between the cells (3 mm, from 1 mm down)
@@ -83,21 +87,8 @@ void AddStrokes(std::vector<FrameStep>& s, const CellGroup& g, double r, double 
 const std::vector<FrameStep>& OlderFrameSteps() {
     using namespace oq::printing::frame;
     static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = {
-            Scale(1), Fill(0), Style(0),
-            // Customer row: labels, then their boxes.
-            Font("Times New Roman", 7, false),
-            Label(1, 32.5, "Código de Terceiro"), Label(31, 32.5, "Nº Cliente"), Label(60, 32.5, "Nº Contrato"),
-            Label(89, 32.5, "Credencial Porte Pago"), Label(124, 32.5, "Nome do Cliente Expedidor"),
-            Label(228, 32.5, "Nº Fiscal"),
-            Box(25, 5, 0.1, 1, 36), Box(23, 5, 0.1, 31, 36), Box(25, 5, 0.1, 59, 36), Box(33, 5, 0.1, 89, 36),
-            Box(100, 5, 0.1, 124, 36), Box(34, 5, 0.1, 228, 36),
-            // Observations.
-            Font("Arial", 8, true), Label(5, 152, "Observações"), Box(165, 26, 0.35, 5, 156),
-            // Acceptance.
-            Font("Times New Roman", 7, true), Label(143, 127, "Aceite - Conferido"), Picture(kCircle, 142.5, 131),
-            // Top band and the rule under the title.
-            Box(262, 32.1, 0.35, 0, 0), Box(80, 0, 0.2, 1, 20),
+        std::vector<FrameStep> s = FrameOpening();
+        s.insert(s.end(), {
             // Titles, payment boxes and date box.
             Font("Arial", 11, true), Label(40, 6.5, "OBJECTOS POSTAIS"),
             Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
@@ -143,7 +134,7 @@ const std::vector<FrameStep>& OlderFrameSteps() {
             Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
             Font("Times New Roman", 7, true), Label(186.5, 16, "Nº de Requisição"), Picture(kEcAceitante, 186.5, 20),
             Fill(0),
-        };
+        });
         // The twelve detail rows, sixteen groups of cells each.
         static const CellGroup groups[] = {
             {{12, 20}, {16}, 12, 8.1},
@@ -394,20 +385,6 @@ std::string cls_Impressao::DigitoDaDireita(std::string& sTexto, int32_t& nTamanh
     return DigitFromRight(sTexto, nTamanho, nPosicao);
 }
 
-// ---------------------------------------------------------------- primitives
-
-void cls_Impressao::printaCaixa(Variant w, Variant h, Variant e, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixa", [&] { DrawBox(Use(impressora), w, h, e, X, y); });
-}
-
-void cls_Impressao::printaCaixaFilled(Variant w, Variant h, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixaFilled", [&] { DrawFilledBox(Use(impressora), w, h, X, y); });
-}
-
-void cls_Impressao::printacirculo(Variant X, Variant y, Variant R, PrinterRef& impressora) {
-    Trap("printacirculo", [&] { DrawCircle(Use(impressora), X, y, R); });
-}
-
 // ---------------------------------------------------------------- fixed frame
 
 void cls_Impressao::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& ImgA, PictureRef& ImgB,
@@ -426,8 +403,9 @@ void cls_Impressao::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& I
             FrameTexts(dtRequisicao, DplOriginal),
             {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
              Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
-             Variant(ImgM), Variant(ImgN), Variant(CirculoDashDash), Variant(img_euro), Variant(img_cobrado),
-             img_ec_aceitante.deref(), Variant(img_ponto), Variant(img_virgula), Variant(img_procComp)},
+             Variant(ImgM), Variant(ImgN), Variant(), Variant(), Variant(CirculoDashDash), Variant(img_euro),
+             Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto), Variant(img_virgula),
+             Variant(img_procComp)},
             [&](double w, double h, double e, double x, double y) {
                 printaCaixa(w, h, e, o.left + x, o.top + y, impressora);
             },

@@ -3,9 +3,12 @@
 #include <functional>
 
 #include "interfaces/_cls_Impressao.h"
+#include "printing/shared_members.h"
 #include "records/record_util.h"
 
-class cls_Impressao final : public _cls_Impressao {
+class cls_Impressao final : public oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao> {
+    friend class oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao>;
+
 public:
     static constexpr const char* CLSID = "{AC8AAC9A-39B1-520F-8D18-032575174508}";
     cls_Impressao();
@@ -32,11 +35,6 @@ public:
                                   std::string& CampoG, std::string& CampoH, std::string& CampoKMTrivaxo,
                                   std::string& CampoK, std::string& CampoL, std::string& CampoM, std::string& CampoN,
                                   int32_t& var_cont) override;
-    void printaCaixa(com::Variant w, com::Variant h, com::Variant e, com::Variant X, com::Variant y,
-                     PrinterRef& impressora) override;
-    void printaCaixaFilled(com::Variant w, com::Variant h, com::Variant X, com::Variant y,
-                           PrinterRef& impressora) override;
-    void printacirculo(com::Variant X, com::Variant y, com::Variant R, PrinterRef& impressora) override;
     void PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& ImgA, PictureRef& ImgB, PictureRef& ImgC,
                                 PictureRef& ImgD, PictureRef& ImgE, PictureRef& ImgF, PictureRef& ImgG,
                                 PictureRef& ImgH, PictureRef& ImgI, PictureRef& ImgJ, PictureRef& ImgK,

@@ -82,28 +82,16 @@ private:
 // ---------------------------------------------------------------- the fixed frame
 
 // The page's texts and pictures the frame's table refers to by number.
-enum FrameText : int { kDate, kCopyLabel, kVersionLabel };
-enum FramePicture : int { kColumnA = 0, kCircle = 16, kEuro, kCobrado, kEcAceitante, kPonto, kVirgula, kProcComp };
+constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
+constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
+              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
+              kProcComp = kFrameProcComp;
 
 const std::vector<FrameStep>& FrameSteps() {
     using namespace oq::printing::frame;
     static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = {
-            // Printer state.
-            Scale(1), Fill(0), Style(0),
-            // Customer row: labels, then their boxes.
-            Font("Times New Roman", 7, false),
-            Label(1, 32.5, "Código de Terceiro"), Label(31, 32.5, "Nº Cliente"), Label(60, 32.5, "Nº Contrato"),
-            Label(89, 32.5, "Credencial Porte Pago"), Label(124, 32.5, "Nome do Cliente Expedidor"),
-            Label(228, 32.5, "Nº Fiscal"),
-            Box(25, 5, 0.1, 1, 36), Box(23, 5, 0.1, 31, 36), Box(25, 5, 0.1, 59, 36), Box(33, 5, 0.1, 89, 36),
-            Box(100, 5, 0.1, 124, 36), Box(34, 5, 0.1, 228, 36),
-            // Observations.
-            Font("Arial", 8, true), Label(5, 152, "Observações"), Box(165, 26, 0.35, 5, 156),
-            // Acceptance.
-            Font("Times New Roman", 7, true), Label(143, 127, "Aceite - Conferido"), Picture(kCircle, 142.5, 131),
-            // Header frame.
-            Box(262, 32.1, 0.35, 0, 0), Box(80, 0, 0.2, 1, 20),
+        std::vector<FrameStep> s = FrameOpening();
+        s.insert(s.end(), {
             // Titles.
             Font("Arial", 11, true), Label(40, 6.5, "OBJETOS POSTAIS"),
             Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
@@ -154,7 +142,7 @@ const std::vector<FrameStep>& FrameSteps() {
             Picture(kEcAceitante, 186.5, 20),
             // The rules of the product-line grid.
             Fill(0), Font("Times New Roman", 7, true),
-        };
+        });
         for (int i = 1; i <= 12; ++i) s.push_back(Box(255, 0, 0.1, 10, 41 + 6 * i));
         // Side bar and column headings.
         s.push_back(Picture(kProcComp, 0, 126.5));
@@ -258,20 +246,6 @@ std::string cls_ImpressaoA::PrintaSEParteDetail(PrinterRef& impressora, std::str
 
 std::string cls_ImpressaoA::DigitoDaDireita(std::string& sTexto, int32_t& nTamanho, int32_t& nPosicao) {
     return DigitFromRight(sTexto, nTamanho, nPosicao);
-}
-
-// ---------------------------------------------------------------- primitives
-
-void cls_ImpressaoA::printaCaixa(Variant w, Variant h, Variant e, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixa", [&] { DrawBox(Use(impressora), w, h, e, X, y); });
-}
-
-void cls_ImpressaoA::printaCaixaFilled(Variant w, Variant h, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixaFilled", [&] { DrawFilledBox(Use(impressora), w, h, X, y); });
-}
-
-void cls_ImpressaoA::printacirculo(Variant X, Variant y, Variant R, PrinterRef& impressora) {
-    Trap("printacirculo", [&] { DrawCircle(Use(impressora), X, y, R); });
 }
 
 // ---------------------------------------------------------------- fixed frame

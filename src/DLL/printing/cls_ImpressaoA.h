@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "interfaces/_cls_ImpressaoA.h"
+#include "printing/shared_members.h"
 #include "printing/page_ink.h"
 #include "records/record_util.h"
 
-class cls_ImpressaoA final : public _cls_ImpressaoA {
+class cls_ImpressaoA final : public oq::printing::SharedPrintingMembers<_cls_ImpressaoA, cls_ImpressaoA> {
+    friend class oq::printing::SharedPrintingMembers<_cls_ImpressaoA, cls_ImpressaoA>;
+
 public:
     static constexpr const char* CLSID = "{3BC60318-2F95-512D-AD46-ECFAE3EC18D3}";
     cls_ImpressaoA();
@@ -38,11 +41,6 @@ public:
                                   std::string CampoH, std::string CampoKMTrivaxo, std::string CampoK,
                                   std::string CampoL, std::string CampoM, std::string CampoN, std::string CampoO,
                                   std::string CampoP, int32_t var_cont) override;
-    void printaCaixa(com::Variant w, com::Variant h, com::Variant e, com::Variant X, com::Variant y,
-                     PrinterRef& impressora) override;
-    void printaCaixaFilled(com::Variant w, com::Variant h, com::Variant X, com::Variant y,
-                           PrinterRef& impressora) override;
-    void printacirculo(com::Variant X, com::Variant y, com::Variant R, PrinterRef& impressora) override;
     void PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& ImgA, PictureRef& ImgB, PictureRef& ImgC,
                                 PictureRef& ImgD, PictureRef& ImgE, PictureRef& ImgF, PictureRef& ImgG,
                                 PictureRef& ImgH, PictureRef& ImgI, PictureRef& ImgJ, PictureRef& ImgK,
