@@ -6,6 +6,10 @@
 // A guide prints at most 99 pages (its symbols carry the page numbers in two
 // digits), so the large job is a guide of 99 pages, 1188 lines; its time is
 // also given for 100 pages at the same rate.
+//
+// Then a saved guide of 99 pages (1188 lines, one special service each) in
+// a database, printed by the database-reading printer of cls_Impressao
+// (target under 3 s), beside cls_ImpressaoA printing the same guide.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include "print/printer.h"
 #include "print/printers.h"
 #include "printing/FormImpressao.h"
+#include "printing/cls_Impressao.h"
 #include "printing/cls_ImpressaoA.h"
 #include "printing/print_log.h"
 
@@ -31,8 +36,9 @@ using bench::TimeMs;
 using com::Variant;
 
 // The guide's arrays as the guide service fills them: `lines` lines, each
-// with a special service without amount and one with an amount.
-void Load(cls_ImpressaoA& p, int lines) {
+// with a special service without amount and one with an amount (or, with
+// `oneService`, only the one with an amount).
+void Load(cls_ImpressaoA& p, int lines, bool oneService = false) {
     com::Array cab({{0, 22}, {0, 2}});
     const char* header[] = {"7",        "89",         "4567",     "123456", "345",  "Empresa Exemplo, Lda",
                             "501234567", "Rua das Flores 10", "1000001", "LISBOA", "Frágil", "0",
@@ -48,6 +54,13 @@ void Load(cls_ImpressaoA& p, int lines) {
         for (int f = 0; f < 21; ++f)
             if (fields[f]) guia.at(f, i) = Variant(fields[f]);
         guia.at(4, i) = Variant(n);
+        if (oneService) {
+            guia.at(10, i) = Variant("06");
+            serv.at(0, i) = Variant(n);
+            serv.at(1, i) = Variant("06");
+            serv.at(2, i) = Variant("1234");
+            continue;
+        }
         serv.at(0, 2 * i) = Variant(n);
         serv.at(1, 2 * i) = Variant("01");
         serv.at(2, 2 * i) = Variant("0");
@@ -55,6 +68,7 @@ void Load(cls_ImpressaoA& p, int lines) {
         serv.at(1, 2 * i + 1) = Variant("06");
         serv.at(2, 2 * i + 1) = Variant("1234");
     }
+    if (oneService) serv.RedimPreserve(lines - 1);
     com::Array par({{0, 12}, {0, 1}});
     const char* params[] = {"2", "1", "24", "0", "5", "1", "0", "0", "1", "0", "0", "89"};
     for (int f = 0; f < 12; ++f) par.at(f, 0) = Variant(params[f]);
@@ -64,10 +78,25 @@ void Load(cls_ImpressaoA& p, int lines) {
     p.put_arrParametros(Variant(par));
 }
 
+// A new job's printer: the PDF printer, A4 landscape.
+com::Ref<print::Printer> LandscapePdfPrinter() {
+    com::Ref<print::Printer> p = print::Printer::ForDevice(print::kPdfPrinterName);
+    p->put_Orientation(print::kLandscape);
+    p->put_PaperSize(print::kPaperA4);
+    return p;
+}
+
+// The guide's identification as the guide service hands it to a driver.
+struct CopyArgs {
+    std::string cliente, date = "2026-02-14", nguia = "55";
+    int32_t nreq = 7, copy = 0;
+    int16_t via = 0;
+};
+
 class Job {
 public:
-    explicit Job(int lines) : imp_(com::MakeRef<cls_ImpressaoA>()) {
-        Load(*imp_, lines);
+    explicit Job(int lines, bool oneService = false) : imp_(com::MakeRef<cls_ImpressaoA>()) {
+        Load(*imp_, lines, oneService);
         pics_ = FormImpressao::New()->PicturesOfAGuide();
     }
 
@@ -77,23 +106,73 @@ public:
         return imp_->Calcula_TotalidadePaginas(n);
     }
     void Print() {
-        printer_ = print::Printer::ForDevice(print::kPdfPrinterName);
-        printer_->put_Orientation(print::kLandscape);
-        printer_->put_PaperSize(print::kPaperA4);
-        std::string cliente, date = "2026-02-14", nguia = "55";
-        int32_t nreq = 7, copy = 0;
-        int16_t via = 0;
+        printer_ = LandscapePdfPrinter();
+        CopyArgs a;
         auto& p = pics_;
         auto& c = p.columns;
-        imp_->Imprime_Parte_Variavel(cliente, nreq, via, printer_, p.logo, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
-                                     c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], p.circle, p.euro, 0,
-                                     0, p.cobrado, p.ecAceitante, p.ponto, p.virgula, p.procComp, copy, date, nguia);
+        imp_->Imprime_Parte_Variavel(a.cliente, a.nreq, a.via, printer_, p.logo, c[0], c[1], c[2], c[3], c[4], c[5],
+                                     c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], p.circle, p.euro,
+                                     0, 0, p.cobrado, p.ecAceitante, p.ponto, p.virgula, p.procComp, a.copy, a.date,
+                                     a.nguia);
     }
     std::string File() { return printer_->OutputFile(); }
 
 private:
     com::Ref<cls_ImpressaoA> imp_;
     _cls_ImpressaoA::PrinterRef printer_;
+    FormImpressao::GuidePictures pics_;
+};
+
+// The same guide saved in a database (guide 7), printed by the
+// database-reading printer.
+class SavedJob {
+public:
+    explicit SavedJob(int lines) : data_("print-guide-bench-db") {
+        auto c = ado::Connection::New();
+        c->Open("Data Source=" + data_.db() + ";Jet OLEDB:Database Password=QRW7315");
+        c->BeginTrans();
+        c->Execute("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Cod_Postal, "
+                   "Desig_Postal, NContribuinte) VALUES (3, 4567, 'Empresa Exemplo, Lda', 0, 'Rua das Flores 10', "
+                   "'1000-001', 'LISBOA', '501234567')");
+        c->Execute("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, "
+                   "bActivo) VALUES (3, 123456, 'C', 0, '345', 1)");
+        c->Execute("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Id_Req_Anual, Cod_Cliente, Cod_Contrato, CodigoTerceiro, "
+                   "D_Req, Pagamento, Credenciado, N_Credencial, Observacoes, N_Req2, nCompromisso) VALUES (7, 3, 12, "
+                   "4567, 123456, '89', '2026-02-14 00:00:00', 1, 0, '345', 'Frágil', 55, '77')");
+        c->Execute("INSERT INTO Tbl_Parametro VALUES ('2', '1', '24', '0', '5', '1', 0, 0, '1', '0', '0', '89')");
+        for (int i = 1; i <= lines; ++i) {
+            c->Execute("INSERT INTO Tbl_Linha (N_Req, N_Linha, A_Zona_Taxacao, B_Produto, C_Escalao, D_Quantidade, "
+                       "E_Velocidade, F_Formato, G_Pre_Tratamento, H_Descontos, K_Entrega_Sampling, L_TaxEsp_Semana, "
+                       "M_TaxEsp_Quantidade, N_Ambito_Distrib, CodigoCampanha, O_Divisao_Remetente, Q_Conteudo, "
+                       "P_RefCliente) VALUES (7, ?, '01', 'C01', 20, 1500, '1', '2', 0, '0', '0', 0, 0, '1', NULL, "
+                       "'0', '1', '000001234')",
+                       {Variant(i)});
+            c->Execute("INSERT INTO Tbl_Linha_ServicoEspecial VALUES (7, ?, '06', '1234')", {Variant(i)});
+        }
+        c->CommitTrans();
+        c->Close();
+        imp_ = com::MakeRef<cls_Impressao>();
+        pics_ = FormImpressao::New()->PicturesOfAGuide();
+    }
+    int32_t Pages() {
+        int32_t n = 7;
+        return imp_->Calcula_TotalidadePaginas(n);
+    }
+    void Print() {
+        printer_ = LandscapePdfPrinter();
+        CopyArgs a;
+        auto& p = pics_;
+        auto& c = p.columns;
+        imp_->Imprime_Parte_Variavel(a.cliente, a.nreq, a.via, printer_, p.logo, c[0], c[1], c[2], c[3], c[4], c[5],
+                                     c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13], p.circle, p.euro, 0, 0,
+                                     p.cobrado, p.ecAceitante, p.ponto, p.virgula, p.procComp, a.copy, a.date, a.nguia);
+    }
+    std::string File() { return printer_->OutputFile(); }
+
+private:
+    bench::DataFolder data_;
+    com::Ref<cls_Impressao> imp_;
+    _cls_Impressao::PrinterRef printer_;
     FormImpressao::GuidePictures pics_;
 };
 
@@ -137,6 +216,30 @@ int main(int argc, char** argv) {
                 perHundred < 3000 ? "ok" : "SLOW", bigPages);
     std::printf("  %d page:    %8.1f ms   target <  100 ms  %s\n", onePage, Median(one),
                 Median(one) < 100 ? "ok" : "SLOW");
+
+    // The same saved guide through the database-reading printer and through cls_ImpressaoA.
+    std::vector<double> twin, live;
+    int twinPages = 0, livePages = 0;
+    {
+        SavedJob saved(99 * 12);
+        twinPages = saved.Pages();
+        saved.Print();  // warm up
+        fs::remove(saved.File());
+        for (int i = 0; i < 5; ++i) {
+            twin.push_back(TimeMs([&] { saved.Print(); }));
+            fs::remove(saved.File());
+        }
+        Job same(99 * 12, true);
+        livePages = same.Pages();
+        for (int i = 0; i < 5; ++i) {
+            live.push_back(TimeMs([&] { same.Print(); }));
+            fs::remove(same.File());
+        }
+    }
+    std::printf("saved guide of 1188 lines, one special service each, to the PDF printer (medians)\n");
+    std::printf("  cls_Impressao (reads the database), %d pages: %8.1f ms   target < 3000 ms  %s\n", twinPages,
+                Median(twin), Median(twin) < 3000 ? "ok" : "SLOW");
+    std::printf("  cls_ImpressaoA (guide arrays),      %d pages: %8.1f ms\n", livePages, Median(live));
     if (boxes > 0) std::printf("  print errors were logged: %d message boxes\n", boxes);
 
     std::error_code ec;

@@ -1,6 +1,5 @@
 #include "printing/cls_ImpressaoA.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "com/hooks.h"
@@ -8,6 +7,7 @@
 #include "printing/cod2d.h"
 #include "printing/guide_layout.h"
 #include "printing/library_version.h"
+#include "printing/page_ink.h"
 #include "printing/print_log.h"
 #include "records/cls_ParametroA.h"
 #include "vb/convert.h"
@@ -17,29 +17,13 @@ namespace {
 
 using com::Variant;
 using print::Printer;
+using namespace oq::printing;
 
-constexpr double kTwipsPerMm = 567.0 / 10;
-constexpr int32_t kGrey = 14013909;  // RGB 213, 213, 213
 constexpr int16_t kObsChars = 130;
 constexpr int kObsLines = 5;
 // Rows of a page lie 6 mm apart from 42 mm down.
 constexpr int32_t kFirstRowMm = 42;
 constexpr int32_t kRowStepMm = 6;
-
-Printer& Use(const com::Ref<Printer>& p) {
-    if (!p) com::Raise(com::err::ObjectNotSet);
-    return *p;
-}
-
-void SetFont(Printer& p, const char* name, float size, bool bold) {
-    com::Ref<print::Font> f = p.Font();
-    f->put_Name(name);
-    f->put_Size(size);
-    f->put_Bold(bold);
-}
-
-// Millimetres to whole twips, each measure on its own (floor).
-double WholeTwips(const Variant& mm) { return std::floor(vb::CDbl(mm.deref()) * kTwipsPerMm); }
 
 std::string Pad2(std::string s) { return vb::Len(s) == 1 ? "0" + s : s; }
 
@@ -66,7 +50,7 @@ void RouteEncoderNotes() {
     std::call_once(once, [] {
         pdf417::SetLogSink([](const std::string& text) {
             try {
-                oq::printing::AppendLogLine(oq::printing::LogPath(), "PDF417: " + text);
+                AppendLogLine(LogPath(), "PDF417: " + text);
             } catch (...) {
                 // A note that cannot be logged is dropped.
             }
@@ -95,6 +79,81 @@ private:
     bool active_ = false;
 };
 
+// ---------------------------------------------------------------- the fixed frame
+
+// The page's texts and pictures the frame's table refers to by number.
+constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
+constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
+              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
+              kProcComp = kFrameProcComp;
+
+const std::vector<FrameStep>& FrameSteps() {
+    using namespace oq::printing::frame;
+    static const std::vector<FrameStep> steps = [] {
+        std::vector<FrameStep> s = FrameOpening();
+        s.insert(s.end(), {
+            // Titles.
+            Font("Arial", 11, true), Label(40, 6.5, "OBJETOS POSTAIS"),
+            Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
+            Font("Arial", 10, true), Label(40, 11.5, "Doro Quillaros "),
+            // Payment and date.
+            Box(4, 4, 0.1, 2, 26), Box(4, 4, 0.1, 22, 26), Box(4, 4, 0.1, 45, 26), Box(4, 4, 0.1, 80, 26),
+            Box(26, 4, 0.1, 115, 26),
+            Font("Arial", 8, true),
+            Label(8, 26, "a Pronto"), Label(28, 26, "Pré-Ativo"), Label(51, 26, "Crédito"),
+            Label(85.5, 26, "JPP Credenciado"), Label(112.6, 17.5, "Data da Requisição"),
+            Label(115.6, 21, "Ano - Mês - Dia"), Slot(kDate, 119, 26.2),
+            // Charges field.
+            Fill(kGrey), Style(0), Grey(70.8, 27.8, 190.1, 118.1),
+            // Sender field.
+            Box(120, 28, 0, 5, 121),
+            Font("Arial", 7, true), Label(7, 121.5, "(Endereço do Remetente)"), Label(7, 145, "(Rubrica do Entregador)"),
+            Box(100, 0, 0, 7, 128.5), Box(100, 0, 0, 7, 133.5), Box(100, 0, 0, 7, 142),
+            Box(67, 0, 0, 192, 123), Box(67, 0, 0, 192, 130), Box(67, 0, 0, 192, 137),
+            // Copy and version labels.
+            Slot(kCopyLabel, 150, 183), Bold(false), Slot(kVersionLabel, 5, 183),
+            // Stamps.
+            Picture(kCobrado, 198.5, 141.5), Picture(kEuro, 212.5, 140),
+            // Charges labels.
+            Fore(0), Font("Arial", 7, false), Label(195, 114.5, "Observações"), Label(193.5, 151.5, "Por"),
+            // Amount cells.
+            Font("Arial", 9, false), Picture(kPonto, 228.5, 138), Picture(kVirgula, 247.5, 138),
+            Box(5, 6.5, 0.1, 216.5, 138), Box(5, 6.5, 0.1, 222.5, 138), Box(5, 6.5, 0.1, 230, 138),
+            Box(5, 6.5, 0.1, 236, 138), Box(5, 6.5, 0.1, 242, 138), Box(5, 6.5, 0.1, 249, 138),
+            Box(5, 6.5, 0.1, 255, 138),
+            Box(77, 0, 0, 184, 156),
+            // Document block.
+            Label(190, 159, "Doc. Nº"), Box(28, 5, 0.1, 228, 158), Label(190, 167, "Nº de  Páginas"),
+            Label(190, 175, "Página Nº"), Box(28, 5, 0.1, 228, 166), Box(28, 5, 0.1, 228, 174),
+            Box(28, 5, 0.1, 228, 182), Label(190, 183, "Pedido / Compromisso"),
+            // Accepting-office field: four groups of cells, each a base line
+            // with tall strokes at its ends and short ones between the cells.
+            Fill(kGrey), Style(0), Grey(73.8, 11.8, 185.1, 19.1),
+            Box(0, 5, 0.1, 186.5, 24.7), Box(0, 3, 0.1, 190, 26.6), Box(0, 3, 0.1, 194, 26.6),
+            Box(0, 3.1, 0.1, 198, 26.6), Box(0, 3.1, 0.1, 202, 26.6), Box(0, 3.1, 0.1, 206, 26.6),
+            Box(0, 3.1, 0.1, 210, 26.6), Box(0, 5.1, 0.1, 214.5, 24.7), Box(28.2, 0, 0.1, 186.5, 30.1),
+            Box(0, 5, 0.1, 216, 25.1), Box(0, 3, 0.1, 220, 27.1), Box(0, 5, 0.1, 224, 25.1),
+            Box(8, 0, 0.1, 216, 30.1),
+            Box(0, 5, 0.1, 225.5, 25.1), Box(0, 3, 0.1, 229.5, 27.1), Box(0, 5, 0.1, 233.5, 25.1),
+            Box(8, 0, 0.1, 225.5, 30.1),
+            Box(0, 5, 0.1, 234.7, 25.1), Box(0, 3, 0.1, 238, 27.1), Box(0, 3, 0.1, 242, 27.1),
+            Box(0, 5, 0.1, 246, 25.1), Box(0, 3, 0.1, 250, 27.1), Box(0, 3, 0.1, 254, 27.1),
+            Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
+            Picture(kEcAceitante, 186.5, 20),
+            // The rules of the product-line grid.
+            Fill(0), Font("Times New Roman", 7, true),
+        });
+        for (int i = 1; i <= 12; ++i) s.push_back(Box(255, 0, 0.1, 10, 41 + 6 * i));
+        // Side bar and column headings.
+        s.push_back(Picture(kProcComp, 0, 126.5));
+        const double xs[] = {0, 15.6, 26, 49.5, 71.7, 83.9, 96.1, 108.3, 120.5, 148.7, 170.2, 183.2, 195.5, 218.5,
+                             230.5, 242.5};
+        for (int i = 0; i < 16; ++i) s.push_back(Picture(kColumnA + i, xs[i], 41.5));
+        return s;
+    }();
+    return steps;
+}
+
 }  // namespace
 
 cls_ImpressaoA::cls_ImpressaoA() {
@@ -103,7 +162,8 @@ cls_ImpressaoA::cls_ImpressaoA() {
 }
 
 void cls_ImpressaoA::Trap(const char* name, const std::function<void()>& work) {
-    oq::printing::TrapToLog(name, work, [this](const std::string& entry) {
+    TrapToLog(name, work, [this](const std::string& entry) {
+        if (jobFailure_.empty()) jobFailure_ = entry;
         std::string text = entry;
         WriteLog(text);
     });
@@ -122,12 +182,8 @@ std::string cls_ImpressaoA::PrintaParteDetail(PrinterRef& impressora, std::strin
         p.put_FillColor(0);
         SetFont(p, "Times New Roman", 8, true);
         p.put_FillColor(0);
-        const float y = static_cast<float>((topY_ + var_cont + 0.5) * kTwipsPerMm);
-        auto cell = [&](double x, const std::string& text) {
-            p.put_CurrentX(static_cast<float>((leftX_ + x) * kTwipsPerMm));
-            p.put_CurrentY(y);
-            p.Print(text);
-        };
+        const double y = topY_ + var_cont + 0.5;
+        auto cell = [&](double x, const std::string& text) { PrintAt(p, {leftX_, 0}, x, y, text); };
         auto lastOrNothing = [](const std::string& s, int64_t n) { return s == "0" ? std::string() : vb::Right(s, n); };
         cell(12, CampoA);
         cell(21, CampoB);
@@ -159,12 +215,8 @@ std::string cls_ImpressaoA::PrintaSEParteDetail(PrinterRef& impressora, std::str
         p.put_FillColor(0);
         const std::string code = Pad2(ServEsp);
         const std::string value = Pad2(Valor);
-        const float y = static_cast<float>((topY_ + var_cont + 0.5) * kTwipsPerMm);
-        auto cell = [&](double x, const std::string& text) {
-            p.put_CurrentX(static_cast<float>((leftX_ + x) * kTwipsPerMm));
-            p.put_CurrentY(y);
-            p.Print(text);
-        };
+        const double y = topY_ + var_cont + 0.5;
+        auto cell = [&](double x, const std::string& text) { PrintAt(p, {leftX_, 0}, x, y, text); };
         if (OptionalLong(tamanho2) >= 1) {
             const com::Array& codes = Array_valorEsp.deref().array();
             double x = 134;
@@ -193,39 +245,7 @@ std::string cls_ImpressaoA::PrintaSEParteDetail(PrinterRef& impressora, std::str
 }
 
 std::string cls_ImpressaoA::DigitoDaDireita(std::string& sTexto, int32_t& nTamanho, int32_t& nPosicao) {
-    if (nPosicao == 1) return vb::Right(sTexto, 1);
-    return vb::Mid(sTexto, vb::Len(sTexto) + nTamanho - nPosicao, nTamanho);
-}
-
-// ---------------------------------------------------------------- primitives
-
-void cls_ImpressaoA::printaCaixa(Variant w, Variant h, Variant e, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixa", [&] {
-        const double W = WholeTwips(w), H = WholeTwips(h), E = WholeTwips(e), x0 = WholeTwips(X),
-                     y0 = WholeTwips(y);
-        Printer& p = Use(impressora);
-        p.put_FillColor(0);
-        p.put_FillStyle(0);
-        const Variant noColor = Variant::Missing();
-        p.Line(x0, y0, x0 + W, y0 + E, noColor, print::LineKind::Box);
-        p.Line(x0 + W - E, y0, x0 + W, y0 + H, noColor, print::LineKind::Box);
-        p.Line(x0, y0 + H - E, x0 + W, y0 + H, noColor, print::LineKind::Box);
-        p.Line(x0, y0, x0 + E, y0 + H, noColor, print::LineKind::Box);
-    });
-}
-
-void cls_ImpressaoA::printaCaixaFilled(Variant w, Variant h, Variant X, Variant y, PrinterRef& impressora) {
-    Trap("printaCaixaFilled", [&] {
-        const double W = WholeTwips(w), H = WholeTwips(h), x0 = WholeTwips(X), y0 = WholeTwips(y);
-        Use(impressora).Line(x0, y0, x0 + W, y0 + H, Variant::Missing(), print::LineKind::Box);
-    });
-}
-
-void cls_ImpressaoA::printacirculo(Variant X, Variant y, Variant R, PrinterRef& impressora) {
-    Trap("printacirculo", [&] {
-        const double x0 = WholeTwips(X), y0 = WholeTwips(y), r = WholeTwips(R);
-        Use(impressora).Circle(x0, y0, r);
-    });
+    return DigitFromRight(sTexto, nTamanho, nPosicao);
 }
 
 // ---------------------------------------------------------------- fixed frame
@@ -239,176 +259,21 @@ void cls_ImpressaoA::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& 
                                             PictureRef& img_ponto, PictureRef& img_virgula, PictureRef& img_procComp,
                                             int32_t& DplOriginal, std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        Printer& p = Use(impressora);
-        auto label = [&](double x, double y, const std::string& text) {
-            p.put_CurrentX(static_cast<float>((leftX_ + x) * kTwipsPerMm));
-            p.put_CurrentY(static_cast<float>((topY_ + y) * kTwipsPerMm));
-            p.Print(text);
+        FrameContext c{
+            Use(impressora),
+            {leftX_, topY_},
+            FrameTexts(dtRequisicao, DplOriginal),
+            {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
+             Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
+             Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),
+             Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
+             Variant(img_virgula), Variant(img_procComp)},
+            [&](double w, double h, double e, double x, double y) {
+                printaCaixa(w, h, e, leftX_ + x, topY_ + y, impressora);
+            },
+            [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, leftX_ + x, topY_ + y, impressora); },
         };
-        auto box = [&](double w, double h, double e, double x, double y) {
-            printaCaixa(w, h, e, leftX_ + x, topY_ + y, impressora);
-        };
-        auto shaded = [&](double w, double h, double x, double y) {
-            printaCaixaFilled(w, h, leftX_ + x, topY_ + y, impressora);
-        };
-        auto picture = [&](const Variant& pic, double x, double y) {
-            p.PaintPicture(pic, (leftX_ + x) * kTwipsPerMm, (topY_ + y) * kTwipsPerMm);
-        };
-        auto pic = [&](const PictureRef& r, double x, double y) { picture(Variant(r), x, y); };
-
-        // 1. Printer state.
-        p.put_ScaleMode(1);
-        p.put_FillColor(0);
-        p.put_FillStyle(0);
-
-        // 2. Customer row: labels, then their boxes.
-        SetFont(p, "Times New Roman", 7, false);
-        label(1, 32.5, "Código de Terceiro");
-        label(31, 32.5, "Nº Cliente");
-        label(60, 32.5, "Nº Contrato");
-        label(89, 32.5, "Credencial Porte Pago");
-        label(124, 32.5, "Nome do Cliente Expedidor");
-        label(228, 32.5, "Nº Fiscal");
-        box(25, 5, 0.1, 1, 36);
-        box(23, 5, 0.1, 31, 36);
-        box(25, 5, 0.1, 59, 36);
-        box(33, 5, 0.1, 89, 36);
-        box(100, 5, 0.1, 124, 36);
-        box(34, 5, 0.1, 228, 36);
-
-        // 3. Observations.
-        SetFont(p, "Arial", 8, true);
-        label(5, 152, "Observações");
-        box(165, 26, 0.35, 5, 156);
-
-        // 4. Acceptance.
-        SetFont(p, "Times New Roman", 7, true);
-        label(143, 127, "Aceite - Conferido");
-        pic(CirculoDashDash, 142.5, 131);
-
-        // 5. Header frame.
-        box(262, 32.1, 0.35, 0, 0);
-        box(80, 0, 0.2, 1, 20);
-
-        // 6. Titles.
-        SetFont(p, "Arial", 11, true);
-        label(40, 6.5, "OBJETOS POSTAIS");
-        SetFont(p, "Arial", 8, true);
-        label(2, 21.1, "Pagamento");
-        SetFont(p, "Arial", 10, true);
-        label(40, 11.5, "Doro Quillaros ");
-
-        // 7. Payment and date.
-        box(4, 4, 0.1, 2, 26);
-        box(4, 4, 0.1, 22, 26);
-        box(4, 4, 0.1, 45, 26);
-        box(4, 4, 0.1, 80, 26);
-        box(26, 4, 0.1, 115, 26);
-        SetFont(p, "Arial", 8, true);
-        label(8, 26, "a Pronto");
-        label(28, 26, "Pré-Ativo");
-        label(51, 26, "Crédito");
-        label(85.5, 26, "JPP Credenciado");
-        label(112.6, 17.5, "Data da Requisição");
-        label(115.6, 21, "Ano - Mês - Dia");
-        label(119, 26.2, dtRequisicao);
-
-        // 8. Charges field.
-        p.put_FillColor(kGrey);
-        p.put_FillStyle(0);
-        shaded(70.8, 27.8, 190.1, 118.1);
-
-        // 9. Sender field.
-        box(120, 28, 0, 5, 121);
-        SetFont(p, "Arial", 7, true);
-        label(7, 121.5, "(Endereço do Remetente)");
-        label(7, 145, "(Rubrica do Entregador)");
-        for (double y : {128.5, 133.5, 142.0}) box(100, 0, 0, 7, y);
-        for (double y : {123.0, 130.0, 137.0}) box(67, 0, 0, 192, y);
-
-        // 10. Copy label.
-        label(150, 183, DplOriginal == 0 ? std::string("Original") : "Duplicado " + std::to_string(DplOriginal));
-
-        // 11. Version label.
-        p.Font()->put_Bold(false);
-        const oq::printing::LibraryVersion v = oq::printing::kLibraryVersion;
-        label(5, 183, "Versão " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
-                          std::to_string(v.revision));
-
-        // 12. Stamps.
-        pic(img_cobrado, 198.5, 141.5);
-        pic(img_euro, 212.5, 140);
-
-        // 13. Charges labels.
-        p.put_ForeColor(0);
-        SetFont(p, "Arial", 7, false);
-        label(195, 114.5, "Observações");
-        label(193.5, 151.5, "Por");
-
-        // 14. Amount cells.
-        SetFont(p, "Arial", 9, false);
-        pic(img_ponto, 228.5, 138);
-        pic(img_virgula, 247.5, 138);
-        for (double x : {216.5, 222.5, 230.0, 236.0, 242.0, 249.0, 255.0}) box(5, 6.5, 0.1, x, 138);
-
-        // 15.
-        box(77, 0, 0, 184, 156);
-
-        // 16. Document block.
-        label(190, 159, "Doc. Nº");
-        box(28, 5, 0.1, 228, 158);
-        label(190, 167, "Nº de  Páginas");
-        label(190, 175, "Página Nº");
-        box(28, 5, 0.1, 228, 166);
-        box(28, 5, 0.1, 228, 174);
-        box(28, 5, 0.1, 228, 182);
-        label(190, 183, "Pedido / Compromisso");
-
-        // 17. Accepting-office field with its tick marks.
-        p.put_FillColor(kGrey);
-        p.put_FillStyle(0);
-        shaded(73.8, 11.8, 185.1, 19.1);
-        auto tick = [&](double x, double top, double height) { box(0, height, 0.1, x, top); };
-        auto base = [&](double x, double length) { box(length, 0, 0.1, x, 30.1); };
-        tick(186.5, 24.7, 5);
-        tick(190, 26.6, 3);
-        tick(194, 26.6, 3);
-        tick(198, 26.6, 3.1);
-        tick(202, 26.6, 3.1);
-        tick(206, 26.6, 3.1);
-        tick(210, 26.6, 3.1);
-        tick(214.5, 24.7, 5.1);
-        base(186.5, 28.2);
-        tick(216, 25.1, 5);
-        tick(220, 27.1, 3);
-        tick(224, 25.1, 5);
-        base(216, 8);
-        tick(225.5, 25.1, 5);
-        tick(229.5, 27.1, 3);
-        tick(233.5, 25.1, 5);
-        base(225.5, 8);
-        tick(234.7, 25.1, 5);
-        tick(238, 27.1, 3);
-        tick(242, 27.1, 3);
-        tick(246, 25.1, 5);
-        tick(250, 27.1, 3);
-        tick(254, 27.1, 3);
-        tick(257.8, 25.1, 5);
-        base(234.7, 23.2);
-        picture(img_ec_aceitante.deref(), 186.5, 20);
-
-        // 18. The rules of the product-line grid.
-        p.put_FillColor(0);
-        SetFont(p, "Times New Roman", 7, true);
-        for (int i = 1; i <= 12; ++i) box(255, 0, 0.1, 10, 41 + 6 * i);
-
-        // 19. Side bar and column headings.
-        pic(img_procComp, 0, 126.5);
-        const PictureRef* columns[] = {&ImgA, &ImgB, &ImgC, &ImgD, &ImgE, &ImgF, &ImgG, &ImgH,
-                                       &ImgI, &ImgJ, &ImgK, &ImgL, &ImgM, &ImgN, &ImgO, &ImgP};
-        const double xs[] = {0, 15.6, 26, 49.5, 71.7, 83.9, 96.1, 108.3, 120.5, 148.7, 170.2, 183.2, 195.5, 218.5, 230.5,
-                             242.5};
-        for (int i = 0; i < 16; ++i) pic(*columns[i], xs[i], 41.5);
+        DrawFrame(c, FrameSteps());
     });
 }
 
@@ -437,12 +302,9 @@ com::Variant cls_ImpressaoA::MyReplaceSpace(Variant sString, int16_t iChars) {
 }
 
 void cls_ImpressaoA::PrintObservacoes(Printer& p, const std::string& text) {
-    p.put_CurrentX(static_cast<float>((6.5 + leftX_) * kTwipsPerMm));
-    p.put_CurrentY(static_cast<float>((157.5 + topY_) * kTwipsPerMm));
-    for (int k = 1; k <= kObsLines; ++k) {
-        if (k > 1) p.put_CurrentX(static_cast<float>((6.5 + leftX_) * kTwipsPerMm));
-        p.Print(vb::Mid(text, static_cast<int64_t>(kObsChars) * (k - 1) + 1, kObsChars));
-    }
+    std::vector<std::string> lines;
+    for (int k = 1; k <= kObsLines; ++k) lines.push_back(vb::Mid(text, static_cast<int64_t>(kObsChars) * (k - 1) + 1, kObsChars));
+    PrintObservationLines(p, {leftX_, topY_}, lines);
 }
 
 int32_t cls_ImpressaoA::ImprimeHeaderFooter(PrinterRef& impressora2, std::string CAMPO_CodTerceiro,
@@ -452,31 +314,14 @@ int32_t cls_ImpressaoA::ImprimeHeaderFooter(PrinterRef& impressora2, std::string
                                             std::string CAMPO_CPostal, std::string CAMPO_Obs, std::string CAMPO_Jpp,
                                             std::string CAMPO_PPagDif) {
     Trap("ImprimeHeaderFooter", [&] {
-        Printer& p = Use(impressora2);
-        SetFont(p, "Times New Roman", 8, false);
-        auto text = [&](double x, double y, const std::string& s) {
-            p.put_CurrentX(static_cast<float>((x + leftX_) * kTwipsPerMm));
-            p.put_CurrentY(static_cast<float>((y + topY_) * kTwipsPerMm));
-            p.Print(s);
+        HeaderStyle style;
+        style.observations = [this](Printer& p, const std::string& obs) {
+            PrintObservacoes(p, vb::CStr(MyReplaceSpace(Variant(obs), kObsChars)));
         };
-        text(5, 36.5, CAMPO_CodTerceiro);
-        text(34, 36.5, CAMPO_Ncliente);
-        // The placeholder contracts of direct and network customers are not printed.
-        const double contract = vb::CDbl(Variant(CAMPO_Ncontr));
-        if (contract != 888888888 && contract != 777777777) text(62, 36.5, CAMPO_Ncontr);
-        text(92, 36.5, CAMPO_PortePago);
-        text(125, 36.5, CAMPO_ClienteExp);
-        text(230, 36.5, CAMPO_NFiscal);
-        text(7.5, 125.1, vb::Mid(CAMPO_Morada, 1, 82));
-        text(7.5, 130.1, vb::Mid(CAMPO_Morada, 83, 82) + " " + CAMPO_CPostal);
-        PrintObservacoes(p, vb::CStr(MyReplaceSpace(Variant(CAMPO_Obs), kObsChars)));
-        if (vb::CBool(Variant(CAMPO_Jpp))) text(81.1, 26.2, "X");
-        switch (vb::CInt(Variant(CAMPO_PPagDif))) {
-            case 0: text(46, 26.2, "X"); break;  // credit
-            case 1: text(3, 26.2, "X"); break;   // cash
-            case 2: text(23, 26.2, "X"); break;  // prepaid
-            default: break;
-        }
+        PrintHeaderValues(Use(impressora2), {leftX_, topY_},
+                          {CAMPO_CodTerceiro, CAMPO_Ncliente, CAMPO_Ncontr, CAMPO_PortePago, CAMPO_ClienteExp,
+                           CAMPO_NFiscal, CAMPO_Morada, CAMPO_CPostal, CAMPO_Obs, CAMPO_Jpp, CAMPO_PPagDif},
+                          style);
     });
     return 0;
 }
@@ -508,48 +353,24 @@ int16_t cls_ImpressaoA::CountSEspeciaisComValor(Variant myArray) {
 int32_t cls_ImpressaoA::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impressora2, int32_t& pag,
                                            int32_t& TotPaginas, std::string& NCompromisso) {
     Trap("Imprime_NumPaginas", [&] {
-        Printer& p = Use(impressora2);
-        auto value = [&](double y, const std::string& text) {
-            SetFont(p, "Times New Roman", 9, true);
-            p.put_CurrentX(static_cast<float>((230 + leftX_) * kTwipsPerMm));
-            p.put_CurrentY(static_cast<float>((y + topY_) * kTwipsPerMm));
-            p.Print(text);
-        };
-        value(159, NDoc);
-        value(167, Printer::PrintText(Variant(TotPaginas)));
-        value(175, Printer::PrintText(Variant(pag)));
-        value(183, NCompromisso);
-        if (TotPaginas != pag) return;
-        p.Font()->put_Name("Arial");
-        p.Font()->put_Size(10);
-        p.put_CurrentX(static_cast<float>((61.4 + leftX_) * kTwipsPerMm));
-        p.put_CurrentY(static_cast<float>((115 + topY_) * kTwipsPerMm));
-        p.Print("Total : ");
-        struct Cell {
-            double w, h, x, y;
-        };
-        static const Cell cells[] = {{0, 4, 74.4, 115},   {0, 3, 78.4, 115.9}, {0, 3, 82.4, 115.9},
-                                     {0, 3, 86.4, 115.9}, {0, 4, 90.4, 115.2}, {0, 3, 94.4, 115.9},
-                                     {0, 3, 98.4, 115.9}, {0, 4, 102.4, 115},  {28.1, 0, 74.4, 119.2}};
-        for (const Cell& c : cells) printaCaixa(c.w, c.h, 0.1, c.x + leftX_, c.y + topY_, impressora2);
+        PrintPageNumbers(Use(impressora2), {leftX_, topY_}, 230,
+                         {{159, NDoc},
+                          {167, Printer::PrintText(Variant(TotPaginas))},
+                          {175, Printer::PrintText(Variant(pag))},
+                          {183, NCompromisso}},
+                         TotPaginas == pag, [&](double w, double h, double e, double x, double y) {
+                             printaCaixa(w, h, e, x + leftX_, y + topY_, impressora2);
+                         });
     });
     return 0;
 }
 
 std::string cls_ImpressaoA::Apaga_RegsUltima_linha(PrinterRef& impressora) {
     Trap("Apaga_RegsUltima_linha", [&] {
-        Printer& p = Use(impressora);
-        p.put_FillColor(0);
-        SetFont(p, "Times New Roman", 8, true);
-        p.put_FillColor(0);
-        static const std::pair<double, const char*> cells[] = {
+        static const BlankCell cells[] = {
             {10.6, "  "}, {41.8, "  "}, {47.8, "  "}, {60, "  "}, {201.5, "  "}, {77.5, ""},  {90, ""},
             {102, "  "},  {114, ""},    {176.5, ""},  {188.5, ""}, {224, ""},    {236.6, ""}, {248.2, ""}};
-        for (const auto& [x, text] : cells) {
-            p.put_CurrentX(static_cast<float>((x + leftX_) * kTwipsPerMm));
-            p.put_CurrentY(static_cast<float>((108 + topY_) * kTwipsPerMm));
-            p.Print(text);
-        }
+        PrintBlanks(Use(impressora), {leftX_, topY_}, 108, cells);
     });
     return {};
 }
@@ -559,44 +380,194 @@ std::string cls_ImpressaoA::Apaga_RegsUltima_linha(PrinterRef& impressora) {
 com::Variant cls_ImpressaoA::PrintCreatedPDF(PrinterRef& impressora, std::string& DataToEncode) {
     Trap("PrintCreatedPDF", [&] {
         Printer& p = Use(impressora);
-        com::Ref<pdf417::Encoder> encoder = pdf417::Encoder::New();
-        com::Ref<cls_ParametroA> par = com::MakeRef<cls_ParametroA>();
-        Variant parameters = arrParametros_;
-        par->PreencheObjecto(parameters);
-        auto whole = [](const std::string& s) { return vb::CLng(Variant(s)); };
-        const int32_t errorLevel = whole(par->vCod2DErroLevel);
-        const int32_t columns = whole(par->vCod2DNColunas);
-        const int32_t rows = whole(par->vCod2DNLinhas);
-        const int32_t truncated = par->vCod2DTruncated == "1" ? 1 : 0;
-        const int32_t mode = whole(par->vCod2DPDFMode);
-        const int32_t applyTilde = par->vCod2DApplyTilde == "1" ? 1 : 0;
-        std::string symbol;
-        encoder->Encode(DataToEncode, errorLevel, columns, rows, truncated, mode, applyTilde, symbol);
-
-        const double sizeIndex = std::floor(vb::CDbl(Variant(par->VCod2DFonteSize)));
-        p.put_FontSize(static_cast<float>(2 * sizeIndex + 4));
-        p.put_FontName("PDF417c4");
-        if (vb::CDbl(Variant(par->vCod2DRatio)) == 0) p.put_FontName("PDF417c2");
-        if (vb::CDbl(Variant(par->vCod2DRatio)) == 1) p.put_FontName("PDF417c");
-        p.put_CurrentY(static_cast<float>((2 + topY_) * kTwipsPerMm));
-        const std::vector<std::string> lines = vb::Split(symbol, "\r\n");
-        if (lines.empty()) com::Raise(com::err::SubscriptOutOfRange);
-        const float x = static_cast<float>(261 * kTwipsPerMm - p.TextWidth(lines.front()));
-        for (const std::string& line : lines) {
-            p.put_CurrentX(x);
-            p.Print(line);
-        }
-        p.put_FontSize(8);
-        p.put_FontName("Arial");
+        const SymbolSettings s = SymbolSettingsOf(arrParametros_);
+        const std::string symbol = EncodeSymbol(DataToEncode, s);
+        PrintSymbolLines(p, symbol, s, topY_);
     });
     return {};
 }
 
+SymbolSettings cls_ImpressaoA::SymbolSettingsOf(const Variant& arrParametros) {
+    com::Ref<cls_ParametroA> par = com::MakeRef<cls_ParametroA>();
+    Variant parameters = arrParametros;
+    par->PreencheObjecto(parameters);
+    return ReadSymbolSettings(par->VCod2DFonteSize, par->vCod2DRatio, par->vCod2DNColunas, par->vCod2DNLinhas,
+                              par->vCod2DErroLevel, par->vCod2DPDFMode, par->vCod2DTruncated, par->vCod2DApplyTilde,
+                              FlagRule::ExactlyOne);
+}
+
 // ---------------------------------------------------------------- page count and the copy
 
-int32_t cls_ImpressaoA::Calcula_TotalidadePaginas(int32_t& /*varNReq*/) {
-    return oq::printing::LayOut(arrGuia_, arrServEsp_).pages;
+int32_t cls_ImpressaoA::Calcula_TotalidadePaginas(int32_t& /*varNReq*/) { return LayOut(arrGuia_, arrServEsp_).pages; }
+
+std::vector<std::string> cls_ImpressaoA::PageData(const Variant& arrCabecalho, const Variant& arrGuia,
+                                                  const Variant& arrServEsp) {
+    const GuideLayout layout = LayOut(arrGuia, arrServEsp);
+    Variant guia = arrGuia.deref();
+    std::vector<std::string> records(static_cast<size_t>(layout.pages));
+    std::vector<int32_t> counts(static_cast<size_t>(layout.pages));
+    for (const LineLayout& l : layout.lines) {
+        FieldRestore format(guia, 6, l.line);
+        if (Text(guia.array().at(1, l.line)) == "C07" && Text(guia.array().at(6, l.line)) == "07")
+            format.Replace(Variant("01"));
+        if (Text(guia.array().at(1, l.line)) == "C25") continue;  // carried by the line before it
+        std::string entries;
+        int32_t n = 0;
+        Cod2DEntries(guia, l.line, l.services, entries, n);
+        records[static_cast<size_t>(l.endPage - 1)] += Cod2DLinha(guia, l.line, entries, n);
+        ++counts[static_cast<size_t>(l.endPage - 1)];
+    }
+    std::vector<std::string> data;
+    for (int32_t p = 0; p < layout.pages; ++p)
+        data.push_back(Cod2DData(Cod2DCabecalho(arrCabecalho, p + 1, layout.pages), counts[static_cast<size_t>(p)],
+                                 records[static_cast<size_t>(p)]));
+    return data;
 }
+
+namespace {
+
+// One copy of the guide, page by page: the steps of Imprime_Parte_Variavel.
+class CopyRun {
+public:
+    // `cab` and `guia` are the printing object's own arrays: a line's format
+    // is replaced in place while the line prints.
+    CopyRun(cls_ImpressaoA& imp, const Variant& cab, Variant& guia, _cls_ImpressaoA::PrinterRef& printer,
+            PageParts parts, int32_t total)
+        : imp_(imp), cab_(cab), guia_(guia), printerRef_(printer), p_(Use(printer)), parts_(std::move(parts)),
+          total_(total) {
+        nDoc_ = Item(cab, 17);
+        nCompromisso_ = Item(cab, 18);
+        observacoes_ = Item(cab, 10);
+    }
+
+    // The page's header values, as ImprimeHeaderFooter takes them.
+    static std::string Item(const Variant& cab, int32_t k) { return cab.isArray() ? Text(cab.array().at(k, 0)) : ""; }
+
+    int32_t page() const { return page_; }
+
+    // Starts the next page: a new sheet after the first, its fixed parts in
+    // the given order.
+    void StartPage(PageOrder order) {
+        ++page_;
+        header_ = Cod2DCabecalho(cab_, page_, total_);
+        if (page_ > 1) p_.NewPage();
+        parts_.Draw(order);
+    }
+    // Ends the page with its symbol.
+    void EndPage() {
+        std::string data = Cod2DData(header_, recordCount_, records_);
+        imp_.PrintCreatedPDF(printerRef_, data);
+        records_.clear();
+        recordCount_ = 0;
+    }
+    // Ends a page that is complete: page numbers and the observations with
+    // the campaign notes, then the symbol.
+    void FinishPage() {
+        PageNumbers();
+        imp_.ReimprimirObservacoes(printerRef_, observacoes_ + "\r\n" + notes_);
+        EndPage();
+    }
+    void PageNumbers() { imp_.Imprime_NumPaginas(nDoc_, printerRef_, page_, total_, nCompromisso_); }
+
+    // One product line: its cells, its rows of special services and its record.
+    void PrintLine(const LineLayout& l) {
+        Variant& guiaVar = guia_;
+        const int32_t i = l.line;
+        FieldRestore format(guiaVar, 6, i);
+        if (Text(guiaVar.array().at(1, i)) == "C07" && Text(guiaVar.array().at(6, i)) == "07")
+            format.Replace(Variant("01"));
+        const com::Array& guia = guiaVar.array();
+        auto f = [&](int32_t field) { return Text(guia.at(field, i)); };
+        imp_.PrintaParteDetail(printerRef_, f(0), f(1), f(11), f(3), f(2), f(6), f(7), f(8), f(12), f(13), f(14),
+                               f(15), f(18), f(19), f(20), RowMm(l.place.row));
+        const std::string campaign = f(17);
+        if (!campaign.empty()) notes_ += "Linha " + std::to_string(l.place.row + 1) + "- " + campaign + "; ";
+        PageNumbers();
+
+        std::string entries;
+        int32_t entryCount = 0;
+        Cod2DEntries(guiaVar, i, l.services, entries, entryCount);
+        imp_.put_Str_CodBarrasServEsp(entries);
+        imp_.put_Total_Se_CodBarras(entryCount);
+        // The layout has placed the line already; the count still
+        // refuses an amount that is not a number.
+        if (l.services.isArray()) imp_.CountSEspeciaisComValor(l.services);
+
+        for (size_t k = 0; k < l.rows.size(); ++k) {
+            if (l.rowPlaces[k].page != page_) {
+                // The line's services go on over the page's end.
+                EndPage();
+                StartPage(PageOrder::HeaderFirst);
+                PageNumbers();
+            }
+            PrintServiceRow(l, l.rows[k], l.rowPlaces[k].row);
+        }
+
+        if (f(1) != "C25") {  // a C25 line is carried as the entry of the line before it
+            records_ += Cod2DLinha(guiaVar, i, imp_.get_Str_CodBarrasServEsp(), imp_.get_Total_Se_CodBarras());
+            ++recordCount_;
+        }
+        const Variant& quantity = guia.at(3, i);
+        if (!quantity.isNull() && !vb::Trim(Text(quantity)).empty())
+            quantityTotal_ = vb::CLng(Variant(static_cast<double>(quantityTotal_) + vb::CLng(quantity.deref())));
+        imp_.put_Str_CodBarrasServEsp({});
+        imp_.put_Total_Se_CodBarras(0);
+    }
+
+    // The guide's quantity total on the last page, one digit per cell from the right.
+    void PrintQuantityTotal(double topY, double leftX) {
+        SetFont(p_, "Arial", 10, true);
+        const std::string digits = std::to_string(quantityTotal_);
+        for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
+            PrintAt(p_, {leftX, topY}, 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
+        quantityTotal_ = 0;
+    }
+
+private:
+    static int32_t RowMm(int32_t row) { return kFirstRowMm + kRowStepMm * row; }
+
+    // One row of a line's special services: a lone amount in the single
+    // form, else the row's codes and amounts as lists.
+    void PrintServiceRow(const LineLayout& l, const ServicesRow& row, int32_t at) {
+        const com::Array& svc = l.services.array();
+        const int32_t last = row.services.back();
+        Variant none = Variant::Missing();
+        if (row.single) {
+            Variant zero(int32_t{0});
+            Variant zero2(int32_t{0});
+            imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), none, zero,
+                                     zero2, none);
+            return;
+        }
+        std::vector<std::string> codes, values;
+        for (int32_t s : row.services) {
+            codes.push_back(Text(svc.at(1, s)));
+            values.push_back(Text(svc.at(2, s)));
+        }
+        Variant codeList = SlotList(codes), valueList = SlotList(values);
+        const int32_t n = static_cast<int32_t>(codes.size());
+        Variant count(n), added(n);
+        imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), valueList,
+                                 count, added, codeList);
+    }
+
+    cls_ImpressaoA& imp_;
+    const Variant& cab_;
+    Variant& guia_;
+    _cls_ImpressaoA::PrinterRef& printerRef_;
+    Printer& p_;
+    PageParts parts_;
+    int32_t total_;
+    std::string nDoc_, nCompromisso_, observacoes_;
+    int32_t page_ = 0;
+    std::string header_;   // the current page's symbol header
+    std::string records_;  // its line records
+    int32_t recordCount_ = 0;
+    std::string notes_;    // campaign notes of the copy
+    int32_t quantityTotal_ = 0;
+};
+
+}  // namespace
 
 void cls_ImpressaoA::Imprime_Parte_Variavel(
     std::string& /*varCodCliente*/, int32_t& varNReq, int16_t& /*N_Via*/, PrinterRef& impressora2,
@@ -607,204 +578,68 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
     double TopY, double LeftX, PictureRef& pict_cobrado, PictureRef& pict_ec_aceitante, PictureRef& pict_ponto,
     PictureRef& pict_virgula, PictureRef& pict_procComp, int32_t& DuplOrig, std::string& dtRequisicao,
     std::string& /*NGUIA*/) {
-    using namespace oq::printing;
     topY_ = TopY;
     leftX_ = LeftX;
-    try {
+    jobFailure_.clear();
+    auto log = [this](const std::string& entry) {
+        if (jobFailure_.empty()) jobFailure_ = entry;
+        std::string text = entry;
+        WriteLog(text);
+    };
+    RunCopy(impressora2, [&] {
         Printer& p = Use(impressora2);
         // Each copy is a job of its own, named after the guide (the PDF
         // printer names its file after it).
         p.put_JobName("Guia_" + std::to_string(varNReq));
 
-        int32_t total = Calcula_TotalidadePaginas(varNReq);
         const GuideLayout layout = LayOut(arrGuia_, arrServEsp_);
-
-        const bool hasHeader = arrCabecalho_.isArray();
-        auto item = [&](int32_t k) -> std::string {
-            if (!hasHeader) return {};
-            return Text(arrCabecalho_.array().at(k, 0));
-        };
-        auto itemOrZero = [&](int32_t k) -> std::string {
-            const Variant& v = arrCabecalho_.array().at(k, 0);
-            return v.isNull() ? std::string("0") : Text(v);
-        };
-        std::string nDoc = item(17);
-        std::string nCompromisso = item(18);
-        const std::string observacoes = item(10);
-
-        int32_t page = 0;
-        std::string header;            // the current page's symbol header
-        std::string records;           // its line records
-        int32_t recordCount = 0;
-        std::string notes;             // campaign notes of the copy
-        int32_t quantityTotal = 0;
+        const int32_t total = layout.pages;
         Variant ecAceitante(pict_ec_aceitante);
+        const Variant& cab = arrCabecalho_;
+        PageParts parts{
+            [&] {
+                PrintaParteFixaGuiaExp(impressora2, PicLogoA, PicLogoB, PicLogoC, PicLogoD, PicLogoE, PicLogoF,
+                                       PicLogoG, PicLogoH, PicLogoI, PicLogoJ, PicLogoK, PicLogoL, PicLogoM, PicLogoN,
+                                       PicLogoO, PicLogoP, Circulo, pic_eur, pict_cobrado, ecAceitante, pict_ponto,
+                                       pict_virgula, pict_procComp, DuplOrig, dtRequisicao);
+            },
+            [&] {
+                if (!cab.isArray()) return;
+                auto item = [&](int32_t k) { return CopyRun::Item(cab, k); };
+                auto itemOrZero = [&](int32_t k) {
+                    const Variant& v = cab.array().at(k, 0);
+                    return v.isNull() ? std::string("0") : Text(v);
+                };
+                const std::string postal = item(8);
+                ImprimeHeaderFooter(impressora2, itemOrZero(1), item(2), item(3), item(4), item(5), itemOrZero(6),
+                                    item(7), vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " + item(9),
+                                    item(10), item(11), item(12));
+            },
+            [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
+        };
+        CopyRun run(*this, arrCabecalho_, arrGuia_, impressora2, std::move(parts), total);
 
-        auto beginPage = [&] {
-            ++page;
-            header = Cod2DCabecalho(arrCabecalho_, page, total);
-        };
-        auto closePage = [&] {
-            std::string data = Cod2DData(header, recordCount, records);
-            PrintCreatedPDF(impressora2, data);
-            records.clear();
-            recordCount = 0;
-        };
-        auto frame = [&] {
-            PrintaParteFixaGuiaExp(impressora2, PicLogoA, PicLogoB, PicLogoC, PicLogoD, PicLogoE, PicLogoF, PicLogoG,
-                                   PicLogoH, PicLogoI, PicLogoJ, PicLogoK, PicLogoL, PicLogoM, PicLogoN, PicLogoO,
-                                   PicLogoP, Circulo, pic_eur, pict_cobrado, ecAceitante, pict_ponto, pict_virgula,
-                                   pict_procComp, DuplOrig, dtRequisicao);
-        };
-        auto headerFooter = [&] {
-            if (!hasHeader) return;
-            const std::string postal = item(8);
-            ImprimeHeaderFooter(impressora2, itemOrZero(1), item(2), item(3), item(4), item(5), itemOrZero(6),
-                                item(7), vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " + item(9),
-                                observacoes, item(11), item(12));
-        };
-        auto logo = [&] {
-            p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm);
-        };
-        auto pageNumbers = [&] { Imprime_NumPaginas(nDoc, impressora2, page, total, nCompromisso); };
-        auto rowMm = [](int32_t row) { return kFirstRowMm + kRowStepMm * row; };
-
-        // The first page.
-        beginPage();
-        frame();
-        headerFooter();
-        logo();
-
+        run.StartPage(PageOrder::FrameFirst);
         for (const LineLayout& l : layout.lines) {
-            if (l.place.page != page) {
+            if (l.place.page != run.page()) {
                 if (l.moved) {
                     // The line does not fit the twelfth row: the page ends
                     // without it and the line begins the next one.
                     Apaga_RegsUltima_linha(impressora2);
-                    closePage();
-                    beginPage();
-                    p.NewPage();
-                    headerFooter();
-                    frame();
-                    logo();
+                    run.EndPage();
+                    run.StartPage(PageOrder::HeaderFirst);
                 } else {
                     // The page is full.
-                    pageNumbers();
-                    ReimprimirObservacoes(impressora2, observacoes + "\r\n" + notes);
-                    closePage();
-                    beginPage();
-                    p.NewPage();
-                    frame();
-                    headerFooter();
-                    logo();
+                    run.FinishPage();
+                    run.StartPage(PageOrder::FrameFirst);
                 }
             }
-            const com::Array* guia = &arrGuia_.array();
-            const int32_t i = l.line;
-            FieldRestore format(arrGuia_, 6, i);
-            if (Text(guia->at(1, i)) == "C07" && Text(guia->at(6, i)) == "07") {
-                format.Replace(Variant("01"));
-                guia = &arrGuia_.array();
-            }
-            auto f = [&](int32_t field) { return Text(guia->at(field, i)); };
-            PrintaParteDetail(impressora2, f(0), f(1), f(11), f(3), f(2), f(6), f(7), f(8), f(12), f(13), f(14),
-                              f(15), f(18), f(19), f(20), rowMm(l.place.row));
-            const std::string campaign = f(17);
-            if (!campaign.empty()) notes += "Linha " + std::to_string(l.place.row + 1) + "- " + campaign + "; ";
-            pageNumbers();
-
-            std::string entries;
-            int32_t entryCount = 0;
-            Cod2DEntries(arrGuia_, i, l.services, entries, entryCount);
-            put_Str_CodBarrasServEsp(entries);
-            put_Total_Se_CodBarras(entryCount);
-            // The layout has placed the line already; the count still
-            // refuses an amount that is not a number.
-            if (l.services.isArray()) CountSEspeciaisComValor(l.services);
-
-            const com::Array* svc = l.services.isArray() ? &l.services.array() : nullptr;
-            for (size_t k = 0; k < l.rows.size(); ++k) {
-                const ServicesRow& row = l.rows[k];
-                const RowPlace& at = l.rowPlaces[k];
-                if (at.page != page) {
-                    // The line's services go on over the page's end.
-                    closePage();
-                    beginPage();
-                    p.NewPage();
-                    headerFooter();
-                    frame();
-                    logo();
-                    pageNumbers();
-                }
-                const int32_t last = row.services.back();
-                Variant none = Variant::Missing();
-                if (row.single) {
-                    Variant zero(int32_t{0});
-                    Variant zero2(int32_t{0});
-                    PrintaSEParteDetail(impressora2, Text(svc->at(1, last)), Text(svc->at(2, last)), rowMm(at.row),
-                                        none, zero, zero2, none);
-                } else {
-                    const int32_t n = static_cast<int32_t>(row.services.size());
-                    com::Array codes({{0, n + 1}});
-                    com::Array values({{0, n + 1}});
-                    for (int32_t e = 0; e < n; ++e) {
-                        codes.at(e + 1) = Variant(Text(svc->at(1, row.services[e])));
-                        values.at(e + 1) = Variant(Text(svc->at(2, row.services[e])));
-                    }
-                    Variant codesV(std::move(codes)), valuesV(std::move(values));
-                    Variant count(n), added(n);
-                    PrintaSEParteDetail(impressora2, Text(svc->at(1, last)), Text(svc->at(2, last)), rowMm(at.row),
-                                        valuesV, count, added, codesV);
-                }
-            }
-
-            if (f(1) == "C25") {
-                // Carried as the entry of the line before it, when that line takes it.
-            } else {
-                records += Cod2DLinha(arrGuia_, i, get_Str_CodBarrasServEsp(), get_Total_Se_CodBarras());
-                ++recordCount;
-            }
-            const Variant& quantity = guia->at(3, i);
-            if (!quantity.isNull() && !vb::Trim(Text(quantity)).empty())
-                quantityTotal = vb::CLng(Variant(static_cast<double>(quantityTotal) + vb::CLng(quantity.deref())));
-            put_Str_CodBarrasServEsp({});
-            put_Total_Se_CodBarras(0);
+            run.PrintLine(l);
         }
-
-        // The last page: the quantity total, one digit per cell from the right.
-        if (page == total) {
-            SetFont(p, "Arial", 10, true);
-            std::string digits = std::to_string(quantityTotal);
-            int32_t one = 1;
-            for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k) {
-                p.put_CurrentX(static_cast<float>((LeftX + 99.5 - 4 * (k - 1)) * kTwipsPerMm));
-                p.put_CurrentY(static_cast<float>((TopY + 115) * kTwipsPerMm));
-                p.Print(DigitoDaDireita(digits, one, k));
-            }
-            quantityTotal = 0;
-        }
-        pageNumbers();
-        ReimprimirObservacoes(impressora2, observacoes + "\r\n" + notes);
-        closePage();
+        if (run.page() == total) run.PrintQuantityTotal(TopY, LeftX);
+        run.FinishPage();
         p.EndDoc();
-    } catch (const com::Error& e) {
-        if (e.number() != 0) {
-            std::string entry = "Imprime_Parte_Variavel-Erro:" + e.description();
-            WriteLog(entry);
-        }
-        try {
-            if (impressora2) impressora2->EndDoc();
-        } catch (...) {
-            // The job is gone either way.
-        }
-    } catch (const std::exception& e) {
-        std::string entry = std::string("Imprime_Parte_Variavel-Erro:") + e.what();
-        WriteLog(entry);
-        try {
-            if (impressora2) impressora2->EndDoc();
-        } catch (...) {
-        }
-    }
+    }, log, false);
 }
 
 // ---------------------------------------------------------------- log and settings
@@ -812,8 +647,7 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
 com::Variant cls_ImpressaoA::getImpressaoSetting(std::string& Key, Variant& vDefaultValue) {
     Variant result;
     Trap("getImpressaoSetting", [&] {
-        const std::optional<std::string> stored =
-            oq::printing::StoredSetting(oq::printing::kSettingsSection, Key);
+        const std::optional<std::string> stored = StoredSetting(kSettingsSection, Key);
         if (stored) {
             result = Variant(*stored);
         } else {
@@ -825,17 +659,17 @@ com::Variant cls_ImpressaoA::getImpressaoSetting(std::string& Key, Variant& vDef
 }
 
 void cls_ImpressaoA::WriteLog(std::string& sLogEntry) {
-    const char* title = oq::printing::kLibraryName;
+    const char* title = kLibraryName;
     std::string path;
     try {
-        path = oq::printing::LogPath();
+        path = LogPath();
     } catch (...) {
-        path = oq::printing::kLibraryName + std::string(".log");
+        path = kLibraryName + std::string(".log");
     }
     com::hooks::MsgBox("WriteLog - " + path, 0, title);
     com::hooks::MsgBox("Entry - " + sLogEntry, 0, title);
     try {
-        oq::printing::AppendLogLine(path, sLogEntry);
+        AppendLogLine(path, sLogEntry);
     } catch (...) {
         com::hooks::MsgBox("WriteLog - error", 0, title);
     }

@@ -2,10 +2,16 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "interfaces/_cls_ImpressaoA.h"
+#include "printing/shared_members.h"
+#include "printing/page_ink.h"
 #include "records/record_util.h"
 
-class cls_ImpressaoA final : public _cls_ImpressaoA {
+class cls_ImpressaoA final : public oq::printing::SharedPrintingMembers<_cls_ImpressaoA, cls_ImpressaoA> {
+    friend class oq::printing::SharedPrintingMembers<_cls_ImpressaoA, cls_ImpressaoA>;
+
 public:
     static constexpr const char* CLSID = "{3BC60318-2F95-512D-AD46-ECFAE3EC18D3}";
     cls_ImpressaoA();
@@ -35,11 +41,6 @@ public:
                                   std::string CampoH, std::string CampoKMTrivaxo, std::string CampoK,
                                   std::string CampoL, std::string CampoM, std::string CampoN, std::string CampoO,
                                   std::string CampoP, int32_t var_cont) override;
-    void printaCaixa(com::Variant w, com::Variant h, com::Variant e, com::Variant X, com::Variant y,
-                     PrinterRef& impressora) override;
-    void printaCaixaFilled(com::Variant w, com::Variant h, com::Variant X, com::Variant y,
-                           PrinterRef& impressora) override;
-    void printacirculo(com::Variant X, com::Variant y, com::Variant R, PrinterRef& impressora) override;
     void PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& ImgA, PictureRef& ImgB, PictureRef& ImgC,
                                 PictureRef& ImgD, PictureRef& ImgE, PictureRef& ImgF, PictureRef& ImgG,
                                 PictureRef& ImgH, PictureRef& ImgI, PictureRef& ImgJ, PictureRef& ImgK,
@@ -79,6 +80,21 @@ public:
     double TopY() const { return topY_; }
     double LeftX() const { return leftX_; }
 
+    // The data of every page's symbol of one copy of the guide in these
+    // arrays, as Imprime_Parte_Variavel prints them; raises what printing
+    // would meet (a value too long for its field, more than 99 pages, ...).
+    static std::vector<std::string> PageData(const com::Variant& arrCabecalho, const com::Variant& arrGuia,
+                                             const com::Variant& arrServEsp);
+    // The symbol settings of the print parameters array (the parameter
+    // record's defaults when it holds no row); raises 13 for a number
+    // field that is not a number.
+    static oq::printing::SymbolSettings SymbolSettingsOf(const com::Variant& arrParametros);
+
+    // The first failure met while the last copy printed (any member's
+    // trapped error, or the error that ended the job), as its log entry;
+    // empty when the copy printed whole.
+    const std::string& JobFailure() const { return jobFailure_; }
+
 protected:
     const com::DispatchTable* Table() const override;
 
@@ -97,4 +113,5 @@ private:
     com::Variant arrParametros_;
     double topY_ = 0;
     double leftX_ = 0;
+    std::string jobFailure_;
 };

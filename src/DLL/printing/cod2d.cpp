@@ -1,5 +1,7 @@
 #include "printing/cod2d.h"
 
+#include <functional>
+
 #include "com/object.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -18,6 +20,14 @@ std::string Text(const Variant& v) { return vb::CStr(v.deref()); }
 std::string Flag(bool b) { return b ? "S" : "N"; }
 
 }  // namespace
+
+std::string NamedField(const std::string& where, const char* field, const std::function<std::string()>& make) {
+    try {
+        return make();
+    } catch (const com::Error& e) {
+        com::Raise(e.number(), where + ", " + field + ": " + e.description());
+    }
+}
 
 std::string ZeroFill(const std::string& text, int width) {
     const int64_t len = vb::Len(text);
@@ -38,6 +48,10 @@ std::string Digit(const Variant& value) {
 
 std::string Cod2DCabecalho(const Variant& arrCabecalho, int32_t page, int32_t totalPages, LibraryVersion version) {
     auto f = [&](int32_t field) -> const Variant& { return Cell(arrCabecalho, field, 0); };
+    const std::string where = "Cabeçalho da guia";
+    auto fill = [&](const char* name, int32_t field, int width) {
+        return NamedField(where, name, [&] { return ZeroFill(f(field), width); });
+    };
     std::string s;
     s.reserve(85);
     // Customers (0) and consolidators (1) are "CR", network access (2) "OP";
@@ -48,25 +62,31 @@ std::string Cod2DCabecalho(const Variant& arrCabecalho, int32_t page, int32_t to
     s += ZeroFill(std::to_string(version.major), 2);
     s += ZeroFill(std::to_string(version.minor), 2);
     s += ZeroFill(std::to_string(version.revision), 2);
-    s += ZeroFill(f(3), 12);
-    s += ZeroFill(f(2), 9);
-    s += ZeroFill(f(1), 8);
-    s += ZeroFill(f(14), 4);  // julian date: year's last digit and day of the year
-    s += ZeroFill(f(17), 4);
-    s += ZeroFill(std::to_string(page), 2);
-    s += ZeroFill(std::to_string(totalPages), 2);
+    s += fill("contrato", 3, 12);
+    s += fill("cliente", 2, 9);
+    s += fill("código de terceiro", 1, 8);
+    s += fill("data juliana", 14, 4);  // julian date: year's last digit and day of the year
+    s += fill("número anual da requisição", 17, 4);
+    s += NamedField(where, "página", [&] { return ZeroFill(std::to_string(page), 2); });
+    s += NamedField(where, "total de páginas", [&] { return ZeroFill(std::to_string(totalPages), 2); });
     const double payment = vb::CDbl(f(12).deref());
     s += Flag(payment == 1);
     s += Flag(payment == 0);
     s += Flag(Text(f(11)) == "1");
     s += Flag(payment == 2);
-    s += ZeroFill(f(13), 7);
+    s += fill("credencial", 13, 7);
     s += "0000000000";
-    s += ZeroFill(f(18), 15);
+    s += fill("número de compromisso", 18, 15);
     return s;
 }
 
 std::string Cod2DServEsp(const Variant& code, const Variant& value) { return ZeroFill(code, 2) + ZeroFill(value, 7); }
+
+// Where a line's value stands, for the error that names it.
+std::string LineName(const com::Array& g, int32_t line) {
+    const Variant& n = g.at(4, line);
+    return "Linha " + (n.isNull() || n.isEmpty() ? std::to_string(line - g.LBound(2) + 1) : Text(n));
+}
 
 void Cod2DEntries(const Variant& arrGuia, int32_t line, const Variant& services, std::string& entries,
                   int32_t& count) {
@@ -76,14 +96,16 @@ void Cod2DEntries(const Variant& arrGuia, int32_t line, const Variant& services,
     const std::string product = Text(g.at(1, line));
     if ((product == "C03" || product == "C05" || product == "C50") && line + 1 <= g.UBound(2) &&
         Text(g.at(1, line + 1)) == "C25") {
-        entries += "25" + ZeroFill(g.at(11, line + 1), 7);
+        entries += "25" + NamedField(LineName(g, line + 1), "escalão de peso (C25)",
+                                     [&] { return ZeroFill(g.at(11, line + 1), 7); });
         count = 1;
     }
     const Variant& s = services.deref();
     if (s.isArray()) {
         const com::Array& a = s.array();
         for (int32_t j = a.LBound(2); j <= a.UBound(2); ++j) {
-            entries += Cod2DServEsp(a.at(1, j), a.at(2, j));
+            entries += NamedField(LineName(g, line), "serviço especial",
+                                  [&] { return Cod2DServEsp(a.at(1, j), a.at(2, j)); });
             ++count;
         }
     }
@@ -91,26 +113,32 @@ void Cod2DEntries(const Variant& arrGuia, int32_t line, const Variant& services,
 
 std::string Cod2DLinha(const Variant& arrGuia, int32_t line, const std::string& entries, int32_t count) {
     const com::Array& g = arrGuia.deref().array();
-    auto f = [&](int32_t field) -> const Variant& { return g.at(field, line); };
+    const std::string where = LineName(g, line);
+    auto fill = [&](const char* name, int32_t field, int width) {
+        return NamedField(where, name, [&] { return ZeroFill(g.at(field, line), width); });
+    };
+    auto digit = [&](const char* name, int32_t field) {
+        return NamedField(where, name, [&] { return Digit(g.at(field, line)); });
+    };
     std::string s;
     s.reserve(55 + entries.size());
-    s += ZeroFill(f(0), 2);
-    s += ZeroFill(f(1), 3);
-    s += ZeroFill(f(11), 6);
-    s += ZeroFill(f(3), 7);
-    s += Digit(f(2));
-    s += Digit(f(6));
-    s += Digit(f(7));
-    s += Digit(f(8));
-    s += Digit(f(13));
-    s += Digit(f(14));
-    s += ZeroFill(f(15), 4);
-    s += Digit(f(9));
-    s += ZeroFill(f(17), 13);
-    s += Digit(f(18));
-    s += ZeroFill(f(19), 1);
-    s += ZeroFill(f(20), 9);
-    s += ZeroFill(std::to_string(count), 2);
+    s += fill("zona de taxação", 0, 2);
+    s += fill("produto", 1, 3);
+    s += fill("escalão de peso", 11, 6);
+    s += fill("quantidade", 3, 7);
+    s += digit("velocidade", 2);
+    s += digit("formato", 6);
+    s += digit("pré-tratamento", 7);
+    s += digit("desconto", 8);
+    s += digit("entrega sampling", 13);
+    s += digit("semanas de taxa especial", 14);
+    s += fill("quantidade de taxa especial", 15, 4);
+    s += digit("âmbito de distribuição", 9);
+    s += fill("código de campanha", 17, 13);
+    s += digit("divisão do remetente", 18);
+    s += fill("conteúdo", 19, 1);
+    s += fill("referência do cliente", 20, 9);
+    s += NamedField(where, "serviços especiais", [&] { return ZeroFill(std::to_string(count), 2); });
     s += entries;
     return s;
 }

@@ -16,12 +16,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/variant.h"
 #include "printing/library_version.h"
 
 namespace oq::printing {
+
+// Runs `make`; an error it raises is raised again with "<where>, <field>: "
+// before its description, so the message names the line and the field.
+std::string NamedField(const std::string& where, const char* field, const std::function<std::string()>& make);
 
 // The value's text preceded by "0"s up to `width` characters; Empty counts
 // as "". Raises 5 when the text is longer than `width`.

@@ -71,6 +71,39 @@ Variant ServicesIndex::For(int32_t lineNumber) const {
     }
 }
 
+PagePlan PlaceLines(const std::vector<LineNeed>& needs) {
+    PagePlan plan;
+    if (needs.empty()) return plan;
+    int32_t page = 1;
+    int32_t used = 0;  // rows used on the page
+    plan.rowsUsed.push_back(0);
+    auto nextPage = [&] {
+        ++page;
+        used = 0;
+        plan.rowsUsed.push_back(0);
+    };
+    for (const LineNeed& need : needs) {
+        LinePlace l;
+        const int32_t rows = std::max<int32_t>(1, need.rows);
+        if (used == kRowsPerPage) {
+            nextPage();
+        } else if (used == kRowsPerPage - 1 && need.leavesLastRow) {
+            nextPage();
+            l.moved = true;
+        }
+        for (int32_t k = 0; k < rows; ++k) {
+            if (k > 0 && used == kRowsPerPage) nextPage();
+            l.rows.push_back({page, used});
+            ++used;
+            plan.rowsUsed.back() = used;
+        }
+        l.endPage = page;
+        plan.lines.push_back(std::move(l));
+    }
+    plan.pages = page;
+    return plan;
+}
+
 GuideLayout LayOut(const Variant& arrGuia, const Variant& arrServEsp) {
     const Variant& g = arrGuia.deref();
     if (!g.isArray()) com::Raise(com::err::TypeMismatch);
@@ -79,35 +112,26 @@ GuideLayout LayOut(const Variant& arrGuia, const Variant& arrServEsp) {
     const int32_t last = a.UBound(2);
     if (last < a.LBound(2)) return layout;
     const ServicesIndex index(arrServEsp);
-    int32_t page = 1;
-    int32_t used = 0;  // rows used on the page
+    std::vector<LineNeed> needs;
     for (int32_t i = a.LBound(2); i <= last; ++i) {
         LineLayout l;
         l.line = i;
         l.services = index.For(vb::CLng(a.at(4, i)));
         l.rows = GroupServices(l.services);
         const int32_t need = std::max<int32_t>(1, static_cast<int32_t>(l.rows.size()));
-        if (used == kRowsPerPage) {
-            ++page;
-            used = 0;
-        } else if (used == kRowsPerPage - 1 && need > 1) {
-            ++page;
-            used = 0;
-            l.moved = true;
-        }
-        l.place = {page, used};
-        for (int32_t k = 0; k < need; ++k) {
-            if (k > 0 && used == kRowsPerPage) {
-                ++page;
-                used = 0;
-            }
-            if (k < static_cast<int32_t>(l.rows.size())) l.rowPlaces.push_back({page, used});
-            ++used;
-        }
-        l.endPage = page;
+        needs.push_back({need, need > 1});
         layout.lines.push_back(std::move(l));
     }
-    layout.pages = page;
+    const PagePlan plan = PlaceLines(needs);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        LineLayout& l = layout.lines[i];
+        const LinePlace& at = plan.lines[i];
+        l.moved = at.moved;
+        l.place = at.rows.front();
+        l.rowPlaces.assign(at.rows.begin(), at.rows.begin() + static_cast<std::ptrdiff_t>(l.rows.size()));
+        l.endPage = at.endPage;
+    }
+    layout.pages = plan.pages;
     return layout;
 }
 

@@ -75,4 +75,33 @@ private:
 // conversion's error for a line number or an amount that is not a number.
 GuideLayout LayOut(const com::Variant& arrGuia, const com::Variant& arrServEsp);
 
+// ---------------------------------------------------------------- placing rows on pages
+
+// What a line needs: its rows (at least 1: its own row and one more per
+// further row of services), and whether it leaves a page on which it would
+// stand on the twelfth row.
+struct LineNeed {
+    int32_t rows = 1;
+    bool leavesLastRow = false;
+};
+
+struct LinePlace {
+    bool moved = false;           // begins a new page: it did not fit the twelfth row
+    std::vector<RowPlace> rows;   // one per row it needs; rows[0] is the line's own row
+    int32_t endPage = 0;          // the page its last row stands on
+};
+
+struct PagePlan {
+    int32_t pages = 0;
+    std::vector<LinePlace> lines;
+    std::vector<int32_t> rowsUsed;  // per page (index page - 1): rows taken on it
+};
+
+// Places the lines one after the other: a line follows on the row after the
+// last row of the line before; a full page ends before the next line; a line
+// that would stand on the twelfth row and leaves it (need.leavesLastRow)
+// begins the next page; a line's rows that run past the twelfth go on from
+// the next page's first row.
+PagePlan PlaceLines(const std::vector<LineNeed>& needs);
+
 }  // namespace oq::printing

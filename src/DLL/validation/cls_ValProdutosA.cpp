@@ -81,6 +81,7 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
         const bool onlyPrinter = flag.isMissing() ? false : vb::CBool(flag);
         bool error = false;
         std::string report;
+        validation::PrintOutcome printed;
 
         if (arrays_.arrGuia.isArray()) {
             if (!onlyPrinter) {
@@ -108,7 +109,7 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
                     validation::AppendGuideSection(report, guide);
                 }
             }
-            if (!error && arrays_.arrGuia.isArray() && arrays_.arrCabecalho.isArray()) PrintLoadedGuide();
+            if (!error && arrays_.arrGuia.isArray() && arrays_.arrCabecalho.isArray()) printed = PrintLoadedGuide();
         }
 
         std::string path;
@@ -116,13 +117,14 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
             path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::LibraryFolder());
             GlobalFrameWork::EscreveFicheiro(path, report);
         }
+        if (printed.number != 0) return validation::PrintFailureDocument(path, printed.description);
         return validation::ResultDocument(error, path);
     } catch (...) {
         return validation::kUnavailableDocument;
     }
 }
 
-void cls_ValProdutosA::PrintLoadedGuide() {
+validation::PrintOutcome cls_ValProdutosA::PrintLoadedGuide() {
     const com::Array& header = arrays_.arrCabecalho.array();
     const int32_t nReq = vb::CLng(header.at(0, 0));
     const std::string dtRequisicao = vb::CStr(header.at(15, 0));
@@ -138,6 +140,7 @@ void cls_ValProdutosA::PrintLoadedGuide() {
     Imprime_Guias(printForm, impr, p.logo, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10],
                   c[11], c[12], c[13], c[14], c[15], p.circle, std::string(), nReq, 0, p.euro, p.cobrado,
                   p.ecAceitante, p.ponto, p.virgula, p.procComp, duplOrig, dtRequisicao, nDoc);
+    return lastPrint_;
 }
 
 void cls_ValProdutosA::Imprime_Guias(
@@ -172,9 +175,9 @@ void cls_ValProdutosA::Imprime_Guias(
     job.dtRequisicao = std::move(dtRequisicao);
     job.NGUIA_2 = std::move(NGUIA_2);
     try {
-        validation::HandOffToPrinting(*this, job);
+        lastPrint_ = validation::HandOffToPrinting(*this, job);
     } catch (...) {
-        // A print reports nothing to its caller.
+        lastPrint_ = {com::err::InvalidCall, "A guia não foi impressa."};
     }
     // The façade prints the guide it was loaded with once.
     arrays_ = GuideArrays{};

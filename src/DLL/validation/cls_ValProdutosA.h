@@ -5,6 +5,7 @@
 #pragma once
 
 #include "interfaces/_cls_ValProdutosA.h"
+#include "validation/print_handoff.h"
 
 class cls_ValProdutosA final : public _cls_ValProdutosA {
 public:
@@ -78,8 +79,10 @@ protected:
     const com::DispatchTable* Table() const override;
 
 private:
-    // Step 5 of ImprimeGuia: the print form, its pictures and Imprime_Guias.
-    void PrintLoadedGuide();
+    // Step 5 of ImprimeGuia: the print form, its pictures and Imprime_Guias;
+    // how the print ended.
+    validation::PrintOutcome PrintLoadedGuide();
 
     GuideArrays arrays_;
+    validation::PrintOutcome lastPrint_;  // of the last Imprime_Guias
 };

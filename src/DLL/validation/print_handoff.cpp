@@ -4,13 +4,33 @@
 
 #include "print/printers.h"
 #include "printing/cls_ImpressaoA.h"
+#include "printing/cod2d.h"
+#include "printing/page_ink.h"
 #include "records/cls_ParametroA.h"
 #include "validation/cls_ValProdutosA.h"
 #include "vb/convert.h"
 
 namespace validation {
 
-int32_t HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
+namespace {
+
+const char* const kNotPrinted = "A guia não foi impressa: ";
+
+// Every page's symbol data of one copy, each encoded with the print
+// parameters: raises, before any job starts, what would leave a page
+// without its symbol.
+void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
+    const std::vector<std::string> data =
+        cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
+    const oq::printing::SymbolSettings settings = cls_ImpressaoA::SymbolSettingsOf(arrays.arrParametros);
+    for (size_t page = 0; page < data.size(); ++page)
+        oq::printing::NamedField("Página " + std::to_string(page + 1), "código de barras",
+                                 [&] { return oq::printing::EncodeSymbol(data[page], settings); });
+}
+
+}  // namespace
+
+PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
     // The printing object gets its own copies of the guide's arrays.
     com::Ref<cls_ImpressaoA> printing = com::MakeRef<cls_ImpressaoA>();
     const cls_ValProdutosA::GuideArrays& arrays = facade.Arrays();
@@ -45,9 +65,11 @@ int32_t HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
         com::Variant parameterRows = arrays.arrParametros;
         parameters->PreencheObjecto(parameterRows);
 
+        const int16_t copies = vb::CInt(com::Variant(parameters->vGuiaNVias));
+        if (copies >= 1) CheckSymbols(arrays);
+
         printer->put_TrackDefault(false);
         Tracking tracking{*printer};
-        const int16_t copies = vb::CInt(com::Variant(parameters->vGuiaNVias));
         _cls_ImpressaoA::PrinterRef impressora = printer;
         std::string codCliente = job.CodCLiente;
         int32_t nReq = job.NReq;
@@ -67,19 +89,22 @@ int32_t HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
                 *pic[15], *job.CirculoAceiteConferido, *job.pic_euro, topY, leftX, *job.pict_cobrado,
                 *job.pict_ec_aceitante, *job.pict_ponto, *job.pict_virgula, *job.pic_procComp, *job.DuplOrig,
                 dtRequisicao, nGuia);
+            // The copy's own failure is logged already; it ends the print.
+            if (!printing->JobFailure().empty())
+                return {com::err::InvalidCall, kNotPrinted + printing->JobFailure()};
             if (*job.DuplOrig == std::numeric_limits<int32_t>::max()) com::Raise(com::err::Overflow);
             ++*job.DuplOrig;
         }
-        return 0;
+        return {};
     } catch (const com::Error& e) {
         // The copies printed stay printed; the user learns why the rest did not.
         std::string entry = "Imprime_Guias-Erro:" + e.description();
         printing->WriteLog(entry);
-        return e.number() != 0 ? e.number() : com::err::InvalidCall;
+        return {e.number() != 0 ? e.number() : com::err::InvalidCall, kNotPrinted + e.description()};
     } catch (const std::exception& e) {
         std::string entry = std::string("Imprime_Guias-Erro:") + e.what();
         printing->WriteLog(entry);
-        return com::err::InvalidCall;
+        return {com::err::InvalidCall, kNotPrinted + std::string(e.what())};
     }
 }
 

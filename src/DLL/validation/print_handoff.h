@@ -9,8 +9,11 @@
 //
 // HandOffToPrinting gives the printing object copies of the façade's arrays
 // (facade.Arrays()), sets the printer up, reads the copies and margins from
-// row 0 of arrParametros and prints every copy as a print job of its own.
-// No outcome travels back to the caller of ImprimeGuia.
+// row 0 of arrParametros, makes every page's symbol data and encodes it
+// (a guide whose pages cannot all carry their symbol prints nothing), and
+// prints every copy as a print job of its own. A copy that does not print
+// whole (a drawing member's error, the printer refusing the job) ends the
+// print. The outcome goes back to ImprimeGuia's result document.
 #pragma once
 
 #include <array>
@@ -46,8 +49,14 @@ struct PrintJob {
     std::string NGUIA_2;
 };
 
-// Prints the guide loaded in `facade`. Returns 0 when the print ran to its
-// end, else the number of the error that ended it (logged, never raised).
-int32_t HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job);
+// How a print ended: number 0 when every copy printed whole, else the
+// error's number and a Portuguese description (logged, never raised).
+struct PrintOutcome {
+    int32_t number = 0;
+    std::string description;
+};
+
+// Prints the guide loaded in `facade`.
+PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job);
 
 }  // namespace validation

@@ -114,6 +114,11 @@ std::string ResultDocument(bool error, const std::string& reportPath) {
            EscapeText(reportPath) + "</LOG_FILE></ITEM></LIST>";
 }
 
+std::string PrintFailureDocument(const std::string& reportPath, const std::string& description) {
+    return "<LIST><ITEM><ERRO_ID>" + std::to_string(kPrintFailedId) + "</ERRO_ID><LOG_FILE>" + EscapeText(reportPath) +
+           "</LOG_FILE><DESCRICAO>" + EscapeText(description) + "</DESCRICAO></ITEM></LIST>";
+}
+
 std::string ReportHeading(const Variant& arrCabecalho) {
     const Variant& v = arrCabecalho.deref();
     if (!v.isArray()) com::Raise(com::err::TypeMismatch);

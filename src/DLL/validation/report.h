@@ -18,6 +18,10 @@ namespace validation {
 // The result document of ImprimeGuia: error flag -1 or 0 and the report
 // path (escaped as XML text; empty when no report was written).
 std::string ResultDocument(bool error, const std::string& reportPath);
+// The result document of a print that failed (nothing or not every copy
+// printed): ERRO_ID -2, the report path and, in DESCRICAO, why.
+inline constexpr int32_t kPrintFailedId = -2;
+std::string PrintFailureDocument(const std::string& reportPath, const std::string& description);
 // The result of an unexpected failure.
 extern const char* const kUnavailableDocument;
 

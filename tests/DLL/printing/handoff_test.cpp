@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../../platform/print/pdf_tools.h"
 #include "ado/ado.h"
@@ -84,7 +85,13 @@ TEST_F(HandOffTest, EveryCopyIsItsOwnJobOnTheDefaultPrinter) {
         g.AddPlain(13);
         auto f = com::MakeRef<cls_ValProdutosA>();
         Load(*f, g);
-        EXPECT_EQ(PrintOnly(*f), kPrinted);
+        const std::string result = PrintOnly(*f);
+        if (c.logged) {
+            // A print that failed is not reported as printed.
+            EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
+        } else {
+            EXPECT_EQ(result, kPrinted);
+        }
         ASSERT_EQ(jobs().size(), c.labels.size());
         for (size_t j = 0; j < c.labels.size(); ++j) {
             EXPECT_TRUE(jobs()[j].finished);
@@ -132,19 +139,125 @@ TEST_F(HandOffTest, MarginsShiftThePageButNotTheSymbolsRightEdge) {
     EXPECT_NEAR(top, 12 * kTw, 0.01);
 }
 
+// A guide whose pages cannot all carry their symbol prints nothing: the
+// result document says why, naming the line and field, and the log has it.
+TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(Guide&)> make;
+        const char* description;  // part of the result's description
+    };
+    auto line = [](std::function<void(Line&)> change) {
+        return [change](Guide& g) {
+            g.AddPlain(2);
+            Line l;
+            change(l);
+            g.Add(l);
+            g.AddPlain(13);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a customer reference over 9 characters", line([](Line& l) { l.reference = "1234567890"; }),
+         "Linha 3, referência do cliente:"},
+        {"a campaign code over 13 characters", line([](Line& l) { l.campaign = "CAMPANHA-2026-X"; }),
+         "Linha 3, código de campanha:"},
+        {"a sampling code of two digits", line([](Line& l) { l.sampling = "12"; }), "Linha 3, entrega sampling:"},
+        {"a mode text that is not one of the options",
+         [](Guide& g) {
+             g.Params({"2", "1", "24", "0", "5", "T", "0", "0", "1", "0", "0", "89"});
+             g.AddPlain(14);
+         },
+         "Parâmetros do código de barras, modo:"},
+        {"a symbol the settings cannot hold",
+         [](Guide& g) {
+             g.Params({"2", "1", "1", "3", "8", "1", "0", "0", "1", "0", "0", "89"});
+             g.AddPlain(14);
+         },
+         "Página 1, código de barras:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Guide g = Guide::Worked();
+        c.make(g);
+        auto f = com::MakeRef<cls_ValProdutosA>();
+        Load(*f, g);
+        const std::string result = PrintOnly(*f);
+        EXPECT_EQ(result.find("<ERRO_ID>0</ERRO_ID>"), std::string::npos) << result;
+        EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
+        EXPECT_NE(result.find("<DESCRICAO>A guia não foi impressa: "), std::string::npos) << result;
+        EXPECT_NE(result.find(c.description), std::string::npos) << result;
+        size_t pages = 0;
+        for (const auto& j : jobs()) pages += j.pages.size();
+        EXPECT_EQ(pages, 0u);
+        const auto log = logLines();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("\tImprime_Guias-Erro:"), std::string::npos) << log[0];
+    }
+}
+
+// A printer that takes the pages and then refuses the job, as a spooler
+// that rejects it does.
+class RefusingPrinter : public print::Recorder {
+public:
+    using print::Recorder::Recorder;
+    std::unique_ptr<print::JobSink> StartJob(const print::JobSettings& settings) override {
+        class Sink : public print::JobSink {
+        public:
+            explicit Sink(std::unique_ptr<print::JobSink> inner) : inner_(std::move(inner)) {}
+            void BeginPage(const print::PageSetup& s) override { inner_->BeginPage(s); }
+            void EndPage() override { inner_->EndPage(); }
+            void Text(double x, double y, std::string_view t, const print::FontSpec& f, int32_t c, double w,
+                      double h) override {
+                inner_->Text(x, y, t, f, c, w, h);
+            }
+            void Line(double a, double b, double c, double d, const print::Pen& p) override { inner_->Line(a, b, c, d, p); }
+            void Box(double a, double b, double c, double d, const print::Pen& p, const print::Fill& f) override {
+                inner_->Box(a, b, c, d, p, f);
+            }
+            void Ellipse(double cx, double cy, double rx, double ry, bool arc, double s, double e, bool sc, bool ec,
+                         const print::Pen& p, const print::Fill& f) override {
+                inner_->Ellipse(cx, cy, rx, ry, arc, s, e, sc, ec, p, f);
+            }
+            void PaintPicture(double x, double y, double w, double h, const print::Picture& pic, double sx, double sy,
+                              double sw, double sh) override {
+                inner_->PaintPicture(x, y, w, h, pic, sx, sy, sw, sh);
+            }
+            std::string Finish() override {
+                inner_->Abort();
+                com::Raise(com::err::InvalidCall, "A impressora Recusa recusou o trabalho.");
+            }
+            void Abort() override { inner_->Abort(); }
+
+        private:
+            std::unique_ptr<print::JobSink> inner_;
+        };
+        return std::make_unique<Sink>(print::Recorder::StartJob(settings));
+    }
+};
+
+TEST_F(HandOffTest, APrinterThatRefusesTheJobIsReportedAsAFailure) {
+    auto refusing = std::make_shared<RefusingPrinter>("Recusa");
+    print::AddDevice(refusing);
+    print::SetDefaultPrinter("Recusa");
+    Guide g = Guide::Worked();
+    g.AddPlain(3);
+    auto f = com::MakeRef<cls_ValProdutosA>();
+    Load(*f, g);
+    const std::string result = PrintOnly(*f);
+    print::SetDefaultPrinter(rec_->Name());
+    print::RemoveDevice("Recusa");
+    EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
+    EXPECT_NE(result.find("A impressora Recusa recusou o trabalho."), std::string::npos) << result;
+    EXPECT_FALSE(logLines().empty());
+}
+
 // ---------------------------------------------------------------- from the database to the PDF printer
 
 class SavedGuideTest : public PrintingTest {
 protected:
     SavedGuideTest() : registry_("QUILLAROS_REGISTRY", dir_.file("classes.reg")) {
-        fs::create_directories(dir_.path() / "home");
-        const std::string db = dir_.file("home/Tarvelas200_5_3_13.mdb");
-        ado::CreateDatabase(db, "QRW7315");
-        conn_ = ado::Connection::New();
-        conn_->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315;");
-        oq::CreateSchema(*conn_);
-        testsupport::WriteFile(dir_.path() / "home" / "Orvane_Quillar.Ini",
-                               "[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\r\n");
+        conn_ = MakeDatabase();
         EXPECT_EQ(DllRegisterServer(), com::S_OK);
         print::SetDefaultPrinter(print::kPdfPrinterName);
     }
@@ -225,11 +338,6 @@ protected:
 };
 
 TEST_F(SavedGuideTest, ASavedGuidePrintsEveryCopyToThePdfPrinter) {
-    exec("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Cod_Postal, Desig_Postal, "
-         "NContribuinte) VALUES (3, 4567, 'Empresa Exemplo, Lda', 0, 'Rua das Flores 10', '1000-001', 'LISBOA', "
-         "'501234567')");
-    exec("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, bActivo) "
-         "VALUES (3, 123456, 'C', 1, '345', 1)");
     exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Id_Req_Anual, Cod_Cliente, Cod_Contrato, CodigoTerceiro, D_Req, "
          "Pagamento, Credenciado, N_Credencial, Observacoes, N_Req2, nCompromisso) VALUES (41, 3, 12, 4567, 123456, "
          "'89', '2026-02-14 00:00:00', 0, 1, '345', 'Manusear com cuidado', 55, '77')");

@@ -4,6 +4,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "vb/strings.h"
 #include "printing/FormImpressao.h"
 #include "printing/print_log.h"
+#include "records/schema.h"
 #include "vb/datetime.h"
 #include "vb/textfile.h"
 
@@ -259,6 +261,29 @@ void PrintingTest::PrintCopy(double topY, double leftX, int32_t copy, const std:
                                  c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15], pics_.circle, pics_.euro,
                                  topY, leftX, pics_.cobrado, pics_.ecAceitante, pics_.ponto, pics_.virgula,
                                  pics_.procComp, copy, dt, nguia);
+}
+
+void PrintingTest::StartOver() {
+    rec_->Clear();
+    messages_.clear();
+    std::filesystem::remove(dir_.path() / "Orvane_Quillar.log");
+}
+
+com::Ref<ado::Connection> PrintingTest::MakeDatabase() {
+    std::filesystem::create_directories(dir_.path() / "home");
+    const std::string db = dir_.file("home/Tarvelas200_5_3_13.mdb");
+    ado::CreateDatabase(db, "QRW7315");
+    com::Ref<ado::Connection> conn = ado::Connection::New();
+    conn->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315;");
+    oq::CreateSchema(*conn);
+    testsupport::WriteFile(dir_.path() / "home" / "Orvane_Quillar.Ini",
+                           "[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\r\n");
+    conn->Execute("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Cod_Postal, "
+                  "Desig_Postal, NContribuinte) VALUES (3, 4567, 'Empresa Exemplo, Lda', 0, 'Rua das Flores 10', "
+                  "'1000-001', 'LISBOA', '501234567')");
+    conn->Execute("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, "
+                  "bActivo) VALUES (3, 123456, 'C', 1, '345', 1)");
+    return conn;
 }
 
 std::vector<std::string> PrintingTest::logLines() const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/ado.h"
 #include "com/hooks.h"
 #include "print/printer.h"
 #include "print/printers.h"
@@ -136,6 +137,12 @@ protected:
     const print::RecordedPage& page(size_t job, size_t page) const { return rec_->Jobs().at(job).pages.at(page); }
     // Lines of the printing log.
     std::vector<std::string> logLines() const;
+    // Before another case in one test: no jobs, no messages, no log.
+    void StartOver();
+    // A database with every table in the data folder, which the library
+    // opens through the settings file there; with customer 4567 (id 3) and
+    // its contract 123456 (JPP credential, credential 345).
+    com::Ref<ado::Connection> MakeDatabase();
 
     testsupport::TempDir dir_;
     testsupport::ScopedEnv home_;
