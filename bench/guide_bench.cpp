@@ -1,6 +1,8 @@
 // Saving and loading a guide of 500 lines with 2 special services each,
-// through the library's classes, beside the same rows inserted with plain
-// SQLite statements in one transaction. Prints medians against the targets.
+// through the library's classes, beside the same work done with plain SQLite
+// statements: the rows inserted in one transaction, and the rows read back
+// in the shape the guide reads them (the header, its lines, then each line's
+// services), every value copied out. Prints medians against the targets.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -94,13 +96,78 @@ void PlainInsert(sqlite3* db, int32_t nreq) {
     exec("COMMIT");
 }
 
+// A value read from a column, kept as the plain reader would keep it.
+struct PlainValue {
+    int type = SQLITE_NULL;
+    sqlite3_int64 whole = 0;
+    double number = 0;
+    std::string text;
+};
+using PlainRow = std::vector<PlainValue>;
+
+void ReadRow(sqlite3_stmt* st, PlainRow& row) {
+    const int n = sqlite3_column_count(st);
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PlainValue& v = row[static_cast<size_t>(i)];
+        v.type = sqlite3_column_type(st, i);
+        switch (v.type) {
+            case SQLITE_INTEGER: v.whole = sqlite3_column_int64(st, i); break;
+            case SQLITE_FLOAT: v.number = sqlite3_column_double(st, i); break;
+            case SQLITE_NULL: break;
+            default:
+                v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                              static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        }
+    }
+}
+
+// The guide's rows read with prepared statements in the library's shape: one
+// query for the header, one for the lines, one per line for its services.
+// Returns the number of lines read.
+size_t PlainLoad(sqlite3* db, int32_t nreq) {
+    sqlite3_stmt *cab, *lin, *svc;
+    sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Cab WHERE N_Req = ?", -1, &cab, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Linha WHERE N_Req = ? ORDER BY N_Linha", -1, &lin, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT CodigoServicoEspecial, Valor FROM Tbl_Linha_ServicoEspecial "
+                       "WHERE N_Req = ? AND N_Linha = ?",
+                       -1, &svc, nullptr);
+    struct Line {
+        PlainRow values;
+        std::vector<PlainRow> services;
+    };
+    PlainRow header;
+    std::vector<Line> lines;
+    sqlite3_bind_int(cab, 1, nreq);
+    if (sqlite3_step(cab) == SQLITE_ROW) ReadRow(cab, header);
+    sqlite3_bind_int(lin, 1, nreq);
+    while (sqlite3_step(lin) == SQLITE_ROW) {
+        lines.emplace_back();
+        ReadRow(lin, lines.back().values);
+    }
+    for (Line& line : lines) {
+        sqlite3_reset(svc);
+        sqlite3_bind_int(svc, 1, nreq);
+        sqlite3_bind_int64(svc, 2, line.values[1].whole);
+        while (sqlite3_step(svc) == SQLITE_ROW) {
+            line.services.emplace_back();
+            ReadRow(svc, line.services.back());
+        }
+    }
+    sqlite3_finalize(cab);
+    sqlite3_finalize(lin);
+    sqlite3_finalize(svc);
+    return lines.size();
+}
+
 }  // namespace
 
 int main() {
     bench::DataFolder folder("quillar-bench");
     const std::string db = folder.db();
 
-    std::vector<double> save, load, plain;
+    std::vector<double> save, load, plain, plainLoad;
     int32_t next = 1;
     for (int run = 0; run < kRuns; ++run) {
         auto g = BuildGuide(next);
@@ -120,14 +187,22 @@ int main() {
         const int32_t nreq = next++;
         plain.push_back(TimeMs([&] { PlainInsert(raw, nreq); }));
     }
+    for (int run = 0; run < kRuns; ++run) {
+        plainLoad.push_back(TimeMs([&] {
+            if (PlainLoad(raw, 1 + run) != kLines) std::abort();
+        }));
+    }
     sqlite3_close(raw);
 
-    const double s = Median(save), l = Median(load), p = Median(plain);
+    const double s = Median(save), l = Median(load), p = Median(plain), pl = Median(plainLoad);
     std::printf("Guide of %d lines with 2 special services each, median of %d runs\n", kLines, kRuns);
     std::printf("  %-34s %8.2f ms   target < 50 ms      %s\n", "save (DoSave)", s, s < 50 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms   target < 30 ms      %s\n", "load (SelectMe)", l, l < 30 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);
     std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", s / p,
                 s / p < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f ms\n", "plain SQLite read, same queries", pl);
+    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "load / plain read", l / pl,
+                l / pl < 3 ? "ok" : "MISSED");
     return 0;
 }

@@ -161,7 +161,7 @@ com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
     std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana, int16_t M_TaxEsp_Quantidade,
     std::string N_Ambito_Distrib, std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
     std::string conteudo, std::string reclie, com::Variant IsNew) {
-    auto line = com::MakeRef<cls_Guia_Linha>();
+    auto line = com::MakeRef<cls_Guia_Linha>(myConn);
     line->vNReq = vNReq;
     line->vNLinha = N_Linha;
     line->vA_Zona_Taxacao = std::move(A_Zona_Taxacao);

@@ -4,7 +4,7 @@
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 
-cls_Guia_Linha::cls_Guia_Linha() {
+cls_Guia_Linha::cls_Guia_Linha(const com::Ref<ado::Connection>& beside) {
     vNReq = 0;
     vNLinha = 0;
     vA_Zona_Taxacao = "0";
@@ -23,7 +23,7 @@ cls_Guia_Linha::cls_Guia_Linha() {
     vToDelete = false;
     vIsNew = true;
     mColSEspecial = com::Collection::New();
-    mdl_Biz::OpenConnection(myConn);
+    mdl_Biz::OpenConnectionBeside(myConn, beside);
 }
 
 cls_Guia_Linha::~cls_Guia_Linha() {
@@ -163,7 +163,7 @@ void cls_Guia_Linha::AddSEspecial(std::string Cod_Servico_Especial, com::Variant
 }
 
 void cls_Guia_Linha::AddSEspecial(const std::string& code, const com::Variant& cents, bool isNew, bool toDelete) {
-    auto s = com::MakeRef<cls_Guia_SEspecial>();
+    auto s = com::MakeRef<cls_Guia_SEspecial>(myConn);
     s->vNReq = vNReq;
     s->vNLinha = vNLinha;
     s->vCodigoServicoEspecial = code;

@@ -6,7 +6,9 @@
 class cls_Guia_Linha final : public _cls_Guia_Linha {
 public:
     static constexpr const char* CLSID = "{65BD5ED5-C2F8-59DA-BD6E-0F93988DD5AD}";
-    cls_Guia_Linha();
+    // A line made by a guide opens its connection on the guide's database
+    // (mdl_Biz::OpenConnectionBeside); one made alone takes the settings.
+    explicit cls_Guia_Linha(const com::Ref<ado::Connection>& beside = {});
     ~cls_Guia_Linha() override;
     std::string_view ClassName() const override { return "cls_Guia_Linha"; }
 

@@ -2,14 +2,14 @@
 
 #include "records/mdl_Biz.h"
 
-cls_Guia_SEspecial::cls_Guia_SEspecial() {
+cls_Guia_SEspecial::cls_Guia_SEspecial(const com::Ref<ado::Connection>& beside) {
     vNReq = 0;
     vNLinha = 0;
     vCodigoServicoEspecial = "0";
     vValor = "0";
     vToDelete = false;
     vIsNew = true;
-    mdl_Biz::OpenConnection(myConn);
+    mdl_Biz::OpenConnectionBeside(myConn, beside);
 }
 
 cls_Guia_SEspecial::~cls_Guia_SEspecial() { mdl_Biz::CloseConnection(myConn); }

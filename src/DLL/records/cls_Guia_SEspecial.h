@@ -6,7 +6,9 @@
 class cls_Guia_SEspecial final : public _cls_Guia_SEspecial {
 public:
     static constexpr const char* CLSID = "{B819C058-4A4B-5519-B534-2462C0EF45A7}";
-    cls_Guia_SEspecial();
+    // A service made by a line opens its connection on the line's database
+    // (mdl_Biz::OpenConnectionBeside); one made alone takes the settings.
+    explicit cls_Guia_SEspecial(const com::Ref<ado::Connection>& beside = {});
     ~cls_Guia_SEspecial() override;
     std::string_view ClassName() const override { return "cls_Guia_SEspecial"; }
 

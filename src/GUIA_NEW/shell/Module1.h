@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ado/ado.h"
+#include "com/settings.h"
 #include "com/variant.h"
 
 class QComboBox;
@@ -44,15 +45,15 @@ bool Main();
 // dialogs and pointer (done by Main; repeated calls change nothing).
 void InstallHostHooks();
 
-// Reads Conn and DirBD of section Quillaro of the settings file, by the same
-// reader, at the same place and with the same 399-character cut as the
-// library, and completes gConnString with the password clause (password:
-// DBPassword, or the default). Tells the user and returns false when there
-// is no connection string.
+// Reads Conn and DirBD of section Quillaro of the settings file through the
+// platform's settings reader, the one the library uses (com::settings::Read:
+// same place, same 399-character cut), and completes gConnString with the
+// password clause (password: DBPassword, or the default). Tells the user and
+// returns false when there is no connection string.
 bool ReadIni();
-extern const char* const kIniErrorText;
-extern const char* const kIniErrorTitle;
-inline constexpr size_t kIniBuffer = 400;
+inline constexpr const char* kIniErrorText = com::settings::kIniErrorText;
+inline constexpr const char* kIniErrorTitle = com::settings::kIniErrorTitle;
+inline constexpr size_t kIniBuffer = com::settings::kValueBuffer;
 
 // The instance lock: a file in the user's runtime folder.
 QString InstanceLockPath();

@@ -37,8 +37,11 @@ constexpr const char* kDuplicateText =
 constexpr int kVerifierRounds = 20000;
 constexpr int kBusyTimeoutMs = 5000;
 
-// The physical handles of this thread, by canonical file path.
+// The physical handles of this thread, by canonical file path, and by the
+// path as connection strings gave it (so that opening again by the same name
+// needs one look at the file, not its canonical path).
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
+thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handlesByName;
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -233,8 +236,14 @@ void CheckPassword(Handle& handle, const std::string& password) {
     if (!ok) RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kProviderSource);
 }
 
-// Opens (or finds) the shared handle of an existing database file.
-std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password) {
+// Opens (or finds) the shared handle of an existing database file; `seen` is
+// what stat said of `path` a moment ago.
+std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
+    // Opened by this name before, and still the same file.
+    if (auto it = t_handlesByName.find(path); it != t_handlesByName.end()) {
+        auto h = it->second.lock();
+        if (h && h->device == seen.st_dev && h->inode == seen.st_ino) return h;
+    }
     std::error_code ec;
     fs::path canonical = fs::canonical(fs::path(path), ec);
     std::string key = ec ? path : canonical.string();
@@ -286,9 +295,11 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
 }
 
 void ForgetExpiredHandles() {
-    for (auto it = t_handles.begin(); it != t_handles.end();) {
-        if (it->second.expired()) it = t_handles.erase(it);
-        else ++it;
+    for (auto* map : {&t_handles, &t_handlesByName}) {
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second.expired()) it = map->erase(it);
+            else ++it;
+        }
     }
 }
 
@@ -478,20 +489,24 @@ void Connection::put_ConnectionString(std::string s) {
 
 void Connection::Open(const std::string& connectionString) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
-    const std::string password = ConnectionStringValue(connectionString, "Jet OLEDB:Database Password");
-    const std::string path = ConnectionStringValue(connectionString, "Data Source");
+    std::string password, path;
+    for (auto& [name, v] : ParseConnectionString(connectionString)) {  // the last one of each counts
+        if (name == "data source") path = std::move(v);
+        else if (name == "jet oledb:database password") password = std::move(v);
+    }
     try {
         if (path.empty())
             RaiseAdo(E_FAIL, "The connection string does not name the database file (Data Source).",
                      kProviderSource);
-        std::error_code ec;
-        if (!fs::exists(fs::path(path), ec) || fs::is_directory(fs::path(path), ec))
+        struct stat seen {};
+        if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
 
-        std::shared_ptr<Handle> h = AcquireHandle(path, password);
+        std::shared_ptr<Handle> h = AcquireHandle(path, password, seen);
         if (!jet::Find(h.get())) {
             CheckPassword(*h, password);
             t_handles[h->path()] = h;
+            t_handlesByName[path] = h;
         }
         handle_ = std::move(h);
     } catch (const com::Error& e) {
@@ -499,6 +514,15 @@ void Connection::Open(const std::string& connectionString) {
     }
     connectionString_ = connectionString;
     dataSource_ = path;
+    savepoints_.clear();
+}
+
+void Connection::OpenBeside(const Connection& other) {
+    if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    other.requireOpen();
+    handle_ = other.handle_;
+    connectionString_ = other.connectionString_;
+    dataSource_ = other.dataSource_;
     savepoints_.clear();
 }
 

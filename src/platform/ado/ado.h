@@ -112,6 +112,11 @@ public:
 
     // Raises 3705 when already open. Never creates the database file.
     void Open(const std::string& connectionString);
+    // Opens this connection on the database `other` has open, with the same
+    // connection string, without looking for the file or checking the
+    // password again (`other` did both). Its transactions are its own, as
+    // after Open. Raises 3705 when this one is open, 3704 when `other` is not.
+    void OpenBeside(const Connection& other);
     // Rolls back this connection's open transactions; closing the last
     // connection of a file closes the physical handle. Raises 3704 when the
     // connection is not open (as the provider did).
