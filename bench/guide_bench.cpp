@@ -2,7 +2,7 @@
 // through the library's classes, beside the same work done with plain SQLite
 // statements: the rows inserted in one transaction, and the rows read back
 // in the shape the guide reads them (the header, its lines, then each line's
-// services), every value copied out. Prints medians against the targets.
+// services, in one read transaction), every value copied out. Prints medians against the targets.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kLines = 500;
 constexpr int kRuns = 15;
+constexpr int kLoadRuns = 45;
 
 using bench::Median;
 using bench::TimeMs;
@@ -123,7 +124,8 @@ void ReadRow(sqlite3_stmt* st, PlainRow& row) {
 }
 
 // The guide's rows read with prepared statements in the library's shape: one
-// query for the header, one for the lines, one per line for its services.
+// query for the header, one for the lines, one per line for its services,
+// all in one read transaction.
 // Returns the number of lines read.
 size_t PlainLoad(sqlite3* db, int32_t nreq) {
     sqlite3_stmt *cab, *lin, *svc;
@@ -139,6 +141,7 @@ size_t PlainLoad(sqlite3* db, int32_t nreq) {
     };
     PlainRow header;
     std::vector<Line> lines;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one state of the database, as the library reads it
     sqlite3_bind_int(cab, 1, nreq);
     if (sqlite3_step(cab) == SQLITE_ROW) ReadRow(cab, header);
     sqlite3_bind_int(lin, 1, nreq);
@@ -155,6 +158,7 @@ size_t PlainLoad(sqlite3* db, int32_t nreq) {
             ReadRow(svc, line.services.back());
         }
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(cab);
     sqlite3_finalize(lin);
     sqlite3_finalize(svc);
@@ -170,15 +174,8 @@ int main() {
     std::vector<double> save, load, plain, plainLoad;
     int32_t next = 1;
     for (int run = 0; run < kRuns; ++run) {
-        auto g = BuildGuide(next);
+        auto g = BuildGuide(next++);
         save.push_back(TimeMs([&] { g->DoSave(); }));
-        const int32_t saved = next++;
-        g.reset();
-        load.push_back(TimeMs([&] {
-            auto r = com::MakeRef<cls_Guia_Cabecalho>();
-            r->SelectMe(saved);
-            if (r->mColLinha->Count() != kLines) std::abort();
-        }));
     }
     sqlite3* raw = nullptr;
     sqlite3_open(db.c_str(), &raw);
@@ -187,15 +184,24 @@ int main() {
         const int32_t nreq = next++;
         plain.push_back(TimeMs([&] { PlainInsert(raw, nreq); }));
     }
-    for (int run = 0; run < kRuns; ++run) {
+    // The library's load and the plain read take turns on the same guides,
+    // so that whatever else the machine does weighs on both alike.
+    for (int run = 0; run < kLoadRuns; ++run) {
+        const int32_t saved = 1 + run % kRuns;
+        load.push_back(TimeMs([&] {
+            auto r = com::MakeRef<cls_Guia_Cabecalho>();
+            r->SelectMe(saved);
+            if (r->mColLinha->Count() != kLines) std::abort();
+        }));
         plainLoad.push_back(TimeMs([&] {
-            if (PlainLoad(raw, 1 + run) != kLines) std::abort();
+            if (PlainLoad(raw, saved) != kLines) std::abort();
         }));
     }
     sqlite3_close(raw);
 
     const double s = Median(save), l = Median(load), p = Median(plain), pl = Median(plainLoad);
-    std::printf("Guide of %d lines with 2 special services each, median of %d runs\n", kLines, kRuns);
+    std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d)\n", kLines, kRuns,
+                kLoadRuns);
     std::printf("  %-34s %8.2f ms   target < 50 ms      %s\n", "save (DoSave)", s, s < 50 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms   target < 30 ms      %s\n", "load (SelectMe)", l, l < 30 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);

@@ -132,6 +132,13 @@ com::Variant cls_Guia_Cabecalho::SelectLista(com::Ref<ado::Recordset>& rs) {
 }
 
 com::Ref<_cls_Guia_Cabecalho> cls_Guia_Cabecalho::SelectMe(int32_t NReq) {
+    // One read transaction: the header, lines and services come from one
+    // state of the database, whatever another program saves meanwhile.
+    oq::InTransaction(myConn, [&] { LoadGuide(NReq); });
+    return {};
+}
+
+void cls_Guia_Cabecalho::LoadGuide(int32_t NReq) {
     com::Ref<ado::Recordset> rs = oq::OpenRecordset(myConn, "SELECT * FROM Tbl_Cab WHERE N_Req = ?", {NReq});
     // Without a stored guide the first read fails before any member changes.
     vNReq = vb::CLng(rs->Value("N_Req"));
@@ -152,7 +159,6 @@ com::Ref<_cls_Guia_Cabecalho> cls_Guia_Cabecalho::SelectMe(int32_t NReq) {
     vNCompromisso = vb::CStr(oq::FieldOr(rs, "nCompromisso", ""));
     vIsNew = false;
     FillColLinha();
-    return {};
 }
 
 com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(

@@ -56,6 +56,7 @@ protected:
 private:
     void DoInsert();
     void DoUpdate();
+    void LoadGuide(int32_t NReq);
     int32_t MaxOf(const std::string& sql, std::vector<com::Variant> params);
     com::Ref<ado::Connection> myConn;
 };
