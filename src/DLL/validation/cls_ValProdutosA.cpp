@@ -113,7 +113,7 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
 
         std::string path;
         if (!onlyPrinter) {
-            path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::LibraryFolder());
+            path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::OutputFolder());
             GlobalFrameWork::EscreveFicheiro(path, report);
         }
         return validation::ResultDocument(error, path);

@@ -219,18 +219,8 @@ double TwipsToMm(const com::Variant& twips) {
 }
 
 int FileStatus(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || ec) return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return -1;
-    return size > 0 ? 1 : 0;
-}
-
-int64_t FileSize(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || ec) return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    return ec ? -1 : static_cast<int64_t>(size);
+    const int64_t size = FileSize(path);
+    return size < 0 ? -1 : size > 0 ? 1 : 0;
 }
 
 std::string LogPath() {

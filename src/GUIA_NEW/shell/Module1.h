@@ -11,6 +11,7 @@
 #include "ado/ado.h"
 #include "com/settings.h"
 #include "com/variant.h"
+#include "vb/textfile.h"
 
 class QComboBox;
 
@@ -112,8 +113,8 @@ double TwipsToMm(const com::Variant& twips);
 // such path, a folder, an invalid path). Never raises.
 int FileStatus(const std::string& path);
 // The size of a file in bytes, -1 when there is no such file (a folder is
-// not a file).
-int64_t FileSize(const std::string& path);
+// not a file): vb::FileSize.
+using vb::FileSize;
 
 // The program's log: Quillaros.log beside the settings file, rotated to
 // Quillaros.old above 2,000,000 bytes. Written by the library's writer;

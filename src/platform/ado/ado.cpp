@@ -183,12 +183,6 @@ bool HasSqliteHeader(const std::string& path) {
     return std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
-std::string TextColumn(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
-             : std::string();
-}
-
 std::string QuickDigest(const std::string& salt, const std::string& password) {
     return QCryptographicHash::hash(QByteArray::fromStdString("quick:" + salt + password),
                                     QCryptographicHash::Sha256)
@@ -220,8 +214,8 @@ void CheckPassword(Handle& handle, const std::string& password) {
     rc = sqlite3_step(read);
     bool ok = false;
     if (rc == SQLITE_ROW) {
-        const std::string salt = TextColumn(read, 0);
-        const std::string verifier = TextColumn(read, 1);
+        const std::string salt = ColumnText(read, 0);
+        const std::string verifier = ColumnText(read, 1);
         Handle::Verified& known = t_verified[handle.path()];
         if (!known.quick.empty() && known.salt == salt && known.verifier == verifier)
             ok = ConstantTimeEquals(QuickDigest(salt, password), known.quick);
@@ -643,11 +637,6 @@ bool ReturnsRows(sqlite3* db, const std::string& sql) {
     }
 }
 
-Variant CountVariant(int64_t n) {
-    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
-    return Variant(static_cast<double>(n));
-}
-
 bool Given(const Variant& v) { return !v.deref().isMissing(); }
 
 }  // namespace
@@ -676,7 +665,7 @@ const com::DispatchTable* Connection::Table() const {
                          if (!Given(a[0])) com::Raise(com::err::ArgNotOptional);
                          const std::string sql = vb::CStr(a[0].deref());
                          if (ReturnsRows(c.handle_->db(), sql)) return Variant(c.Query(sql));
-                         Variant n = CountVariant(c.Execute(sql));
+                         Variant n = vb::LongOrDouble(c.Execute(sql));
                          if (a[1].isByRef()) a[1].assign(n);
                          return n;
                      })

@@ -111,6 +111,11 @@ double RoundHalfEven(double d) {
 
 int16_t CInt(const Variant& v) { return static_cast<int16_t>(ToWhole(v, INT16_MIN, INT16_MAX)); }
 
+Variant LongOrDouble(int64_t n) {
+    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
+    return Variant(static_cast<double>(n));
+}
+
 int32_t CLng(const Variant& v) { return static_cast<int32_t>(ToWhole(v, INT32_MIN, INT32_MAX)); }
 
 double CDbl(const Variant& v) {
