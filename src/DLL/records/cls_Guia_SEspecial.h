@@ -12,12 +12,7 @@ public:
     ~cls_Guia_SEspecial() override;
     std::string_view ClassName() const override { return "cls_Guia_SEspecial"; }
 
-    OQ_PROP(int32_t, vNReq)
-    OQ_PROP(int16_t, vNLinha)
-    OQ_PROP(std::string, vCodigoServicoEspecial)
-    OQ_PROP(std::string, vValor)
-    OQ_PROP(bool, vToDelete)
-    OQ_PROP(bool, vIsNew)
+    OQ_GUIA_SESPECIAL_PROPS(OQ_PROP, OQ_PROP_REF)
 
     void DoDelete() override;
     int16_t DoSave() override;
