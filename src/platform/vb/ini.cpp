@@ -1,5 +1,7 @@
 #include "vb/ini.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -13,6 +15,9 @@ namespace {
 bool NamesMatch(std::string_view a, std::string_view b) { return EqualsNoCaseAscii(TrimBlanks(a), TrimBlanks(b)); }
 
 bool ReadAll(const std::string& path, std::string& out) {
+    // Only a regular file is read: a pipe or a device would block or never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     std::ostringstream s;
