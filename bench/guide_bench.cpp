@@ -172,20 +172,17 @@ int main() {
     const std::string db = folder.db();
 
     std::vector<double> save, load, plain, plainLoad;
-    int32_t next = 1;
-    for (int run = 0; run < kRuns; ++run) {
-        auto g = BuildGuide(next++);
-        save.push_back(TimeMs([&] { g->DoSave(); }));
-    }
     sqlite3* raw = nullptr;
     sqlite3_open(db.c_str(), &raw);
     sqlite3_busy_timeout(raw, 5000);
+    // The library and plain SQLite take turns, saving guides 1 to kRuns and
+    // kRuns + 1 on, then loading and reading the library's guides, so that
+    // whatever else the machine does weighs on both alike.
     for (int run = 0; run < kRuns; ++run) {
-        const int32_t nreq = next++;
-        plain.push_back(TimeMs([&] { PlainInsert(raw, nreq); }));
+        auto g = BuildGuide(1 + run);
+        save.push_back(TimeMs([&] { g->DoSave(); }));
+        plain.push_back(TimeMs([&] { PlainInsert(raw, kRuns + 1 + run); }));
     }
-    // The library's load and the plain read take turns on the same guides,
-    // so that whatever else the machine does weighs on both alike.
     for (int run = 0; run < kLoadRuns; ++run) {
         const int32_t saved = 1 + run % kRuns;
         load.push_back(TimeMs([&] {
@@ -200,15 +197,23 @@ int main() {
     sqlite3_close(raw);
 
     const double s = Median(save), l = Median(load), p = Median(plain), pl = Median(plainLoad);
+    // Each ratio is the median of the ratios of the turns taken side by side,
+    // which a busy machine disturbs far less than the ratio of two medians.
+    auto pairedRatio = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
+        return Median(r);
+    };
+    const double sp = pairedRatio(save, plain), lp = pairedRatio(load, plainLoad);
     std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d)\n", kLines, kRuns,
                 kLoadRuns);
     std::printf("  %-34s %8.2f ms   target < 50 ms      %s\n", "save (DoSave)", s, s < 50 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms   target < 30 ms      %s\n", "load (SelectMe)", l, l < 30 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);
-    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", s / p,
-                s / p < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", sp,
+                sp < 3 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "plain SQLite read, same queries", pl);
-    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "load / plain read", l / pl,
-                l / pl < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "load / plain read", lp,
+                lp < 3 ? "ok" : "MISSED");
     return 0;
 }

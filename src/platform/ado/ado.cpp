@@ -470,6 +470,11 @@ Ref<Connection> Connection::New() { return com::MakeRef<Connection>(); }
 
 Connection::~Connection() { endAll(); }
 
+const std::shared_ptr<const Connection::Names>& Connection::NoNames() {
+    static const std::shared_ptr<const Names> none = std::make_shared<const Names>();
+    return none;
+}
+
 void Connection::requireOpen() const {
     if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
 }
@@ -478,7 +483,7 @@ int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed
 
 void Connection::put_ConnectionString(std::string s) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
-    connectionString_ = std::move(s);
+    names_ = std::make_shared<const Names>(Names{std::move(s), names_->dataSource});
 }
 
 void Connection::Open(const std::string& connectionString) {
@@ -506,8 +511,7 @@ void Connection::Open(const std::string& connectionString) {
     } catch (const com::Error& e) {
         throw com::Error(e.number(), Scrub(e.description(), password), e.source());
     }
-    connectionString_ = connectionString;
-    dataSource_ = path;
+    names_ = std::make_shared<const Names>(Names{connectionString, path});
     savepoints_.clear();
 }
 
@@ -515,8 +519,7 @@ void Connection::OpenBeside(const Connection& other) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
     other.requireOpen();
     handle_ = other.handle_;
-    connectionString_ = other.connectionString_;
-    dataSource_ = other.dataSource_;
+    names_ = other.names_;
     savepoints_.clear();
 }
 

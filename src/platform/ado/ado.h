@@ -122,11 +122,11 @@ public:
     // connection is not open (as the provider did).
     void Close();
     int32_t State() const;
-    std::string ConnectionString() const { return connectionString_; }
+    std::string ConnectionString() const { return names_->connectionString; }
     // Sets the string a later Open without argument uses; raises 3705 when open.
     void put_ConnectionString(std::string s);
     // Path of the database file (after Open).
-    const std::string& DataSource() const { return dataSource_; }
+    const std::string& DataSource() const { return names_->dataSource; }
 
     // Runs a statement that changes data; returns the number of rows affected.
     int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {});
@@ -148,8 +148,13 @@ private:
     void requireOpen() const;
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
     void endTrans(bool rollback);
-    std::string connectionString_;
-    std::string dataSource_;
+    // The connection string and the file's path, shared with the connections
+    // opened beside this one (a guide's many lines need no copies of their own).
+    struct Names {
+        std::string connectionString, dataSource;
+    };
+    static const std::shared_ptr<const Names>& NoNames();
+    std::shared_ptr<const Names> names_ = NoNames();
     std::shared_ptr<Handle> handle_;
     std::vector<std::string> savepoints_;  // this connection's open savepoints
 };
