@@ -1,6 +1,8 @@
 // Saving and loading a guide of 500 lines with 2 special services each,
-// through the library's classes, beside the same rows inserted with plain
-// SQLite statements in one transaction. Prints medians against the targets.
+// through the library's classes, beside the same work done with plain SQLite
+// statements: the rows inserted in one transaction, and the rows read back
+// in the shape the guide reads them (the header, its lines, then each line's
+// services, in one read transaction), every value copied out. Prints medians against the targets.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kLines = 500;
 constexpr int kRuns = 15;
+constexpr int kLoadRuns = 45;
 
 using bench::Median;
 using bench::TimeMs;
@@ -94,6 +97,74 @@ void PlainInsert(sqlite3* db, int32_t nreq) {
     exec("COMMIT");
 }
 
+// A value read from a column, kept as the plain reader would keep it.
+struct PlainValue {
+    int type = SQLITE_NULL;
+    sqlite3_int64 whole = 0;
+    double number = 0;
+    std::string text;
+};
+using PlainRow = std::vector<PlainValue>;
+
+void ReadRow(sqlite3_stmt* st, PlainRow& row) {
+    const int n = sqlite3_column_count(st);
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PlainValue& v = row[static_cast<size_t>(i)];
+        v.type = sqlite3_column_type(st, i);
+        switch (v.type) {
+            case SQLITE_INTEGER: v.whole = sqlite3_column_int64(st, i); break;
+            case SQLITE_FLOAT: v.number = sqlite3_column_double(st, i); break;
+            case SQLITE_NULL: break;
+            default:
+                v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                              static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        }
+    }
+}
+
+// The guide's rows read with prepared statements in the library's shape: one
+// query for the header, one for the lines, one per line for its services,
+// all in one read transaction.
+// Returns the number of lines read.
+size_t PlainLoad(sqlite3* db, int32_t nreq) {
+    sqlite3_stmt *cab, *lin, *svc;
+    sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Cab WHERE N_Req = ?", -1, &cab, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Linha WHERE N_Req = ? ORDER BY N_Linha", -1, &lin, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT CodigoServicoEspecial, Valor FROM Tbl_Linha_ServicoEspecial "
+                       "WHERE N_Req = ? AND N_Linha = ?",
+                       -1, &svc, nullptr);
+    struct Line {
+        PlainRow values;
+        std::vector<PlainRow> services;
+    };
+    PlainRow header;
+    std::vector<Line> lines;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one state of the database, as the library reads it
+    sqlite3_bind_int(cab, 1, nreq);
+    if (sqlite3_step(cab) == SQLITE_ROW) ReadRow(cab, header);
+    sqlite3_bind_int(lin, 1, nreq);
+    while (sqlite3_step(lin) == SQLITE_ROW) {
+        lines.emplace_back();
+        ReadRow(lin, lines.back().values);
+    }
+    for (Line& line : lines) {
+        sqlite3_reset(svc);
+        sqlite3_bind_int(svc, 1, nreq);
+        sqlite3_bind_int64(svc, 2, line.values[1].whole);
+        while (sqlite3_step(svc) == SQLITE_ROW) {
+            line.services.emplace_back();
+            ReadRow(svc, line.services.back());
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(cab);
+    sqlite3_finalize(lin);
+    sqlite3_finalize(svc);
+    return lines.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,34 +175,49 @@ int main(int argc, char** argv) {
     bench::DataFolder folder("quillar-bench");
     const std::string db = folder.db();
 
-    std::vector<double> save, load, plain;
-    int32_t next = 1;
+    std::vector<double> save, load, plain, plainLoad;
+    sqlite3* raw = nullptr;
+    sqlite3_open(db.c_str(), &raw);
+    sqlite3_busy_timeout(raw, 5000);
+    // The library and plain SQLite take turns, saving guides 1 to kRuns and
+    // kRuns + 1 on, then loading and reading the library's guides, so that
+    // whatever else the machine does weighs on both alike.
     for (int run = 0; run < kRuns; ++run) {
-        auto g = BuildGuide(next);
+        auto g = BuildGuide(1 + run);
         save.push_back(TimeMs([&] { g->DoSave(); }));
-        const int32_t saved = next++;
-        g.reset();
+        plain.push_back(TimeMs([&] { PlainInsert(raw, kRuns + 1 + run); }));
+    }
+    for (int run = 0; run < kLoadRuns; ++run) {
+        const int32_t saved = 1 + run % kRuns;
         load.push_back(TimeMs([&] {
             auto r = com::MakeRef<cls_Guia_Cabecalho>();
             r->SelectMe(saved);
             if (r->mColLinha->Count() != kLines) std::abort();
         }));
-    }
-    sqlite3* raw = nullptr;
-    sqlite3_open(db.c_str(), &raw);
-    sqlite3_busy_timeout(raw, 5000);
-    for (int run = 0; run < kRuns; ++run) {
-        const int32_t nreq = next++;
-        plain.push_back(TimeMs([&] { PlainInsert(raw, nreq); }));
+        plainLoad.push_back(TimeMs([&] {
+            if (PlainLoad(raw, saved) != kLines) std::abort();
+        }));
     }
     sqlite3_close(raw);
 
-    const double s = Median(save), l = Median(load), p = Median(plain);
-    std::printf("Guide of %d lines with 2 special services each, median of %d runs\n", kLines, kRuns);
+    const double s = Median(save), l = Median(load), p = Median(plain), pl = Median(plainLoad);
+    // Each ratio is the median of the ratios of the turns taken side by side,
+    // which a busy machine disturbs far less than the ratio of two medians.
+    auto pairedRatio = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
+        return Median(r);
+    };
+    const double sp = pairedRatio(save, plain), lp = pairedRatio(load, plainLoad);
+    std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d)\n", kLines, kRuns,
+                kLoadRuns);
     std::printf("  %-34s %8.2f ms   target < 50 ms      %s\n", "save (DoSave)", s, s < 50 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms   target < 30 ms      %s\n", "load (SelectMe)", l, l < 30 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);
-    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", s / p,
-                s / p < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", sp,
+                sp < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f ms\n", "plain SQLite read, same queries", pl);
+    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "load / plain read", lp,
+                lp < 3 ? "ok" : "MISSED");
     return 0;
 }

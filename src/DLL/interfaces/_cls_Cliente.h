@@ -4,24 +4,30 @@
 #include "interfaces/_cls_Contrato.h"
 #include "interfaces/oq_interface.h"
 
+// The public variables of cls_Cliente, in interface order (the order of the
+// slots): P(Type, Name) a property, R(Type, Name) an object property. The
+// interface, the class and its dispatch table are all stamped from it.
+#define OQ_CLIENTE_PROPS(P, R)                                                        \
+    P(int32_t, iId_Cliente)                                                           \
+    P(std::string, vCod_Cliente) /* a number held as text */                          \
+    P(std::string, vNome)                                                             \
+    P(int16_t, iTipoCliente) /* payment type 0, 1 or 2 */                             \
+    P(std::string, vMorada)                                                           \
+    P(std::string, vLocalidade)                                                       \
+    P(std::string, vCodPostal)                                                        \
+    P(std::string, vDesigPostal)                                                      \
+    P(std::string, vNIF)                                                              \
+    P(std::string, vObservacoes)                                                      \
+    P(int16_t, iAcessoRede) /* 0 direct customer, 1 consolidator, 2 network access */ \
+    P(bool, vIsNew)                                                                   \
+    R(com::Ref<com::Collection>, mColContrato)                                        \
+    R(com::Ref<ado::Recordset>, rsbuscacliente)
+
 class _cls_Cliente : public com::Object {
 public:
     OQ_INTERFACE(_cls_Cliente, "{EE43149E-6B56-5E82-9CB0-CDC64862DB4E}")
 
-    OQ_IPROP(int32_t, iId_Cliente)
-    OQ_IPROP(std::string, vCod_Cliente)  // a number held as text
-    OQ_IPROP(std::string, vNome)
-    OQ_IPROP(int16_t, iTipoCliente)      // payment type 0, 1 or 2
-    OQ_IPROP(std::string, vMorada)
-    OQ_IPROP(std::string, vLocalidade)
-    OQ_IPROP(std::string, vCodPostal)
-    OQ_IPROP(std::string, vDesigPostal)
-    OQ_IPROP(std::string, vNIF)
-    OQ_IPROP(std::string, vObservacoes)
-    OQ_IPROP(int16_t, iAcessoRede)       // 0 direct customer, 1 consolidator, 2 network access
-    OQ_IPROP(bool, vIsNew)
-    OQ_IPROP_REF(com::Ref<com::Collection>, mColContrato)
-    OQ_IPROP_REF(com::Ref<ado::Recordset>, rsbuscacliente)
+    OQ_CLIENTE_PROPS(OQ_IPROP, OQ_IPROP_REF)
 
     virtual void DoDelete() = 0;
     virtual void Delete_ContratosGuias(std::string Cod_Contrato, std::string id_Cliente) = 0;

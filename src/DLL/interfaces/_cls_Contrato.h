@@ -3,22 +3,28 @@
 
 #include "interfaces/oq_interface.h"
 
+// The public variables of cls_Contrato, in interface order (the order of the
+// slots): P(Type, Name) a property, R(Type, Name) an object property. The
+// interface, the class and its dispatch table are all stamped from it.
+#define OQ_CONTRATO_PROPS(P, R)                                                                 \
+    P(int32_t, iId_Cliente)                                                                     \
+    P(std::string, vCodCliente) /* the customer's code, copied from the customer; not stored */ \
+    P(std::string, vCodContrato) /* a number held as text */                                    \
+    P(std::string, vDesignacao)                                                                 \
+    P(bool, vJppCredenciado)                                                                    \
+    P(std::string, vCodCredencial)                                                              \
+    P(std::string, vValidacao)                                                                  \
+    P(std::string, vDescricao)                                                                  \
+    P(bool, bActivo)                                                                            \
+    P(com::Date, dDataActividade)                                                               \
+    P(bool, vIsNew)                                                                             \
+    P(bool, vToDelete)
+
 class _cls_Contrato : public com::Object {
 public:
     OQ_INTERFACE(_cls_Contrato, "{D8C0E03F-57EA-5D24-9539-5CE2ACCEE3CC}")
 
-    OQ_IPROP(int32_t, iId_Cliente)
-    OQ_IPROP(std::string, vCodCliente)   // the customer's code, copied from the customer; not stored
-    OQ_IPROP(std::string, vCodContrato)  // a number held as text
-    OQ_IPROP(std::string, vDesignacao)
-    OQ_IPROP(bool, vJppCredenciado)
-    OQ_IPROP(std::string, vCodCredencial)
-    OQ_IPROP(std::string, vValidacao)
-    OQ_IPROP(std::string, vDescricao)
-    OQ_IPROP(bool, bActivo)
-    OQ_IPROP(com::Date, dDataActividade)
-    OQ_IPROP(bool, vIsNew)
-    OQ_IPROP(bool, vToDelete)
+    OQ_CONTRATO_PROPS(OQ_IPROP, OQ_IPROP_REF)
 
     // Factory defaults of the barcode settings (row 1 of TAB_CONFIG); without
     // that row Msg receives a message and the eight values stay as they were.

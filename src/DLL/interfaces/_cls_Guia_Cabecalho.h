@@ -4,28 +4,34 @@
 #include "interfaces/_cls_Guia_Linha.h"
 #include "interfaces/oq_interface.h"
 
+// The public variables of cls_Guia_Cabecalho, in interface order (the order of the
+// slots): P(Type, Name) a property, R(Type, Name) an object property. The
+// interface, the class and its dispatch table are all stamped from it.
+#define OQ_GUIA_CABECALHO_PROPS(P, R)       \
+    P(int32_t, vNReq)                       \
+    P(int32_t, vNReq2)                      \
+    P(int32_t, vNIDReqAnual)                \
+    P(int32_t, iId_Cliente)                 \
+    P(std::string, vCodCliente)             \
+    P(std::string, vCodContrato)            \
+    P(std::string, vCodTerceiro)            \
+    P(com::Date, vDReq)                     \
+    P(int16_t, vPagamento)                  \
+    P(bool, vCredenciado)                   \
+    P(std::string, vNCredencial)            \
+    P(bool, vRecolhido)                     \
+    P(std::string, vSituacao)               \
+    P(std::string, vFicheiro)               \
+    P(std::string, vObservacoes)            \
+    P(std::string, vNCompromisso)           \
+    P(bool, vIsNew)                         \
+    R(com::Ref<com::Collection>, mColLinha)
+
 class _cls_Guia_Cabecalho : public com::Object {
 public:
     OQ_INTERFACE(_cls_Guia_Cabecalho, "{3313D873-2110-55FB-880C-58CBEC08EE56}")
 
-    OQ_IPROP(int32_t, vNReq)
-    OQ_IPROP(int32_t, vNReq2)
-    OQ_IPROP(int32_t, vNIDReqAnual)
-    OQ_IPROP(int32_t, iId_Cliente)
-    OQ_IPROP(std::string, vCodCliente)
-    OQ_IPROP(std::string, vCodContrato)
-    OQ_IPROP(std::string, vCodTerceiro)
-    OQ_IPROP(com::Date, vDReq)
-    OQ_IPROP(int16_t, vPagamento)
-    OQ_IPROP(bool, vCredenciado)
-    OQ_IPROP(std::string, vNCredencial)
-    OQ_IPROP(bool, vRecolhido)
-    OQ_IPROP(std::string, vSituacao)
-    OQ_IPROP(std::string, vFicheiro)
-    OQ_IPROP(std::string, vObservacoes)
-    OQ_IPROP(std::string, vNCompromisso)
-    OQ_IPROP(bool, vIsNew)
-    OQ_IPROP_REF(com::Ref<com::Collection>, mColLinha)
+    OQ_GUIA_CABECALHO_PROPS(OQ_IPROP, OQ_IPROP_REF)
 
     virtual void DoDelete() = 0;
     virtual int16_t DoSave() = 0;

@@ -3,16 +3,22 @@
 
 #include "interfaces/oq_interface.h"
 
+// The public variables of cls_Guia_SEspecial, in interface order (the order of the
+// slots): P(Type, Name) a property, R(Type, Name) an object property. The
+// interface, the class and its dispatch table are all stamped from it.
+#define OQ_GUIA_SESPECIAL_PROPS(P, R)                                      \
+    P(int32_t, vNReq)                                                      \
+    P(int16_t, vNLinha)                                                    \
+    P(std::string, vCodigoServicoEspecial)                                 \
+    P(std::string, vValor) /* amount in cents, digits without separator */ \
+    P(bool, vToDelete)                                                     \
+    P(bool, vIsNew)
+
 class _cls_Guia_SEspecial : public com::Object {
 public:
     OQ_INTERFACE(_cls_Guia_SEspecial, "{E79E3232-5FDF-5970-9164-B70781285D35}")
 
-    OQ_IPROP(int32_t, vNReq)
-    OQ_IPROP(int16_t, vNLinha)
-    OQ_IPROP(std::string, vCodigoServicoEspecial)
-    OQ_IPROP(std::string, vValor)  // amount in cents, digits without separator
-    OQ_IPROP(bool, vToDelete)
-    OQ_IPROP(bool, vIsNew)
+    OQ_GUIA_SESPECIAL_PROPS(OQ_IPROP, OQ_IPROP_REF)
 
     virtual void DoDelete() = 0;
     virtual int16_t DoSave() = 0;

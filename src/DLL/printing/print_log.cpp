@@ -32,8 +32,8 @@ constexpr int32_t kErrFileAccess = 75;
 }  // namespace
 
 std::string LogFolder() {
-    const std::string lib = GlobalFrameWork::LibraryFolder();
-    if (IsWritableFolder(lib)) return lib;
+    const std::string out = GlobalFrameWork::OutputFolder();
+    if (IsWritableFolder(out)) return out;
     const std::string data = com::settings::DataFolder();
     std::error_code ec;
     fs::create_directories(data, ec);
@@ -43,14 +43,6 @@ std::string LogFolder() {
 std::string LogBasePath() { return (fs::path(LogFolder()) / kLibraryName).string(); }
 
 std::string LogPath() { return LogBasePath() + ".log"; }
-
-int64_t FileSize(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) com::Raise(kErrFileAccess, {}, "FileSize");
-    return static_cast<int64_t>(size);
-}
 
 void AppendLogLine(const std::string& logPath, const std::string& entry) {
     std::ios::openmode mode = std::ios::binary | std::ios::app;

@@ -1,8 +1,9 @@
 // The printing log and the stored per-user print settings.
 //
-// The log is the library's own: "Orvane_Quillar.log" in the library's
-// folder when that folder takes new files, else in the per-user data folder
-// (com::settings::DataFolder). Every entry is one line: the date and time
+// The log is the library's own: "Orvane_Quillar.log" in the folder the
+// library writes its files to (GlobalFrameWork::OutputFolder: the per-user
+// data folder, com::settings::DataFolder), or in the data folder when a
+// folder set for tests takes no new files. Every entry is one line: the date and time
 // ("dd-mm-yyyy hh:nn:ss"), a TAB, the entry as given and CR LF, written in
 // Windows-1252. When the log has grown past 2,000,000 bytes it is first
 // copied over "Orvane_Quillar.old" and started anew.
@@ -17,22 +18,24 @@
 #include <optional>
 #include <string>
 
+#include "vb/textfile.h"
+
 namespace oq::printing {
 
 inline constexpr const char* kLibraryName = "Orvane_Quillar";
 inline constexpr const char* kSettingsApp = "OrvanewinZQV";
 inline constexpr const char* kSettingsSection = "Impressao";
 
-// The folder the log goes to: the library's folder
-// (GlobalFrameWork::LibraryFolder) when new files can be made there, else the
-// data folder (created when missing).
+// The folder the log goes to: GlobalFrameWork::OutputFolder when new files
+// can be made there, else the data folder (created when missing).
 std::string LogFolder();
 // LogFolder() + "/Orvane_Quillar" ; the log adds ".log", its copy ".old".
 std::string LogBasePath();
 std::string LogPath();
 
-// The size of a file in bytes, or -1 when there is no such file.
-int64_t FileSize(const std::string& path);
+// The size of a file in bytes, or -1 when there is no such file
+// (vb::FileSize).
+using vb::FileSize;
 
 // Appends one entry to the log at `logPath`, turning it over first when it
 // is too large. Raises 75 (path/file access error) when it cannot write.

@@ -10,20 +10,7 @@ public:
     ~cls_Cliente() override;
     std::string_view ClassName() const override { return "cls_Cliente"; }
 
-    OQ_PROP(int32_t, iId_Cliente)
-    OQ_PROP(std::string, vCod_Cliente)
-    OQ_PROP(std::string, vNome)
-    OQ_PROP(int16_t, iTipoCliente)
-    OQ_PROP(std::string, vMorada)
-    OQ_PROP(std::string, vLocalidade)
-    OQ_PROP(std::string, vCodPostal)
-    OQ_PROP(std::string, vDesigPostal)
-    OQ_PROP(std::string, vNIF)
-    OQ_PROP(std::string, vObservacoes)
-    OQ_PROP(int16_t, iAcessoRede)
-    OQ_PROP(bool, vIsNew)
-    OQ_PROP_REF(com::Ref<com::Collection>, mColContrato)
-    OQ_PROP_REF(com::Ref<ado::Recordset>, rsbuscacliente)
+    OQ_CLIENTE_PROPS(OQ_PROP, OQ_PROP_REF)
 
     void DoDelete() override;
     void Delete_ContratosGuias(std::string Cod_Contrato, std::string id_Cliente) override;

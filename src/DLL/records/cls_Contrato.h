@@ -10,18 +10,7 @@ public:
     ~cls_Contrato() override;
     std::string_view ClassName() const override { return "cls_Contrato"; }
 
-    OQ_PROP(int32_t, iId_Cliente)
-    OQ_PROP(std::string, vCodCliente)
-    OQ_PROP(std::string, vCodContrato)
-    OQ_PROP(std::string, vDesignacao)
-    OQ_PROP(bool, vJppCredenciado)
-    OQ_PROP(std::string, vCodCredencial)
-    OQ_PROP(std::string, vValidacao)
-    OQ_PROP(std::string, vDescricao)
-    OQ_PROP(bool, bActivo)
-    OQ_PROP(com::Date, dDataActividade)
-    OQ_PROP(bool, vIsNew)
-    OQ_PROP(bool, vToDelete)
+    OQ_CONTRATO_PROPS(OQ_PROP, OQ_PROP_REF)
 
     com::Variant Config_Defaults(int16_t& Config_col, int16_t& Config_lin, int16_t& Config_error,
                                  std::string& Config_PDF, int16_t& Config_ratio, int16_t& Config_font,

@@ -136,6 +136,13 @@ com::Variant cls_Guia_Cabecalho::SelectLista(com::Ref<ado::Recordset>& rs) {
 }
 
 com::Ref<_cls_Guia_Cabecalho> cls_Guia_Cabecalho::SelectMe(int32_t NReq) {
+    // One read transaction: the header, lines and services come from one
+    // state of the database, whatever another program saves meanwhile.
+    oq::InTransaction(myConn, [&] { LoadGuide(NReq); });
+    return {};
+}
+
+void cls_Guia_Cabecalho::LoadGuide(int32_t NReq) {
     com::Ref<ado::Recordset> rs = oq::OpenRecordset(myConn, "SELECT * FROM Tbl_Cab WHERE N_Req = ?", {NReq});
     // Without a stored guide the first read fails before any member changes.
     vNReq = vb::CLng(rs->Value("N_Req"));
@@ -156,7 +163,6 @@ com::Ref<_cls_Guia_Cabecalho> cls_Guia_Cabecalho::SelectMe(int32_t NReq) {
     vNCompromisso = vb::CStr(oq::FieldOr(rs, "nCompromisso", ""));
     vIsNew = false;
     FillColLinha();
-    return {};
 }
 
 com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
@@ -165,7 +171,7 @@ com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
     std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana, int16_t M_TaxEsp_Quantidade,
     std::string N_Ambito_Distrib, std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
     std::string conteudo, std::string reclie, com::Variant IsNew) {
-    auto line = com::MakeRef<cls_Guia_Linha>();
+    auto line = com::MakeRef<cls_Guia_Linha>(myConn);
     line->vNReq = vNReq;
     line->vNLinha = N_Linha;
     line->vA_Zona_Taxacao = std::move(A_Zona_Taxacao);
@@ -252,24 +258,7 @@ void cls_Guia_Cabecalho::DoInsertValTemp() {
 const com::DispatchTable* cls_Guia_Cabecalho::Table() const {
     using I = _cls_Guia_Cabecalho;
     static const com::DispatchTable t = com::DispatchBuilder<I>()
-        OQ_DISP_PROP(I, vNReq)
-        OQ_DISP_PROP(I, vNReq2)
-        OQ_DISP_PROP(I, vNIDReqAnual)
-        OQ_DISP_PROP(I, iId_Cliente)
-        OQ_DISP_PROP(I, vCodCliente)
-        OQ_DISP_PROP(I, vCodContrato)
-        OQ_DISP_PROP(I, vCodTerceiro)
-        OQ_DISP_PROP(I, vDReq)
-        OQ_DISP_PROP(I, vPagamento)
-        OQ_DISP_PROP(I, vCredenciado)
-        OQ_DISP_PROP(I, vNCredencial)
-        OQ_DISP_PROP(I, vRecolhido)
-        OQ_DISP_PROP(I, vSituacao)
-        OQ_DISP_PROP(I, vFicheiro)
-        OQ_DISP_PROP(I, vObservacoes)
-        OQ_DISP_PROP(I, vNCompromisso)
-        OQ_DISP_PROP(I, vIsNew)
-        OQ_DISP_PROP_REF(I, mColLinha)
+        OQ_GUIA_CABECALHO_PROPS(OQ_DISP_ENTRY, OQ_DISP_ENTRY_REF)
         .method("DoDelete", &I::DoDelete)
         .method("DoSave", &I::DoSave)
         .method("SelectMax", &I::SelectMax)

@@ -10,24 +10,7 @@ public:
     ~cls_Guia_Cabecalho() override;
     std::string_view ClassName() const override { return "cls_Guia_Cabecalho"; }
 
-    OQ_PROP(int32_t, vNReq)
-    OQ_PROP(int32_t, vNReq2)
-    OQ_PROP(int32_t, vNIDReqAnual)
-    OQ_PROP(int32_t, iId_Cliente)
-    OQ_PROP(std::string, vCodCliente)
-    OQ_PROP(std::string, vCodContrato)
-    OQ_PROP(std::string, vCodTerceiro)
-    OQ_PROP(com::Date, vDReq)
-    OQ_PROP(int16_t, vPagamento)
-    OQ_PROP(bool, vCredenciado)
-    OQ_PROP(std::string, vNCredencial)
-    OQ_PROP(bool, vRecolhido)
-    OQ_PROP(std::string, vSituacao)
-    OQ_PROP(std::string, vFicheiro)
-    OQ_PROP(std::string, vObservacoes)
-    OQ_PROP(std::string, vNCompromisso)
-    OQ_PROP(bool, vIsNew)
-    OQ_PROP_REF(com::Ref<com::Collection>, mColLinha)
+    OQ_GUIA_CABECALHO_PROPS(OQ_PROP, OQ_PROP_REF)
 
     void DoDelete() override;
     int16_t DoSave() override;
@@ -56,6 +39,7 @@ protected:
 private:
     void DoInsert();
     void DoUpdate();
+    void LoadGuide(int32_t NReq);
     int32_t MaxOf(const std::string& sql, std::vector<com::Variant> params);
     com::Ref<ado::Connection> myConn;
 };

@@ -4,7 +4,7 @@
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 
-cls_Guia_Linha::cls_Guia_Linha() {
+cls_Guia_Linha::cls_Guia_Linha(const com::Ref<ado::Connection>& beside) {
     vNReq = 0;
     vNLinha = 0;
     vA_Zona_Taxacao = "0";
@@ -23,7 +23,7 @@ cls_Guia_Linha::cls_Guia_Linha() {
     vToDelete = false;
     vIsNew = true;
     mColSEspecial = com::Collection::New();
-    mdl_Biz::OpenConnection(myConn);
+    mdl_Biz::OpenConnectionBeside(myConn, beside);
 }
 
 cls_Guia_Linha::~cls_Guia_Linha() {
@@ -163,7 +163,7 @@ void cls_Guia_Linha::AddSEspecial(std::string Cod_Servico_Especial, com::Variant
 }
 
 void cls_Guia_Linha::AddSEspecial(const std::string& code, const com::Variant& cents, bool isNew, bool toDelete) {
-    auto s = com::MakeRef<cls_Guia_SEspecial>();
+    auto s = com::MakeRef<cls_Guia_SEspecial>(myConn);
     s->vNReq = vNReq;
     s->vNLinha = vNLinha;
     s->vCodigoServicoEspecial = code;
@@ -194,27 +194,7 @@ void cls_Guia_Linha::FillColSEspecial() {
 const com::DispatchTable* cls_Guia_Linha::Table() const {
     using I = _cls_Guia_Linha;
     static const com::DispatchTable t = com::DispatchBuilder<I>()
-        OQ_DISP_PROP(I, vNReq)
-        OQ_DISP_PROP(I, vNLinha)
-        OQ_DISP_PROP(I, vA_Zona_Taxacao)
-        OQ_DISP_PROP(I, vB_Produto)
-        OQ_DISP_PROP(I, vC_Escalao)
-        OQ_DISP_PROP(I, vD_Quantidade)
-        OQ_DISP_PROP(I, vE_Velocidade)
-        OQ_DISP_PROP(I, vF_Formato)
-        OQ_DISP_PROP(I, vG_Pre_Tratamento)
-        OQ_DISP_PROP(I, vH_Descontos)
-        OQ_DISP_PROP(I, vK_Entrega_Sampling)
-        OQ_DISP_PROP(I, vL_TaxEsp_Semana)
-        OQ_DISP_PROP(I, vM_TaxaEsp_Quantidade)
-        OQ_DISP_PROP(I, vN_Ambito_Distrib)
-        OQ_DISP_PROP(I, vO_Divisao_Remetente)
-        OQ_DISP_PROP(I, vCodigo_Campanha)
-        OQ_DISP_PROP(I, vConteudo)
-        OQ_DISP_PROP(I, vRefCli)
-        OQ_DISP_PROP(I, vToDelete)
-        OQ_DISP_PROP(I, vIsNew)
-        OQ_DISP_PROP_REF(I, mColSEspecial)
+        OQ_GUIA_LINHA_PROPS(OQ_DISP_ENTRY, OQ_DISP_ENTRY_REF)
         .method("DoDelete", &I::DoDelete)
         .method("DoSave", &I::DoSave)
         .method("SelectAll", &I::SelectAll)

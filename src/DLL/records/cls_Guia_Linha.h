@@ -6,31 +6,13 @@
 class cls_Guia_Linha final : public _cls_Guia_Linha {
 public:
     static constexpr const char* CLSID = "{65BD5ED5-C2F8-59DA-BD6E-0F93988DD5AD}";
-    cls_Guia_Linha();
+    // A line made by a guide opens its connection on the guide's database
+    // (mdl_Biz::OpenConnectionBeside); one made alone takes the settings.
+    explicit cls_Guia_Linha(const com::Ref<ado::Connection>& beside = {});
     ~cls_Guia_Linha() override;
     std::string_view ClassName() const override { return "cls_Guia_Linha"; }
 
-    OQ_PROP(int32_t, vNReq)
-    OQ_PROP(int16_t, vNLinha)
-    OQ_PROP(std::string, vA_Zona_Taxacao)
-    OQ_PROP(std::string, vB_Produto)
-    OQ_PROP(int32_t, vC_Escalao)
-    OQ_PROP(int32_t, vD_Quantidade)
-    OQ_PROP(std::string, vE_Velocidade)
-    OQ_PROP(std::string, vF_Formato)
-    OQ_PROP(int16_t, vG_Pre_Tratamento)
-    OQ_PROP(std::string, vH_Descontos)
-    OQ_PROP(std::string, vK_Entrega_Sampling)
-    OQ_PROP(int16_t, vL_TaxEsp_Semana)
-    OQ_PROP(int16_t, vM_TaxaEsp_Quantidade)
-    OQ_PROP(std::string, vN_Ambito_Distrib)
-    OQ_PROP(std::string, vO_Divisao_Remetente)
-    OQ_PROP(std::string, vCodigo_Campanha)
-    OQ_PROP(std::string, vConteudo)
-    OQ_PROP(std::string, vRefCli)
-    OQ_PROP(bool, vToDelete)
-    OQ_PROP(bool, vIsNew)
-    OQ_PROP_REF(com::Ref<com::Collection>, mColSEspecial)
+    OQ_GUIA_LINHA_PROPS(OQ_PROP, OQ_PROP_REF)
 
     void DoDelete() override;
     int16_t DoSave() override;

@@ -2,14 +2,14 @@
 
 #include "records/mdl_Biz.h"
 
-cls_Guia_SEspecial::cls_Guia_SEspecial() {
+cls_Guia_SEspecial::cls_Guia_SEspecial(const com::Ref<ado::Connection>& beside) {
     vNReq = 0;
     vNLinha = 0;
     vCodigoServicoEspecial = "0";
     vValor = "0";
     vToDelete = false;
     vIsNew = true;
-    mdl_Biz::OpenConnection(myConn);
+    mdl_Biz::OpenConnectionBeside(myConn, beside);
 }
 
 cls_Guia_SEspecial::~cls_Guia_SEspecial() { mdl_Biz::CloseConnection(myConn); }
@@ -54,12 +54,7 @@ com::Variant cls_Guia_SEspecial::SelectAll(com::Ref<ado::Recordset>& rs, int32_t
 const com::DispatchTable* cls_Guia_SEspecial::Table() const {
     using I = _cls_Guia_SEspecial;
     static const com::DispatchTable t = com::DispatchBuilder<I>()
-        OQ_DISP_PROP(I, vNReq)
-        OQ_DISP_PROP(I, vNLinha)
-        OQ_DISP_PROP(I, vCodigoServicoEspecial)
-        OQ_DISP_PROP(I, vValor)
-        OQ_DISP_PROP(I, vToDelete)
-        OQ_DISP_PROP(I, vIsNew)
+        OQ_GUIA_SESPECIAL_PROPS(OQ_DISP_ENTRY, OQ_DISP_ENTRY_REF)
         .method("DoDelete", &I::DoDelete)
         .method("DoSave", &I::DoSave)
         .method("SelectAll", &I::SelectAll)

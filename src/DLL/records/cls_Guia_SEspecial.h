@@ -6,16 +6,13 @@
 class cls_Guia_SEspecial final : public _cls_Guia_SEspecial {
 public:
     static constexpr const char* CLSID = "{B819C058-4A4B-5519-B534-2462C0EF45A7}";
-    cls_Guia_SEspecial();
+    // A service made by a line opens its connection on the line's database
+    // (mdl_Biz::OpenConnectionBeside); one made alone takes the settings.
+    explicit cls_Guia_SEspecial(const com::Ref<ado::Connection>& beside = {});
     ~cls_Guia_SEspecial() override;
     std::string_view ClassName() const override { return "cls_Guia_SEspecial"; }
 
-    OQ_PROP(int32_t, vNReq)
-    OQ_PROP(int16_t, vNLinha)
-    OQ_PROP(std::string, vCodigoServicoEspecial)
-    OQ_PROP(std::string, vValor)
-    OQ_PROP(bool, vToDelete)
-    OQ_PROP(bool, vIsNew)
+    OQ_GUIA_SESPECIAL_PROPS(OQ_PROP, OQ_PROP_REF)
 
     void DoDelete() override;
     int16_t DoSave() override;

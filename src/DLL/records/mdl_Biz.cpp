@@ -2,18 +2,9 @@
 
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "com/hooks.h"
-#include "com/settings.h"
-#include "vb/ini.h"
 
 namespace mdl_Biz {
-
-const char* const kIniErrorText =
-    "Erro na leitura do ficheiro INI.\r\nSaia da aplicação e verifique a existencia do mesmo.";
-const char* const kIniErrorTitle = "Doro Quillaros";
 
 namespace {
 struct ModuleState {
@@ -26,44 +17,6 @@ ModuleState& State() {
     return s;
 }
 constexpr int vbCritical = 16;
-
-// The settings as last read, with the bytes of the file they came from: the
-// file is read on every call, but parsed again only when it changed.
-struct IniValues {
-    std::string path;
-    bool exists = false;
-    std::string bytes;
-    std::string conn, dirBD, password;
-};
-
-bool ReadBytes(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return n == 0;
-}
-
-const IniValues& ReadSettings(const std::string& path) {
-    thread_local IniValues cached;
-    std::string bytes;
-    const bool exists = ReadBytes(path, bytes);
-    if (cached.path == path && cached.exists == exists && cached.bytes == bytes) return cached;
-    IniValues fresh;
-    fresh.conn = vb::GetPrivateProfileString(com::settings::kSection, "Conn", "", path, 400);
-    fresh.dirBD = vb::GetPrivateProfileString(com::settings::kSection, "DirBD", "", path, 400);
-    // The password is a setting; its default is the value earlier versions used.
-    fresh.password = vb::GetPrivateProfileString(com::settings::kSection, "DBPassword",
-                                                 com::settings::kDefaultDbPassword, path, 400);
-    fresh.path = path;
-    fresh.exists = exists;
-    fresh.bytes = std::move(bytes);
-    cached = std::move(fresh);
-    return cached;
-}
 }  // namespace
 
 com::Ref<ado::Connection>& gConn() { return State().conn; }
@@ -73,16 +26,12 @@ std::string& gDirBD() { return State().dirBD; }
 
 bool Le_Ini() {
     try {
-        const IniValues& ini = ReadSettings(com::settings::IniPath());
-        gConnString() = ini.conn;
+        const com::settings::Values ini = com::settings::Read();
+        gConnString() = com::settings::ConnectionString(ini);
         gDirBD() = ini.dirBD;
-        if (gConnString().empty()) {
-            com::hooks::MsgBox(kIniErrorText, vbCritical, kIniErrorTitle);
-            return false;
-        }
-        // The password goes into the connection string only.
-        gConnString() += ";Jet OLEDB:Database Password=" + ini.password + ";";
-        return true;
+        if (!gConnString().empty()) return true;
+        com::hooks::MsgBox(kIniErrorText, vbCritical, kIniErrorTitle);
+        return false;
     } catch (...) {
         com::hooks::MsgBox(kIniErrorText, vbCritical, kIniErrorTitle);
         return false;
@@ -98,6 +47,16 @@ void OpenConnection(com::Ref<ado::Connection>& conn) {
     } catch (const com::Error&) {
         // The object keeps an unopened connection; its statements fail later.
     }
+    conn = std::move(c);
+}
+
+void OpenConnectionBeside(com::Ref<ado::Connection>& conn, const com::Ref<ado::Connection>& parent) {
+    if (!parent || parent->State() != ado::adStateOpen) {
+        OpenConnection(conn);
+        return;
+    }
+    com::Ref<ado::Connection> c = ado::Connection::New();
+    c->OpenBeside(*parent);
     conn = std::move(c);
 }
 

@@ -3,13 +3,17 @@
 // Every record object opens its own connection when it is created
 // (OpenConnection with its own variable) and closes it when it is destroyed;
 // the list and report class shares one module-wide connection (gConn).
-// The settings file is read again for every connection opened.
+// The settings are taken for every connection opened (com::settings::Read,
+// which reads the file again only when it changed); the lines and services
+// of a guide open theirs on their guide's database instead
+// (OpenConnectionBeside).
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "ado/ado.h"
+#include "com/settings.h"
 
 namespace mdl_Biz {
 
@@ -26,6 +30,11 @@ bool Le_Ini();
 // Private form: a freshly opened connection goes into `conn`; a failure to
 // open is not reported and leaves an unopened connection there.
 void OpenConnection(com::Ref<ado::Connection>& conn);
+// A record made by another one (a guide's line, a line's service): a new
+// logical connection of its own on the database `parent` has open, without
+// taking the settings again, so that the parts of a guide always live where
+// the guide does. When `parent` is not open, as OpenConnection(conn).
+void OpenConnectionBeside(com::Ref<ado::Connection>& conn, const com::Ref<ado::Connection>& parent);
 // Shared form: (re)opens gConn; a failure to open reaches the caller.
 void OpenConnection();
 
@@ -33,9 +42,9 @@ void OpenConnection();
 void CloseConnection(com::Ref<ado::Connection>& conn);
 void CloseConnection();
 
-// The text of the settings error message.
-extern const char* const kIniErrorText;
-extern const char* const kIniErrorTitle;
+// The text of the settings error message (the platform's settings hold it).
+inline constexpr const char* kIniErrorText = com::settings::kIniErrorText;
+inline constexpr const char* kIniErrorTitle = com::settings::kIniErrorTitle;
 
 }  // namespace mdl_Biz
 

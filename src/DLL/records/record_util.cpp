@@ -35,9 +35,7 @@ com::Variant CodeNumber(const std::string& code) {
     bool digits = !t.empty() && t.size() <= 18;
     for (char c : t) digits = digits && c >= '0' && c <= '9';
     if (!digits) com::Raise(com::err::TypeMismatch);
-    long long n = std::stoll(t);
-    if (n <= INT32_MAX) return com::Variant(static_cast<int32_t>(n));
-    return com::Variant(static_cast<double>(n));
+    return vb::LongOrDouble(std::stoll(t));
 }
 
 std::string CentsText(const com::Variant& amount) {

@@ -21,6 +21,10 @@
 // Dispatch entries for the same.
 #define OQ_DISP_PROP(I, Name) .prop(#Name, &I::get_##Name, &I::put_##Name)
 #define OQ_DISP_PROP_REF(I, Name) .propRef(#Name, &I::get_##Name, &I::putref_##Name)
+// The same, for a list of public variables (OQ_..._PROPS(OQ_DISP_ENTRY,
+// OQ_DISP_ENTRY_REF)) stamped where the interface is named I.
+#define OQ_DISP_ENTRY(Type, Name) OQ_DISP_PROP(I, Name)
+#define OQ_DISP_ENTRY_REF(Type, Name) OQ_DISP_PROP_REF(I, Name)
 
 namespace oq {
 

@@ -265,6 +265,17 @@ std::string LibraryFolder() {
     return fs::path(lib).parent_path().string();
 }
 
+std::string OutputFolder() {
+    {
+        std::lock_guard<std::mutex> lock(FolderMutex());
+        if (!FolderOverride().empty()) return FolderOverride();
+    }
+    const std::string data = com::settings::DataFolder();
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    return data;
+}
+
 void SetLibraryFolder(std::string folder) {
     std::lock_guard<std::mutex> lock(FolderMutex());
     FolderOverride() = std::move(folder);

@@ -86,11 +86,17 @@ std::string GetUniqueFileName(const std::string& folder);
 // True when the path names a file whose length can be read (not a folder).
 bool FileExists(const std::string& path);
 
-// The folder of the library's own file, where the report file and the
-// library's log are written (when it takes new files). SetLibraryFolder
-// puts another folder in its place ("" goes back to the file's folder);
-// tests use it to keep their files apart.
+// The folder of the library's own file. SetLibraryFolder puts another
+// folder in its place ("" goes back to the file's folder); tests use it to
+// keep their files apart.
 std::string LibraryFolder();
 void SetLibraryFolder(std::string folder);
+
+// The folder the library writes its files to (the validation reports, its
+// log): the user's data folder (com::settings::DataFolder, where the
+// settings file lives), created when missing, whatever the library's own
+// folder allows: files written beside the library would go with a rebuilt or
+// reinstalled program. The folder SetLibraryFolder set, when one is set.
+std::string OutputFolder();
 
 }  // namespace GlobalFrameWork

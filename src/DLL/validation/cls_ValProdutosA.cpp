@@ -114,7 +114,7 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
 
         std::string path;
         if (!onlyPrinter) {
-            path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::LibraryFolder());
+            path = GlobalFrameWork::GetUniqueFileName(GlobalFrameWork::OutputFolder());
             GlobalFrameWork::EscreveFicheiro(path, report);
         }
         if (printed.number != 0) return validation::PrintFailureDocument(path, printed.description);

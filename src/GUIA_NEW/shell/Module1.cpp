@@ -28,9 +28,6 @@ namespace fs = std::filesystem;
 
 namespace Module1 {
 
-const char* const kIniErrorText =
-    "Erro na leitura do ficheiro INI.\r\nSaia da aplicação e verifique a existencia do mesmo.";
-const char* const kIniErrorTitle = "Doro Quillaros";
 const char* const kPrevInstanceText = "Já tem uma Instancia da aplicação aberta.";
 
 namespace {
@@ -95,15 +92,10 @@ bool Main() {
 
 bool ReadIni() {
     try {
-        const std::string path = com::settings::IniPath();
-        gConnString = vb::GetPrivateProfileString(com::settings::kSection, "Conn", "", path, kIniBuffer);
-        gDirBD = vb::GetPrivateProfileString(com::settings::kSection, "DirBD", "", path, kIniBuffer);
-        if (!gConnString.empty()) {
-            const std::string password = vb::GetPrivateProfileString(
-                com::settings::kSection, "DBPassword", com::settings::kDefaultDbPassword, path, kIniBuffer);
-            gConnString += ";Jet OLEDB:Database Password=" + password + ";";
-            return true;
-        }
+        const com::settings::Values ini = com::settings::Read();
+        gConnString = com::settings::ConnectionString(ini);
+        gDirBD = ini.dirBD;
+        if (!gConnString.empty()) return true;
     } catch (...) {
         // Told below, as a missing file is.
     }
@@ -239,18 +231,8 @@ double TwipsToMm(const com::Variant& twips) {
 }
 
 int FileStatus(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || ec) return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return -1;
-    return size > 0 ? 1 : 0;
-}
-
-int64_t FileSize(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || ec) return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    return ec ? -1 : static_cast<int64_t>(size);
+    const int64_t size = FileSize(path);
+    return size < 0 ? -1 : size > 0 ? 1 : 0;
 }
 
 std::string LogPath() {

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "ado/ado.h"
+#include "com/settings.h"
 #include "com/variant.h"
+#include "vb/textfile.h"
 
 class QComboBox;
 
@@ -46,15 +48,15 @@ bool Main();
 // dialogs and pointer (done by Main; repeated calls change nothing).
 void InstallHostHooks();
 
-// Reads Conn and DirBD of section Quillaro of the settings file, by the same
-// reader, at the same place and with the same 399-character cut as the
-// library, and completes gConnString with the password clause (password:
-// DBPassword, or the default). Tells the user and returns false when there
-// is no connection string.
+// Reads Conn and DirBD of section Quillaro of the settings file through the
+// platform's settings reader, the one the library uses (com::settings::Read:
+// same place, same 399-character cut), and completes gConnString with the
+// password clause (password: DBPassword, or the default). Tells the user and
+// returns false when there is no connection string.
 bool ReadIni();
-extern const char* const kIniErrorText;
-extern const char* const kIniErrorTitle;
-inline constexpr size_t kIniBuffer = 400;
+inline constexpr const char* kIniErrorText = com::settings::kIniErrorText;
+inline constexpr const char* kIniErrorTitle = com::settings::kIniErrorTitle;
+inline constexpr size_t kIniBuffer = com::settings::kValueBuffer;
 
 // The instance lock: a file in the user's runtime folder.
 QString InstanceLockPath();
@@ -123,8 +125,8 @@ double TwipsToMm(const com::Variant& twips);
 // such path, a folder, an invalid path). Never raises.
 int FileStatus(const std::string& path);
 // The size of a file in bytes, -1 when there is no such file (a folder is
-// not a file).
-int64_t FileSize(const std::string& path);
+// not a file): vb::FileSize.
+using vb::FileSize;
 
 // The program's log: Quillaros.log beside the settings file, rotated to
 // Quillaros.old above 2,000,000 bytes. Written by the library's writer;

@@ -37,8 +37,11 @@ constexpr const char* kDuplicateText =
 constexpr int kVerifierRounds = 20000;
 constexpr int kBusyTimeoutMs = 5000;
 
-// The physical handles of this thread, by canonical file path.
+// The physical handles of this thread, by canonical file path, and by the
+// path as connection strings gave it (so that opening again by the same name
+// needs one look at the file, not its canonical path).
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
+thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handlesByName;
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -178,12 +181,6 @@ bool HasSqliteHeader(const std::string& path) {
     return head.size() == 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
-std::string TextColumn(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
-             : std::string();
-}
-
 std::string QuickDigest(const std::string& salt, const std::string& password) {
     return QCryptographicHash::hash(QByteArray::fromStdString("quick:" + salt + password),
                                     QCryptographicHash::Sha256)
@@ -215,8 +212,8 @@ void CheckPassword(Handle& handle, const std::string& password) {
     rc = sqlite3_step(read);
     bool ok = false;
     if (rc == SQLITE_ROW) {
-        const std::string salt = TextColumn(read, 0);
-        const std::string verifier = TextColumn(read, 1);
+        const std::string salt = ColumnText(read, 0);
+        const std::string verifier = ColumnText(read, 1);
         Handle::Verified& known = t_verified[handle.path()];
         if (!known.quick.empty() && known.salt == salt && known.verifier == verifier)
             ok = ConstantTimeEquals(QuickDigest(salt, password), known.quick);
@@ -231,8 +228,14 @@ void CheckPassword(Handle& handle, const std::string& password) {
     if (!ok) RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kProviderSource);
 }
 
-// Opens (or finds) the shared handle of an existing database file.
-std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password) {
+// Opens (or finds) the shared handle of an existing database file; `seen` is
+// what stat said of `path` a moment ago.
+std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
+    // Opened by this name before, and still the same file.
+    if (auto it = t_handlesByName.find(path); it != t_handlesByName.end()) {
+        auto h = it->second.lock();
+        if (h && h->device == seen.st_dev && h->inode == seen.st_ino) return h;
+    }
     std::error_code ec;
     fs::path canonical = fs::canonical(fs::path(path), ec);
     std::string key = ec ? path : canonical.string();
@@ -284,9 +287,11 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
 }
 
 void ForgetExpiredHandles() {
-    for (auto it = t_handles.begin(); it != t_handles.end();) {
-        if (it->second.expired()) it = t_handles.erase(it);
-        else ++it;
+    for (auto* map : {&t_handles, &t_handlesByName}) {
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second.expired()) it = map->erase(it);
+            else ++it;
+        }
     }
 }
 
@@ -463,6 +468,11 @@ Ref<Connection> Connection::New() { return com::MakeRef<Connection>(); }
 
 Connection::~Connection() { endAll(); }
 
+const std::shared_ptr<const Connection::Names>& Connection::NoNames() {
+    static const std::shared_ptr<const Names> none = std::make_shared<const Names>();
+    return none;
+}
+
 void Connection::requireOpen() const {
     if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
 }
@@ -471,32 +481,43 @@ int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed
 
 void Connection::put_ConnectionString(std::string s) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
-    connectionString_ = std::move(s);
+    names_ = std::make_shared<const Names>(Names{std::move(s), names_->dataSource});
 }
 
 void Connection::Open(const std::string& connectionString) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
-    const std::string password = ConnectionStringValue(connectionString, "Jet OLEDB:Database Password");
-    const std::string path = ConnectionStringValue(connectionString, "Data Source");
+    std::string password, path;
+    for (auto& [name, v] : ParseConnectionString(connectionString)) {  // the last one of each counts
+        if (name == "data source") path = std::move(v);
+        else if (name == "jet oledb:database password") password = std::move(v);
+    }
     try {
         if (path.empty())
             RaiseAdo(E_FAIL, "The connection string does not name the database file (Data Source).",
                      kProviderSource);
-        std::error_code ec;
-        if (!fs::exists(fs::path(path), ec) || fs::is_directory(fs::path(path), ec))
+        struct stat seen {};
+        if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
 
-        std::shared_ptr<Handle> h = AcquireHandle(path, password);
+        std::shared_ptr<Handle> h = AcquireHandle(path, password, seen);
         if (!jet::Find(h.get())) {
             CheckPassword(*h, password);
             t_handles[h->path()] = h;
+            t_handlesByName[path] = h;
         }
         handle_ = std::move(h);
     } catch (const com::Error& e) {
         throw com::Error(e.number(), Scrub(e.description(), password), e.source());
     }
-    connectionString_ = connectionString;
-    dataSource_ = path;
+    names_ = std::make_shared<const Names>(Names{connectionString, path});
+    savepoints_.clear();
+}
+
+void Connection::OpenBeside(const Connection& other) {
+    if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    other.requireOpen();
+    handle_ = other.handle_;
+    names_ = other.names_;
     savepoints_.clear();
 }
 
@@ -617,11 +638,6 @@ bool ReturnsRows(sqlite3* db, const std::string& sql) {
     }
 }
 
-Variant CountVariant(int64_t n) {
-    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
-    return Variant(static_cast<double>(n));
-}
-
 bool Given(const Variant& v) { return !v.deref().isMissing(); }
 
 }  // namespace
@@ -650,7 +666,7 @@ const com::DispatchTable* Connection::Table() const {
                          if (!Given(a[0])) com::Raise(com::err::ArgNotOptional);
                          const std::string sql = vb::CStr(a[0].deref());
                          if (ReturnsRows(c.handle_->db(), sql)) return Variant(c.Query(sql));
-                         Variant n = CountVariant(c.Execute(sql));
+                         Variant n = vb::LongOrDouble(c.Execute(sql));
                          if (a[1].isByRef()) a[1].assign(n);
                          return n;
                      })

@@ -112,16 +112,21 @@ public:
 
     // Raises 3705 when already open. Never creates the database file.
     void Open(const std::string& connectionString);
+    // Opens this connection on the database `other` has open, with the same
+    // connection string, without looking for the file or checking the
+    // password again (`other` did both). Its transactions are its own, as
+    // after Open. Raises 3705 when this one is open, 3704 when `other` is not.
+    void OpenBeside(const Connection& other);
     // Rolls back this connection's open transactions; closing the last
     // connection of a file closes the physical handle. Raises 3704 when the
     // connection is not open (as the provider did).
     void Close();
     int32_t State() const;
-    std::string ConnectionString() const { return connectionString_; }
+    std::string ConnectionString() const { return names_->connectionString; }
     // Sets the string a later Open without argument uses; raises 3705 when open.
     void put_ConnectionString(std::string s);
     // Path of the database file (after Open).
-    const std::string& DataSource() const { return dataSource_; }
+    const std::string& DataSource() const { return names_->dataSource; }
 
     // Runs a statement that changes data; returns the number of rows affected.
     int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {});
@@ -143,8 +148,13 @@ private:
     void requireOpen() const;
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
     void endTrans(bool rollback);
-    std::string connectionString_;
-    std::string dataSource_;
+    // The connection string and the file's path, shared with the connections
+    // opened beside this one (a guide's many lines need no copies of their own).
+    struct Names {
+        std::string connectionString, dataSource;
+    };
+    static const std::shared_ptr<const Names>& NoNames();
+    std::shared_ptr<const Names> names_ = NoNames();
     std::shared_ptr<Handle> handle_;
     std::vector<std::string> savepoints_;  // this connection's open savepoints
 };

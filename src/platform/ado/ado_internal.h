@@ -88,6 +88,13 @@ Stmt PrepareNext(sqlite3* db, const char*& pos, const char* end);
 void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t& next);
 // Raises the error of a failed SQLite call as the provider's error.
 [[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
+// The text of column i of the current row ("" for Null), bytes as stored.
+inline std::string ColumnText(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+             : std::string();
+}
+
 // Runs SQL without parameters or results.
 void Exec(sqlite3* db, const std::string& sql);
 

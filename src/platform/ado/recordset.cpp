@@ -83,18 +83,6 @@ int32_t AdoTypeOf(Kind k) {
     return 0;
 }
 
-std::string Text(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
-             : std::string();
-}
-
-Variant WholeNumber(sqlite3_int64 v) {
-    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-        return Variant(static_cast<int32_t>(v));
-    return Variant(static_cast<double>(v));
-}
-
 // The value of column i of the current row of st, read as the column's kind.
 Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
     const int storage = sqlite3_column_type(st, i);
@@ -103,22 +91,22 @@ Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
     const bool number = whole || storage == SQLITE_FLOAT;
     switch (kind) {
         case Kind::Long:
-            if (whole) return WholeNumber(sqlite3_column_int64(st, i));
+            if (whole) return vb::LongOrDouble(sqlite3_column_int64(st, i));
             if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
         case Kind::Integer:
             if (whole) {
                 sqlite3_int64 v = sqlite3_column_int64(st, i);
                 if (v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())
                     return Variant(static_cast<int16_t>(v));
-                return WholeNumber(v);
+                return vb::LongOrDouble(v);
             }
             if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
         case Kind::Boolean:
             if (number) return Variant(sqlite3_column_double(st, i) != 0);
             {
-                std::string t = Text(st, i);
+                std::string t = ColumnText(st, i);
                 if (EqualsNoCase(t, "true")) return Variant(true);
                 if (EqualsNoCase(t, "false")) return Variant(false);
                 return Variant(std::move(t));
@@ -126,17 +114,17 @@ Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
         case Kind::Date:
             if (number) return Variant(com::Date{sqlite3_column_double(st, i)});
             {
-                std::string t = Text(st, i);
+                std::string t = ColumnText(st, i);
                 if (auto d = vb::FromIso(t)) return Variant(*d);
                 return Variant(std::move(t));
             }
-        case Kind::String: return Variant(Text(st, i));
+        case Kind::String: return Variant(ColumnText(st, i));
         case Kind::Double:
             if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
         case Kind::Single:
             if (number) return Variant(static_cast<float>(sqlite3_column_double(st, i)));
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
         case Kind::Currency:
             if (whole) {
                 sqlite3_int64 v = sqlite3_column_int64(st, i);
@@ -148,11 +136,11 @@ Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
                 if (std::fabs(d) < 9.2e18) return Variant(com::Currency{std::llround(d)});
                 return Variant(sqlite3_column_double(st, i));
             }
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
         case Kind::Dynamic:
-            if (whole) return WholeNumber(sqlite3_column_int64(st, i));
+            if (whole) return vb::LongOrDouble(sqlite3_column_int64(st, i));
             if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(Text(st, i));
+            return Variant(ColumnText(st, i));
     }
     return Variant::Null();
 }

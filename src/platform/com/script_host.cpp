@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vb/convert.h"
+#include "vb/datetime.h"
 
 namespace com::script {
 
@@ -84,38 +85,15 @@ std::string FormatCurrency(Currency c) {
     return out;
 }
 
-// Proleptic Gregorian date of a day count from 1970-01-01.
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
+// yyyy-mm-dd, followed by hh:nn:ss when the date has a time of day.
 std::string FormatDate(Date date) {
-    // The whole part counts days from 1899-12-30 (negative before it); the
-    // fraction is the time of day in either case.
-    double days = std::trunc(date.value);
-    int64_t day = static_cast<int64_t>(days);
-    int64_t secs = std::llround(std::fabs(date.value - days) * 86400.0);
-    if (secs >= 86400) {
-        secs -= 86400;
-        ++day;
-    }
-    int64_t y;
-    unsigned m, d;
-    CivilFromDays(day - 25569, y, m, d);
+    const vb::DateParts p = vb::SplitDate(date);
     char buf[64];
-    if (secs == 0) {
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
+    if (p.hour == 0 && p.minute == 0 && p.second == 0) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
     } else {
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
-                      static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second);
     }
     return buf;
 }
@@ -149,10 +127,7 @@ Variant NumberLiteral(std::string_view s, bool decimal) {
     if (!decimal) {
         int64_t n = 0;
         auto r = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) {
-            if (n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
-            return Variant(static_cast<double>(n));
-        }
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return vb::LongOrDouble(n);
     }
     double d = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -505,11 +480,6 @@ double NumberOf(const Variant& v) {
     }
 }
 
-Variant WholeResult(int64_t r) {
-    if (r >= INT32_MIN && r <= INT32_MAX) return Variant(static_cast<int32_t>(r));
-    return Variant(static_cast<double>(r));
-}
-
 // An operand of an operator: an object stands for its default value.
 Variant Operand(const Variant& v) {
     Variant d = v.deref();
@@ -541,7 +511,7 @@ Variant Arithmetic(char op, const Variant& x, const Variant& y) {
     }
     if (op != '/' && IsWhole(ta) && IsWhole(tb)) {
         int64_t p = WholeOf(a), q = WholeOf(b);
-        return WholeResult(op == '+' ? p + q : op == '-' ? p - q : p * q);
+        return vb::LongOrDouble(op == '+' ? p + q : op == '-' ? p - q : p * q);
     }
     bool single = (ta == VarType::Single || IsWhole(ta)) && (tb == VarType::Single || IsWhole(tb)) &&
                   (ta == VarType::Single || tb == VarType::Single);
@@ -573,7 +543,7 @@ Variant Negate(const Variant& x) {
         case VarType::Currency: return Variant(Currency{-a.currency().scaled});
         case VarType::Date: return Variant(Date{-a.date().value});
         case VarType::String: return Variant(-vb::CDbl(a));
-        default: return WholeResult(-WholeOf(a));
+        default: return vb::LongOrDouble(-WholeOf(a));
     }
 }
 

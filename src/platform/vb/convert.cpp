@@ -7,6 +7,7 @@
 #include "com/object.h"
 #include "vb/datetime.h"
 #include "vb/number_text.h"
+#include "vb/strings.h"
 
 namespace vb {
 
@@ -85,23 +86,6 @@ std::string CurrencyToString(int64_t scaled) {
     return out;
 }
 
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view TrimSpaces(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // A date runs from 0100-01-01 00:00 (day -657434, whose times are -657434.x)
 // to 9999-12-31 23:59:59 (day 2958465).
 com::Date CheckedDate(double d) {
@@ -126,6 +110,11 @@ double RoundHalfEven(double d) {
 }
 
 int16_t CInt(const Variant& v) { return static_cast<int16_t>(ToWhole(v, INT16_MIN, INT16_MAX)); }
+
+Variant LongOrDouble(int64_t n) {
+    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int32_t>(n));
+    return Variant(static_cast<double>(n));
+}
 
 int32_t CLng(const Variant& v) { return static_cast<int32_t>(ToWhole(v, INT32_MIN, INT32_MAX)); }
 
@@ -192,7 +181,7 @@ bool CBool(const Variant& v) {
         case VarType::Date: return x.date().value != 0;
         case VarType::Currency: return x.currency().scaled != 0;
         case VarType::String: {
-            std::string_view s = TrimSpaces(x.str());
+            std::string_view s = TrimBlanks(x.str());
             if (EqualsNoCaseAscii(s, "true")) return true;
             if (EqualsNoCaseAscii(s, "false")) return false;
             return ParseOrRaise(x.str()) != 0;

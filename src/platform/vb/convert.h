@@ -26,6 +26,10 @@ struct Locale {
 };
 Locale& CurrentLocale();
 
+// A whole number as a Long when it fits in 32 bits, else as a Double (the
+// type a count, a sum or a literal takes beyond a Long's range).
+Variant LongOrDouble(int64_t n);
+
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
 float CSng(const Variant& v);

@@ -5,6 +5,7 @@
 
 #include "com/hooks.h"
 #include "com/object.h"
+#include "vb/strings.h"
 
 namespace vb {
 
@@ -52,12 +53,6 @@ int WindowYear(int year) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Reads 1..maxDigits decimal digits; false when there is none.
 bool ReadNumber(std::string_view s, size_t& pos, int maxDigits, int& value, int& digits) {

@@ -1,5 +1,7 @@
 #include "vb/ini.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -10,28 +12,12 @@ namespace vb {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool NamesMatch(std::string_view a, std::string_view b) {
-    a = TrimBlanks(a);
-    b = TrimBlanks(b);
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool NamesMatch(std::string_view a, std::string_view b) { return EqualsNoCaseAscii(TrimBlanks(a), TrimBlanks(b)); }
 
 bool ReadAll(const std::string& path, std::string& out) {
+    // Only a regular file is read: a pipe or a device would block or never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     std::ostringstream s;
@@ -88,13 +74,11 @@ std::string Fit(std::string_view value, size_t bufferSize) {
 
 }  // namespace
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    const std::string& iniPath, size_t bufferSize) {
+std::string ProfileStringFromText(std::string_view text, std::string_view section, std::string_view key,
+                                  std::string_view defaultValue, size_t bufferSize) {
     std::string_view fallback = defaultValue;
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-
-    std::string text;
-    if (!ReadAll(iniPath, text)) return Fit(fallback, bufferSize);
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
 
     bool inSection = false;
     for (std::string_view raw : Lines(text)) {
@@ -111,6 +95,13 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
         }
     }
     return Fit(fallback, bufferSize);
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    const std::string& iniPath, size_t bufferSize) {
+    std::string text;
+    if (!ReadAll(iniPath, text)) text.clear();
+    return ProfileStringFromText(text, section, key, defaultValue, bufferSize);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,

@@ -22,6 +22,11 @@ namespace vb {
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     const std::string& iniPath, size_t bufferSize = 400);
 
+// The same lookup in the text of an INI file already read (as bytes, a
+// leading UTF-8 byte-order mark included).
+std::string ProfileStringFromText(std::string_view text, std::string_view section, std::string_view key,
+                                  std::string_view defaultValue, size_t bufferSize = 400);
+
 // WritePrivateProfileString: sets `key` of `section` to `value`, replacing the
 // first matching key or adding it at the end of the section; the file and the
 // section are created when absent. A missing value (nullopt) removes the key;

@@ -161,6 +161,12 @@ std::string RTrim(std::string_view s) {
     return p == std::string_view::npos ? std::string() : std::string(s.substr(0, p + 1));
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
 std::string Trim(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
@@ -311,6 +317,17 @@ int StrComp(std::string_view a, std::string_view b, Compare compare) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) { return StrComp(a, b, Compare::Text) == 0; }
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
 
 std::string StrReverse(std::string_view s) {
     std::u32string cps = ToCodePoints(s);

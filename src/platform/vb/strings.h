@@ -26,6 +26,8 @@ inline constexpr const char* vbTab = "\t";
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// Blanks and tabs dropped at both ends (as settings, dates and numbers are read).
+std::string_view TrimBlanks(std::string_view s);
 
 std::string Left(std::string_view s, int64_t length);
 std::string Right(std::string_view s, int64_t length);
@@ -68,6 +70,9 @@ std::string String(int64_t n, int code);
 // -1, 0 or 1 as the first text sorts before, equal to or after the second.
 int StrComp(std::string_view a, std::string_view b, Compare compare = Compare::Binary);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Equal without regard to the case of the letters A to Z; other bytes compare
+// as they are (names of settings, keywords).
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 
 std::string StrReverse(std::string_view s);
 

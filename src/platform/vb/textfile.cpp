@@ -1,11 +1,19 @@
 #include "vb/textfile.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "com/object.h"
 #include "vb/strings.h"
 
 namespace vb {
+
+int64_t FileSize(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // are read on. Texts in memory are UTF-8; files are written in Windows-1252.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ std::string ToCp1252(std::string_view utf8);
 // Windows-1252 to UTF-8 (the five unassigned codes map to U+0081, U+008D,
 // U+008F, U+0090 and U+009D, as Windows maps them).
 std::string FromCp1252(std::string_view bytes);
+
+// The size in bytes of the regular file at `path`; -1 when the path names
+// no regular file (no such path, a folder, a pipe, an empty or invalid path)
+// or its size cannot be read. Never raises.
+int64_t FileSize(const std::string& path);
 
 // A text file written line by line in Windows-1252, as Open ... For Output /
 // For Append, Print # and Close. Errors raise 75 (path/file access error)

@@ -2,6 +2,8 @@
 // that tell the user) and the stored per-user print settings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "printing/cls_Impressao.h"
@@ -55,6 +57,16 @@ TEST_F(LogTest, GoesToTheDataFolderWhenTheLibraryFolderTakesNoFiles) {
     const fs::path data = dir_.path() / "home" / "Orvane_Quillar.log";
     EXPECT_NE(testsupport::ReadFile(data).find("\telsewhere\r\n"), std::string::npos);
     EXPECT_EQ(messages_.at(0), "WriteLog - " + data.string());
+}
+
+TEST_F(LogTest, GoesToTheUsersDataFolderAndNeverIntoTheLibrarysFolder) {
+    GlobalFrameWork::SetLibraryFolder("");  // no folder set for tests: the library's folder takes files
+    ASSERT_EQ(::access(OQ_LIB_DIR, W_OK), 0);
+    const fs::path data = dir_.path() / "home" / "Orvane_Quillar.log";
+    EXPECT_EQ(oq::printing::LogPath(), data.string());
+    Write("no data folder");
+    EXPECT_NE(testsupport::ReadFile(data).find("\tno data folder\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(OQ_LIB_DIR) / "Orvane_Quillar.log"));
 }
 
 TEST_F(LogTest, AnEntryThatCannotBeWrittenIsToldAndNeverRaises) {

@@ -6,6 +6,7 @@
 #include "records/cls_Guia_Cabecalho.h"
 #include "records/cls_Guia_Linha.h"
 #include "records/cls_Guia_SEspecial.h"
+#include "records/schema.h"
 #include "records_fixture.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -467,4 +468,38 @@ TEST_F(RecordsTest, MembersAreReachableByNameWithByReferenceArguments) {
     Variant svc = com::Get(com::Get(com::Get(g, "mColLinha"), "Item", {Variant(int32_t(1))}), "mColSEspecial");
     EXPECT_EQ(vb::CStr(com::Get(com::Get(svc, "Item", {Variant(int32_t(1))}), "vValor")), "250");
     EXPECT_EQ(ErrorNumberOf([&] { com::Get(g, "NoSuchMember"); }), com::err::NoSuchMember);
+}
+
+TEST_F(RecordsTest, AGuidesLinesAndServicesLiveInTheGuidesDatabase) {
+    // The settings name another database once the guide is made: its lines
+    // and services still go where the guide goes, and come back from there.
+    auto g = NewGuide();
+    FillHeader(*g, 31);
+    const std::string other = dir_.file("outra.mdb");
+    ado::CreateDatabase(other, "QRW7315");
+    {
+        auto c = ado::Connection::New();
+        c->Open("Data Source=" + other + ";Jet OLEDB:Database Password=QRW7315;");
+        oq::CreateSchema(*c);
+    }
+    writeIni("[Quillaro]\r\nConn=Data Source=" + other + "\r\n");
+    auto l1 = AddLine(*g, 1, "C01");
+    AddService(*l1, "11", Variant(int32_t(150)));
+    AddService(*AddLine(*g, 2, "E03"), "12", Variant(int32_t(5)));
+    g->DoSave();
+    EXPECT_EQ(vb::CLng(scalar("SELECT count(*) FROM Tbl_Cab WHERE N_Req = 31")), 1);
+    EXPECT_EQ(vb::CLng(scalar("SELECT count(*) FROM Tbl_Linha WHERE N_Req = 31")), 2);
+    EXPECT_EQ(vb::CLng(scalar("SELECT count(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 31")), 2);
+
+    auto o = ado::Connection::New();
+    o->Open("Data Source=" + other + ";Jet OLEDB:Database Password=QRW7315;");
+    EXPECT_EQ(vb::CLng(o->Query("SELECT count(*) FROM Tbl_Linha")->Value(0)), 0);
+    EXPECT_EQ(vb::CLng(o->Query("SELECT count(*) FROM Tbl_Linha_ServicoEspecial")->Value(0)), 0);
+
+    // Read back through the same guide object: every service comes with its line.
+    g->SelectMe(31);
+    com::Ref<com::Collection> lines = g->get_mColLinha();
+    ASSERT_EQ(lines->Count(), 4) << "SelectMe appends the stored lines to the two made";
+    EXPECT_EQ(lines->ItemAs<_cls_Guia_Linha>(3)->get_mColSEspecial()->Count(), 1);
+    EXPECT_EQ(lines->ItemAs<_cls_Guia_Linha>(4)->get_mColSEspecial()->Count(), 1);
 }

@@ -423,4 +423,22 @@ TEST(LibraryFolder, IsTheFolderOfTheLibraryFile) {
     EXPECT_TRUE(fs::equivalent(GlobalFrameWork::LibraryFolder(), OQ_LIB_DIR));
 }
 
+TEST(OutputFolder, IsTheUsersDataFolderWhateverTheLibrarysFolderAllows) {
+    // The library's folder (the build tree here) takes new files; the reports
+    // and the log still go to the data folder, made when missing.
+    ASSERT_EQ(::access(OQ_LIB_DIR, W_OK), 0);
+    TempDir home;
+    const fs::path data = home.path() / "dados";
+    ScopedEnv env("QUILLAROS_HOME", data.string());
+    EXPECT_EQ(GlobalFrameWork::OutputFolder(), data.string());
+    EXPECT_TRUE(fs::is_directory(data));
+
+    // A folder set for tests takes its place, and "" gives it back.
+    TempDir other;
+    GlobalFrameWork::SetLibraryFolder(other.path().string());
+    EXPECT_EQ(GlobalFrameWork::OutputFolder(), other.path().string());
+    GlobalFrameWork::SetLibraryFolder("");
+    EXPECT_EQ(GlobalFrameWork::OutputFolder(), data.string());
+}
+
 }  // namespace

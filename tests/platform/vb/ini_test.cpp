@@ -1,5 +1,6 @@
 // INI reading and writing with the profile functions' rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "test_support.h"
 #include "vb/ini.h"
@@ -82,6 +83,21 @@ TEST_F(Ini, AbsentFileGivesTheDefault) {
     EXPECT_EQ(vb::GetPrivateProfileString("Quillaro", "Conn", "", missing), "");
     EXPECT_EQ(vb::GetPrivateProfileString("Quillaro", "Conn", "dflt", missing), "dflt");
     EXPECT_EQ(vb::GetPrivateProfileString("Quillaro", "Conn", "dflt  ", missing), "dflt");
+}
+
+TEST_F(Ini, WhatIsNotAFileGivesTheDefaultAtOnce) {
+    // A pipe would block a reader for ever; a folder has no lines.
+    const std::string pipe = dir_.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(vb::GetPrivateProfileString("Quillaro", "Conn", "dflt", pipe), "dflt");
+    EXPECT_EQ(vb::GetPrivateProfileString("Quillaro", "Conn", "dflt", dir_.path().string()), "dflt");
+}
+
+TEST_F(Ini, TheSameLookupInATextAlreadyRead) {
+    const std::string text = testsupport::ReadFile(path_);
+    for (const char* key : {"Conn", "DirBD", "Empty", "Quoted", "Long", "Dup", "Extra", "Absent"})
+        EXPECT_EQ(vb::ProfileStringFromText(text, "Quillaro", key, "dflt"), Get("Quillaro", key)) << key;
+    EXPECT_EQ(vb::ProfileStringFromText("\xEF\xBB\xBF[Quillaro]\nConn=X\n", "Quillaro", "Conn", ""), "X");
 }
 
 TEST_F(Ini, SectionWithoutTheKeyGivesAnEmptyDefault) {

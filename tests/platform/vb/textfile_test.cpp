@@ -1,5 +1,6 @@
 // Windows-1252 texts and the text file writer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "test_support.h"
 #include "vb/textfile.h"
@@ -68,6 +69,25 @@ TEST(TextFile, Errors) {
     EXPECT_EQ(ErrorOf([&] { vb::TextFileWriter f(dir.file("no/such/x.txt"), vb::TextFileWriter::Mode::Output); }),
               76);
     EXPECT_EQ(ErrorOf([&] { vb::TextFileWriter f(dir.path().string(), vb::TextFileWriter::Mode::Output); }), 75);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileSize, TheSizeOfARegularFileElseMinusOneNeverRaising) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.path() / "a.txt", "12345");
+    testsupport::WriteFile(dir.path() / "empty.txt", "");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int64_t size;
+    } cases[] = {
+        {dir.file("a.txt"), 5},       {dir.file("empty.txt"), 0}, {dir.file("absent"), -1},
+        {dir.path().string(), -1},    {dir.file("pipe"), -1},     {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vb::FileSize(c.path), c.size) << c.path;
 }
 
 }  // namespace
