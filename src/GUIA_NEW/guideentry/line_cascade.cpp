@@ -62,6 +62,7 @@ void PassoProduto(LineDraft& d);
 void PassoZona(LineDraft& d);
 void PassoVelocidade(LineDraft& d);
 void PassoFormato(LineDraft& d);
+void AreaCompleta(LineDraft& d, bool on);
 
 void PassoProduto(LineDraft& d) {
     const QString produto = d.Codigo(Lista::Produto);
@@ -133,57 +134,6 @@ void PassoVelocidade(LineDraft& d) {
     }
 }
 
-// The contents rules of the format step, in their order.
-void RegrasConteudo(LineDraft& d) {
-    const QString p = d.Codigo(Lista::Produto);
-    const QString z = d.Codigo(Lista::ZTax);
-    const QString f = d.Codigo(Lista::Formato);
-    ListaState& c = d.L(Lista::Conteudo);
-    auto nenhum = [&] {
-        c.index = -1;
-        c.enabled = false;
-    };
-    auto segundo = [&] {
-        SelecionaSeExiste(d, Lista::Conteudo, 1);
-        c.enabled = false;
-    };
-    auto primeiro = [&](bool enable) {
-        SelecionaSeExiste(d, Lista::Conteudo, 0);
-        c.enabled = enable;
-    };
-    if (In(p, {"C07", "C20", "C47"})) {
-        if (In(z, {"02", "44"})) {
-            LimpaLista(d, Lista::Conteudo);
-            c.enabled = false;
-        }
-    } else if (c.Count() >= 2) {
-        primeiro(true);
-    } else {
-        c.enabled = false;
-    }
-    if (p == "C06" && In(z, {"03", "05", "45"})) primeiro(false);
-    if (p == "C01") {
-        if (z != "01" && f != "03") nenhum();
-        else if (f == "03" && z == "44") segundo();
-    }
-    if (p == "C13") {
-        if (f == "04") nenhum();
-        else if (z == "44" && f == "03") segundo();
-    }
-    for (const char* prod : {"C02", "P01"}) {
-        if (p != prod) continue;
-        if (f != "03") nenhum();
-        else if (In(z, {"02", "44"})) segundo();
-    }
-    if (p == "C10" && z == "44") {
-        LimpaLista(d, Lista::Conteudo);
-        c.enabled = false;
-    }
-    if ((p == "C07" && In(z, {"05", "42", "45"})) || (p == "C20" && In(z, {"03", "05", "42", "45"})) ||
-        (p == "C47" && In(z, {"05", "42", "45"})))
-        primeiro(true);
-}
-
 void PassoFormato(LineDraft& d) {
     ++d.passosFormato;
     const QString produto = d.Codigo(Lista::Produto);
@@ -233,6 +183,56 @@ void AreaCompleta(LineDraft& d, bool on) {
 }
 
 }  // namespace
+
+void RegrasConteudo(LineDraft& d) {
+    const QString p = d.Codigo(Lista::Produto);
+    const QString z = d.Codigo(Lista::ZTax);
+    const QString f = d.Codigo(Lista::Formato);
+    ListaState& c = d.L(Lista::Conteudo);
+    auto nenhum = [&] {
+        c.index = -1;
+        c.enabled = false;
+    };
+    auto segundo = [&] {
+        SelecionaSeExiste(d, Lista::Conteudo, 1);
+        c.enabled = false;
+    };
+    auto primeiro = [&](bool enable) {
+        SelecionaSeExiste(d, Lista::Conteudo, 0);
+        c.enabled = enable;
+    };
+    if (In(p, {"C07", "C20", "C47"})) {
+        if (In(z, {"02", "44"})) {
+            LimpaLista(d, Lista::Conteudo);
+            c.enabled = false;
+        }
+    } else if (c.Count() >= 2) {
+        primeiro(true);
+    } else {
+        c.enabled = false;
+    }
+    if (p == "C06" && In(z, {"03", "05", "45"})) primeiro(false);
+    if (p == "C01") {
+        if (z != "01" && f != "03") nenhum();
+        else if (f == "03" && z == "44") segundo();
+    }
+    if (p == "C13") {
+        if (f == "04") nenhum();
+        else if (z == "44" && f == "03") segundo();
+    }
+    for (const char* prod : {"C02", "P01"}) {
+        if (p != prod) continue;
+        if (f != "03") nenhum();
+        else if (In(z, {"02", "44"})) segundo();
+    }
+    if (p == "C10" && z == "44") {
+        LimpaLista(d, Lista::Conteudo);
+        c.enabled = false;
+    }
+    if ((p == "C07" && In(z, {"05", "42", "45"})) || (p == "C20" && In(z, {"03", "05", "42", "45"})) ||
+        (p == "C47" && In(z, {"05", "42", "45"})))
+        primeiro(true);
+}
 
 void LimpaLista(LineDraft& d, Lista lista) {
     d.L(lista).items.clear();
@@ -312,6 +312,10 @@ void SaidaDoCampo(LineDraft& d, Campo campo) {
 void DisponibilidadeNoFormato(LineDraft& d, const com::Ref<ado::Connection>& conn) {
     LimpaServicosEspeciais(d);
     PreencheLista(d, Lista::SEspeciais, conn);
+    RegrasDisponibilidade(d);
+}
+
+void RegrasDisponibilidade(LineDraft& d) {
     const QString p = d.Codigo(Lista::Produto);
     const QString z = d.Codigo(Lista::ZTax);
     const QString v = d.Codigo(Lista::Velocidade);

@@ -35,4 +35,10 @@ void SaidaDoCampo(LineDraft& d, Campo campo);  // the box lost the focus
 void DisponibilidadeNoFormato(LineDraft& d, const com::Ref<ado::Connection>& conn);
 void DisponibilidadeNoPreTratamento(LineDraft& d);
 
+// The rule tables alone, on the lists as they stand: the contents rules of
+// the format step, and its special-service availability once the chooser
+// is filled.
+void RegrasConteudo(LineDraft& d);
+void RegrasDisponibilidade(LineDraft& d);
+
 }  // namespace guideentry
