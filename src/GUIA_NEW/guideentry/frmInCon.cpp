@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QTreeWidget>
 
 #include "guideentry/line_cascade.h"
@@ -29,6 +30,7 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     // The scope list is filled and chosen like the others but never shown.
     ui_->cmbAmbito->hide();
     ui_->lblAmbito->hide();
+    ui_->lstLinhaSEspecial->setColumnWidth(0, 190);
 
     for (int i = 0; i < guideentry::kListas; ++i) {
         shell::CodeCombo* list = shell::CodeCombo::Attach(combos_[i]);
@@ -104,6 +106,8 @@ void frmInCon::Mostra() {
         if (!same) {
             list->Clear();
             for (const QString& item : s.items) list->AddItem(item);
+            // The open list shows whole designations, however narrow the box.
+            combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
         }
         if (combo->currentIndex() != s.index) combo->setCurrentIndex(s.index);
         combo->setEnabled(s.enabled);

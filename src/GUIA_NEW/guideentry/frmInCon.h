@@ -33,7 +33,6 @@ public:
     bool Confirmado() const { return confirmado_; }
 
     guideentry::LineDraft& Draft() { return draft_; }
-    Ui::frmInCon* Controls() { return ui_.get(); }
     QComboBox* Combo(guideentry::Lista lista) const;
     QLineEdit* Box(guideentry::Campo campo) const;
 
