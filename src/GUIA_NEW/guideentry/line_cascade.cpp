@@ -86,7 +86,9 @@ void PassoProduto(LineDraft& d) {
     }
     for (Campo c : {Campo::SEValor, Campo::Semanas, Campo::Ec}) d.C(c) = {QStringLiteral("0"), false};
     d.C(Campo::CodigoCampanha) = {QString(), false};
-    LimpaServicosEspeciais(d);
+    // The zone list is empty now, so no rule offers a service: the chooser
+    // stays empty without asking.
+    LimpaServicosParaNovaEscolha(d);
     {
         StepConnection conn;
         PreencheLista(d, Lista::ZTax, conn.get());
@@ -310,7 +312,7 @@ void SaidaDoCampo(LineDraft& d, Campo campo) {
 }
 
 void DisponibilidadeNoFormato(LineDraft& d, const com::Ref<ado::Connection>& conn) {
-    LimpaServicosEspeciais(d);
+    LimpaServicosParaNovaEscolha(d);
     PreencheLista(d, Lista::SEspeciais, conn);
     RegrasDisponibilidade(d);
 }

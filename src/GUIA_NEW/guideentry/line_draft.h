@@ -5,6 +5,7 @@
 // clerk's actions, so all of them are tested by tables without a window.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,7 @@ struct LineDraft {
     bool removerEnabled = true;
     bool servicosEnabled = true;
     std::vector<ServicoListado> servicos;  // lstLinhaSEspecial
+    QHash<QString, QString> designacoes;   // service code -> its list text
     int servicoSeleccionado = -1;
 
     com::Ref<_cls_Guia_Linha> linha;  // mLinha, the working line

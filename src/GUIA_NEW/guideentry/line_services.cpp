@@ -29,9 +29,11 @@ void ParaCadaServico(const LineDraft& d, F f) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void Refresca(LineDraft& d, bool limpaMarcas) {
+// Refills the chooser (unless the caller replaces it right after) and the
+// line's list.
+void Refresca(LineDraft& d, bool limpaMarcas, bool preencheEscolha = true) {
     ListaState& chooser = d.L(Lista::SEspeciais);
-    {
+    if (preencheEscolha) {
         com::Ref<ado::Connection> conn;
         Module1::OpenConnection(conn);
         PreencheLista(d, Lista::SEspeciais, conn);
@@ -43,19 +45,22 @@ void Refresca(LineDraft& d, bool limpaMarcas) {
     ParaCadaServico(d, [&](_cls_Guia_SEspecial& s) {
         if (limpaMarcas) s.put_vToDelete(false);
         if (s.get_vToDelete()) return;
-        const std::string code = s.get_vCodigoServicoEspecial();
-        std::string designacao;
-        bool found = true;
-        try {
-            if (!ref)
-                ref = com::QueryRef<_cls_Ref_SEspeciais>(com::CreateObject(Orvane_Quillar::CLSID_cls_Ref_SEspeciais));
-            ref->SelectMe(code);
-            designacao = ref->get_vDesignacao();
-        } catch (const com::Error&) {
-            found = false;  // a code without a reference row shows alone
+        const QString code = Q(s.get_vCodigoServicoEspecial());
+        // The reference rows do not change while the dialog is open.
+        auto known = d.designacoes.find(code);
+        if (known == d.designacoes.end()) {
+            QString texto = code;  // a code without a reference row shows alone
+            try {
+                if (!ref)
+                    ref = com::QueryRef<_cls_Ref_SEspeciais>(
+                        com::CreateObject(Orvane_Quillar::CLSID_cls_Ref_SEspeciais));
+                ref->SelectMe(code.toStdString());
+                texto = code + QStringLiteral(". ") + Q(ref->get_vDesignacao());
+            } catch (const com::Error&) {
+            }
+            known = d.designacoes.insert(code, texto);
         }
-        d.servicos.push_back({found ? Q(code + ". " + designacao) : Q(code),
-                              Q(Module1::FormataCentimos(s.get_vValor()))});
+        d.servicos.push_back({*known, Q(Module1::FormataCentimos(s.get_vValor()))});
     });
     for (const ServicoListado& item : d.servicos) {
         const QString code = ExtraiCodigo(item.texto);
@@ -119,6 +124,11 @@ void RemoverServico(LineDraft& d) {
 void LimpaServicosEspeciais(LineDraft& d) {
     ParaCadaServico(d, [](_cls_Guia_SEspecial& s) { s.put_vToDelete(true); });
     ActualizaServicosEspeciais(d);
+}
+
+void LimpaServicosParaNovaEscolha(LineDraft& d) {
+    ParaCadaServico(d, [](_cls_Guia_SEspecial& s) { s.put_vToDelete(true); });
+    Refresca(d, d.aCarregar, false);
 }
 
 void ActualizaServicosEspeciais(LineDraft& d) { Refresca(d, d.aCarregar); }

@@ -18,6 +18,9 @@ void RemoverServico(LineDraft& d);
 
 // Marks every service of the working line deleted and refreshes.
 void LimpaServicosEspeciais(LineDraft& d);
+// As LimpaServicosEspeciais for a caller that refills the chooser itself
+// right after (the format step): the chooser is not queried twice.
+void LimpaServicosParaNovaEscolha(LineDraft& d);
 // Refills the chooser and the line's list; while a line is being loaded
 // (aCarregar) it also clears the deletion marks.
 void ActualizaServicosEspeciais(LineDraft& d);
