@@ -13,6 +13,7 @@
 #include "guideentry/line_load.h"
 #include "guideentry/line_services.h"
 #include "shell/code_combo.h"
+#include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/key_filters.h"
 #include "ui_frmInCon.h"
@@ -87,6 +88,9 @@ void frmInCon::Acao(F f) {
     try {
         f();
     } catch (const com::Error& e) {
+        // An error of the records or the database ends the action; the
+        // clerk is told and the dialog goes on.
+        Module1::WriteLog("frmInCon: " + std::to_string(e.number()) + " " + e.description());
         dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbCritical, windowTitle());
     }
     if (fechando_) return;

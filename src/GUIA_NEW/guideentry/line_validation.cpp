@@ -84,6 +84,22 @@ std::optional<QString> VerificaEncarte(const LineDraft& d, int64_t peso) {
     return std::nullopt;
 }
 
+// The working line's values as the guide service and the possible-values
+// queries take them (the pre-treatment as text).
+ValidaProdutoArgs ValoresDaLinha(_cls_Guia_Linha& l) {
+    ValidaProdutoArgs a;
+    a.produto = l.get_vB_Produto();
+    a.zona = l.get_vA_Zona_Taxacao();
+    a.peso = l.get_vC_Escalao();
+    a.velocidade = l.get_vE_Velocidade();
+    a.formato = l.get_vF_Formato();
+    a.preTratamento = std::to_string(l.get_vG_Pre_Tratamento());
+    a.desconto = l.get_vH_Descontos();
+    a.ambito = l.get_vN_Ambito_Distrib();
+    a.sampling = l.get_vK_Entrega_Sampling();
+    return a;
+}
+
 QString ListaServicos(const LineDraft& d) {
     QString lista;
     com::Ref<com::Collection> col = d.linha->get_mColSEspecial();
@@ -160,16 +176,7 @@ bool DoValida(LineDraft& d) {
         }
     }
     _cls_Guia_Linha& l = *d.linha;
-    ValidaProdutoArgs a;
-    a.produto = l.get_vB_Produto();
-    a.zona = l.get_vA_Zona_Taxacao();
-    a.peso = l.get_vC_Escalao();
-    a.velocidade = l.get_vE_Velocidade();
-    a.formato = l.get_vF_Formato();
-    a.preTratamento = std::to_string(l.get_vG_Pre_Tratamento());
-    a.desconto = l.get_vH_Descontos();
-    a.ambito = l.get_vN_Ambito_Distrib();
-    a.sampling = l.get_vK_Entrega_Sampling();
+    ValidaProdutoArgs a = ValoresDaLinha(l);
     a.servicos = ListaServicos(d).toStdString();
     const com::Variant result = ValidaNoServico(a);
     if (result.isArray()) {
@@ -182,17 +189,9 @@ bool DoValida(LineDraft& d) {
 }
 
 void MostraErroValidacao(LineDraft& d, int16_t code) {
-    _cls_Guia_Linha& l = *d.linha;
     auto lista = [&](int level, const QString& heading) {
-        LineValues v;
-        v.produto = l.get_vB_Produto();
-        v.zona = l.get_vA_Zona_Taxacao();
-        v.velocidade = l.get_vE_Velocidade();
-        v.formato = l.get_vF_Formato();
-        v.preTratamento = std::to_string(l.get_vG_Pre_Tratamento());
-        v.desconto = l.get_vH_Descontos();
-        v.ambito = l.get_vN_Ambito_Distrib();
-        v.escalao = l.get_vC_Escalao();
+        const ValidaProdutoArgs a = ValoresDaLinha(*d.linha);
+        const LineValues v{a.produto, a.zona, a.velocidade, a.formato, a.preTratamento, a.desconto, a.ambito, a.peso};
         QString text = heading + kCrLf;
         const bool prefixo = level == -3 || level == -6;
         // No rows: the heading alone.
