@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "guideentry/line_cascade.h"
@@ -31,7 +32,10 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     // The scope list is filled and chosen like the others but never shown.
     ui_->cmbAmbito->hide();
     ui_->lblAmbito->hide();
-    ui_->lstLinhaSEspecial->setColumnWidth(0, 190);
+    // The two columns share the list's width: the service, then its amount.
+    ui_->lstLinhaSEspecial->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->lstLinhaSEspecial->header()->setMinimumSectionSize(40);
+    ui_->lstLinhaSEspecial->setColumnWidth(0, ui_->lstLinhaSEspecial->width() - 70);
 
     for (int i = 0; i < guideentry::kListas; ++i) {
         shell::CodeCombo* list = shell::CodeCombo::Attach(combos_[i]);

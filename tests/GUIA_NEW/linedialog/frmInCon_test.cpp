@@ -295,6 +295,19 @@ TEST_F(DialogTest, PictureOfTheDialog) {
     QApplication::processEvents();
     const std::string cmd = std::string("import -window root '") + shot + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
+    // A line the guide service refuses, with the real message box.
+    guideentry::SetValidadorDeLinha({});
+    dialogs::SetBackend(nullptr);
+    ui->cmbProduto->setCurrentIndex(IndiceDe(ui->cmbProduto, "C03"));
+    ui->cmbZTax->setCurrentIndex(IndiceDe(ui->cmbZTax, "03"));
+    ui->txtEscalao->setText("5000");
+    f->Draft().C(Campo::Escalao).text = "5000";
+    const std::string cmd2 = std::string("import -window root '") + shot + "-msg.png'";
+    QTimer::singleShot(500, [&] {
+        EXPECT_EQ(std::system(cmd2.c_str()), 0);
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    ui->cmdCom_0->click();
     f->Sair();
 }
 
