@@ -2,6 +2,7 @@
 
 #include "guideentry/line_host.h"
 #include "guideentry/line_load.h"
+#include "guideentry/line_services.h"
 #include "guideentry/line_validation.h"
 #include "shell/dialogs.h"
 
@@ -40,7 +41,9 @@ Desfecho Confirmar(LineDraft& d) {
 }
 
 void Limpar(LineDraft& d) {
-    MarcaServicosApagados(d);
+    // The list shows at once that the services are gone, whatever product
+    // the restart selects first.
+    LimpaServicosEspeciais(d);
     CarregaProdutos(d);
 }
 

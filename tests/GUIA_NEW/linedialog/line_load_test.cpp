@@ -224,3 +224,30 @@ TEST_F(LineTest, SpecialServicesAddRemoveAndRevive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineTest, LimparOnAChangedLineDropsItsServices) {
+    guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+    host_.tipo = "1";
+    host_.operacao = 2;
+    com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
+    linha->put_vB_Produto("C03");
+    linha->put_vA_Zona_Taxacao("03");
+    linha->put_vD_Quantidade(4);
+    linha->put_vC_Escalao(500);
+    com::Variant no(false);
+    linha->AddSEspecial("06", com::Variant(0), com::Variant(false), no);
+    guideentry::RequestParam(draft_, linha);
+    ASSERT_EQ(draft_.servicos.size(), 1u);
+    guideentry::Limpar(draft_);
+    EXPECT_TRUE(draft_.servicos.empty());
+    EXPECT_EQ(draft_.L(Lista::Produto).index, 0);
+    Escolhe(Lista::Produto, "C03");
+    ASSERT_EQ(guideentry::Confirmar(draft_), guideentry::Desfecho::Fecha);
+    auto col = linha->get_mColSEspecial();
+    for (int32_t i = 1; i <= col->Count(); ++i) EXPECT_TRUE(col->ItemAs<_cls_Guia_SEspecial>(i)->get_vToDelete());
+    EXPECT_EQ(host_.gravadas, 1);
+}
+
+}  // namespace
