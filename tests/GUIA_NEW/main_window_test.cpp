@@ -227,9 +227,9 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
-    const char* menuItems[] = {"mnuCompact",   "mnuSeguranças", "mnuRaizImportar", "mnulstCorre",
-                               "mnuInscorre",  "mnuCliente",    "mnuRelatGuias",   "mnuOptions",
-                               "mnuAcerca"};
+    // "Nova Doro" (mnuInscorre, insCorres) has its window: the guide form.
+    const char* menuItems[] = {"mnuCompact", "mnuSeguranças", "mnuRaizImportar", "mnulstCorre",
+                               "mnuCliente", "mnuRelatGuias", "mnuOptions",      "mnuAcerca"};
     for (const char* name : menuItems) {
         script_->messages.clear();
         item(name)->trigger();
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsSayNotAvailableYet) {
         EXPECT_EQ(script_->messages[0].text, kNotYet) << name;
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << name;
     }
-    const char* keys[] = {"lstClientes", "lstCorres", "insCorres", "rptGuias", "insClientes", "acerca"};
+    const char* keys[] = {"lstClientes", "lstCorres", "rptGuias", "insClientes", "acerca"};
     for (const char* key : keys) {
         script_->messages.clear();
         main_->tlbPrin_ButtonClick(QString::fromUtf8(key));

@@ -4,10 +4,15 @@
 //   modal:         frmCorresRes, frmImportacao, frmConfiguracao, frmCliente
 #include "shell/form_catalog.h"
 
+#include "guideentry/frmCorresRes.h"
+#include "guideentry/frmDoSelect.h"
 #include "shell/forms.h"
 
 namespace Module1 {
 
-void RegisterForms() {}
+void RegisterForms() {
+    forms::Register<frmCorresRes>();
+    forms::Register<frmDoSelect>();
+}
 
 }  // namespace Module1

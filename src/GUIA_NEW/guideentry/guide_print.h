@@ -1,0 +1,38 @@
+// Printing a saved guide: the printer chosen in the print-setup dialog
+// becomes the process's default printer for the job, the saved guide is read
+// back into a fresh guide service (CarregaDados) which prints it, and the
+// previous default printer is restored on every path. The system's own
+// default printer is never changed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace guideentry {
+
+class GuiaDraft;
+
+// The print-setup dialog: the printers to choose from (in the printers
+// collection's order) and the current default; the chosen printer's name,
+// or nullopt for Cancel. Tests replace it.
+using EscolheImpressora =
+    std::function<std::optional<QString>(const QStringList& impressoras, const QString& actual, QWidget* janela)>;
+void SetEscolheImpressora(EscolheImpressora escolhe);
+// The real dialog (a list of the printers with OK and Cancel).
+std::optional<QString> DialogoImpressora(const QStringList& impressoras, const QString& actual, QWidget* janela);
+
+// The guide service's print result: its description when it reports a
+// failure (ERRO_ID not 0), nullopt when the print succeeded.
+std::optional<QString> FalhaImpressao(const QString& resultado);
+
+// Imprime_Guias: chooses the printer, prints the saved guide, restores the
+// default printer. A failure the print service reports is shown to the
+// clerk; Cancel prints nothing and says nothing.
+void Imprime_Guias(GuiaDraft& guia, QWidget* janela);
+
+}  // namespace guideentry

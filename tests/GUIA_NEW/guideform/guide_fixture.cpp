@@ -1,0 +1,128 @@
+#include "guide_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ado/ado.h"
+#include "guideentry/guide_draft.h"
+#include "shell/Module1.h"
+#include "vb/datetime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The database and class registry are made once per test run and copied
+// into each test's folder.
+const fs::path& Template() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("guideform-template-" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d);
+        const std::string bin = OQ_BIN_DIR;
+        const std::string db = (d / "Tarvelas200_5_3_13.mdb").string();
+        const std::string env = "QUILLAROS_REGISTRY='" + (d / "classes.reg").string() + "' ";
+        if (std::system((bin + "/quillar-mkdb '" + db + "' QRW7315 >/dev/null").c_str()) != 0)
+            ADD_FAILURE() << "quillar-mkdb failed";
+        if (std::system((env + bin + "/oqregister '" + std::string(OQ_LIB_DIR) + "/liborvane_quillar.so' >/dev/null")
+                            .c_str()) != 0)
+            ADD_FAILURE() << "oqregister failed";
+        std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("guideform-template-" + std::to_string(::getpid()))); });
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+GuideFormTest::GuideFormTest() {
+    const fs::path& t = Template();
+    fs::copy_file(t / "Tarvelas200_5_3_13.mdb", dbPath(), fs::copy_options::overwrite_existing);
+    fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::copy_file(t / "classes.reg", dir_.file("classes.reg"), fs::copy_options::overwrite_existing);
+    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
+             dir_.path().string() + "\r\n");
+    EXPECT_TRUE(Module1::ReadIni());
+    guideentry::GuiaDraft::SetPausa(0);
+}
+
+GuideFormTest::~GuideFormTest() { guideentry::GuiaDraft::SetPausa(1000); }
+
+int32_t GuideFormTest::addCliente(const guidetest::Cliente& c) {
+    auto cli = make<_cls_Cliente>(Orvane_Quillar::CLSID_cls_Cliente);
+    const int32_t id = cli->SelectMax() + 1;
+    cli->put_iId_Cliente(id);
+    cli->put_vCod_Cliente(c.codigo);
+    cli->put_vNome(c.nome);
+    cli->put_iTipoCliente(c.tipoCliente);
+    cli->put_iAcessoRede(c.acessoRede);
+    cli->put_vMorada(c.morada);
+    cli->put_vLocalidade(c.localidade);
+    cli->put_vCodPostal(c.codPostal);
+    cli->put_vDesigPostal(c.desigPostal);
+    for (const auto& k : c.contratos)
+        cli->AddContrato(id, k.codigo, "Contrato " + k.codigo, k.jpp, com::Variant(k.credencial), "", "", k.activo,
+                         vb::Today(), com::Variant(true));
+    cli->DoSave();
+    // New contracts are stored active: the inactive ones are set afterwards.
+    for (const auto& k : c.contratos)
+        if (!k.activo)
+            execute("UPDATE Tbl_Contrato SET BActivo = 0 WHERE Id_Cliente = ? AND Cod_Contrato = ?",
+                    {id, std::stoi(k.codigo)});
+    return id;
+}
+
+com::Ref<_cls_Guia_Linha> GuideFormTest::addLinha(_cls_Guia_Cabecalho& g, const guidetest::Linha& l) {
+    std::string div = "0";
+    auto line = g.AddLinha(l.n, l.zona, l.produto, l.escalao, l.quantidade, l.velocidade, l.formato,
+                           std::to_string(l.preTratamento), "0", "0", 0, 0, "0", div, "", "", "", com::Variant(true));
+    for (const auto& s : l.servicos) {
+        com::Variant no(false);
+        line->AddSEspecial(s.codigo, com::Variant(s.valor), com::Variant(true), no);
+    }
+    return line;
+}
+
+int32_t GuideFormTest::addGuia(int32_t idCliente, const std::string& codCliente, const std::string& contrato,
+                               const std::vector<guidetest::Linha>& linhas, com::Date data, int32_t nReq2,
+                               int32_t anual) {
+    auto g = make<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
+    const int32_t n = g->SelectMax() + 1;
+    g->put_vNReq(n);
+    g->put_vNReq2(nReq2 ? nReq2 : n);
+    g->put_vNIDReqAnual(anual ? anual : n);
+    g->put_iId_Cliente(idCliente);
+    g->put_vCodCliente(codCliente);
+    g->put_vCodContrato(contrato);
+    g->put_vDReq(data.value != 0 ? data : vb::Today());
+    for (const auto& l : linhas) {
+        auto line = addLinha(*g, l);
+        line->put_vNReq(n);
+    }
+    com::Ref<com::Collection> col = g->get_mColLinha();
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        auto sv = col->ItemAs<_cls_Guia_Linha>(i)->get_mColSEspecial();
+        for (int32_t j = 1; j <= sv->Count(); ++j) sv->ItemAs<_cls_Guia_SEspecial>(j)->put_vNReq(n);
+    }
+    g->DoSave();
+    return n;
+}
+
+com::Variant GuideFormTest::scalar(const std::string& sql, const std::vector<com::Variant>& params) {
+    auto c = ado::Connection::New();
+    c->Open(Module1::gConnString);
+    auto rs = c->Query(sql, params);
+    com::Variant v = rs->Eof() ? com::Variant() : rs->Value(0);
+    rs->Close();
+    c->Close();
+    return v;
+}
+
+int64_t GuideFormTest::execute(const std::string& sql, const std::vector<com::Variant>& params) {
+    auto c = ado::Connection::New();
+    c->Open(Module1::gConnString);
+    const int64_t n = c->Execute(sql, params);
+    c->Close();
+    return n;
+}

@@ -1,0 +1,335 @@
+// The guide form as the clerk meets it: opened by "Nova Doro", its
+// captions, keys and tab order, lines entered through the line dialog's
+// seam, saved, reopened for changes, and printed on the "PDF" printer with
+// the default printer given back on every path.
+#include <ZXing/ReadBarcode.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "../../platform/print/pdf_tools.h"
+#include "fake_facade.h"
+#include "guide_fixture.h"
+#include "guideentry/frmCorresRes.h"
+#include "guideentry/frmDoSelect.h"
+#include "guideentry/guide_print.h"
+#include "print/printers.h"
+#include "print/recorder.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/form_catalog.h"
+#include "vb/datetime.h"
+
+using guidetest::Cliente;
+using guidetest::Linha;
+
+namespace {
+
+template <class W>
+W* child(QWidget* form, const char* name) {
+    W* w = form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+// The form's controls, found by name.
+struct Controles {
+    explicit Controles(QWidget* f)
+        : txtNdoc2(child<QLineEdit>(f, "txtNdoc2")),
+          txtData(child<QLineEdit>(f, "txtData")),
+          txtNCliente(child<QLineEdit>(f, "txtNCliente")),
+          txtNCompromisso(child<QLineEdit>(f, "txtNCompromisso")),
+          Cbo_NomeCliente(child<QComboBox>(f, "Cbo_NomeCliente")),
+          cmdCom_0(child<QPushButton>(f, "cmdCom_0")),
+          cmdCom_1(child<QPushButton>(f, "cmdCom_1")),
+          cmdCom_2(child<QPushButton>(f, "cmdCom_2")),
+          cmdOpe_0(child<QPushButton>(f, "cmdOpe_0")),
+          cmdOpe_1(child<QPushButton>(f, "cmdOpe_1")),
+          cmdOpe_2(child<QPushButton>(f, "cmdOpe_2")),
+          cmdLista_0(child<QPushButton>(f, "cmdLista_0")),
+          lstLinha(child<QTreeWidget>(f, "lstLinha")),
+          lstLinhaSEspecial(child<QTreeWidget>(f, "lstLinhaSEspecial")),
+          LblQuantidade_valor(child<QLabel>(f, "LblQuantidade_valor")),
+          txtObservacoes(child<QPlainTextEdit>(f, "txtObservacoes")),
+          optPagamento_0(child<QRadioButton>(f, "optPagamento_0")) {}
+    QLineEdit *txtNdoc2, *txtData, *txtNCliente, *txtNCompromisso;
+    QComboBox* Cbo_NomeCliente;
+    QPushButton *cmdCom_0, *cmdCom_1, *cmdCom_2, *cmdOpe_0, *cmdOpe_1, *cmdOpe_2, *cmdLista_0;
+    QTreeWidget *lstLinha, *lstLinhaSEspecial;
+    QLabel* LblQuantidade_valor;
+    QPlainTextEdit* txtObservacoes;
+    QRadioButton* optPagamento_0;
+};
+
+// The line dialog stands in: each insertion fills the blank line with the
+// next of `lines` and confirms it; after the last it is left with "&Sair".
+struct LinhasPorInserir {
+    std::vector<Linha> lines;
+    size_t next = 0;
+    std::vector<int> operations;
+    bool operator()(guideentry::LineHost& host, com::Ref<_cls_Guia_Linha> l, int op) {
+        operations.push_back(op);
+        if (op != 0 || next >= lines.size()) return false;
+        const Linha& s = lines[next++];
+        l->put_vA_Zona_Taxacao(s.zona);
+        l->put_vB_Produto(s.produto);
+        l->put_vC_Escalao(s.escalao);
+        l->put_vD_Quantidade(s.quantidade);
+        l->put_vE_Velocidade(s.velocidade);
+        l->put_vF_Formato(s.formato);
+        for (const auto& sv : s.servicos) {
+            com::Variant no(false);
+            l->AddSEspecial(sv.codigo, com::Variant(sv.valor), com::Variant(true), no);
+        }
+        host.LinhaGravada();
+        return true;
+    }
+};
+
+class GuideFormWindowTest : public GuideFormTest {
+protected:
+    GuideFormWindowTest() {
+        print::SetPdfFolder(dir_.file("pdf"));
+        Module1::RegisterForms();
+    }
+    ~GuideFormWindowTest() override {
+        frmCorresRes::SetAbreLinha({});
+        guideentry::SetEscolheImpressora({});
+        print::SetPdfFolder("");
+    }
+    std::vector<std::string> pdfs() {
+        std::vector<std::string> out;
+        if (!std::filesystem::exists(dir_.file("pdf"))) return out;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.file("pdf")))
+            if (e.path().extension() == ".pdf") out.push_back(e.path().string());
+        return out;
+    }
+};
+
+// The PDF417 symbol at the top right of a printed page, decoded.
+std::optional<std::string> DecodePageSymbol(const std::string& pdf, int page) {
+    const double mm = 1440 / 25.4;
+    const auto img = pdftools::Render(pdf, page, 400, 150 * mm, 0, 147 * mm, 70 * mm);
+    if (img.width <= 0) return std::nullopt;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417);
+    hints.setTryHarder(true);
+    const ZXing::Result r =
+        ZXing::ReadBarcode({img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum}, hints);
+    if (!r.isValid()) return std::nullopt;
+    const auto& bytes = r.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(GuideFormWindowTest, NovaDoroOpensTheFormModallyInNewMode) {
+    addCliente(Cliente{"1001", "Papelaria Central"});
+    ASSERT_TRUE(Module1::Main());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<frmCorresRes*>(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+        ASSERT_TRUE(f);
+        seen = true;
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Doro Quillaros"));
+        EXPECT_EQ(Controles(f).txtNdoc2->text(), QStringLiteral("?"));
+        EXPECT_EQ(Controles(f).txtData->text(), guideentry::MostraData(vb::Today()));
+        EXPECT_EQ(Controles(f).txtNCliente->text(), QStringLiteral("1001"));
+        EXPECT_EQ(Controles(f).Cbo_NomeCliente->currentText(), QStringLiteral("Papelaria Central"));
+        Controles(f).cmdCom_2->click();
+    });
+    MDICorre::IfLoaded()->tlbPrin_ButtonClick(QStringLiteral("insCorres"));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
+    addCliente(Cliente{"1001", "Papelaria Central"});
+    frmCorresRes f;
+    f.RequestParam(0, 0);
+    const std::vector<std::pair<const char*, const char*>> captions = {
+        {"cmdCom_0", "&Gravar"}, {"cmdCom_1", "&Imprimir"}, {"cmdCom_2", "&Sair"},   {"cmdOpe_0", "&Inserir"},
+        {"cmdOpe_1", "&Alterar"}, {"cmdOpe_2", "&Remover"}, {"cmdLista_0", "..."},   {"cmdLista_1", "..."}};
+    for (const auto& [name, text] : captions) EXPECT_EQ(child<QPushButton>(&f, name)->text(), QString::fromUtf8(text));
+    EXPECT_EQ(child<QGroupBox>(&f, "pnlDados")->title(), QStringLiteral("Dados do Cliente Expedidor"));
+    EXPECT_EQ(child<QGroupBox>(&f, "pnlServico")->title(), QStringLiteral("Produtos"));
+    EXPECT_EQ(child<QGroupBox>(&f, "Frame1")->title(), QStringLiteral("Pagamento"));
+    EXPECT_EQ(child<QRadioButton>(&f, "optPagamento_1")->text(), QStringLiteral("a Pronto"));
+    EXPECT_EQ(child<QCheckBox>(&f, "chkJpp")->text(), QStringLiteral("JPP Credenciado"));
+    EXPECT_EQ(child<QLabel>(&f, "Label5")->text(), QStringLiteral("Morada (rua, Nº lote ou andar e localidade)"));
+    QTreeWidget* lst = child<QTreeWidget>(&f, "lstLinha");
+    ASSERT_EQ(lst->columnCount(), 16);
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(lst->headerItem()->text(c), guideentry::CabecalhosLinhas()[c]);
+        // 1440 twips, or the heading's width where that is more.
+        EXPECT_GE(lst->columnWidth(c), 96);
+        EXPECT_GE(lst->columnWidth(c), lst->fontMetrics().horizontalAdvance(lst->headerItem()->text(c)));
+    }
+    // Only the commitment number and the observations take typing.
+    for (const char* name : {"txtNdoc2", "txtData", "txtNCliente", "txtNContrato", "txtMorada", "txtCodPostal",
+                             "txtNcred", "txtCodTerceiro"})
+        EXPECT_FALSE(child<QLineEdit>(&f, name)->isEnabled()) << name;
+    EXPECT_EQ(child<QLineEdit>(&f, "txtNCompromisso")->maxLength(), 15);
+    auto* obs = child<QPlainTextEdit>(&f, "txtObservacoes");
+    obs->setPlainText(QString(230, QLatin1Char('x')));
+    EXPECT_EQ(f.Draft().Cab().observacoes.size(), 220);
+    EXPECT_EQ(obs->toPlainText().size(), 220);
+    // Hidden controls stay hidden.
+    f.show();
+    for (const char* name : {"txtNdoc", "txtNome", "txtNIF", "txtIdCLiente"})
+        EXPECT_FALSE(child<QLineEdit>(&f, name)->isVisible()) << name;
+    EXPECT_FALSE(child<QComboBox>(&f, "cboAuxClientes")->isVisible());
+    EXPECT_FALSE(child<QCheckBox>(&f, "chkCondicoesGerais")->isVisible());
+
+    // Tab order.
+    const QStringList order = {"cmdLista_0",     "cmdLista_1",     "Cbo_NomeCliente", "optPagamento_0",
+                               "optPagamento_1", "optPagamento_2", "txtNCompromisso", "txtObservacoes",
+                               "cmdOpe_0",       "cmdOpe_1",       "cmdOpe_2",        "lstLinha",
+                               "lstLinhaSEspecial", "cmdCom_0",    "cmdCom_1",        "cmdCom_2"};
+    QStringList chain;
+    QWidget* w = child<QWidget>(&f, "cmdLista_0");
+    for (int i = 0; i < 200 && chain.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (order.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
+    EXPECT_EQ(chain, order);
+    f.Unload();
+}
+
+TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    (void)id;
+    LinhasPorInserir stand{{Linha{0, "01", "C01", 20, 10, "1", "0", {{"04", 150}, {"12", 0}}},
+                            Linha{0, "01", "C01", 40, 25, "2", "0", {{"11", 300}}},
+                            Linha{0, "01", "C01", 60, 5, "1", "0"}}};
+    frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
+        return stand(h, std::move(l), op);
+    });
+
+    auto* f = new frmCorresRes();
+    f->RequestParam(0, 0);
+    Controles u(f);
+    u.cmdOpe_0->click();
+    // One nested insertion per confirmed line, then the one left with Sair.
+    EXPECT_EQ(stand.operations, (std::vector<int>{0, 0, 0, 0}));
+    ASSERT_EQ(u.lstLinha->topLevelItemCount(), 3);
+    EXPECT_EQ(u.LblQuantidade_valor->text(), QStringLiteral("40"));
+    EXPECT_TRUE(u.cmdOpe_1->isEnabled());
+    EXPECT_TRUE(u.cmdOpe_2->isEnabled());
+    u.txtObservacoes->setPlainText(QStringLiteral("Entrega d'urgência"));
+    u.txtNCompromisso->setText(QStringLiteral("PC/77"));
+
+    u.cmdCom_0->click();
+    EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    EXPECT_EQ(u.txtNdoc2->text(), QStringLiteral("1"));
+    EXPECT_FALSE(u.cmdLista_0->isEnabled());
+    EXPECT_FALSE(u.Cbo_NomeCliente->isEnabled());
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha WHERE N_Req = 1")), 3);
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 1")), 3);
+    EXPECT_EQ(guideentry::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")),
+              QStringLiteral("Entrega d'urgência"));
+    f->Unload();
+    ProcessEvents();
+
+    // Reopened for changes: the stored guide as it was saved.
+    auto* g = new frmCorresRes();
+    g->RequestParam(1, 1);
+    Controles v(g);
+    ASSERT_EQ(v.lstLinha->topLevelItemCount(), 3);
+    EXPECT_EQ(v.txtNCompromisso->text(), QStringLiteral("PC/77"));
+    EXPECT_FALSE(v.optPagamento_0->isEnabled());
+    EXPECT_TRUE(v.cmdOpe_0->isEnabled());
+    v.lstLinha->setCurrentItem(v.lstLinha->topLevelItem(0));
+    EXPECT_EQ(v.lstLinhaSEspecial->topLevelItemCount(), 2);
+    // "&Alterar" hands the chosen row's line to the line dialog.
+    com::Ref<_cls_Guia_Linha> changed;
+    frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
+        EXPECT_EQ(op, 1);
+        EXPECT_EQ(h.Operacao(), 2);
+        changed = l;
+        return false;
+    });
+    v.cmdOpe_1->click();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->get_vNLinha(), 1);
+    EXPECT_EQ(changed->get_vD_Quantidade(), 10);
+
+    // Printed on "PDF"; the default printer before it is given back.
+    auto rec = print::Recorder::Install("Recorder-guideform");
+    print::SetDefaultPrinter(rec->Name());
+    QStringList offered;
+    guideentry::SetEscolheImpressora([&](const QStringList& all, const QString& actual, QWidget*) {
+        offered = all;
+        EXPECT_EQ(actual, QString::fromStdString(rec->Name()));
+        return std::optional<QString>(QStringLiteral("PDF"));
+    });
+    v.cmdCom_1->click();
+    EXPECT_TRUE(offered.contains(QStringLiteral("PDF")));
+    EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
+    EXPECT_TRUE(print::ThePrinter()->TrackDefault());
+    const auto files = pdfs();
+    ASSERT_EQ(files.size(), 1u);
+    auto info = pdftools::Info(files[0]);
+    EXPECT_EQ(info["Pages"], "1");
+    const auto symbol = DecodePageSymbol(files[0], 1);
+    ASSERT_TRUE(symbol.has_value());
+    EXPECT_NE(symbol->find("1001"), std::string::npos) << *symbol;
+    EXPECT_NE(symbol->find("C01"), std::string::npos) << *symbol;
+    g->Unload();
+    print::RemoveDevice(rec->Name());
+}
+
+TEST_F(GuideFormWindowTest, PrintCancelledOrFailing) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
+    auto rec = print::Recorder::Install("Recorder-guideform2");
+    print::SetDefaultPrinter(rec->Name());
+    guidetest::ScopedFakeFacade fake;
+    frmCorresRes f;
+    f.RequestParam(n, 2);
+
+    // Cancel: nothing printed, nothing said, the default as it was.
+    guideentry::SetEscolheImpressora([](const QStringList&, const QString&, QWidget*) { return std::nullopt; });
+    f.cmdCom_Click(1);
+    EXPECT_TRUE(fake->of("ImprimeGuia").empty());
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
+
+    // A page the service could not print: its description reaches the clerk.
+    guideentry::SetEscolheImpressora(
+        [](const QStringList&, const QString&, QWidget*) { return std::optional<QString>(QStringLiteral("PDF")); });
+    fake->imprimeGuia =
+        "<LIST><ITEM><ERRO_ID>-2</ERRO_ID><LOG_FILE></LOG_FILE><DESCRICAO>A página 1 não foi impressa.</DESCRICAO>"
+        "</ITEM></LIST>";
+    f.cmdCom_Click(1);
+    ASSERT_EQ(fake->of("ImprimeGuia").size(), 1u);
+    EXPECT_EQ(fake->of("ImprimeGuia")[0].args, (std::vector<std::string>{"True"}));
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("A página 1 não foi impressa."));
+    EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
+    EXPECT_TRUE(print::ThePrinter()->TrackDefault());
+
+    // The guide read back for printing: header, lines with their services,
+    // parameters, in that order.
+    std::vector<std::string> members;
+    for (const auto& c : fake->calls)
+        if (c.member.rfind("Preenche", 0) == 0) members.push_back(c.member);
+    const auto last = std::find(members.rbegin(), members.rend(), "PreencheCabecalho");
+    ASSERT_NE(last, members.rend());
+    EXPECT_EQ(std::vector<std::string>(last.base() - 1, members.end()),
+              (std::vector<std::string>{"PreencheCabecalho", "PreencheProduto", "PreencheParametros"}));
+    print::RemoveDevice(rec->Name());
+}
