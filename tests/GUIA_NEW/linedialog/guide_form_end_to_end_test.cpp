@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -170,6 +171,37 @@ TEST_F(GuideFormEndToEndTest, LinesEnteredChangedAndRemovedAreSavedAsEntered) {
                 << code;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a real X display (QUILLAROS_LINE_SHOT=file.png): the guide form with
+// its lines and the line dialog open on one of them for "&Alterar".
+TEST_F(GuideFormEndToEndTest, PictureOfTheDialogOverTheGuideForm) {
+    const char* shot = std::getenv("QUILLAROS_LINE_SHOT");
+    if (!shot) GTEST_SKIP() << "QUILLAROS_LINE_SHOT not set";
+    const int32_t id = addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55",
+                              {guidetest::Linha{1, "03", "C03", 500, 7, "02", "0"},
+                               guidetest::Linha{2, "31", "C10", 100, 2, "0", "0", {{"01", 0}, {"04", 1250}}}});
+    auto* g = new frmCorresRes();
+    g->RequestParam(n, 1);
+    g->show();
+    Clerk clerk;
+    clerk.actions = {[&](frmInCon* f) {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        const std::string cmd = std::string("import -window root '") + shot + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        W<QPushButton>(f, "cmdCom_2")->click();
+    }};
+    QTreeWidget* lines = W<QTreeWidget>(g, "lstLinha");
+    lines->setCurrentItem(lines->topLevelItem(1));
+    W<QPushButton>(g, "cmdOpe_1")->click();
+    EXPECT_EQ(clerk.opened, 1);
+    g->Unload();
+    ProcessEvents();
 }
 
 }  // namespace
