@@ -19,6 +19,7 @@
 #include <map>
 
 #include "../guideform/guide_fixture.h"
+#include "line_fixture.h"
 #include "guideentry/frmCorresRes.h"
 #include "guideentry/frmInCon.h"
 #include "shell/Module1.h"
@@ -36,24 +37,8 @@ T* W(QWidget* f, const char* name) {
     return w;
 }
 
-void Escolhe(QWidget* f, const char* combo, const QString& code) {
-    QComboBox* c = W<QComboBox>(f, combo);
-    for (int i = 0; i < c->count(); ++i) {
-        if (guideentry::ExtraiCodigo(c->itemText(i)) == code) {
-            c->setCurrentIndex(i);
-            return;
-        }
-    }
-    ADD_FAILURE() << combo << " has no " << code.toStdString();
-}
-
-void Escreve(frmInCon* f, const char* box, Campo campo, const QString& text) {
-    QLineEdit* e = W<QLineEdit>(f, box);
-    e->setText(text);
-    f->Draft().C(campo).text = text;
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(e, &out);
-}
+void Escolhe(QWidget* f, const char* combo, const QString& code) { EscolheNaJanela(f, combo, code); }
+void Escreve(frmInCon* f, const char* box, Campo campo, const QString& text) { EscreveNaJanela(f, box, campo, text); }
 
 void Servico(frmInCon* f, const char* code, const char* valor) {
     Escolhe(f, "cmbSEspeciais", code);

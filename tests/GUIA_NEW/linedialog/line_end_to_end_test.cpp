@@ -43,23 +43,9 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static void Escolhe(QWidget* f, const char* combo, const QString& code) {
-        QComboBox* c = W<QComboBox>(f, combo);
-        for (int i = 0; i < c->count(); ++i) {
-            if (guideentry::ExtraiCodigo(c->itemText(i)) == code) {
-                c->setCurrentIndex(i);
-                return;
-            }
-        }
-        ADD_FAILURE() << combo << " has no " << code.toStdString();
-    }
-    // Types into a box as the clerk does and leaves it.
+    static void Escolhe(QWidget* f, const char* combo, const QString& code) { EscolheNaJanela(f, combo, code); }
     static void Escreve(frmInCon* f, const char* box, Campo campo, const QString& text) {
-        QLineEdit* e = W<QLineEdit>(f, box);
-        e->setText(text);
-        f->Draft().C(campo).text = text;
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(e, &out);
+        EscreveNaJanela(f, box, campo, text);
     }
     // Opens the dialog on `linha`, enters `e`, confirms; true when it closed.
     bool Entra(com::Ref<_cls_Guia_Linha> linha, int operacao, const Entrada& e) {

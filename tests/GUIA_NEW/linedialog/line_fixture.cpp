@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include "guideentry/frmInCon.h"
 #include "guideentry/line_cascade.h"
 #include "guideentry/line_load.h"
 #include "guideentry/line_validation.h"
@@ -107,4 +113,25 @@ QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& para
     }
     Module1::CloseConnection(conn);
     return out;
+}
+
+void EscolheNaJanela(QWidget* form, const char* combo, const QString& code) {
+    QComboBox* c = form->findChild<QComboBox*>(combo);
+    ASSERT_NE(c, nullptr) << combo;
+    for (int i = 0; i < c->count(); ++i) {
+        if (guideentry::ExtraiCodigo(c->itemText(i)) == code) {
+            c->setCurrentIndex(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << combo << " has no " << code.toStdString();
+}
+
+void EscreveNaJanela(frmInCon* form, const char* box, guideentry::Campo campo, const QString& text) {
+    QLineEdit* e = form->findChild<QLineEdit*>(box);
+    ASSERT_NE(e, nullptr) << box;
+    e->setText(text);
+    form->Draft().C(campo).text = text;
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &out);
 }

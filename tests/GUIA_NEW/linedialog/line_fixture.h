@@ -55,5 +55,12 @@ protected:
     guideentry::LineDraft draft_;
 };
 
+// The clerk in the dialog's window: picks the entry of a code in a combo,
+// types into a box and leaves it.
+class frmInCon;
+class QWidget;
+void EscolheNaJanela(QWidget* form, const char* combo, const QString& code);
+void EscreveNaJanela(frmInCon* form, const char* box, guideentry::Campo campo, const QString& text);
+
 // Rows of an SQL query over the test database, first column as text.
 QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& params = {});
