@@ -251,3 +251,48 @@ TEST_F(LineTest, LimparOnAChangedLineDropsItsServices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineTest, AlterarLoadSelectsPreTreatmentAndDivisionByTheLinesRules) {
+    // An access type other than 0, 1 or 2 keeps every product and labels the
+    // code "0", so the rule for "P" products (their code even when 0) shows.
+    host_.tipo = "3";
+    host_.operacao = 2;
+    struct {
+        const char *produto, *zona;
+        int16_t pt;
+        const char *divisao, *velocidade;
+        const char* ptEsperado;  // code selected in the pre-treatment list
+        bool marcada;
+    } casos[] = {
+        {"P09", "01", 0, "1", "0", "0", true},    // "P": its code, 0 included
+        {"C07", "05", 0, "0", "0", "1", false},   // "C" with 0: the empty code, absent: the cascade's first stays
+        {"C07", "05", 2, "2", "-1", "2", false},  // "C" with 2: its own code
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.produto) + " pt " + std::to_string(c.pt));
+        com::Ref<_cls_Guia_Linha> l = host_.NovaLinha();
+        l->put_vB_Produto(c.produto);
+        l->put_vA_Zona_Taxacao(c.zona);
+        l->put_vC_Escalao(100);
+        l->put_vD_Quantidade(3);
+        l->put_vG_Pre_Tratamento(c.pt);
+        l->put_vO_Divisao_Remetente(c.divisao);
+        l->put_vE_Velocidade(c.velocidade);
+        guideentry::LineDraft d;
+        d.host = &host_;
+        guideentry::RequestParam(d, l);
+        ASSERT_EQ(d.Codigo(Lista::Produto), c.produto);
+        EXPECT_EQ(d.Codigo(Lista::ZTax), c.zona);
+        EXPECT_EQ(d.divisaoMarcada, c.marcada);
+        QStringList pts;
+        for (const QString& item : d.L(Lista::PTratamento).items) pts << guideentry::ExtraiCodigo(item);
+        ASSERT_TRUE(pts.contains(c.ptEsperado)) << pts.join(",").toStdString();
+        EXPECT_EQ(d.Codigo(Lista::PTratamento), c.ptEsperado);
+        EXPECT_EQ(d.Texto(Campo::Escalao), "100");
+        EXPECT_EQ(d.Texto(Campo::Quantidade), "3");
+    }
+}
+
+}  // namespace
