@@ -77,6 +77,11 @@ void Report(const char* what, double formMs, double recordsMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = bench::NoArguments(argc, argv, "bench_guide_form",
+                                         "usage: bench_guide_form\n"
+                                         "Times opening a saved guide of 200 lines in edit mode in the guide form and\n"
+                                         "saving it, offscreen, beside the records alone.\n"))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const fs::path dir = fs::temp_directory_path() / ("bench_guide_form-" + std::to_string(::getpid()));
     fs::remove_all(dir);

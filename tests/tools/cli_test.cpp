@@ -86,7 +86,8 @@ Outcome RunTool(const std::string& program, const std::vector<std::string>& args
 std::vector<std::string> Programs() {
     std::vector<std::string> names = {"quillar-mkdb", "oqregister", "oqscript", "quillar-mkpictures"};
     for (const char* b : {"bench_guide", "bench_import", "bench_print", "bench_print_guide", "bench_report",
-                          "bench_ruletables", "bench_validation", "bench_report_window", "bench_lists"})
+                          "bench_ruletables", "bench_validation", "bench_report_window", "bench_lists",
+                          "bench_guide_form", "bench_line_dialog"})
         names.push_back(b);
     return names;
 }

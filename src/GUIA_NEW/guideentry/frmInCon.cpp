@@ -1,0 +1,240 @@
+#include "guideentry/frmInCon.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "guideentry/line_cascade.h"
+#include "guideentry/line_confirm.h"
+#include "guideentry/line_load.h"
+#include "guideentry/line_services.h"
+#include "shell/code_combo.h"
+#include "shell/Module1.h"
+#include "shell/dialogs.h"
+#include "shell/key_filters.h"
+#include "ui_frmInCon.h"
+
+using guideentry::Campo;
+using guideentry::Lista;
+
+frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    combos_ = {ui_->cmbProduto,  ui_->cmbZTax,     ui_->cmbVelocidade, ui_->cmbFormato,  ui_->cmbPTratamento,
+               ui_->cmbDesconto, ui_->cbConteudo,  ui_->cmbSEspeciais, ui_->cmbSampling, ui_->cmbAmbito};
+    boxes_ = {ui_->txtEscalao, ui_->txtQuantidade,     ui_->txtSemanas, ui_->txtEc,
+              ui_->txtSEValor, ui_->txtCodigoCampanha, ui_->txtRefClie};
+    // The scope list is filled and chosen like the others but never shown.
+    ui_->cmbAmbito->hide();
+    ui_->lblAmbito->hide();
+    // The two columns share the list's width: the service, then its amount.
+    ui_->lstLinhaSEspecial->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->lstLinhaSEspecial->header()->setMinimumSectionSize(40);
+    ui_->lstLinhaSEspecial->setColumnWidth(0, ui_->lstLinhaSEspecial->width() - 70);
+
+    for (int i = 0; i < guideentry::kListas; ++i) {
+        shell::CodeCombo* list = shell::CodeCombo::Attach(combos_[i]);
+        const auto lista = static_cast<Lista>(i);
+        connect(list, &shell::CodeCombo::Click, this, [this, lista, list] {
+            Acao([&] { guideentry::Seleciona(draft_, lista, list->ListIndex()); });
+        });
+    }
+    for (int i = 0; i < guideentry::kCampos; ++i) {
+        QLineEdit* box = boxes_[i];
+        const auto campo = static_cast<Campo>(i);
+        connect(box, &QLineEdit::textEdited, this, [this, campo](const QString& t) { draft_.C(campo).text = t; });
+        box->installEventFilter(this);
+    }
+    for (QLineEdit* box : {ui_->txtEscalao, ui_->txtQuantidade, ui_->txtSemanas, ui_->txtEc})
+        shell::InstallKeyNumeric(box);
+    shell::InstallKeyDecimal(ui_->txtSEValor);
+
+    connect(ui_->chkDivisaoRemetente, &QCheckBox::toggled, this, [this](bool on) { draft_.divisaoMarcada = on; });
+    connect(ui_->lstLinhaSEspecial, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!mostrando_) draft_.servicoSeleccionado = ui_->lstLinhaSEspecial->indexOfTopLevelItem(ui_->lstLinhaSEspecial->currentItem());
+    });
+    connect(ui_->Command1_0, &QPushButton::clicked, this, [this] { Acao([&] { guideentry::AdicionarServico(draft_); }); });
+    connect(ui_->Command1_1, &QPushButton::clicked, this, [this] { Acao([&] { guideentry::RemoverServico(draft_); }); });
+    connect(ui_->cmdCom_0, &QPushButton::clicked, this, &frmInCon::Confirmar);
+    connect(ui_->cmdCom_1, &QPushButton::clicked, this, &frmInCon::Limpar);
+    connect(ui_->cmdCom_2, &QPushButton::clicked, this, &frmInCon::Sair);
+
+    // The tab order the clerk works in.
+    QWidget* order[] = {ui_->cmbProduto,    ui_->cmbZTax,           ui_->txtEscalao,        ui_->txtQuantidade,
+                        ui_->cmbVelocidade, ui_->cmbFormato,        ui_->cmbDesconto,       ui_->cmbSampling,
+                        ui_->txtSemanas,    ui_->txtEc,             ui_->cmbSEspeciais,     ui_->txtSEValor,
+                        ui_->Command1_0,    ui_->Command1_1,        ui_->lstLinhaSEspecial, ui_->txtCodigoCampanha,
+                        ui_->cmdCom_0,      ui_->cmdCom_1,          ui_->cmdCom_2,          ui_->cmbAmbito,
+                        ui_->chkDivisaoRemetente, ui_->cmbPTratamento, ui_->txtRefClie,     ui_->cbConteudo};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+frmInCon::~frmInCon() = default;
+
+QComboBox* frmInCon::Combo(Lista lista) const { return combos_[static_cast<int>(lista)]; }
+QLineEdit* frmInCon::Box(Campo campo) const { return boxes_[static_cast<int>(campo)]; }
+
+void frmInCon::Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao) {
+    (void)operacao;  // kept by the guide form; the dialog follows host.Operacao()
+    draft_.host = &host;
+    confirmado_ = false;
+    Acao([&] { guideentry::RequestParam(draft_, linha); });
+}
+
+template <class F>
+void frmInCon::Acao(F f) {
+    if (mostrando_ || fechando_) return;
+    try {
+        f();
+    } catch (const com::Error& e) {
+        // An error of the records or the database ends the action; the
+        // clerk is told and the dialog goes on.
+        Module1::WriteLog("frmInCon: " + std::to_string(e.number()) + " " + e.description());
+        dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbCritical, windowTitle());
+    }
+    if (fechando_) return;
+    Mostra();
+    AplicaFoco();
+}
+
+void frmInCon::Mostra() {
+    mostrando_ = true;
+    for (int i = 0; i < guideentry::kListas; ++i) {
+        const guideentry::ListaState& s = draft_.listas[i];
+        QComboBox* combo = combos_[i];
+        shell::CodeCombo* list = shell::CodeCombo::Attach(combo);
+        const QSignalBlocker block(combo);
+        bool same = combo->count() == s.Count();
+        for (int k = 0; same && k < s.Count(); ++k) same = combo->itemText(k) == s.items[k];
+        if (!same) {
+            list->Clear();
+            for (const QString& item : s.items) list->AddItem(item);
+            // The open list shows whole designations, however narrow the box.
+            combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+        }
+        if (combo->currentIndex() != s.index) combo->setCurrentIndex(s.index);
+        combo->setEnabled(s.enabled);
+    }
+    for (int i = 0; i < guideentry::kCampos; ++i) {
+        QLineEdit* box = boxes_[i];
+        if (box->text() != draft_.campos[i].text) box->setText(draft_.campos[i].text);
+        box->setEnabled(draft_.campos[i].enabled);
+    }
+    ui_->Label5->setText(draft_.rotuloPeso);
+    {
+        const QSignalBlocker block(ui_->chkDivisaoRemetente);
+        ui_->chkDivisaoRemetente->setEnabled(draft_.divisaoEnabled);
+        ui_->chkDivisaoRemetente->setChecked(draft_.divisaoMarcada);
+    }
+    ui_->Command1_0->setEnabled(draft_.adicionarEnabled);
+    ui_->Command1_1->setEnabled(draft_.removerEnabled);
+    QTreeWidget* lst = ui_->lstLinhaSEspecial;
+    lst->setEnabled(draft_.servicosEnabled);
+    {
+        const QSignalBlocker block(lst);
+        lst->clear();
+        for (const guideentry::ServicoListado& s : draft_.servicos)
+            lst->addTopLevelItem(new QTreeWidgetItem(QStringList{s.texto, s.valor}));
+        if (draft_.servicoSeleccionado >= 0 && draft_.servicoSeleccionado < lst->topLevelItemCount())
+            lst->setCurrentItem(lst->topLevelItem(draft_.servicoSeleccionado));
+    }
+    mostrando_ = false;
+}
+
+void frmInCon::AplicaFoco() {
+    switch (draft_.foco) {
+        case guideentry::Foco::Produto: ui_->cmbProduto->setFocus(); break;
+        case guideentry::Foco::Quantidade: ui_->txtQuantidade->setFocus(); break;
+        case guideentry::Foco::Nenhum: break;
+    }
+    draft_.foco = guideentry::Foco::Nenhum;
+}
+
+void frmInCon::Confirmar() {
+    if (mostrando_ || fechando_) return;
+    guideentry::Desfecho desfecho = guideentry::Desfecho::FicaAberto;
+    Acao([&] { desfecho = guideentry::Confirmar(draft_); });
+    if (desfecho == guideentry::Desfecho::Fecha) {
+        confirmado_ = true;
+        Sair();
+    }
+}
+
+void frmInCon::Limpar() {
+    Acao([&] { guideentry::Limpar(draft_); });
+}
+
+void frmInCon::Sair() {
+    if (fechando_) return;
+    fechando_ = true;
+    Unload();
+}
+
+bool frmInCon::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || mostrando_ || fechando_) return QuillarForm::eventFilter(watched, event);
+    const auto campo = static_cast<Campo>(std::find(boxes_.begin(), boxes_.end(), box) - boxes_.begin());
+    switch (event->type()) {
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
+            if (campo == Campo::Escalao || campo == Campo::Quantidade)
+                Acao([&] { guideentry::TeclaLargada(draft_, campo); });
+            else if (campo == Campo::CodigoCampanha)
+                Acao([&] { guideentry::ValidaBotaoConfirmar(draft_); });
+            break;
+        }
+        case QEvent::FocusOut:
+            if (box->isEnabled() && isVisible()) Acao([&] { guideentry::SaidaDoCampo(draft_, campo); });
+            break;
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonRelease:
+            if (campo == Campo::Escalao || campo == Campo::Quantidade) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            break;
+        default: break;
+    }
+    return QuillarForm::eventFilter(watched, event);
+}
+
+void frmInCon::keyPressEvent(QKeyEvent* e) {
+    // Esc leaves as "&Sair" does: nothing is written.
+    if (e->key() == Qt::Key_Escape) {
+        Sair();
+        return;
+    }
+    QuillarForm::keyPressEvent(e);
+}
+
+void frmInCon::showEvent(QShowEvent* e) {
+    QuillarForm::showEvent(e);
+    // The dialog sits at the left edge, below the guide form's header.
+    move(0, forms::Px(3000));
+}
+
+namespace guideentry {
+
+bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
+    QPointer<frmInCon> form = forms::Instance<frmInCon>();
+    if (!form) return false;
+    form->Prepara(host, linha, operacao);
+    if (!form) return false;
+    // The form may be gone when ShowModal returns: its answer is taken as it
+    // hides.
+    bool confirmado = false;
+    frmInCon* f = form.data();
+    const QMetaObject::Connection c =
+        QObject::connect(f, &forms::QuillarForm::Hidden, f, [&confirmado, f] { confirmado = f->Confirmado(); });
+    f->ShowModal();
+    if (form) {
+        confirmado = form->Confirmado();
+        QObject::disconnect(c);
+    }
+    return confirmado;
+}
+
+}  // namespace guideentry
