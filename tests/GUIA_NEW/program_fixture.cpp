@@ -48,7 +48,7 @@ ProgramTest::ProgramTest()
 
 ProgramTest::~ProgramTest() {
     forms::UnloadAll();
-    delete MDICorre::IfLoaded();
+    MDICorre::Unload();
     ProcessEvents();
     forms::ClearRegistrations();
     Module1::ReleaseInstance();
