@@ -15,8 +15,10 @@ int main(int argc, char* argv[]) {
     int rc = 0;
     if (Module1::Main()) rc = QApplication::exec();
 
-    // Whatever is left goes before the application object.
-    delete MDICorre::IfLoaded();
+    // Whatever is left goes before the application object: a main window
+    // still loaded (a second start never shows it) is closed, which deletes
+    // it with the deferred deletions run here.
+    MDICorre::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Module1::ReleaseInstance();
     com::hooks::ResetAll();

@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
+
+#include <functional>
 
 #include "ado/ado.h"
 #include "com/object.h"
@@ -97,11 +100,16 @@ namespace {
 class Probe : public forms::QuillarForm {
 public:
     explicit Probe(QStringList* log) : log_(log) { log_->push_back(QStringLiteral("load")); }
-    ~Probe() override { log_->push_back(QStringLiteral("unload")); }
+    ~Probe() override {
+        log_->push_back(QStringLiteral("unload"));
+        if (atUnload) atUnload(this);
+    }
     void RequestParam(const QVariantList& args) override {
         log_->push_back(QStringLiteral("RequestParam %1").arg(args.size()));
     }
     bool closeOnShow = false;
+    // Runs in the form's destructor.
+    std::function<void(Probe*)> atUnload;
 
 protected:
     void showEvent(QShowEvent* e) override {
@@ -164,13 +172,40 @@ TEST_F(GroundworkTest, ModalShowTakesItsParametersFirstAndReturnsWhenTheFormGoes
     });
     MDICorre::Instance()->show();
     log.clear();
-    forms::QuillarForm* f = forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    // Guarded: the unloaded form is deleted by the deferred deletions below.
+    QPointer<forms::QuillarForm> f = forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
     log << QStringLiteral("returned");
+    EXPECT_TRUE(f == nullptr || f->IsUnloaded());
     ProcessEvents();
     EXPECT_EQ(log, (QStringList{"load", "RequestParam 2", "show modal", "returned", "unload"}));
-    EXPECT_TRUE(f == nullptr || f->IsUnloaded());
+    EXPECT_FALSE(f) << "deleted once unloaded";
     EXPECT_EQ(forms::LoadedCount(), 1);
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST_F(GroundworkTest, AFrameInDestructionIsNotTakenForTheFormsChildWindowFrame) {
+    // A frame destroyed directly (as the main window's destructor destroys its
+    // child windows) destroys its form from its own destructor; the form then
+    // sees no frame, and never treats the half-destroyed object as one.
+    QStringList log;
+    const auto* notSeen = reinterpret_cast<const QMdiSubWindow*>(&log);
+    const QMdiSubWindow* frameAtUnload = notSeen;
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        auto* p = new Probe(&log);
+        p->atUnload = [&](Probe* self) { frameAtUnload = self->SubWindow(); };
+        return p;
+    });
+    forms::QuillarForm* f = forms::ShowChild(QStringLiteral("frmLista"));
+    ASSERT_TRUE(f);
+    QMdiSubWindow* frame = f->SubWindow();
+    ASSERT_TRUE(frame);
+    delete frame;
+    EXPECT_EQ(log.last(), QStringLiteral("unload")) << "the form went with its frame";
+    EXPECT_EQ(frameAtUnload, nullptr);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    ProcessEvents();
+    EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {

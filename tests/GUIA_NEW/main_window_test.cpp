@@ -1,13 +1,19 @@
 // The main window: menus, toolbar, the exit question, help, the web link,
 // the logo, and the commands whose windows come later.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTextBrowser>
+
+#include <functional>
+#include <string>
 
 #include "program_fixture.h"
 #include "shell/MDICorre.h"
@@ -319,5 +325,59 @@ TEST_F(MainWindowTest, LogoKeepsToTheRightEdge) {
         ProcessEvents();
         EXPECT_EQ(logo->x(), main_->width() - 129 - 10) << width;
         EXPECT_EQ(logo->y(), 0) << width;
+    }
+}
+
+TEST_F(MainWindowTest, RightClickOnTheMenuBarOffersNoPopup) {
+    // Qt's own popup of a main window (for its menu bar, toolbars and docks)
+    // would offer to hide the toolbar.
+    main_->show();
+    EXPECT_EQ(main_->createPopupMenu(), nullptr);
+    QMenuBar* bar = main_->menuBar();
+    const QPoint at(bar->width() - 5, bar->height() / 2);  // right of the menus
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &click);
+    ProcessEvents();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_TRUE(main_->tlbPrin()->isVisibleTo(main_));
+}
+
+TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
+    struct Way {
+        const char* what;
+        std::function<void(MDICorre*)> close;
+    };
+    const std::vector<Way> ways = {
+        {"Sair, answered yes",
+         [this](MDICorre* w) {
+             script_->answers.push_back(dialogs::vbYes);
+             w->Sair();
+         }},
+        {"close box", [](MDICorre* w) { w->close(); }},
+        {"unloaded while shown", [](MDICorre*) { MDICorre::Unload(); }},
+        {"unloaded never shown", [](MDICorre*) { MDICorre::Unload(); }},
+    };
+    for (const Way& way : ways) {
+        MDICorre* w = MDICorre::Instance();
+        if (std::string(way.what) != "unloaded never shown") w->show();
+        auto* child = new StandIn;
+        forms::Register(QStringLiteral("frmLista"), [child] { return child; });
+        forms::ShowChild(QStringLiteral("frmLista"));
+        QPointer<MDICorre> watch(w);
+        QPointer<StandIn> watchChild(child);
+        int ends = 0;
+        QObject::connect(w, &QObject::destroyed, [&ends] { ++ends; });
+
+        way.close(w);
+        EXPECT_FALSE(MDICorre::IfLoaded()) << way.what << ": no longer loaded once closed";
+        EXPECT_EQ(forms::LoadedCount(), 0) << way.what;
+        ProcessEvents();
+        EXPECT_FALSE(watch) << way.what << ": deleted by its close";
+        EXPECT_FALSE(watchChild) << way.what;
+        EXPECT_EQ(ends, 1) << way.what;
+        MDICorre::Unload();  // nothing left to close
+        ProcessEvents();
+        EXPECT_EQ(ends, 1) << way.what;
     }
 }

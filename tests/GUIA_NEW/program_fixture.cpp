@@ -48,6 +48,9 @@ ProgramTest::ProgramTest()
 
 ProgramTest::~ProgramTest() {
     forms::UnloadAll();
+    MDICorre::Unload();
+    // A child window that refused to close (a test that left a form with
+    // changes) keeps the main window open; it must not outlive its test.
     delete MDICorre::IfLoaded();
     ProcessEvents();
     forms::ClearRegistrations();

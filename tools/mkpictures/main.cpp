@@ -5,8 +5,9 @@
 //
 // The pictures are drawn, not copied: plain shapes and text in the
 // Liberation fonts, without anti-aliasing except the logo, so the same
-// fonts always give the same pixels. Sizes are those of the original
-// pictures: a picture prints at 15 twips (about 0.26 mm) per pixel.
+// fonts always give the same pixels. Each picture has the pixel size its
+// picture box on the page needs: a picture prints at 15 twips (about
+// 0.26 mm) per pixel.
 #include <QBuffer>
 #include <QFile>
 #include <QFont>

@@ -56,6 +56,12 @@ std::string RefSelectMeSql(const RefTable& t);
 std::string RefSelectAllSql(const RefTable& t);
 std::string RefSelectActiveSql(const RefTable& t);  // binds True for the flag, when the list has one
 
+// The members the interface may lack cannot be marked override (see below);
+// clang's warning that the others are marked is turned off for this class only.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
 // The members of one code list. The interface I decides which members the
 // class has (the customer references have no flag and no remarks; the zones
 // add SelectAllActive2), so none is marked override here.
@@ -129,6 +135,9 @@ private:
 
     com::Ref<ado::Connection> myConn;
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // Reads the code's row into the values, column by column; a Null code or
 // flag fails the load where it stands.

@@ -20,6 +20,8 @@
 
 namespace {
 
+// The loaded main window. It observes, it does not own: the window deletes
+// itself when closed.
 QPointer<MDICorre>& mainWindow() {
     static QPointer<MDICorre> w;
     return w;
@@ -39,6 +41,10 @@ MDICorre* MDICorre::Instance() {
 }
 
 MDICorre* MDICorre::IfLoaded() { return mainWindow(); }
+
+void MDICorre::Unload() {
+    if (MDICorre* w = mainWindow()) w->close();
+}
 
 MDICorre::MDICorre() : ui_(new Ui::MDICorre) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,11 @@
 // every other window. Closing it (through "&Sair" after a question, or
 // through the close box without one) unloads every window and ends the
 // program.
+//
+// Lifetime: Instance() creates the window on first use; closing it is the
+// one way it ends: the window deletes itself once closed (delete-on-close).
+// Nothing else deletes it; IfLoaded() only observes it (a guarded pointer,
+// cleared as soon as the close is accepted), and Unload() closes it.
 #pragma once
 
 #include <QMainWindow>
@@ -14,6 +19,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QMenu;
 
 namespace Ui {
 class MDICorre;
@@ -27,6 +33,10 @@ public:
     static MDICorre* Instance();
     // The main window when loaded, else nullptr.
     static MDICorre* IfLoaded();
+    // Closes the main window when loaded (the program's end, and the tests'):
+    // every window is unloaded and the main window deletes itself when the
+    // deferred deletions run.
+    static void Unload();
 
     ~MDICorre() override;
 
@@ -52,6 +62,10 @@ public:
 
     // Keeps the logo frame 150 twips from the window's right edge.
     void PlaceLogo();
+
+    // No popup of the window's own: Qt's offers to hide the toolbar, which
+    // is the clerk's way into the program.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

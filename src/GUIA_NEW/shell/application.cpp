@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "com/object.h"
@@ -8,7 +10,40 @@
 
 namespace shell {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+const char* const kNoDisplayText =
+    "Quillaros: não foi possível abrir uma sessão gráfica (X11 ou Wayland). "
+    "O programa precisa de uma: inicie-o dentro de uma sessão gráfica.";
+
+namespace {
+
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler h = nullptr;
+    return h;
+}
+
+// While the application object is being made, a fatal message is Qt failing
+// to reach the display (its text blames the installation and it aborts).
+void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        previousHandler()(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", kNoDisplayText);
+    std::fflush(stderr);
+    std::_Exit(kNoDisplayStatus);
+}
+
+// Runs before QApplication's constructor: watches its messages.
+int& WatchStartup(int& argc) {
+    previousHandler() = qInstallMessageHandler(StartupMessage);
+    return argc;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(WatchStartup(argc), argv) {
+    qInstallMessageHandler(previousHandler());
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

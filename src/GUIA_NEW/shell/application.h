@@ -1,12 +1,20 @@
 // The program's application object. An error that no procedure traps stops
 // the procedure where it happened, is shown to the user and written to the
 // program's log; the program goes on running.
+//
+// Without a graphical session (no display, or one that cannot be reached)
+// Qt cannot make the application object and would abort the process; the
+// program says so in plain words on standard error instead and ends with
+// kNoDisplayStatus.
 #pragma once
 
 #include <QApplication>
 #include <QString>
 
 namespace shell {
+
+inline constexpr int kNoDisplayStatus = 2;
+extern const char* const kNoDisplayText;
 
 class Application : public QApplication {
 public:

@@ -42,8 +42,17 @@ QuillarForm::QuillarForm(QWidget* parent) : QWidget(parent) {
 
 QuillarForm::~QuillarForm() {
     alive().remove(this);
-    // A child window's frame goes with its form.
-    if (subWindow_) subWindow_->deleteLater();
+    // A child window's frame goes with its form. The frame may itself be
+    // destroying its children (the form among them): it is only reached as
+    // a QObject here, whose deleteLater is safe on an object in destruction
+    // (its pending deletion is dropped with it).
+    if (QObject* frame = subWindow_.data()) frame->deleteLater();
+}
+
+QMdiSubWindow* QuillarForm::SubWindow() const {
+    // qobject_cast asks the object its current class: a frame in destruction
+    // is no longer a QMdiSubWindow and gives nullptr.
+    return qobject_cast<QMdiSubWindow*>(subWindow_.data());
 }
 
 QString QuillarForm::FormName() const { return QString::fromLatin1(metaObject()->className()); }
@@ -70,17 +79,19 @@ void QuillarForm::ShowModal() {
 
 void QuillarForm::ShowChild() {
     MDICorre* main = MDICorre::Instance();
-    if (!subWindow_) {
-        subWindow_ = main->MdiArea()->addSubWindow(this);
-        subWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = SubWindow();
+    if (!frame) {
+        frame = main->MdiArea()->addSubWindow(this);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        subWindow_ = frame;
     }
     show();
-    subWindow_->show();
-    main->MdiArea()->setActiveSubWindow(subWindow_);
+    frame->show();
+    main->MdiArea()->setActiveSubWindow(frame);
 }
 
 void QuillarForm::Unload() {
-    if (subWindow_) subWindow_->close();
+    if (QMdiSubWindow* frame = SubWindow()) frame->close();
     else close();
 }
 

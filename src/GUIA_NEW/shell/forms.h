@@ -50,8 +50,9 @@ public:
     void Unload();
     // True once the form was closed; it no longer counts as loaded.
     bool IsUnloaded() const { return unloaded_; }
-    // The child-window frame, while the form is a child window.
-    QMdiSubWindow* SubWindow() const { return subWindow_; }
+    // The child-window frame, while the form is a child window (nullptr once
+    // the frame is being destroyed).
+    QMdiSubWindow* SubWindow() const;
 
 signals:
     // The form was hidden (also when it is being closed).
@@ -62,7 +63,10 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    QPointer<QMdiSubWindow> subWindow_;
+    // Kept as a plain QObject: when the main window goes, the frame destroys
+    // the form from its own destructor, and a pointer to the half-destroyed
+    // frame must never be cast back to QMdiSubWindow.
+    QPointer<QObject> subWindow_;
     bool unloaded_ = false;
 };
 

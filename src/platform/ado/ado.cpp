@@ -140,7 +140,8 @@ bool OnlyBlanks(const char* pos, const char* end) {
         } else if (end - pos >= 2 && pos[0] == '-' && pos[1] == '-') {
             while (pos < end && *pos != '\n') ++pos;
         } else if (end - pos >= 2 && pos[0] == '/' && pos[1] == '*') {
-            const char* close = std::search(pos + 2, end, "*/", "*/" + 2);
+            constexpr std::string_view kClose = "*/";
+            const char* close = std::search(pos + 2, end, kClose.begin(), kClose.end());
             pos = close == end ? end : close + 2;
         } else {
             return false;

@@ -25,8 +25,9 @@
 // - every cursor is a client-side static one whatever CursorType says, so
 //   all navigation works and RecordCount is always known;
 // - Recordset.Open of a statement that returns no rows runs it and leaves
-//   the recordset closed (as the original did); Filter, Sort and navigation
-//   on a closed recordset raise 3704, and its Fields.Count is 0;
+//   the recordset closed (there is nothing to read; State tells a caller
+//   which it was); Filter, Sort and navigation on a closed recordset raise
+//   3704, and its Fields.Count is 0;
 // - Connection.Execute called by name returns an open Recordset when the
 //   command returns rows, else the number of records affected (also stored
 //   in the optional by-reference RecordsAffected argument).
@@ -204,7 +205,8 @@ public:
     // rs("Name") and rs(0) reach the fields.
     std::string_view DefaultMember() const override { return "Fields"; }
 
-    // Settings accepted as the original object model has them.
+    // Connection and source are set as properties before Open, as the
+    // library's callers do.
     void putref_ActiveConnection(Ref<Connection> c) { conn_ = std::move(c); }
     Ref<Connection> ActiveConnection() const { return conn_; }
     void put_Source(std::string s) { source_ = std::move(s); }

@@ -1,6 +1,6 @@
 // Script host: runs administrator scripts, one statement per line, that
-// create classes by ProgID and call them by member name, as a VBScript of the
-// original platform would.
+// create classes by ProgID and call them by member name (late binding), in a
+// small VBScript-like language.
 //
 //   Set g = CreateObject("Orvane_Quillar.cls_Guia")
 //   g.SelectLista rs                 ' a variable argument is passed by reference

@@ -7,7 +7,8 @@
 // by-reference value that points at another Variant.
 //
 // Arrays have value semantics (copy on write): assigning a Variant that holds
-// an array gives an independent array, as in the run time we stand in for.
+// an array gives an independent array; code that copies an array and then
+// changes the copy never changes the first.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +64,8 @@ class Variant;
 
 // A SAFEARRAY-like array of Variants with any number of dimensions, each with
 // its own lower bound. Elements are stored with the first dimension varying
-// fastest (column-major, as the original run time did), which keeps
-// ReDim Preserve of the last dimension a simple append.
+// fastest (column-major), which keeps ReDim Preserve of the last dimension
+// (the only one it may change) a simple append.
 class Array {
 public:
     struct Bound {
@@ -83,7 +84,7 @@ public:
     const Bound& bound(int dim) const;  // dim counts from 1, as LBound/UBound do
     int32_t LBound(int dim = 1) const { return bound(dim).lower; }
     int32_t UBound(int dim = 1) const { return bound(dim).upper(); }
-    size_t size() const { return data_.size(); }
+    size_t size() const;  // defined below, where Variant is complete
 
     // Element by indices (one per dimension); raises error 9 when out of range.
     Variant& at(const std::vector<int32_t>& idx);
@@ -172,6 +173,10 @@ private:
                                  std::string, bool, Ref<Object>, ErrorValue, std::shared_ptr<Array>, Variant*>;
     Storage v_;
 };
+
+// Out of the class body: std::vector<Variant>::size needs the complete Variant
+// (libstdc++ subtracts element pointers), and Variant needs Array declared first.
+inline size_t Array::size() const { return data_.size(); }
 
 }  // namespace com
 

@@ -96,8 +96,9 @@ QFont QtFont(const FontSpec& font, double sizeFactor) {
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
     f.setStrikeOut(font.strikethrough);
-    // Measures must not depend on the device: no hinting, no kerning (the
-    // original's printer text had none either).
+    // Measures must not depend on the device: no hinting, no kerning, so a
+    // text is as wide on the PDF printer as on paper and the page layout,
+    // computed from these widths, is the same on every printer.
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);

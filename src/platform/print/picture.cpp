@@ -9,7 +9,8 @@ namespace print {
 
 Ref<Picture> Picture::FromImage(QImage image, std::string name) {
     if (image.isNull()) RaisePrinter(kErrInvalidPicture, name);
-    // Painting works on one pixel format; the original's pictures are opaque.
+    // Painting works on two pixel formats: RGB32 for opaque pictures (all of
+    // the page's pictures are), ARGB32 for any with transparency.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return com::MakeRef<Picture>(std::move(image), std::move(name));

@@ -1,4 +1,4 @@
-// The Printer object, as the printing code of the original drew its pages:
+// The Printer object, through which the library's printing code draws its pages:
 // a current position, a font, colours and fill, text output, boxes, lines,
 // circles and pictures, page and document ends.
 //

@@ -16,8 +16,9 @@ namespace vb {
 // - Lines starting with ';' are comments; CR LF and LF line ends both work.
 // - The default (without its trailing blanks) comes back when the file, the
 //   section or the key is absent; a key with nothing after '=' gives "".
-// - The result keeps at most bufferSize - 1 bytes, as the fixed buffer of
-//   the original call did (a 450-character value comes back as 399).
+// - The result keeps at most bufferSize - 1 bytes: the callers read into a
+//   buffer of bufferSize characters that ends in a terminator, so a longer
+//   value is cut there (a 450-character value comes back as 399).
 // The file is read as bytes, so UTF-8 and Windows-1252 pass through unchanged.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     const std::string& iniPath, size_t bufferSize = 400);

@@ -352,7 +352,10 @@ TEST_F(JetFile, ATruncatedFileGivesAnErrorNeverFewerRows) {
                 continue;
             }
             EXPECT_EQ(extra, 0u) << "a file that is not whole pages opened";
-            for (auto [table, rows] : tables) {
+            for (const auto& [name, count] : tables) {
+                // Plain copies: a lambda may not capture a structured binding before C++20 in clang 14.
+                const char* table = name;
+                const int rows = count;
                 Ref<ado::Recordset> rs;
                 Error e = Raised([&] { rs = c->Query(std::string("SELECT * FROM ") + table); });
                 if (e.number() == 0) {

@@ -185,7 +185,7 @@ TEST(DomXml, WritesTheNodeBackOnOneLine) {
 }
 
 TEST(DomLateBound, MembersAnswerByNameAsTheReadersCallThem) {
-    Variant doc(Ref<com::Object>(DOMDocument::New()));
+    Variant doc{Ref<com::Object>(DOMDocument::New())};
     EXPECT_EQ(com::Get(doc, "loadXML", {kList}).boolean(), true);
     Variant rows = com::Get(doc, "selectNodes", {"LIST/ITEM"});
     ASSERT_TRUE(rows.isObject());
