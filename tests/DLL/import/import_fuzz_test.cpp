@@ -57,7 +57,7 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
         importa("damaged.mdb", sources[which].code);
         watchdog.Disarm();
         ASSERT_FALSE(messages_.empty());
-        if (i < std::size(seen)) EXPECT_EQ(messages_.back(), kFalhou);
+        if (i < std::size(seen)) { EXPECT_EQ(messages_.back(), kFalhou); }
         if (messages_.back() == kSucesso) {
             before = dump();  // the live data the next import starts from
             continue;

@@ -393,7 +393,7 @@ TEST_F(TwinTest, PageCountsEqualThePagesPrintedAndTheSymbolsDecode) {
         rec_->Clear();
         c.make(*this);
         const int32_t pages = Pages();
-        if (c.pages) EXPECT_EQ(pages, c.pages);
+        if (c.pages) { EXPECT_EQ(pages, c.pages); }
         const std::vector<std::string> data = twin_->PageData(41);
         Print();
         ASSERT_EQ(jobs().size(), 1u);

@@ -86,7 +86,7 @@ TEST(CustomerRules, ValidarChecksInOrder) {
         EXPECT_EQ(r->box, *c.box) << c.what;
         EXPECT_EQ(r->message, c.message) << c.what;
         EXPECT_EQ(r->style, c.icon) << c.what;
-        if (c.mode != Mode::Inserir) EXPECT_EQ(asked, 0) << c.what << ": the code is looked up only for a new customer";
+        if (c.mode != Mode::Inserir) { EXPECT_EQ(asked, 0) << c.what << ": the code is looked up only for a new customer"; }
     }
 }
 

@@ -19,7 +19,7 @@ struct Contrato {
     std::string codigo;
     bool activo = true;
     bool jpp = false;
-    std::string credencial;
+    std::string credencial{};
 };
 
 struct Cliente {

@@ -77,7 +77,7 @@ struct Controles {
 struct LinhasPorInserir {
     std::vector<Linha> lines;
     size_t next = 0;
-    std::vector<int> operations;
+    std::vector<int> operations{};
     bool operator()(guideentry::LineHost& host, com::Ref<_cls_Guia_Linha> l, int op) {
         operations.push_back(op);
         if (op != 0 || next >= lines.size()) return false;

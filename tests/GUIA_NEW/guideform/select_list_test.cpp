@@ -53,7 +53,7 @@ TEST_F(SelectListTest, ListTypesAndWhatSeleccionarWrites) {
         EXPECT_EQ(button(f, 1)->text(), QStringLiteral("&Sair"));
         QTreeWidget* lista = f->Lista(c.tipo);
         EXPECT_TRUE(lista->isVisible());
-        if (c.tipo != 2) EXPECT_FALSE(f->Lista(1 - c.tipo)->isVisible());
+        if (c.tipo != 2) { EXPECT_FALSE(f->Lista(1 - c.tipo)->isVisible()); }
         ASSERT_EQ(lista->topLevelItemCount(), 2);
         lista->setCurrentItem(lista->topLevelItem(1));
         // A double-click chooses nothing.
