@@ -1,14 +1,13 @@
 #include "printing_fixture.h"
 #include "ruletables/GlobalFrameWork.h"
 
-#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <cmath>
 #include <sstream>
 
-#include "../../platform/print/pdf_tools.h"
+#include "../../platform/print/pdf417_decode.h"
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
 #include "printing/guide_layout.h"
@@ -200,15 +199,9 @@ std::optional<std::string> DecodePdfSymbol(const std::string& pdf, int page, con
     const double pad = 8 * module;
     const int dpi = static_cast<int>(std::ceil(4 * 1440 / module));
     const auto img = pdftools::Render(pdf, page, dpi, x - pad, y - pad, width + 2 * pad, height + 2 * pad);
-    if (img.width <= 0) return std::nullopt;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    hints.setTryHarder(true);
-    const ZXing::Result r =
-        ZXing::ReadBarcode({img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum}, hints);
-    if (!r.isValid()) return std::nullopt;
-    const auto& bytes = r.bytes();
-    return vb::FromCp1252(std::string(bytes.begin(), bytes.end()));
+    const std::optional<std::string> bytes = pdftools::DecodePdf417(img);
+    if (!bytes) return std::nullopt;
+    return vb::FromCp1252(*bytes);
 }
 
 std::vector<const RecordedOp*> PlainTexts(const print::RecordedPage& page) {

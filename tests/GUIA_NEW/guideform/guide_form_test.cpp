@@ -2,7 +2,6 @@
 // captions, keys and tab order, lines entered through the line dialog's
 // seam, saved, reopened for changes, and printed on the "PDF" printer with
 // the default printer given back on every path.
-#include <ZXing/ReadBarcode.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +17,7 @@
 
 #include <filesystem>
 
-#include "../../platform/print/pdf_tools.h"
+#include "../../platform/print/pdf417_decode.h"
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideentry/frmCorresRes.h"
@@ -121,15 +120,7 @@ protected:
 std::optional<std::string> DecodePageSymbol(const std::string& pdf, int page) {
     const double mm = 1440 / 25.4;
     const auto img = pdftools::Render(pdf, page, 400, 150 * mm, 0, 147 * mm, 70 * mm);
-    if (img.width <= 0) return std::nullopt;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    hints.setTryHarder(true);
-    const ZXing::Result r =
-        ZXing::ReadBarcode({img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum}, hints);
-    if (!r.isValid()) return std::nullopt;
-    const auto& bytes = r.bytes();
-    return std::string(bytes.begin(), bytes.end());
+    return pdftools::DecodePdf417(img);
 }
 
 }  // namespace

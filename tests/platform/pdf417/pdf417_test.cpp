@@ -2,14 +2,12 @@
 // errors, the encoder object by name; and symbols printed to the PDF
 // printer as the page code prints them, rendered and decoded back to exactly
 // their data.
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-#include "../print/pdf_tools.h"
+#include "../print/pdf417_decode.h"
 #include "com/hooks.h"
 #include "pdf417/pdf417.h"
 #include "print/printer.h"
@@ -202,15 +200,7 @@ TEST(Pdf417BarFonts, RowHeightsAndGlyphs) {
 
 namespace {
 
-std::optional<std::string> Decode(const pdftools::GrayImage& img) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    hints.setTryHarder(true);
-    const ZXing::Result r = ZXing::ReadBarcode({img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum}, hints);
-    if (!r.isValid()) return std::nullopt;
-    const auto& bytes = r.bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
+std::optional<std::string> Decode(const pdftools::GrayImage& img) { return pdftools::DecodePdf417(img); }
 
 struct SymbolCase {
     std::string name;
