@@ -18,6 +18,9 @@
 #include <filesystem>
 
 #include "../../platform/print/pdf417_decode.h"
+#include "printing/cls_ImpressaoA.h"
+#include "validation/cls_ValProdutosA.h"
+#include "vb/textfile.h"
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideentry/frmCorresRes.h"
@@ -275,8 +278,18 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     ASSERT_EQ(files.size(), 1u);
     auto info = pdftools::Info(files[0]);
     EXPECT_EQ(info["Pages"], "1");
+    // The page's symbol holds exactly the data the guide service computes
+    // from the saved guide, read back the way the form reads it to print.
+    com::Ref<com::Object> servico = g->Draft().CarregaDados();
+    auto* lido = dynamic_cast<cls_ValProdutosA*>(servico.get());
+    ASSERT_NE(lido, nullptr);
+    const auto& arrays = lido->Arrays();
+    const std::vector<std::string> expected =
+        cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
+    ASSERT_EQ(expected.size(), 1u);
     const auto symbol = DecodePageSymbol(files[0], 1);
     ASSERT_TRUE(symbol.has_value());
+    EXPECT_EQ(vb::FromCp1252(*symbol), expected[0]);
     EXPECT_NE(symbol->find("1001"), std::string::npos) << *symbol;
     EXPECT_NE(symbol->find("C01"), std::string::npos) << *symbol;
     g->Unload();
