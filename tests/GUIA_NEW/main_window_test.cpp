@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <functional>
@@ -380,4 +382,47 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
         ProcessEvents();
         EXPECT_EQ(ends, 1) << way.what;
     }
+}
+
+TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonClicksTheButtonNotTheMenu) {
+    // The guide list's "&Alterar" and "&Remover" share their letters with the
+    // menus "&Ajuda" and "&Relatórios".
+    int alterar = 0, remover = 0, visualizar = 0;
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        auto* f = new StandIn;
+        int* counts[] = {&alterar, &remover, &visualizar};
+        const char* captions[] = {"&Alterar", "&Remover", "&Visualizar"};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QPushButton(QString::fromUtf8(captions[i]), f);
+            b->move(10 + 90 * i, 10);
+            QObject::connect(b, &QPushButton::clicked, f, [c = counts[i]] { ++*c; });
+        }
+        return f;
+    });
+    main_->tlbPrin_ButtonClick(QStringLiteral("lstCorres"));
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    ProcessEvents();
+    ASSERT_TRUE(main_->MdiArea()->activeSubWindow());
+    QMenu* ajuda = item("mnuAjuda")->menu();
+    QMenu* relatorios = item("mnuRelatorio")->menu();
+    ASSERT_TRUE(ajuda && relatorios);
+
+    auto type = [&](Qt::Key key) {
+        QTest::keyClick(main_->MdiArea()->activeSubWindow()->widget(), key, Qt::AltModifier);
+        QTest::qWait(300);  // the button's click is animated
+        ProcessEvents();
+    };
+    type(Qt::Key_A);
+    EXPECT_EQ(alterar, 1);
+    EXPECT_FALSE(ajuda->isVisible()) << "Alt+A opened the menu instead of clicking \"&Alterar\"";
+    ajuda->hide();
+    type(Qt::Key_A);
+    EXPECT_EQ(alterar, 2) << "every press, not every other one";
+    type(Qt::Key_R);
+    EXPECT_EQ(remover, 1);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+    type(Qt::Key_V);
+    EXPECT_EQ(visualizar, 1) << "a key of the window alone still works";
 }

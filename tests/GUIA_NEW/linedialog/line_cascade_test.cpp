@@ -87,8 +87,9 @@ TEST_F(CascadeTest, ListsAreWhatTheRulesAllowForProductZoneWeightAndSpeed) {
         EXPECT_EQ(Codigos(Lista::PTratamento),
                   Permitidos("Tbl_PreTratamento", "tbl_Val_PreTratamento", "Pre_Tratamento", p, z, &s, w));
         EXPECT_EQ(Codigos(Lista::Desconto), Permitidos("Tbl_H_Descontos", "tbl_Val_Desconto", "CodDesconto", p, z, &s, w));
-        if (p != "C10" || z != "44")
+        if (p != "C10" || z != "44") {
             EXPECT_EQ(Codigos(Lista::Conteudo), Permitidos("Tbl_Q_Conteudo", "tbl_Val_Conteudo", "CodConteudo", p, z, &s, w));
+        }
         EXPECT_EQ(Codigos(Lista::SEspeciais),
                   Permitidos("Tbl_I_ServicosEspeciais", "tbl_Val_ServicoE", "CodServicoE", p, z, &s, w, true));
         EXPECT_EQ(Codigos(Lista::Sampling),

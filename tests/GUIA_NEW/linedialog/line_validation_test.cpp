@@ -294,7 +294,9 @@ TEST_F(ValidationTest, ServiceAmountsAreCheckedAndKeptInWholeCents) {
         EXPECT_EQ(guideentry::FormataValor(c.texto, out), c.ok) << c.texto;
         EXPECT_EQ(out, QString(c.resultado)) << c.texto;
         EXPECT_EQ(Primeira(), c.mensagem ? QString::fromUtf8(c.mensagem) : QString()) << c.texto;
-        if (c.mensagem) EXPECT_EQ(script_->messages.first().title, "Linha de Produto");
+        if (c.mensagem) {
+            EXPECT_EQ(script_->messages.first().title, "Linha de Produto");
+        }
     }
     EXPECT_EQ(guideentry::MontanteDoTexto("12345,67").centimos, 1234567);
     EXPECT_EQ(guideentry::MontanteDoTexto("0,00").centimos, 0);
