@@ -384,18 +384,18 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
     }
 }
 
-TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonClicksTheButtonNotTheMenu) {
-    // The guide list's "&Alterar" and "&Remover" share their letters with the
-    // menus "&Ajuda" and "&Relatórios".
-    int alterar = 0, remover = 0, visualizar = 0;
+TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu) {
+    // The guide list's "&Alterar", "&Refrescar" and "&Remover" share their
+    // letters with the menus "&Ajuda" and "&Relatórios".
+    int clicks[4] = {};
+    QPushButton* b[4] = {};
     forms::Register(QStringLiteral("frmLista"), [&] {
         auto* f = new StandIn;
-        int* counts[] = {&alterar, &remover, &visualizar};
-        const char* captions[] = {"&Alterar", "&Remover", "&Visualizar"};
-        for (int i = 0; i < 3; ++i) {
-            auto* b = new QPushButton(QString::fromUtf8(captions[i]), f);
-            b->move(10 + 90 * i, 10);
-            QObject::connect(b, &QPushButton::clicked, f, [c = counts[i]] { ++*c; });
+        const char* captions[] = {"&Refrescar", "&Alterar", "&Remover", "&Visualizar"};
+        for (int i = 0; i < 4; ++i) {
+            b[i] = new QPushButton(QString::fromUtf8(captions[i]), f);
+            b[i]->move(10 + 90 * i, 10);
+            QObject::connect(b[i], &QPushButton::clicked, f, [c = &clicks[i]] { ++*c; });
         }
         return f;
     });
@@ -414,15 +414,27 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonClicksTheButtonNotTheMe
         ProcessEvents();
     };
     type(Qt::Key_A);
-    EXPECT_EQ(alterar, 1);
+    EXPECT_EQ(clicks[1], 1);
     EXPECT_FALSE(ajuda->isVisible()) << "Alt+A opened the menu instead of clicking \"&Alterar\"";
     ajuda->hide();
     type(Qt::Key_A);
-    EXPECT_EQ(alterar, 2) << "every press, not every other one";
+    EXPECT_EQ(clicks[1], 2) << "every press, not every other one";
+
+    // Two buttons of the window on R: the key goes from one to the other and
+    // clicks neither.
     type(Qt::Key_R);
-    EXPECT_EQ(remover, 1);
     EXPECT_FALSE(relatorios->isVisible());
     relatorios->hide();
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_TRUE(first == b[0] || first == b[2]);
+    type(Qt::Key_R);
+    QWidget* second = QApplication::focusWidget();
+    EXPECT_TRUE(second == b[0] || second == b[2]);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(clicks[0] + clicks[2], 0);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+
     type(Qt::Key_V);
-    EXPECT_EQ(visualizar, 1) << "a key of the window alone still works";
+    EXPECT_EQ(clicks[3], 1) << "a key of the window alone still works";
 }

@@ -85,16 +85,20 @@ bool MDICorre::eventFilter(QObject* watched, QEvent* e) {
 bool MDICorre::ClickChildButton(const QKeySequence& key) {
     QMdiSubWindow* sub = ui_->mdiArea->activeSubWindow();
     if (!sub || key.isEmpty()) return false;
-    QAbstractButton* found = nullptr;
+    QList<QAbstractButton*> found;
     const QList<QAbstractButton*> buttons = sub->findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons) {
-        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
-        if (found) return false;  // two of the window's own: Qt's turn-taking stays
-        found = b;
+    for (QAbstractButton* b : buttons)
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) found << b;
+    if (found.isEmpty()) return false;
+    if (found.size() == 1) {
+        found.front()->setFocus(Qt::ShortcutFocusReason);
+        found.front()->animateClick();
+        return true;
     }
-    if (!found) return false;
-    found->setFocus(Qt::ShortcutFocusReason);
-    found->animateClick();
+    // Two buttons of the window with the same key ("&Refrescar", "&Remover"):
+    // the key moves the focus from one to the next and clicks none.
+    const int at = found.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+    found[(at + 1) % found.size()]->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 

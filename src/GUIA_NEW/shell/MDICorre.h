@@ -81,7 +81,8 @@ private:
     void ConnectMenus();
     // Clicks the one visible, enabled button of the active child window whose
     // access key is `key` ("&Alterar" for Alt+A), as the key would click it in
-    // a window of its own; false when there is no such single button.
+    // a window of its own; with several such buttons, moves the focus to the
+    // next of them. False when the window has no such button.
     bool ClickChildButton(const QKeySequence& key);
 
     Ui::MDICorre* ui_;
