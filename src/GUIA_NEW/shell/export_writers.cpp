@@ -96,8 +96,10 @@ QString ProposedName(const char* prefix) {
     const vb::DateParts now = vb::SplitDate(vb::Now());
     const int dayOfYear =
         static_cast<int>(vb::DayNumber(now.year, now.month, now.day) - vb::DayNumber(now.year, 1, 1)) + 1;
+    // The documents folder when there is one, else the home folder: a folder
+    // that does not exist would make the proposed name fail as it stands.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     return ProposedName(folder, prefix, dayOfYear, now.hour, now.minute);
 }
 
