@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <functional>
@@ -380,4 +382,59 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
         ProcessEvents();
         EXPECT_EQ(ends, 1) << way.what;
     }
+}
+
+TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu) {
+    // The guide list's "&Alterar", "&Refrescar" and "&Remover" share their
+    // letters with the menus "&Ajuda" and "&Relatórios".
+    int clicks[4] = {};
+    QPushButton* b[4] = {};
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        auto* f = new StandIn;
+        const char* captions[] = {"&Refrescar", "&Alterar", "&Remover", "&Visualizar"};
+        for (int i = 0; i < 4; ++i) {
+            b[i] = new QPushButton(QString::fromUtf8(captions[i]), f);
+            b[i]->move(10 + 90 * i, 10);
+            QObject::connect(b[i], &QPushButton::clicked, f, [c = &clicks[i]] { ++*c; });
+        }
+        return f;
+    });
+    main_->tlbPrin_ButtonClick(QStringLiteral("lstCorres"));
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    ProcessEvents();
+    ASSERT_TRUE(main_->MdiArea()->activeSubWindow());
+    QMenu* ajuda = item("mnuAjuda")->menu();
+    QMenu* relatorios = item("mnuRelatorio")->menu();
+    ASSERT_TRUE(ajuda && relatorios);
+
+    auto type = [&](Qt::Key key) {
+        QTest::keyClick(main_->MdiArea()->activeSubWindow()->widget(), key, Qt::AltModifier);
+        QTest::qWait(300);  // the button's click is animated
+        ProcessEvents();
+    };
+    type(Qt::Key_A);
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_FALSE(ajuda->isVisible()) << "Alt+A opened the menu instead of clicking \"&Alterar\"";
+    ajuda->hide();
+    type(Qt::Key_A);
+    EXPECT_EQ(clicks[1], 2) << "every press, not every other one";
+
+    // Two buttons of the window on R: the key goes from one to the other and
+    // clicks neither.
+    type(Qt::Key_R);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_TRUE(first == b[0] || first == b[2]);
+    type(Qt::Key_R);
+    QWidget* second = QApplication::focusWidget();
+    EXPECT_TRUE(second == b[0] || second == b[2]);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(clicks[0] + clicks[2], 0);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+
+    type(Qt::Key_V);
+    EXPECT_EQ(clicks[3], 1) << "a key of the window alone still works";
 }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -211,9 +210,7 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
 }
 
 void DoBackupBD() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(documents.isEmpty() ? QDir::homePath() : documents)
-                                 .filePath(QString::fromUtf8(Module1::kDbFileName));
+    const QString proposed = QDir(Module1::DocumentsFolder()).filePath(QString::fromUtf8(Module1::kDbFileName));
     const std::optional<QString> chosen = dialogs::GetSaveFileName(QStringLiteral("Cópia de Segurança"), proposed,
                                                                    QStringLiteral("Access Files (*.mdb)|*.mdb"));
     if (!chosen || chosen->isEmpty()) return;

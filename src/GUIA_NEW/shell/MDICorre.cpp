@@ -1,6 +1,8 @@
 #include "shell/MDICorre.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QUrl>
 
 #include "maintenance/database_maintenance.h"
@@ -53,6 +56,9 @@ MDICorre::MDICorre() : ui_(new Ui::MDICorre) {
     BuildToolbar();
     ConnectMenus();
     PlaceLogo();
+    // Shortcut events reach the menu bar or the child window's buttons, so
+    // they are watched program-wide (only ambiguous ones are acted on).
+    qApp->installEventFilter(this);
 }
 
 MDICorre::~MDICorre() {
@@ -61,6 +67,40 @@ MDICorre::~MDICorre() {
 }
 
 QMdiArea* MDICorre::MdiArea() const { return ui_->mdiArea; }
+
+bool MDICorre::eventFilter(QObject* watched, QEvent* e) {
+    // The menus' access keys (&Relatórios, &Opções, &Ajuda) share letters with
+    // the buttons of the list windows (&Remover, &Ordenar, &Alterar): Qt calls
+    // such a key ambiguous and hands it to the menu bar and the button in turn,
+    // the button only taking the focus. The button of the window the clerk is
+    // working in wins, as it would in a window of its own.
+    if (e->type() == QEvent::Shortcut && watched->isWidgetType()) {
+        auto* se = static_cast<QShortcutEvent*>(e);
+        auto* w = static_cast<QWidget*>(watched);
+        if (se->isAmbiguous() && w->window() == this && ClickChildButton(se->key())) return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool MDICorre::ClickChildButton(const QKeySequence& key) {
+    QMdiSubWindow* sub = ui_->mdiArea->activeSubWindow();
+    if (!sub || key.isEmpty()) return false;
+    QList<QAbstractButton*> found;
+    const QList<QAbstractButton*> buttons = sub->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons)
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) found << b;
+    if (found.isEmpty()) return false;
+    if (found.size() == 1) {
+        found.front()->setFocus(Qt::ShortcutFocusReason);
+        found.front()->animateClick();
+        return true;
+    }
+    // Two buttons of the window with the same key ("&Refrescar", "&Remover"):
+    // the key moves the focus from one to the next and clicks none.
+    const int at = found.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+    found[(at + 1) % found.size()]->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
 
 void MDICorre::BuildToolbar() {
     tlbPrin_ = new shell::ButtonBar(QStringLiteral("tlbPrin"), this);

@@ -17,6 +17,7 @@
 
 class QAction;
 class QFrame;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -70,11 +71,19 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // An access key shared by a menu and a button of the active child
+    // window goes to the button (see ClickChildButton).
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     MDICorre();
     void BuildToolbar();
     void ConnectMenus();
+    // Clicks the one visible, enabled button of the active child window whose
+    // access key is `key` ("&Alterar" for Alt+A), as the key would click it in
+    // a window of its own; with several such buttons, moves the focus to the
+    // next of them. False when the window has no such button.
+    bool ClickChildButton(const QKeySequence& key);
 
     Ui::MDICorre* ui_;
     shell::ButtonBar* tlbPrin_ = nullptr;

@@ -122,6 +122,12 @@ std::string PathInDirBD(const std::string& name) {
     return folder + "/" + name;
 }
 
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists()) return QDir::homePath();
+    return documents;
+}
+
 QString ProgramVersion() {
     return QStringLiteral("%1.%2.%3").arg(QUILLAROS_VERSION_MAJOR).arg(QUILLAROS_VERSION_MINOR).arg(QUILLAROS_VERSION_REVISION);
 }

@@ -75,6 +75,10 @@ inline constexpr const char* kDefaultNetAddress = "https://www.orvane.pt/";
 // exactly one separator, whether or not gDirBD ends with one. An empty
 // gDirBD gives the name alone.
 std::string PathInDirBD(const std::string& name);
+// The folder where the program proposes the files it writes for the clerk
+// (exports, backups): the desktop's documents folder when it exists, else
+// the home folder, so that a proposed name can be taken as it stands.
+QString DocumentsFolder();
 // The live database's file name in the database folder.
 inline constexpr const char* kDbFileName = "Tarvelas200_5_3_13.mdb";
 

@@ -1,8 +1,8 @@
 #include "shell/export_writers.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
+#include "shell/Module1.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 #include "vb/strings.h"
@@ -96,9 +96,7 @@ QString ProposedName(const char* prefix) {
     const vb::DateParts now = vb::SplitDate(vb::Now());
     const int dayOfYear =
         static_cast<int>(vb::DayNumber(now.year, now.month, now.day) - vb::DayNumber(now.year, 1, 1)) + 1;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return ProposedName(folder, prefix, dayOfYear, now.hour, now.minute);
+    return ProposedName(Module1::DocumentsFolder(), prefix, dayOfYear, now.hour, now.minute);
 }
 
 Outcome WriteGuideList(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& sep) {

@@ -3,6 +3,8 @@
 // guide list.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -149,6 +151,24 @@ TEST(ExportWriters, FailuresCloseTheFileAndKeepTheCurrentRow) {
     const exports::Outcome taken = exports::WriteGuideList(rs, s.file("taken.txt"), ";");
     EXPECT_NE(taken.kind, exports::Outcome::Done);
     EXPECT_EQ(rs->AbsolutePosition(), 2);
+}
+
+TEST(ExportWriters, TheProposedNameIsInAFolderThatExists) {
+    // A home without a Documents folder: the name proposed as it stands must
+    // be one the export can create.
+    testsupport::TempDir home;
+    testsupport::ScopedEnv h("HOME", home.path().string());
+    testsupport::ScopedEnv c("XDG_CONFIG_HOME", (home.path() / "config").string());
+    const QString homePath = QDir(QString::fromStdString(home.path().string())).canonicalPath();
+    for (const char* prefix : {"CorR", "CorG"}) {
+        const QFileInfo proposed(exports::ProposedName(prefix));
+        EXPECT_TRUE(proposed.absoluteDir().exists()) << proposed.filePath().toStdString();
+        EXPECT_EQ(QDir(proposed.absolutePath()).canonicalPath(), homePath);
+    }
+    // With a Documents folder, the name goes there.
+    fs::create_directory(home.path() / "Documents");
+    const QFileInfo proposed(exports::ProposedName("CorR"));
+    EXPECT_EQ(QDir(proposed.absolutePath()).canonicalPath(), homePath + QStringLiteral("/Documents"));
 }
 
 TEST(ExportWriters, ProposedNames) {

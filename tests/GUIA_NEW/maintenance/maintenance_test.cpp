@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <map>
@@ -203,6 +205,22 @@ TEST_F(MaintenanceTest, BackupToAnUnwritablePlaceGivesTheSystemError) {
         QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: ")))
         << script_->messages[0].text.toStdString();
     EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(MaintenanceTest, BackupProposesAFolderThatExists) {
+    // A home without a Documents folder: the proposed copy goes to the home
+    // folder, so that it can be taken as it stands; with one, it goes there.
+    testsupport::TempDir home;
+    testsupport::ScopedEnv h("HOME", home.path().string());
+    testsupport::ScopedEnv c("XDG_CONFIG_HOME", (home.path() / "config").string());
+    const QString homePath = QDir(QString::fromStdString(home.path().string())).canonicalPath();
+    trigger("mnuSeguranças");
+    fs::create_directory(home.path() / "Documents");
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->fileRequests.size(), 2);
+    EXPECT_EQ(QFileInfo(script_->fileRequests[0].initialPath).absoluteDir().canonicalPath(), homePath);
+    EXPECT_EQ(QFileInfo(script_->fileRequests[1].initialPath).absoluteDir().canonicalPath(),
+              homePath + QStringLiteral("/Documents"));
 }
 
 TEST_F(MaintenanceTest, CancelledBackupShowsNothingAndReadsTheSettingsAgain) {
