@@ -363,7 +363,8 @@ TEST_F(SavedGuideTest, ASavedGuidePrintsEveryCopyToThePdfPrinter) {
     auto* loaded = dynamic_cast<cls_ValProdutosA*>(twin.object().get());
     ASSERT_NE(loaded, nullptr);
     const auto& arrays = loaded->Arrays();
-    const std::vector<std::string> expected = ExpectedPageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
+    const std::vector<std::string> expected =
+        cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(expected[0].substr(8, 12), "000000123456");
     EXPECT_EQ(expected[0].substr(37, 4), "6045");

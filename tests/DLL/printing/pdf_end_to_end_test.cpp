@@ -53,7 +53,7 @@ TEST_F(PdfEndToEndTest, EveryPageAndEverySymbolOfTheGuide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Guide g = ThirtyLines(c.params);
-        const std::vector<std::string> expected = ExpectedPageData(g.cab(), g.guia(), g.serv());
+        const std::vector<std::string> expected = cls_ImpressaoA::PageData(g.cab(), g.guia(), g.serv());
         ASSERT_GE(expected.size(), 3u);
         const double topY = &c == &cases.back() ? 5 : 0;
 

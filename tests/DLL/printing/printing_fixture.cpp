@@ -9,8 +9,6 @@
 
 #include "../../platform/print/pdf417_decode.h"
 #include "pdf417/pdf417.h"
-#include "printing/cod2d.h"
-#include "printing/guide_layout.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 #include "printing/FormImpressao.h"
@@ -150,32 +148,6 @@ std::optional<std::string> DecodeRecordedSymbol(const print::RecordedPage& page)
     if (!result.isValid()) return std::nullopt;
     const auto& bytes = result.bytes();
     return vb::FromCp1252(std::string(bytes.begin(), bytes.end()));
-}
-
-std::vector<std::string> ExpectedPageData(const Variant& cab, const Variant& guiaIn, const Variant& serv) {
-    using namespace oq::printing;
-    Variant guia = guiaIn;
-    const GuideLayout layout = LayOut(guia, serv);
-    std::vector<std::string> records(layout.pages);
-    std::vector<int> counts(layout.pages);
-    for (const LineLayout& l : layout.lines) {
-        const Variant format = guia.array().at(6, l.line);
-        // A C07 line of format 07 is carried as format 1.
-        if (vb::CStr(guia.array().at(1, l.line)) == "C07" && vb::CStr(format) == "07")
-            guia.arrayMut().at(6, l.line) = Variant("01");
-        if (vb::CStr(guia.array().at(1, l.line)) != "C25") {
-            std::string entries;
-            int32_t n = 0;
-            Cod2DEntries(guia, l.line, l.services, entries, n);
-            records[l.endPage - 1] += Cod2DLinha(guia, l.line, entries, n);
-            ++counts[l.endPage - 1];
-        }
-        guia.arrayMut().at(6, l.line) = format;
-    }
-    std::vector<std::string> data;
-    for (int p = 0; p < layout.pages; ++p)
-        data.push_back(Cod2DData(Cod2DCabecalho(cab, p + 1, layout.pages), counts[p], records[p]));
-    return data;
 }
 
 std::optional<std::string> DecodePdfSymbol(const std::string& pdf, int page, const std::string& data,

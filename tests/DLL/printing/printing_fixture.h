@@ -109,10 +109,6 @@ PageData ParseData(const std::string& data);
 // decoded; nullopt when there is none or it does not decode.
 std::optional<std::string> DecodeRecordedSymbol(const print::RecordedPage& page);
 
-// The data strings of the pages of one copy, composed from the arrays as
-// the page layout places the lines.
-std::vector<std::string> ExpectedPageData(const Variant& cab, const Variant& guia, const Variant& serv);
-
 // The symbol of page `page` (from 1) of a PDF printed on the PDF printer,
 // rendered and decoded (its bytes as UTF-8). Its place is worked out from
 // the data it should hold and the print parameters (twelve texts, as

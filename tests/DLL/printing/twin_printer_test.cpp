@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <sstream>
 
 #include "../../platform/print/pdf_tools.h"
@@ -92,12 +91,9 @@ TEST(SavedGuideRecord, ValuesThatDoNotFitNameTheirLineAndField) {
     for (const Case& c : cases) {
         std::vector<Variant> cols = WorkedColumns();
         cols[static_cast<size_t>(c.column)] = c.value;
-        try {
-            SavedCod2DLine(MakeLine(cols), "", 0);
-            ADD_FAILURE() << c.field;
-        } catch (const com::Error& e) {
-            EXPECT_EQ(e.description().rfind(std::string("Linha 1, ") + c.field + ":", 0), 0u) << e.description();
-        }
+        SCOPED_TRACE(c.field);
+        const com::Error e = testsupport::Raised([&] { SavedCod2DLine(MakeLine(cols), "", 0); });
+        EXPECT_EQ(e.description().rfind(std::string("Linha 1, ") + c.field + ":", 0), 0u) << e.description();
     }
 }
 
@@ -485,12 +481,8 @@ TEST_F(TwinTest, WhatCannotBeEncodedPrintsNothingAndReachesTheCaller) {
         SetParams("1");
         StartOver();
         c.make(*this);
-        try {
-            Print();
-            ADD_FAILURE() << "no error";
-        } catch (const com::Error& e) {
-            EXPECT_NE(e.description().find(c.description), std::string::npos) << e.description();
-        }
+        const com::Error e = testsupport::Raised([&] { Print(); });
+        EXPECT_NE(e.description().find(c.description), std::string::npos) << e.description();
         size_t pages = 0;
         for (const auto& j : jobs()) pages += j.pages.size();
         EXPECT_EQ(pages, 0u);
