@@ -30,7 +30,6 @@ public:
     void RequestParam(int32_t nReq, int modo);
 
     guideentry::GuiaDraft& Draft() { return draft_; }
-    Ui::frmCorresRes* UiForm() const { return ui_.get(); }
 
     // The buttons: 0 Gravar, 1 Imprimir, 2 Sair; 0 Inserir, 1 Alterar,
     // 2 Remover; 0 customer list, 1 contract list.

@@ -83,9 +83,8 @@ void frmDoSelect::RequestParam(const QVariantList& args) {
     RequestParam(args.value(0).toInt(), args.value(1).toString(), destino_);
 }
 
-void frmDoSelect::RequestParam(int tipo, const QString& texto, guideentry::Selecao* destino) {
+void frmDoSelect::RequestParam(int tipo, const QString& /*texto*/, guideentry::Selecao* destino) {
     tipo_ = tipo;
-    texto_ = texto;
     destino_ = destino;
 }
 

@@ -44,7 +44,8 @@ public:
     explicit frmDoSelect(QWidget* parent = nullptr);
     ~frmDoSelect() override;
 
-    // (list type, text): the guide form passes (0, "0") or (1, the customer id).
+    // (list type, text): the guide form passes (0, "0") or (1, the customer id);
+    // the list does not depend on the text.
     void RequestParam(const QVariantList& args) override;
     void RequestParam(int tipo, const QString& texto, guideentry::Selecao* destino);
 
@@ -60,7 +61,6 @@ private:
 
     std::unique_ptr<Ui::frmDoSelect> ui_;
     int tipo_ = 0;
-    QString texto_;
     guideentry::Selecao* destino_ = nullptr;
     bool configurada_ = false;
 };

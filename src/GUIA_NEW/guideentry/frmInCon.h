@@ -3,8 +3,6 @@
 // what the line's lists offer, select and refuse is decided there.
 #pragma once
 
-#include <QPointer>
-
 #include <array>
 #include <memory>
 

@@ -60,7 +60,6 @@ struct NomeCliente {
 // What the selection list writes back (the form's Sel* fields).
 struct Selecao {
     QString idCliente, codCliente, codContrato, nome, morada, codPostal;
-    void Limpa() { *this = Selecao(); }
 };
 
 // Messages of the guide check and of the form, as shown.

@@ -46,8 +46,7 @@ public:
 // appended), 1 when it changes the chosen line. Returns true when the clerk
 // confirmed a valid line (it is then written into the guide and
 // host.LinhaGravada() has run), false when the dialog was left with
-// "&Sair" or closed. Until the line dialog is built this shows the
-// "not available yet" message and returns false.
+// "&Sair" or closed.
 bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao);
 
 }  // namespace guideentry
