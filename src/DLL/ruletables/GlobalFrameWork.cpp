@@ -254,22 +254,21 @@ std::string& FolderOverride() {
     static std::string folder;
     return folder;
 }
+// The folder SetLibraryFolder set; "" when none is.
+std::string FolderSet() {
+    std::lock_guard<std::mutex> lock(FolderMutex());
+    return FolderOverride();
+}
 }  // namespace
 
 std::string LibraryFolder() {
-    {
-        std::lock_guard<std::mutex> lock(FolderMutex());
-        if (!FolderOverride().empty()) return FolderOverride();
-    }
+    if (std::string set = FolderSet(); !set.empty()) return set;
     const std::string lib = com::server::LibraryPathOf(reinterpret_cast<const void*>(&LibraryFolder));
     return fs::path(lib).parent_path().string();
 }
 
 std::string OutputFolder() {
-    {
-        std::lock_guard<std::mutex> lock(FolderMutex());
-        if (!FolderOverride().empty()) return FolderOverride();
-    }
+    if (std::string set = FolderSet(); !set.empty()) return set;
     const std::string data = com::settings::DataFolder();
     std::error_code ec;
     fs::create_directories(data, ec);

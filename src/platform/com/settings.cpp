@@ -108,8 +108,7 @@ constexpr time_t kSettleSeconds = 2;
 
 struct Cache {
     std::mutex mutex;
-    bool filled = false;
-    std::string path;
+    std::string path;  // "" until the first read (IniPath() is never "")
     FileStamp stamp;
     bool settled = false;  // the stamp alone tells a change
     std::string bytes;
@@ -129,13 +128,12 @@ Values Read() {
     const FileStamp stamp = StampOf(path);
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.filled && c.path == path && c.stamp == stamp && (c.settled || !stamp.exists)) return c.values;
+    if (c.path == path && c.stamp == stamp && (c.settled || !stamp.exists)) return c.values;
 
     std::string bytes;
     const bool readable = stamp.exists && ReadBytes(path, bytes);
-    if (!c.filled || c.path != path || readable != c.readable || bytes != c.bytes)
+    if (c.path != path || readable != c.readable || bytes != c.bytes)
         c.values = readable ? Parse(bytes) : Parse(std::string());
-    c.filled = true;
     c.path = path;
     c.stamp = stamp;
     c.readable = readable;
