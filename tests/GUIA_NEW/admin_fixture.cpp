@@ -1,14 +1,11 @@
 #include "admin_fixture.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 #include "shell/Module1.h"
 
@@ -16,34 +13,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One database made by quillar-mkdb and one class registry per test run;
-// each test takes copies of them.
-struct Templates {
-    fs::path dir;
-    fs::path db;
-    fs::path registry;
-};
-
-const Templates& MadeOnce() {
-    static Templates t;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        t.dir = fs::temp_directory_path() / ("quillar-admin-templates-" + std::to_string(::getpid()));
-        fs::remove_all(t.dir);
-        fs::create_directories(t.dir);
-        t.db = t.dir / "Tarvelas200_5_3_13.mdb";
-        t.registry = t.dir / "classes.reg";
-        const std::string mkdb = std::string(OQ_BIN_DIR) + "/quillar-mkdb '" + t.db.string() + "' QRW7315 >/dev/null";
-        if (std::system(mkdb.c_str()) != 0) ADD_FAILURE() << "quillar-mkdb failed";
-        const std::string reg = "QUILLAROS_REGISTRY='" + t.registry.string() + "' " + OQ_BIN_DIR + "/oqregister " +
-                                OQ_LIB_DIR + "/liborvane_quillar.so >/dev/null";
+// One class registry per test run; each test takes a copy of it.
+const std::string& TemplateRegistry() {
+    static testsupport::TempDir dir;  // removed at exit
+    static const std::string path = [] {
+        const std::string p = dir.file("classes.reg");
+        const std::string reg = "QUILLAROS_REGISTRY='" + p + "' " + OQ_BIN_DIR + "/oqregister " + OQ_LIB_DIR +
+                                "/liborvane_quillar.so >/dev/null";
         if (std::system(reg.c_str()) != 0) ADD_FAILURE() << "oqregister failed";
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(MadeOnce().dir, ec);
-        });
-    });
-    return t;
+        return p;
+    }();
+    return path;
 }
 
 }  // namespace
@@ -75,11 +55,9 @@ QStringList TabOrder(QWidget* first, int count) {
 }
 
 LibraryTest::LibraryTest(bool dirWithSeparator) {
-    const Templates& t = MadeOnce();
-    fs::copy_file(t.db, dbPath(), fs::copy_options::overwrite_existing);
-    fs::copy_file(t.registry, dir_.file("classes.reg"), fs::copy_options::overwrite_existing);
-    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
-             dir_.path().string() + (dirWithSeparator ? "/" : "") + "\r\n");
+    fs::copy_file(TemplateDatabase(), dbPath(), fs::copy_options::overwrite_existing);
+    fs::copy_file(TemplateRegistry(), dir_.file("classes.reg"), fs::copy_options::overwrite_existing);
+    writeDatabaseIni(dirWithSeparator);
     Module1::ReadIni();
     conn_ = ado::Connection::New();
     conn_->Open(Module1::gConnString);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ado/ado.h"
@@ -24,6 +25,17 @@ void EnsureApp() {
 void ProcessEvents() {
     QCoreApplication::sendPostedEvents(nullptr, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const std::string& TemplateDatabase() {
+    static testsupport::TempDir dir;  // removed at exit
+    static const std::string path = [] {
+        const std::string p = dir.file("template.mdb");
+        const std::string cmd = std::string(OQ_BIN_DIR) + "/quillar-mkdb '" + p + "' QRW7315 > /dev/null";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "quillar-mkdb failed";
+        return p;
+    }();
+    return path;
 }
 
 namespace {
@@ -63,10 +75,14 @@ void ProgramTest::writeIni(const std::string& body) {
     testsupport::WriteFile(dir_.path() / "Orvane_Quillar.Ini", body);
 }
 
+void ProgramTest::writeDatabaseIni(bool dirWithSeparator) {
+    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
+             dir_.path().string() + (dirWithSeparator ? "/" : "") + "\r\n");
+}
+
 void ProgramTest::makeDatabase() {
     ado::CreateDatabase(dbPath(), "QRW7315");
-    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
-             dir_.path().string() + "\r\n");
+    writeDatabaseIni();
 }
 
 QStringList ProgramTest::messageTexts() const {

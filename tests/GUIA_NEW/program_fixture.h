@@ -16,6 +16,8 @@
 void EnsureApp();
 // Runs the events already posted, deferred deletions included.
 void ProcessEvents();
+// A database made by quillar-mkdb, once per run; tests take copies of it.
+const std::string& TemplateDatabase();
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -23,6 +25,9 @@ protected:
     ~ProgramTest() override;
 
     void writeIni(const std::string& body);
+    // The settings file naming dbPath() and the data folder (with a trailing
+    // "/" when dirWithSeparator).
+    void writeDatabaseIni(bool dirWithSeparator = false);
     std::string dbPath() const { return dir_.file("Tarvelas200_5_3_13.mdb"); }
     // A database with the default password and the settings file naming it.
     void makeDatabase();

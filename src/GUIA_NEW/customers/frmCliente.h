@@ -44,10 +44,7 @@ public:
     // stored (the editor then closes).
     bool Gravar();
 
-    customers::Mode CurrentMode() const { return mode_; }
     customers::EditorFields Fields() const;
-    // The customer record being edited (nullptr before one is needed).
-    com::Ref<_cls_Cliente> Customer() const { return customer_; }
 
 signals:
     // A customer was stored.

@@ -39,7 +39,6 @@ public:
     // For the export: the list's recordset as it stands (filter and sort
     // included; it stands on the grid's current row) and the current row.
     com::Ref<ado::Recordset> ListRecordset() const;
-    QString SortText() const { return sortText_; }
 
 private:
     void CarregaListaGuias();

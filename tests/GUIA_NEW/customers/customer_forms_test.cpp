@@ -44,10 +44,8 @@ protected:
     static QLineEdit* box(QWidget* f, const char* name) { return child<QLineEdit>(f, name); }
 
     void fiveTablesOfTwoCustomers() {
-        addCustomer(1, 10, "Primeiro");
-        addContract(1, 100, "Geral", true);
-        addCustomer(2, 20, "Segundo");
-        addContract(2, 200, "Geral", true);
+        addCustomerWithContract(1, 10, "Primeiro", 100);
+        addCustomerWithContract(2, 20, "Segundo", 200);
         addGuide(1, 1, 10, 100, 1, "", 2, 2);
         addGuide(2, 2, 20, 200, 1, "", 1, 1);
     }

@@ -136,8 +136,7 @@ TEST_F(CustomerSaveTest, TextsWithApostrophesAreStoredAsTyped) {
 }
 
 TEST_F(CustomerSaveTest, ASaveTheDatabaseRefusesStoresNothingAndKeepsTheEditorAsTyped) {
-    addCustomer(1, 55, "Empresa");
-    addContract(1, 100, "Geral", true);
+    addCustomerWithContract(1, 55, "Empresa", 100);
     exec("CREATE TRIGGER recusa BEFORE INSERT ON Tbl_Contrato BEGIN SELECT RAISE(ABORT, 'recusado'); END");
 
     Module1::gOperacao = "Alterar";

@@ -4,7 +4,6 @@
 
 #include <QTimer>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "shell/Module1.h"
@@ -15,18 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The database quillar-mkdb makes, once per run.
-const std::string& TemplateDatabase() {
-    static testsupport::TempDir* dir = new testsupport::TempDir();
-    static const std::string path = [] {
-        const std::string p = dir->file("template.mdb");
-        const std::string cmd = std::string(OQ_BIN_DIR) + "/quillar-mkdb '" + p + "' QRW7315 > /dev/null";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "quillar-mkdb failed";
-        return p;
-    }();
-    return path;
-}
 
 void RegisterLibrary() {
     static void* lib = dlopen(OQ_LIB_DIR "/liborvane_quillar.so", RTLD_NOW | RTLD_GLOBAL);
@@ -40,8 +27,7 @@ void RegisterLibrary() {
 
 ListsTest::ListsTest() {
     fs::copy_file(TemplateDatabase(), dbPath());
-    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
-             dir_.path().string() + "\r\n");
+    writeDatabaseIni();
     RegisterLibrary();
     Module1::ReadIni();
     Module1::RegisterForms();
@@ -81,6 +67,11 @@ void ListsTest::addContract(int32_t id, int32_t code, const std::string& designa
     exec("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, "
          "Validacao, Descricao, bActivo, dDataActividade) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {id, code, designation, jpp, credential, std::string(""), std::string(""), active, date});
+}
+
+void ListsTest::addCustomerWithContract(int32_t id, int32_t code, const std::string& name, int32_t contract) {
+    addCustomer(id, code, name);
+    addContract(id, contract, "Geral", true);
 }
 
 void ListsTest::addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, int32_t codContrato, int32_t nReq2,

@@ -21,6 +21,8 @@ protected:
                      const std::string& postal = "1000001", const std::string& nif = "123456789");
     void addContract(int32_t id, int32_t code, const std::string& designation, bool active,
                      com::Date date = com::Date{}, bool jpp = false, const std::string& credential = "");
+    // A customer with one active contract named "Geral".
+    void addCustomerWithContract(int32_t id, int32_t code, const std::string& name, int32_t contract);
     // A guide with `lines` lines of `services` special services each.
     void addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, int32_t codContrato, int32_t nReq2,
                   const std::string& observacoes = "", int lines = 0, int services = 0);

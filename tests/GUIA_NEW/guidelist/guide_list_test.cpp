@@ -22,10 +22,8 @@ protected:
     // Two customers; customer 20's guides come first in number but list after
     // customer 10's.
     void threeGuides() {
-        addCustomer(1, 20, "Vinte");
-        addContract(1, 200, "Geral", true);
-        addCustomer(2, 10, "Dez");
-        addContract(2, 100, "Geral", true);
+        addCustomerWithContract(1, 20, "Vinte", 200);
+        addCustomerWithContract(2, 10, "Dez", 100);
         addGuide(1, 1, 20, 200, 1, "primeira", 2, 2);
         addGuide(2, 2, 10, 100, 2, "segunda", 1, 0);
         addGuide(3, 2, 10, 100, 1, "terceira", 0, 0);
