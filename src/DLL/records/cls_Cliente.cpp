@@ -57,11 +57,14 @@ void cls_Cliente::DoInsert() {
 
 void cls_Cliente::DoUpdate() {
     // Once stored, the customer's code does not change here.
-    myConn->Execute(
+    const int64_t updated = myConn->Execute(
         "UPDATE Tbl_Cliente SET Nome = ?, iTipoCliente = ?, Morada = ?, Localidade = ?, Cod_Postal = ?, "
         "Desig_Postal = ?, NContribuinte = ?, Observacoes = ?, IAcessoRede = ? WHERE Id_Cliente = ?",
         {vNome, iTipoCliente, vMorada, vLocalidade, vCodPostal, vDesigPostal, vNIF, vb::Trim(vObservacoes),
          iAcessoRede, iId_Cliente});
+    // A customer that is no longer stored (removed meanwhile, or never found
+    // by SelectMe) is not saved: its contracts would belong to no customer.
+    if (updated == 0) com::Raise(ado::adErrNoCurrentRecord, kClienteNaoExisteText);
 }
 
 void cls_Cliente::DoSaveColContrato() {

@@ -31,6 +31,10 @@ public:
     std::string SelectContrato_Criteria(com::Ref<ado::Recordset>& rs, int32_t id_Cliente) override;
     int32_t SelectMax() override;
 
+    // The description of the error (3021) DoSave raises for a stored
+    // customer whose row is no longer there.
+    static constexpr const char* kClienteNaoExisteText = "O Cliente Expedidor não existe na base de dados.";
+
 protected:
     const com::DispatchTable* Table() const override;
 

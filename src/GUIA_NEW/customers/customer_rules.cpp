@@ -1,5 +1,9 @@
 #include "customers/customer_rules.h"
 
+#include <cstdio>
+
+#include "customers/library_objects.h"
+#include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -22,6 +26,10 @@ size_t Characters(const std::string& s) {
 }
 
 Refusal Info(Box box, std::string message) { return {box, std::move(message), dialogs::vbInformation}; }
+
+Refusal CodeTaken(const std::string& code) {
+    return {Box::CodCliente, "Já existe um Cliente com o Código " + code + ".", dialogs::vbExclamation};
+}
 
 // A contract code of the collection compared as a number; a stored code
 // that is not a number matches nothing.
@@ -60,6 +68,68 @@ void Restate(_cls_Cliente& customer, int32_t index, bool active, com::Date date)
 void AddActive(_cls_Cliente& customer, const ContractValues& v, com::Date today) {
     customer.AddContrato(customer.get_iId_Cliente(), std::to_string(v.code), v.designation, v.jpp,
                          com::Variant(v.credential), "", "", true, today, com::Variant(true));
+}
+
+// The first active contract whose code is not `code`, 0 when there is none.
+int32_t OtherActive(_cls_Cliente& customer, int32_t code) {
+    com::Ref<com::Collection> col = customer.get_mColContrato();
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        com::Ref<_cls_Contrato> c = col->ItemAs<_cls_Contrato>(i);
+        if (c->get_bActivo() && !SameCode(c->get_vCodContrato(), code)) return i;
+    }
+    return 0;
+}
+
+std::string Flag(bool b) { return b ? "1" : "0"; }
+
+// A date with all its digits, so that any change of it shows.
+std::string DateText(com::Date d) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d.value);
+    return buf;
+}
+
+// What a loaded record holds of the stored customer: the row's values, then
+// each contract's, in the order they were read.
+std::vector<std::string> StoredValues(_cls_Cliente& c) {
+    std::vector<std::string> v = {std::to_string(c.get_iId_Cliente()),
+                                  c.get_vCod_Cliente(),
+                                  c.get_vNome(),
+                                  std::to_string(c.get_iTipoCliente()),
+                                  c.get_vMorada(),
+                                  c.get_vLocalidade(),
+                                  c.get_vCodPostal(),
+                                  c.get_vDesigPostal(),
+                                  c.get_vNIF(),
+                                  c.get_vObservacoes(),
+                                  std::to_string(c.get_iAcessoRede())};
+    com::Ref<com::Collection> col = c.get_mColContrato();
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        com::Ref<_cls_Contrato> k = col->ItemAs<_cls_Contrato>(i);
+        for (std::string value : {k->get_vCodContrato(), k->get_vDesignacao(), Flag(k->get_vJppCredenciado()),
+                                  k->get_vCodCredencial(), k->get_vValidacao(), k->get_vDescricao(),
+                                  Flag(k->get_bActivo()), DateText(k->get_dDataActividade())})
+            v.push_back(std::move(value));
+    }
+    return v;
+}
+
+// The part of the save that runs inside its transaction.
+SaveOutcome SaveInside(const OpenedCustomer& opened, const EditorFields& f, Mode mode, com::Date today) {
+    // A fresh record: the rules decide from what is stored now, not from
+    // what was read when the editor opened.
+    com::Ref<_cls_Cliente> record = NewCliente();
+    if (opened.id > 0) {
+        record->SelectMe(opened.id);
+        if (record->get_iId_Cliente() != opened.id) return SaveOutcome::Gone;
+        if (StoredValues(*record) != opened.seen) return SaveOutcome::Changed;
+    } else if (mode == Mode::Inserir) {
+        std::string code = f.codCliente;
+        if (record->Busca_Cliente(code)) return SaveOutcome::CodeTaken;
+    }
+    FillObject(*record, f, today);
+    record->DoSave();
+    return SaveOutcome::Saved;
 }
 
 }  // namespace
@@ -120,9 +190,7 @@ std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
                                const std::function<bool(const std::string&)>& codeExists) {
     if (f.codCliente.empty()) return Info(Box::CodCliente, "O Código de Cliente é de preenchimento obrigatório.");
     if (!DigitsOnly(f.codCliente)) return Info(Box::CodCliente, "O Código de Cliente só pode conter algarismos.");
-    if (mode == Mode::Inserir && codeExists(f.codCliente))
-        return Refusal{Box::CodCliente, "Já existe um Cliente com o Código " + f.codCliente + ".",
-                       dialogs::vbExclamation};
+    if (mode == Mode::Inserir && codeExists(f.codCliente)) return CodeTaken(f.codCliente);
     if (TrimRight(f.nome).empty()) return Info(Box::Nome, "O Nome do Cliente é de preenchimento obrigatório.");
     if (TrimRight(f.nif).empty()) return Info(Box::Nif, "O Nº de Contribuinte é de preenchimento obrigatório.");
     if (Characters(f.nif) < 9) return Info(Box::Nif, "O Nº de Contribuinte terá de ter no minimo 9 caracteres.");
@@ -202,6 +270,66 @@ void ApplyContractRules(_cls_Cliente& customer, const ContractValues& c, com::Da
         if (ix.active >= 1) Restate(customer, ix.active, false, today);
         Restate(customer, Walk(customer, c.code).sameCode, true, today);
     }
+    // One active contract, whatever the database held before.
+    for (int32_t other = OtherActive(customer, c.code); other >= 1; other = OtherActive(customer, c.code))
+        Restate(customer, other, false, today);
+}
+
+OpenedCustomer OpenCustomer(int32_t id) {
+    OpenedCustomer o;
+    o.record = NewCliente();
+    if (id <= 0) return o;
+    o.record->SelectMe(id);
+    // The library leaves a record it found no row for as it was made.
+    if (o.record->get_iId_Cliente() != id) com::Raise(ado::adErrNoCurrentRecord, kClienteRemovidoText);
+    o.id = id;
+    o.seen = StoredValues(*o.record);
+    return o;
+}
+
+SaveOutcome SaveCustomer(const OpenedCustomer& opened, const EditorFields& f, Mode mode, com::Date today) {
+    // The record objects share this connection's database handle, so their
+    // statements run inside this transaction. Its first statement writes
+    // (nothing), so that the transaction holds the database's write lock
+    // before it reads: another clerk's save waits for it instead of
+    // interleaving with it.
+    com::Ref<ado::Connection> conn;
+    Module1::OpenConnection(conn);
+    conn->BeginTrans();
+    SaveOutcome outcome;
+    try {
+        conn->Execute("UPDATE Tbl_Cliente SET Id_Cliente = Id_Cliente WHERE 0");
+        outcome = SaveInside(opened, f, mode, today);
+        if (outcome == SaveOutcome::Saved) conn->CommitTrans();
+        else conn->RollbackTrans();
+    } catch (...) {
+        try {
+            conn->RollbackTrans();
+        } catch (const com::Error&) {
+            // The first error is the one that matters.
+        }
+        Module1::CloseConnection(conn);
+        throw;
+    }
+    Module1::CloseConnection(conn);
+    return outcome;
+}
+
+Refusal RefusalOf(SaveOutcome outcome, const EditorFields& f) {
+    switch (outcome) {
+    case SaveOutcome::Gone:
+        return {Box::CodCliente, std::string(kClienteRemovidoText) + " Nada foi gravado.", dialogs::vbExclamation};
+    case SaveOutcome::Changed:
+        return {Box::CodCliente,
+                "O Cliente Expedidor foi alterado por outro utilizador depois de ter sido aberto. Nada foi gravado: "
+                "saia e volte a abrir o Cliente.",
+                dialogs::vbExclamation};
+    case SaveOutcome::CodeTaken:
+        return CodeTaken(f.codCliente);
+    case SaveOutcome::Saved:
+        break;
+    }
+    return {Box::CodCliente, std::string(), dialogs::vbOKOnly};
 }
 
 }  // namespace customers

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Orvane_Quillar.h"
 #include "com/variant.h"
@@ -122,15 +123,57 @@ ContractValues ContractFromForm(const EditorFields& f);
 // refuses those first).
 void FillObject(_cls_Cliente& customer, const EditorFields& f, com::Date today);
 
-// The contract history rules alone: a customer keeps one active contract,
-// and a replaced contract stays stored as an inactive one.
+// The contract history rules alone: a customer keeps exactly one active
+// contract, and a replaced contract stays stored as an inactive one.
 //  - new customer: the contract is added, active;
 //  - the active contract's code: it is rewritten with the form's values and
 //    keeps its activity date;
 //  - a code the customer never had: it is added, active, and the active one
 //    becomes inactive;
 //  - the code of an earlier contract: the active one becomes inactive and
-//    the earlier one active again with its own stored values.
+//    the earlier one active again with its own stored values;
+//  - any further contract still active (a database written by an earlier
+//    version may hold several) becomes inactive too, dated `today`.
 void ApplyContractRules(_cls_Cliente& customer, const ContractValues& c, com::Date today);
+
+// ---------------------------------------------------------------- opening and saving
+
+// The customer an editor opened: the record its boxes are filled from, and
+// what was stored of the customer at that moment (its row and its
+// contracts). id -1: a new customer.
+struct OpenedCustomer {
+    int32_t id = -1;
+    com::Ref<_cls_Cliente> record;
+    std::vector<std::string> seen;
+};
+
+// What the clerk is told when the customer to open or to save is no longer
+// stored (another clerk removed it).
+inline constexpr const char* kClienteRemovidoText = "O Cliente Expedidor já não existe: foi removido entretanto.";
+
+// Reads customer `id` with its contracts; an id of 0 or less gives a new
+// customer. Raises 3021 (ado::adErrNoCurrentRecord) with
+// kClienteRemovidoText when no customer has that id, and the database's
+// error when it cannot be read: there is then nothing to edit.
+OpenedCustomer OpenCustomer(int32_t id);
+
+enum class SaveOutcome {
+    Saved,
+    Gone,       // the customer's row is no longer stored
+    Changed,    // the customer or its contracts changed since it was opened
+    CodeTaken,  // a new customer's code was stored meanwhile by someone else
+};
+
+// "&Gravar" after Validar. In one write transaction of the database (other
+// clerks' saves wait for it): an existing customer is read again and stored
+// only when it is still there and still as it was opened; the contract
+// rules then work on the contracts stored at that moment. A new customer
+// takes its id there and is refused when its code was taken meanwhile.
+// Anything but Saved stores nothing. Raises the database's error when it
+// refuses the save (nothing is stored then either).
+SaveOutcome SaveCustomer(const OpenedCustomer& opened, const EditorFields& f, Mode mode, com::Date today);
+
+// The message of a refused save (title kValidarTitle), and its icon style.
+Refusal RefusalOf(SaveOutcome outcome, const EditorFields& f);
 
 }  // namespace customers

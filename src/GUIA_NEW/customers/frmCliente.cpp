@@ -87,10 +87,16 @@ QRadioButton* frmCliente::TipoCliente(int index) const {
 }
 
 void frmCliente::RequestParam(const QVariantList& args) {
-    id_ = args.isEmpty() ? -1 : args.value(0).toInt();
-    if (id_ > 0) {
-        EnsureCustomer();
-        customer_->SelectMe(id_);
+    const int32_t id = args.isEmpty() ? -1 : args.value(0).toInt();
+    if (id > 0) {
+        try {
+            opened_ = customers::OpenCustomer(id);
+        } catch (const com::Error&) {
+            canSave_ = false;
+            ui_->cmdCom_0->setEnabled(false);
+            throw;
+        }
+        customer_ = opened_.record;
         PreencheCampos();
     }
     ui_->txtCodCredencial->setEnabled(false);
@@ -99,11 +105,6 @@ void frmCliente::RequestParam(const QVariantList& args) {
 
 void frmCliente::EnsureCustomer() {
     if (!customer_) customer_ = customers::NewCliente();
-}
-
-void frmCliente::ReloadCustomer() {
-    customer_ = customers::NewCliente();
-    if (id_ > 0) customer_->SelectMe(id_);
 }
 
 void frmCliente::PreencheCampos() {
@@ -223,28 +224,25 @@ bool frmCliente::Validar() {
     return false;
 }
 
-void frmCliente::FillObject() {
-    EnsureCustomer();
-    customers::FillObject(*customer_, Fields(), vb::Today());
-}
-
 bool frmCliente::Gravar() {
-    if (!Validar()) return false;
+    if (!canSave_ || !Validar()) return false;
     if (mode_ != customers::Mode::Inserir && mode_ != customers::Mode::Alterar) return false;
+    const customers::EditorFields f = Fields();
+    customers::SaveOutcome outcome;
     try {
-        FillObject();
-        customer_->DoSave();
+        outcome = customers::SaveCustomer(opened_, f, mode_, vb::Today());
     } catch (const com::Error& e) {
-        // Nothing was stored; the record goes back to what the database holds
-        // so that another "&Gravar" starts from the same place, and every box
-        // keeps what was typed.
-        try {
-            ReloadCustomer();
-        } catch (const com::Error&) {
-            customer_.reset();
-        }
+        // Nothing was stored; every box keeps what was typed, and another
+        // "&Gravar" starts from what the database holds.
         dialogs::MsgBox(QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") + Q(customers::ErrorLine(e)),
                         dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
+        return false;
+    }
+    if (outcome != customers::SaveOutcome::Saved) {
+        // Nothing was stored; the clerk leaves and opens the customer again.
+        const customers::Refusal r = customers::RefusalOf(outcome, f);
+        dialogs::MsgBox(Q(r.message), dialogs::vbOKOnly | r.style, QString::fromUtf8(customers::kValidarTitle));
+        if (QWidget* w = BoxOf(r.box); w && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
     emit Saved();

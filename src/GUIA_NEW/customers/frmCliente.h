@@ -2,9 +2,11 @@
 // created, changed or viewed with its current contract; the mode comes from
 // Module1::gOperacao ("Inserir", "Alterar", "Visualizar"), the customer
 // from RequestParam (its id, -1 for a new one). "&Gravar" checks the boxes
-// (customers::Validar), copies them into the customer with its contract
-// history (customers::FillObject) and stores it in one transaction; a save
-// the database refuses is shown and the editor stays open as it was.
+// (customers::Validar) and stores them with the contract history
+// (customers::SaveCustomer) in one transaction, deciding from what is stored
+// at that moment. A customer changed or removed by another clerk since the
+// editor opened is not saved, and a save the database refuses stores
+// nothing; the clerk is told, and the editor stays open as it was.
 #pragma once
 
 #include <QVariantList>
@@ -29,7 +31,11 @@ public:
     explicit frmCliente(QWidget* parent = nullptr);
     ~frmCliente() override;
 
-    // args[0]: the customer id; -1 (or nothing) for a new customer.
+    // args[0]: the customer id; -1 (or nothing) for a new customer. When the
+    // customer cannot be read, raises: 3021 (ado::adErrNoCurrentRecord) with
+    // customers::kClienteRemovidoText when no customer has that id, else the
+    // database's error. The editor then has nothing to edit and stores
+    // nothing ("&Gravar" disabled); the caller unloads it.
     void RequestParam(const QVariantList& args) override;
 
     // The contract fields of a payment type (0 "Crédito", 1 "A Pronto",
@@ -38,10 +44,8 @@ public:
     // The ordered checks; on a refusal shows its message, puts the focus on
     // its box and returns false.
     bool Validar();
-    // The boxes into the customer record, with the contract history rules.
-    void FillObject();
-    // "&Gravar": Validar, FillObject, the save; true when the customer was
-    // stored (the editor then closes).
+    // "&Gravar": Validar, then the save; true when the customer was stored
+    // (the editor then closes).
     bool Gravar();
 
     customers::EditorFields Fields() const;
@@ -59,14 +63,16 @@ private:
     void PreencheContratos();
     void ChangeJpp();
     void EnsureCustomer();
-    // A fresh record for the customer being edited, as it is stored.
-    void ReloadCustomer();
     QWidget* BoxOf(customers::Box box) const;
     QRadioButton* TipoContrato(int index) const;
     QRadioButton* TipoCliente(int index) const;
 
     std::unique_ptr<Ui::frmCliente> ui_;
     customers::Mode mode_ = customers::Mode::Other;
-    int32_t id_ = -1;
+    // The customer as opened; customer_ is its record (for a new customer,
+    // the record Validar looks codes up with).
+    customers::OpenedCustomer opened_;
     com::Ref<_cls_Cliente> customer_;
+    // False once loading failed: there is nothing to save.
+    bool canSave_ = true;
 };

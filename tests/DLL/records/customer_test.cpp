@@ -3,6 +3,8 @@
 // the removal of a customer with its guides, each all or nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/registry.h"
 #include "records/cls_Cliente.h"
 #include "records/cls_Contrato.h"
@@ -216,6 +218,34 @@ TEST_F(CustomerTest, ACustomerIsSavedWholeOrNotAtAll) {
     AddNewContract(*bad, "300");
     EXPECT_EQ(ErrorNumberOf([&] { bad->DoSave(); }), com::err::TypeMismatch);
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CustomerTest, SavingACustomerWhoseRowIsGoneStoresNothing) {
+    auto c = NewCustomer(1, "10", "Antes");
+    AddNewContract(*c, "100");
+    c->DoSave();
+    struct Case {
+        const char* what;
+        std::function<Ref<cls_Cliente>()> record;
+    };
+    const std::vector<Case> cases = {
+        {"loaded, then removed by someone else",
+         [&] {
+             auto r = Load(1);
+             exec("DELETE FROM Tbl_Contrato WHERE Id_Cliente = 1");
+             exec("DELETE FROM Tbl_Cliente WHERE Id_Cliente = 1");
+             return r;
+         }},
+        {"loaded by an id that has no row", [&] { return Load(7); }},
+    };
+    for (const Case& k : cases) {
+        auto r = k.record();
+        const std::string before = everything();
+        r->vNome = "Depois";
+        AddNewContract(*r, "200");
+        EXPECT_EQ(ErrorNumberOf([&] { r->DoSave(); }), ado::adErrNoCurrentRecord) << k.what;
+        EXPECT_EQ(everything(), before) << k.what << ": no contract of a customer that is not stored";
+    }
 }
 
 TEST_F(CustomerTest, ContractHistoryKeepsOneActiveContract) {
