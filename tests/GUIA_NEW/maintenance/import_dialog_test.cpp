@@ -1,6 +1,7 @@
 // The import dialog: its versions, its checks and imports of earlier
 // databases through the library with the dialog's own progress bar.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,8 +10,8 @@
 #include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -360,4 +361,23 @@ TEST_F(ImportDialogTest, MenuOpensTheDialogModal) {
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRaizImportar"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// Under a real X display (QUILLAROS_IMPORT_SHOT=file.png), the dialog as it
+// opens on the documents folder, for a picture.
+TEST_F(ImportDialogTest, PictureOfTheDialog) {
+    const char* shot = std::getenv("QUILLAROS_IMPORT_SHOT");
+    if (!shot) GTEST_SKIP() << "QUILLAROS_IMPORT_SHOT not set";
+    fs::create_directories(home_.file("Documents/antigas"));
+    testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
+    frmImportacao* f = open();
+    f->show();
+    f->move(0, 0);
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+    const std::string cmd = std::string("import -window root '") + shot + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    f->ui()->cmdCancel->click();
 }
