@@ -1,14 +1,20 @@
 #include "guideentry/frmInCon.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
-#include <QAbstractItemView>
-#include <QHeaderView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "guideentry/line_cascade.h"
 #include "guideentry/line_confirm.h"
@@ -23,9 +29,56 @@
 using guideentry::Campo;
 using guideentry::Lista;
 
+namespace {
+
+// The dialog's layout was drawn for an 11-pixel sans serif (MS Sans Serif
+// 8): its lists and boxes take that size in the closest letter the machine
+// has, so the entries fit the boxes as they were meant to.
+QFont LetraDoDialogo(QFont letra) {
+    // Installed families only: a missing one would be answered by the
+    // system's default letter under that name.
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo"}) {
+        if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
+            letra.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
+    letra.setPixelSize(11);
+    letra.setStretch(QFont::Unstretched);
+    return letra;
+}
+
+// A closed list shows its whole entry: one wider than the list's box is
+// drawn condensed (to no less than 60% of its width) in the same height.
+void AjustaAoEspaco(QComboBox* combo, const QFont& letra) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    // The style draws the entry a pixel in from each side of the box.
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+    const QString text = combo->currentText();
+    QFont f = letra;
+    const int whole = QFontMetrics(f).horizontalAdvance(text);
+    if (whole > room && whole > 0) {
+        constexpr int kNarrowest = 60;
+        int stretch = std::max(kNarrowest, 100 * room / whole);
+        for (;; --stretch) {
+            f.setStretch(stretch);
+            if (stretch <= kNarrowest || QFontMetrics(f).horizontalAdvance(text) <= room) break;
+        }
+    }
+    if (combo->font() != f) combo->setFont(f);
+}
+
+}  // namespace
+
 frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     ui_->setupUi(this);
     setFixedSize(size());
+    setFont(LetraDoDialogo(font()));
     combos_ = {ui_->cmbProduto,  ui_->cmbZTax,     ui_->cmbVelocidade, ui_->cmbFormato,  ui_->cmbPTratamento,
                ui_->cmbDesconto, ui_->cbConteudo,  ui_->cmbSEspeciais, ui_->cmbSampling, ui_->cmbAmbito};
     boxes_ = {ui_->txtEscalao, ui_->txtQuantidade,     ui_->txtSemanas, ui_->txtEc,
@@ -40,6 +93,9 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
 
     for (int i = 0; i < guideentry::kListas; ++i) {
         shell::CodeCombo* list = shell::CodeCombo::Attach(combos_[i]);
+        // The open list keeps the dialog's letter, however the closed one
+        // draws its entry.
+        combos_[i]->view()->setFont(font());
         const auto lista = static_cast<Lista>(i);
         connect(list, &shell::CodeCombo::Click, this, [this, lista, list] {
             Acao([&] { guideentry::Seleciona(draft_, lista, list->ListIndex()); });
@@ -120,6 +176,7 @@ void frmInCon::Mostra() {
         }
         if (combo->currentIndex() != s.index) combo->setCurrentIndex(s.index);
         combo->setEnabled(s.enabled);
+        AjustaAoEspaco(combo, font());
     }
     for (int i = 0; i < guideentry::kCampos; ++i) {
         QLineEdit* box = boxes_[i];

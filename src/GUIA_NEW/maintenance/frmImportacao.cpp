@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStorageInfo>
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
@@ -16,6 +18,36 @@
 #include "ui_frmImportacao.h"
 
 using maintenance::ImportCheck;
+using maintenance::IsInFolder;
+
+// The folder tree as a folder list shows it: the folders from the drive's
+// root down to the chosen folder, and the folders inside the chosen one;
+// the folders beside the way down are left out.
+class FolderPath : public QSortFilterProxyModel {
+public:
+    FolderPath(QFileSystemModel* folders, QObject* parent) : QSortFilterProxyModel(parent), folders_(folders) {
+        setSourceModel(folders);
+        setDynamicSortFilter(true);
+    }
+    void SetFolder(const QString& folder) {
+        if (folder == folder_) return;
+        folder_ = folder;
+        invalidateFilter();
+    }
+    QModelIndex Index(const QString& path) const { return mapFromSource(folders_->index(path)); }
+    QString Path(const QModelIndex& index) const { return folders_->filePath(mapToSource(index)); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (folder_.isEmpty()) return true;
+        const QString path = folders_->filePath(folders_->index(row, 0, parent));
+        return IsInFolder(folder_, path) || IsInFolder(path, folder_);
+    }
+
+private:
+    QFileSystemModel* folders_;
+    QString folder_;
+};
 
 frmImportacao::frmImportacao(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmImportacao) {
     ui_->setupUi(this);
@@ -23,22 +55,19 @@ frmImportacao::frmImportacao(QWidget* parent) : forms::QuillarForm(parent), ui_(
     ui_->txtcaminho->setText(QDir::home().filePath(QStringLiteral("Orvane/BACKUPS/Tarvelas200.mdb")));
 
     folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders_->setRootPath(QDir::rootPath());
-    ui_->Dir1->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column) ui_->Dir1->hideColumn(column);
+    path_ = new FolderPath(folders_, this);
+    ui_->Dir1->setModel(path_);
+    for (int column = 1; column < path_->columnCount(); ++column) ui_->Dir1->hideColumn(column);
     connect(ui_->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) SetFolder(folders_->filePath(current));
+                if (current.isValid()) SetFolder(path_->Path(current));
             });
     // The tree reads folders as it goes: the chosen one is shown once it is read.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
-        const QModelIndex index = folders_->index(folder_);
-        if (!index.isValid()) return;
-        const QSignalBlocker block(ui_->Dir1->selectionModel());
-        ui_->Dir1->setCurrentIndex(index);
-        ui_->Dir1->scrollTo(index);
-    });
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] { MostraNaArvore(); });
+    connect(ui_->Drive1, &QComboBox::activated, this, [this](int index) { Drive1_Change(index); });
+    connect(ui_->txtcaminho, &QLineEdit::textEdited, this, [this](const QString& text) { SegueCaminho(text); });
     connect(ui_->File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { File1_Click(item->text()); });
     connect(ui_->cmdImporta, &QPushButton::clicked, this, [this] { cmdImporta_Click(); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
@@ -46,9 +75,8 @@ frmImportacao::frmImportacao(QWidget* parent) : forms::QuillarForm(parent), ui_(
     shell::DialogKeys::Install(this, nullptr, ui_->cmdCancel);
 
     PreencheVersoes();
-
-    const QString dirBD = QString::fromStdString(Module1::gDirBD);
-    if (!dirBD.isEmpty() && !QDir(dirBD).entryList(QDir::Files).isEmpty()) SetFolder(QDir(dirBD).absolutePath());
+    PreencheDiscos();
+    SetFolder(maintenance::ImportStartFolder());
 }
 
 frmImportacao::~frmImportacao() { delete ui_; }
@@ -60,19 +88,81 @@ void frmImportacao::PreencheVersoes() {
     ui_->cmbVersao->setCurrentIndex(maintenance::kDefaultImportVersion);
 }
 
+void frmImportacao::PreencheDiscos() {
+    ui_->Drive1->clear();
+    for (const maintenance::Volume& v : maintenance::RealVolumes(maintenance::MountedVolumes()))
+        ui_->Drive1->addItem(maintenance::VolumeText(v), v.rootPath);
+}
+
+void frmImportacao::Drive1_Change(int index) {
+    const QString root = ui_->Drive1->itemData(index).toString();
+    const QFileInfo drive(root);
+    if (!drive.isDir() || !drive.isReadable()) {
+        dialogs::MsgBox(QStringLiteral("Verifique se o disco está acessivel."), dialogs::vbOKOnly);
+        MostraPasta(folder_);  // the drive list goes back to the folder's drive
+        return;
+    }
+    SetFolder(root);
+}
+
 void frmImportacao::SetFolder(const QString& folder) {
     if (settingFolder_) return;
     settingFolder_ = true;
-    folder_ = folder;
     ui_->txtcaminho->setText(folder);
-    const QModelIndex index = folders_->index(folder);
-    if (index.isValid()) {
-        ui_->Dir1->setCurrentIndex(index);
-        ui_->Dir1->scrollTo(index);
+    MostraPasta(folder);
+    settingFolder_ = false;
+}
+
+void frmImportacao::MostraPasta(const QString& folder) {
+    folder_ = folder;
+    // The folder's drive, listed even when it is none of the real volumes
+    // (a folder in memory, say).
+    const QStorageInfo volume(folder);
+    const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    int drive = ui_->Drive1->findData(root);
+    if (drive < 0) {
+        ui_->Drive1->addItem(root, root);
+        drive = ui_->Drive1->count() - 1;
     }
+    ui_->Drive1->setCurrentIndex(drive);
+
+    path_->SetFolder(folder);
+    const QModelIndex top = root == QDir::rootPath() ? QModelIndex() : path_->Index(QFileInfo(root).path());
+    ui_->Dir1->setRootIndex(top);
+    MostraNaArvore();
+
     ui_->File1->clear();
     ui_->File1->addItems(QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
-    settingFolder_ = false;
+}
+
+void frmImportacao::MostraNaArvore() {
+    const QModelIndex index = path_->Index(folder_);
+    if (!index.isValid()) return;
+    const QSignalBlocker block(ui_->Dir1->selectionModel());
+    ui_->Dir1->setCurrentIndex(index);
+    ui_->Dir1->scrollTo(index);
+    ui_->Dir1->expand(index);
+}
+
+void frmImportacao::SegueCaminho(const QString& text) {
+    if (!QDir::isAbsolutePath(text)) return;
+    const QFileInfo typed(text);
+    QString folder;
+    QString file;
+    if (typed.isDir()) {
+        folder = typed.absoluteFilePath();
+    } else if (!text.endsWith(QLatin1Char('/')) && QFileInfo(typed.absolutePath()).isDir()) {
+        folder = typed.absolutePath();
+        file = typed.fileName();
+    } else {
+        return;  // no folder to show: the lists stay as they are
+    }
+    folder = QDir::cleanPath(folder);
+    if (folder != folder_) MostraPasta(folder);
+    const QList<QListWidgetItem*> named = file.isEmpty() ? QList<QListWidgetItem*>{}
+                                                         : ui_->File1->findItems(file, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (named.isEmpty()) ui_->File1->setCurrentRow(-1);
+    else ui_->File1->setCurrentItem(named.front());
 }
 
 void frmImportacao::File1_Click(const QString& name) { ui_->txtcaminho->setText(QDir(folder_).filePath(name)); }
@@ -97,6 +187,8 @@ void frmImportacao::cmdImporta_Click() {
     ui_->PrgBar->setVisible(true);
     ui_->PrgBar->setValue(10);
     const QFileInfo file(path);
+    // The next import starts where this one took its file.
+    maintenance::RememberImportFolder(file.absolutePath());
     std::string code = maintenance::kImportVersions[version].code;
     try {
         com::Ref<_cls_Importacao> import =

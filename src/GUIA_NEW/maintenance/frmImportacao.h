@@ -1,15 +1,17 @@
 // frmImportacao: the import dialog, modal. The user picks a database file of
-// an earlier version in a folder tree and a list of its "*.mdb" files (or
-// types its path) and the version it comes from; "&Importar Dados" warns,
-// checks the path (import_choice.h) and hands that same file, the version
-// code and the progress bar to the library's import, which reports its
-// result itself.
+// an earlier version with a drive list (the machine's real volumes), a
+// folder tree and a list of the folder's "*.mdb" files, or types its path,
+// and the version it comes from; "&Importar Dados" warns, checks the path
+// (import_choice.h) and hands that same file, the version code and the
+// progress bar to the library's import, which reports its result itself.
+// The dialog opens on the folder of the last import (import_choice.h).
 #pragma once
 
 #include <QString>
 
 #include "shell/forms.h"
 
+class FolderPath;
 class QFileSystemModel;
 
 namespace Ui {
@@ -36,9 +38,21 @@ public:
 
 private:
     void PreencheVersoes();
+    void PreencheDiscos();
+    // A drive chosen in the drive list: the tree shows it, from its root.
+    void Drive1_Change(int index);
+    // The tree, the drive list and the file list show `folder`; the path
+    // text is left as it is.
+    void MostraPasta(const QString& folder);
+    // The path text typed: the lists follow it when it names a folder or a
+    // file in one.
+    void SegueCaminho(const QString& text);
+    // The tree's current folder is the dialog's folder, opened.
+    void MostraNaArvore();
 
     Ui::frmImportacao* ui_;
     QFileSystemModel* folders_;
+    FolderPath* path_;
     QString folder_;
     bool settingFolder_ = false;
 };

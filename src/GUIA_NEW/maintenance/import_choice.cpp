@@ -1,5 +1,14 @@
 #include "maintenance/import_choice.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+#include "com/settings.h"
 #include "maintenance/database_maintenance.h"
 #include "shell/Module1.h"
 
@@ -40,6 +49,94 @@ QString ImportCheckText(ImportCheck check) {
 QString ImportCheckTitle(ImportCheck check) {
     return check == ImportCheck::Missing ? QStringLiteral("Importação de informação")
                                          : QStringLiteral("Importação de Dados");
+}
+
+// ---------------------------------------------------------------- where to look
+
+namespace {
+
+constexpr const char* kLastImportKey = "Importacao/UltimaPasta";
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+}  // namespace
+
+bool IsInFolder(const QString& path, const QString& folder) {
+    if (folder == QLatin1String("/")) return path.startsWith(QLatin1Char('/'));
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+QString ImportStartFolder(const QString& lastImport, const QString& documents, const QString& home) {
+    for (const QString& folder : {lastImport, documents})
+        if (IsFolder(folder)) return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return QDir::cleanPath(home);
+}
+
+QString ImportStartFolder() {
+    return ImportStartFolder(LastImportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                             QDir::homePath());
+}
+
+QString ProgramSettingsPath() {
+    return QDir(QString::fromStdString(com::settings::DataFolder())).filePath(QStringLiteral("Quillaros.ini"));
+}
+
+QString LastImportFolder() {
+    const QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
+    return settings.value(QLatin1String(kLastImportKey)).toString();
+}
+
+void RememberImportFolder(const QString& folder) {
+    QDir().mkpath(QFileInfo(ProgramSettingsPath()).absolutePath());
+    QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kLastImportKey), folder);
+    settings.sync();
+}
+
+bool IsRealVolume(const Volume& v) {
+    if (!v.ready || !v.folder || v.rootPath.isEmpty()) return false;
+    if (v.rootPath == QLatin1String("/")) return true;
+    static const char* const kNotFiles[] = {"tmpfs", "ramfs", "devtmpfs", "proc", "sysfs", "squashfs", "overlay"};
+    for (const char* type : kNotFiles)
+        if (v.fileSystemType == type) return false;
+    for (const char* area : {"/boot", "/proc", "/sys", "/dev", "/snap", "/var/lib"})
+        if (IsInFolder(v.rootPath, QLatin1String(area))) return false;
+    // Removable media are mounted under /run/media/<user>; the rest of /run
+    // is the system's.
+    if (IsInFolder(v.rootPath, QStringLiteral("/run")) && !IsInFolder(v.rootPath, QStringLiteral("/run/media")))
+        return false;
+    const bool disk = v.device.startsWith("/dev/");
+    const bool share = v.device.startsWith("//") || (v.device.contains(":/") && !v.device.startsWith("/"));
+    return disk || share;
+}
+
+std::vector<Volume> RealVolumes(const std::vector<Volume>& mounted) {
+    std::vector<Volume> real;
+    for (const Volume& v : mounted) {
+        if (!IsRealVolume(v)) continue;
+        const bool seen = std::any_of(real.begin(), real.end(), [&](const Volume& r) { return r.rootPath == v.rootPath; });
+        if (!seen) real.push_back(v);
+    }
+    std::stable_sort(real.begin(), real.end(), [](const Volume& a, const Volume& b) {
+        const bool aRoot = a.rootPath == QLatin1String("/");
+        const bool bRoot = b.rootPath == QLatin1String("/");
+        if (aRoot != bRoot) return aRoot;
+        return a.rootPath < b.rootPath;
+    });
+    return real;
+}
+
+std::vector<Volume> MountedVolumes() {
+    std::vector<Volume> volumes;
+    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+        if (!s.isValid()) continue;
+        volumes.push_back({s.rootPath(), s.device(), s.fileSystemType(), s.name(), s.isReady(), IsFolder(s.rootPath())});
+    }
+    return volumes;
+}
+
+QString VolumeText(const Volume& v) {
+    return v.name.isEmpty() ? v.rootPath : v.rootPath + QStringLiteral(" [") + v.name + QLatin1Char(']');
 }
 
 }  // namespace maintenance

@@ -2,10 +2,12 @@
 // earlier database may come from, and whether a path may be imported as one.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace maintenance {
 
@@ -35,5 +37,49 @@ ImportCheck CheckImport(const std::string& path, int versionIndex, const std::st
 // The message and title that tell the user a check failed.
 QString ImportCheckText(ImportCheck check);
 QString ImportCheckTitle(ImportCheck check);
+
+// ---------------------------------------------------------------- where to look
+
+// The folder the dialog opens on: the folder of the last import while it is
+// still a folder, else the documents folder, else the home folder.
+QString ImportStartFolder(const QString& lastImport, const QString& documents, const QString& home);
+// The same with the folder remembered by RememberImportFolder and the
+// user's documents and home folders.
+QString ImportStartFolder();
+
+// The folder of the last import, kept in the program's own settings file
+// (ProgramSettingsPath) and not in the shared settings file, which the
+// program only reads.
+QString LastImportFolder();
+void RememberImportFolder(const QString& folder);
+// "Quillaros.ini" in the data folder (com::settings::DataFolder).
+QString ProgramSettingsPath();
+
+// `path` is `folder` or lies inside it (both absolute and clean).
+bool IsInFolder(const QString& path, const QString& folder);
+
+// A mounted volume, as the drive list considers it.
+struct Volume {
+    QString rootPath;  // where it is mounted
+    QByteArray device;
+    QByteArray fileSystemType;
+    QString name;        // its label, may be empty
+    bool ready = false;  // mounted and readable
+    bool folder = false; // its root is a folder (not a file mounted alone)
+};
+
+// A volume a file may be imported from: the system's own volume ("/"), a
+// disk or stick (a device under /dev) or a network share, ready and mounted
+// on a folder; not a memory or system file system, a package image or the
+// start-up partition.
+bool IsRealVolume(const Volume& v);
+// The real volumes among the mounted ones, "/" first, then by mount point,
+// each once.
+std::vector<Volume> RealVolumes(const std::vector<Volume>& mounted);
+// The mounted volumes of the machine.
+std::vector<Volume> MountedVolumes();
+// As the drive list shows a volume: its mount point, and its label in
+// brackets when it has one.
+QString VolumeText(const Volume& v);
 
 }  // namespace maintenance

@@ -10,6 +10,7 @@
 
 #include "shell/MDICorre.h"
 #include "shell/dialogs.h"
+#include "shell/leave_before_buttons.h"
 
 namespace forms {
 
@@ -38,6 +39,7 @@ QSet<QuillarForm*>& alive() {
 QuillarForm::QuillarForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     alive().insert(this);
+    shell::LeaveBoxBeforeButtons();
 }
 
 QuillarForm::~QuillarForm() {

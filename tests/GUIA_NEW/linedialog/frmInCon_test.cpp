@@ -2,14 +2,19 @@
 // reaching the draft, and AbreLinha opening it modally for the guide form.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -266,6 +271,91 @@ TEST_F(DialogTest, AbreLinhaConfirmsAValidLineIntoTheGuide) {
     EXPECT_EQ(host_.gravadas, 1);
 }
 
+// "&Confirmar" pressed by its key (Alt+C) or clicked while the clerk is still
+// in the emptied quantity box: the box is left first (it takes "1"), and the
+// line is confirmed with that value, with no refusal.
+TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Alt+C" : "click");
+        script_->messages.clear();
+        const int gravadas = host_.gravadas;
+        com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
+        QPointer<frmInCon> f = Abre(1, linha);
+        Controles c(f);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        c.cmbProduto->setCurrentIndex(IndiceDe(c.cmbProduto, "C03"));
+        c.txtQuantidade->setFocus();
+        QTRY_VERIFY(c.txtQuantidade->hasFocus());
+        c.txtQuantidade->selectAll();
+        QTest::keyClick(c.txtQuantidade, Qt::Key_Backspace);
+        ASSERT_TRUE(c.txtQuantidade->text().isEmpty());
+        ASSERT_TRUE(c.txtQuantidade->hasFocus());
+        if (byKey)
+            QTest::keyClick(c.txtQuantidade, Qt::Key_C, Qt::AltModifier);
+        else
+            QTest::mouseClick(c.cmdCom_0, Qt::LeftButton);
+        QTRY_VERIFY(!f || f->IsUnloaded() || !script_->messages.isEmpty());
+        for (const dialogs::MessageRequest& m : script_->messages) ADD_FAILURE() << m.text.toStdString();
+        EXPECT_EQ(host_.gravadas, gravadas + 1);
+        EXPECT_EQ(linha->get_vB_Produto(), "C03");
+        EXPECT_EQ(linha->get_vD_Quantidade(), 1);
+        if (f) f->Sair();
+        ProcessEvents();
+    }
+}
+
+// The room a closed combo has for its entry.
+int RoomOf(QComboBox* combo) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+}
+
+// Every list of the dialog shows its selected entry whole, in the fixed
+// layout: for each product, each list with its longest entry selected.
+TEST_F(DialogTest, ClosedListsShowTheirEntryWhole) {
+    auto fits = [](QComboBox* combo) {
+        const int width = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText());
+        EXPECT_LE(width, RoomOf(combo)) << combo->objectName().toStdString() << ": "
+                                        << combo->currentText().toStdString();
+    };
+    auto longest = [](QComboBox* combo) {
+        int best = -1;
+        for (int i = 0; i < combo->count(); ++i)
+            if (best < 0 || combo->itemText(i).size() > combo->itemText(best).size()) best = i;
+        return best;
+    };
+    // The products of both kinds of contract ("C" and "E", then "P").
+    host_.jpp = true;
+    for (const char* tipo : {"1", "2"}) {
+        SCOPED_TRACE(tipo);
+        host_.tipo = tipo;
+        QPointer<frmInCon> f = Abre(1);
+        Controles c(f);
+        QComboBox* const lists[] = {c.cmbZTax,     c.cmbVelocidade, c.cmbFormato,  c.cmbPTratamento, c.cmbDesconto,
+                                    c.cmbSampling, c.cbConteudo,    c.cmbSEspeciais};
+        const int produtos = c.cmbProduto->count();
+        ASSERT_GT(produtos, 5);
+        for (int p = 0; p < produtos; ++p) {
+            c.cmbProduto->setCurrentIndex(p);
+            fits(c.cmbProduto);
+            for (QComboBox* list : lists) {
+                if (!list->isEnabled() || list->count() == 0) continue;
+                list->setCurrentIndex(longest(list));
+                fits(list);
+            }
+        }
+        // The open list keeps the dialog's own letter.
+        c.cmbProduto->setCurrentIndex(longest(c.cmbProduto));
+        EXPECT_EQ(c.cmbProduto->view()->font(), c.txtQuantidade->font());
+        f->Sair();
+        ProcessEvents();
+    }
+}
+
 // Under a real X display (QUILLAROS_LINE_SHOT=file.png), shows the dialog
 // with a line of real data and takes a picture of the screen.
 TEST_F(DialogTest, PictureOfTheDialog) {
@@ -308,6 +398,34 @@ TEST_F(DialogTest, PictureOfTheDialog) {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
     ui->cmdCom_0->click();
+    f->Sair();
+}
+
+}  // namespace
+
+namespace {
+
+// Under a real X display (QUILLAROS_LINE_SHOT=file.png), the dialog with the
+// longest entries of its lists selected, for a picture.
+TEST_F(DialogTest, PictureOfTheLongestEntries) {
+    const char* shot = std::getenv("QUILLAROS_LINE_SHOT");
+    if (!shot) GTEST_SKIP() << "QUILLAROS_LINE_SHOT not set";
+    host_.jpp = true;
+    frmInCon* f = Abre(1);
+    f->move(0, 0);
+    Controles c(f);
+    c.cmbProduto->setCurrentIndex(IndiceDe(c.cmbProduto, "C40"));
+    c.cmbZTax->setCurrentIndex(IndiceDe(c.cmbZTax, "01"));
+    c.cmbPTratamento->setCurrentIndex(IndiceDe(c.cmbPTratamento, "1"));
+    for (QComboBox* list : {c.cmbDesconto, c.cmbSampling, c.cbConteudo, c.cmbSEspeciais, c.cmbFormato}) {
+        int best = 0;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).size() > list->itemText(best).size()) best = i;
+        if (list->isEnabled() && list->count() > 0) list->setCurrentIndex(best);
+    }
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    const std::string cmd = std::string("import -window root '") + shot + "-longest.png'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
     f->Sair();
 }
 

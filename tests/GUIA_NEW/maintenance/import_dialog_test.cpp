@@ -1,16 +1,23 @@
 // The import dialog: its versions, its checks and imports of earlier
 // databases through the library with the dialog's own progress bar.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStorageInfo>
+#include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "../admin_fixture.h"
+#include "com/settings.h"
 #include "maintenance/frmImportacao.h"
 #include "maintenance/import_choice.h"
 #include "shell/MDICorre.h"
@@ -67,10 +74,77 @@ TEST(ImportChoice, Checks) {
         EXPECT_EQ(maintenance::CheckImport(c.path, c.version, live), c.expected) << c.path << " " << c.version;
 }
 
+TEST(ImportChoice, StartFolder) {
+    testsupport::TempDir d;
+    const std::string last = d.file("ultima");
+    const std::string docs = d.file("Documentos");
+    const std::string home = d.path().string();
+    fs::create_directories(last);
+    fs::create_directories(docs);
+    testsupport::WriteFile(d.file("ficheiro.mdb"), "x");
+    auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    struct Case {
+        std::string last, documents, expected;
+    };
+    const Case cases[] = {
+        {last, docs, last},                     // the last import's folder
+        {last + "/", docs, last},               // written with a separator
+        {d.file("removida"), docs, docs},       // gone since: the documents
+        {"", docs, docs},                       // never imported
+        {d.file("ficheiro.mdb"), docs, docs},   // a file, not a folder
+        {"", d.file("semDocumentos"), home},    // no documents folder either
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maintenance::ImportStartFolder(q(c.last), q(c.documents), q(home)), q(c.expected))
+            << c.last << " | " << c.documents;
+}
+
+TEST(ImportChoice, RealVolumes) {
+    using maintenance::Volume;
+    struct Case {
+        Volume volume;
+        bool real;
+    };
+    const Case cases[] = {
+        {{"/", "overlay", "overlay", "", true, true}, true},  // the system's own, whatever it is
+        {{"/home", "/dev/sda3", "ext4", "", true, true}, true},
+        {{"/media/ana/PEN", "/dev/sdb1", "vfat", "PEN", true, true}, true},
+        {{"/run/media/ana/DISCO", "/dev/sdc1", "ntfs3", "DISCO", true, true}, true},
+        {{"/mnt/partilha", "//servidor/partilha", "cifs", "", true, true}, true},
+        {{"/mnt/nfs", "servidor:/exportado", "nfs4", "", true, true}, true},
+        {{"/media/ana/CD", "/dev/sr0", "iso9660", "CD", false, true}, false},  // not ready
+        {{"/etc/hosts", "/dev/vda1", "ext4", "", true, false}, false},         // a file mounted alone
+        {{"/tmp", "tmpfs", "tmpfs", "", true, true}, false},
+        {{"/mnt/memoria", "/dev/zram0", "tmpfs", "", true, true}, false},
+        {{"/snap/core/1", "/dev/loop3", "squashfs", "", true, true}, false},
+        {{"/boot/efi", "/dev/sda1", "vfat", "", true, true}, false},
+        {{"/run/user/1000/doc", "portal", "fuse.portal", "", true, true}, false},
+        {{"/run/lock", "/dev/sda9", "ext4", "", true, true}, false},
+        {{"/var/lib/docker/overlay2/x", "/dev/sda3", "ext4", "", true, true}, false},
+        {{"/mnt/outra", "overlay", "overlay", "", true, true}, false},
+    };
+    std::vector<Volume> mounted;
+    for (const Case& c : cases) {
+        EXPECT_EQ(maintenance::IsRealVolume(c.volume), c.real) << c.volume.rootPath.toStdString();
+        mounted.push_back(c.volume);
+    }
+    mounted.push_back({"/home", "/dev/sda3", "ext4", "", true, true});  // mounted twice
+    std::reverse(mounted.begin(), mounted.end());
+    QStringList roots;
+    for (const Volume& v : maintenance::RealVolumes(mounted)) roots << maintenance::VolumeText(v);
+    EXPECT_EQ(roots, (QStringList{"/", "/home", "/media/ana/PEN [PEN]", "/mnt/nfs", "/mnt/partilha",
+                                  "/run/media/ana/DISCO [DISCO]"}));
+}
+
 namespace {
 
 class ImportDialogTest : public LibraryTest {
 protected:
+    // The user's folders (documents) are the test's own.
+    testsupport::TempDir home_;
+    testsupport::ScopedEnv homeEnv_{"HOME", home_.path().string()};
+    testsupport::ScopedEnv configEnv_{"XDG_CONFIG_HOME", home_.file(".config")};
+
     ImportDialogTest() {
         EXPECT_TRUE(Module1::Main());
         script_->messages.clear();
@@ -81,7 +155,26 @@ protected:
 
 }  // namespace
 
-TEST_F(ImportDialogTest, OpensOnTheDatabaseFolderWithTheNewestVersion) {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+// The dialog opens on the documents folder, and after an import on that
+// import's folder; the folder is kept in the program's own settings file in
+// the data folder, never in the shared settings file.
+TEST_F(ImportDialogTest, OpensOnTheLastImportFolderElseTheDocumentsWithTheNewestVersion) {
+    const QString documents = QString::fromStdString(home_.file("Documents"));
+    fs::create_directories(documents.toStdString());
+    testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
+    testsupport::WriteFile(home_.file("Documents/notas.txt"), "x");
+
     frmImportacao* f = open();
     auto* ui = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Importação de Dados para versão ") + Module1::ProgramVersion());
@@ -89,11 +182,106 @@ TEST_F(ImportDialogTest, OpensOnTheDatabaseFolderWithTheNewestVersion) {
     EXPECT_EQ(ui->cmbVersao->currentText(), QStringLiteral("5.3.14"));
     EXPECT_FALSE(ui->cmbVersao->isEditable());
     EXPECT_FALSE(ui->PrgBar->isVisible());
-    EXPECT_EQ(ui->txtcaminho->text(), QString::fromStdString(dir_.path().string()));
+    EXPECT_EQ(f->Folder(), documents);
+    EXPECT_EQ(ui->txtcaminho->text(), documents);
     ASSERT_EQ(ui->File1->count(), 1);
-    EXPECT_EQ(ui->File1->item(0)->text(), QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    EXPECT_EQ(ui->File1->item(0)->text(), QStringLiteral("Tarvelas200_5_3_12.mdb"));
     EXPECT_EQ(ui->cmdImporta->text(), QStringLiteral("&Importar Dados"));
     EXPECT_EQ(ui->cmdCancel->text(), QStringLiteral("&Fechar"));
+    // The tree goes down to the folder, without the folders beside the way.
+    const QAbstractItemModel* tree = ui->Dir1->model();
+    EXPECT_EQ(tree->data(ui->Dir1->currentIndex()).toString(), QStringLiteral("Documents"));
+    for (QModelIndex i = ui->Dir1->currentIndex().parent(); i.isValid(); i = i.parent())
+        EXPECT_EQ(tree->rowCount(i), 1) << tree->data(i).toString().toStdString();
+    // The drive list: the real volumes, the folder's own chosen.
+    EXPECT_EQ(ui->lblDrive1->text(), QStringLiteral("Disco :"));
+    ASSERT_GT(ui->Drive1->count(), 0);
+    EXPECT_EQ(ui->Drive1->itemText(0), QStringLiteral("/"));
+    EXPECT_EQ(ui->Drive1->currentData().toString(), QStorageInfo(documents).rootPath());
+    ui->cmdCancel->click();
+    ProcessEvents();
+
+    // An import from another folder.
+    const std::string ini = ReadAll(com::settings::IniPath());
+    testsupport::TempDir source;
+    fs::copy_file(OQ_FIXTURES_DIR "/import/Tarvelas200_5_3_14.mdb", source.file("Tarvelas200_5_3_14.mdb"));
+    f = open();
+    f->SetFolder(QString::fromStdString(source.path().string()));
+    f->File1_Click(QStringLiteral("Tarvelas200_5_3_14.mdb"));
+    f->ui()->cmbVersao->setCurrentIndex(6);
+    f->ui()->cmdImporta->click();
+    ASSERT_EQ(script_->messages.size(), 2);
+    EXPECT_EQ(script_->messages[1].text, QStringLiteral("Base de Dados importada com sucesso."));
+    f->ui()->cmdCancel->click();
+    ProcessEvents();
+    EXPECT_EQ(ReadAll(com::settings::IniPath()), ini) << "the shared settings file is only read";
+    EXPECT_TRUE(fs::exists(fs::path(com::settings::DataFolder()) / "Quillaros.ini"));
+
+    f = open();
+    EXPECT_EQ(f->Folder(), QString::fromStdString(source.path().string()));
+    ASSERT_EQ(f->ui()->File1->count(), 1);
+    EXPECT_EQ(f->ui()->File1->item(0)->text(), QStringLiteral("Tarvelas200_5_3_14.mdb"));
+    f->ui()->cmdCancel->click();
+    ProcessEvents();
+
+    // The folder gone since: the documents again.
+    fs::remove_all(source.path());
+    f = open();
+    EXPECT_EQ(f->Folder(), documents);
+    f->ui()->cmdCancel->click();
+    ProcessEvents();
+}
+
+// The path typed by the clerk leads the lists: the file list shows the
+// typed folder (or the typed file's folder, with that file chosen), the
+// folder tree goes there, and the typed text stays as typed.
+TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("antigas/sub"));
+    testsupport::WriteFile(d.file("antigas/Tarvelas200_5_3_13.mdb"), "x");
+    testsupport::WriteFile(d.file("antigas/outra.mdb"), "x");
+    testsupport::WriteFile(d.file("antigas/sub/Tarvelas200_5_3_9.mdb"), "x");
+    frmImportacao* f = open();
+    auto* ui = f->ui();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto files = [&] {
+        QStringList names;
+        for (int i = 0; i < ui->File1->count(); ++i) names << ui->File1->item(i)->text();
+        return names;
+    };
+    auto type = [&](const std::string& text) {
+        ui->txtcaminho->setFocus();
+        ui->txtcaminho->selectAll();
+        QTest::keyClick(ui->txtcaminho, Qt::Key_Delete);
+        QTest::keyClicks(ui->txtcaminho, QString::fromStdString(text));
+        EXPECT_EQ(ui->txtcaminho->text(), QString::fromStdString(text)) << "the typed text stays as typed";
+    };
+    const QString antigas = QString::fromStdString(d.file("antigas"));
+
+    type(d.file("antigas"));
+    EXPECT_EQ(f->Folder(), antigas);
+    EXPECT_EQ(files(), (QStringList{"outra.mdb", "Tarvelas200_5_3_13.mdb"}));
+    EXPECT_EQ(ui->File1->currentRow(), -1);
+
+    type(d.file("antigas/Tarvelas200_5_3_13.mdb"));
+    EXPECT_EQ(f->Folder(), antigas);
+    EXPECT_EQ(files(), (QStringList{"outra.mdb", "Tarvelas200_5_3_13.mdb"}));
+    ASSERT_TRUE(ui->File1->currentItem());
+    EXPECT_EQ(ui->File1->currentItem()->text(), QStringLiteral("Tarvelas200_5_3_13.mdb"));
+
+    type(d.file("antigas/sub/"));
+    EXPECT_EQ(f->Folder(), QString::fromStdString(d.file("antigas/sub")));
+    EXPECT_EQ(files(), (QStringList{"Tarvelas200_5_3_9.mdb"}));
+
+    // A path into a folder that does not exist: the lists stay on the last
+    // folder typed that does.
+    type(d.file("nenhuma/Tarvelas200_5_3_13.mdb"));
+    EXPECT_EQ(f->Folder(), QString::fromStdString(d.path().string()));
+    EXPECT_TRUE(files().isEmpty());
+    ui->cmdCancel->click();
+    ProcessEvents();
 }
 
 TEST_F(ImportDialogTest, RefusalsChangeNothing) {
@@ -113,6 +301,7 @@ TEST_F(ImportDialogTest, RefusalsChangeNothing) {
     EXPECT_EQ(script_->messages[1].text, QStringLiteral("Verifique se o caminho ou o ficheiro em causa existem."));
     // The live database as version 5.3.13.
     script_->messages.clear();
+    f->SetFolder(QString::fromStdString(dir_.path().string()));
     f->File1_Click(QStringLiteral("Tarvelas200_5_3_13.mdb"));
     ui->cmbVersao->setCurrentIndex(5);
     ui->cmdImporta->click();
@@ -172,4 +361,23 @@ TEST_F(ImportDialogTest, MenuOpensTheDialogModal) {
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRaizImportar"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// Under a real X display (QUILLAROS_IMPORT_SHOT=file.png), the dialog as it
+// opens on the documents folder, for a picture.
+TEST_F(ImportDialogTest, PictureOfTheDialog) {
+    const char* shot = std::getenv("QUILLAROS_IMPORT_SHOT");
+    if (!shot) GTEST_SKIP() << "QUILLAROS_IMPORT_SHOT not set";
+    fs::create_directories(home_.file("Documents/antigas"));
+    testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
+    frmImportacao* f = open();
+    f->show();
+    f->move(0, 0);
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+    const std::string cmd = std::string("import -window root '") + shot + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    f->ui()->cmdCancel->click();
 }
