@@ -294,13 +294,20 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     // other program.
     std::string mode = FirstText(db, "PRAGMA journal_mode = DELETE");
     if (mode.empty()) mode = FirstText(db, "PRAGMA journal_mode");
-    if (mode.empty() || com::LowerAscii(mode) == "wal")
+    if (mode.empty() || com::LowerAscii(mode) == "wal") {
+        if (sqlite3_db_readonly(db, "main") == 1)
+            RaiseAdo(E_FAIL,
+                     "The database '" + path +
+                         "' is on a network file system and is kept with the write-ahead log, which a "
+                         "write-protected file cannot leave.",
+                     kProviderSource);
         RaiseAdo(E_FAIL,
                  "The database '" + path +
                      "' is on a network file system, where it is opened with the rollback journal, and another "
                      "program has it open with the write-ahead log. It can be opened once no other program has it "
                      "open.",
                  kProviderSource);
+    }
 }
 
 // Opens (or finds) the shared handle of an existing database file; `seen` is
