@@ -1,6 +1,7 @@
 // The summary report's benchmark database: 50 customers, 10,000 guides over
 // five years (2022 to 2026), 100,000 lines and 150,000 special services,
-// written straight into SQLite. Shared by the report benchmarks.
+// written straight into SQLite. Shared by the report benchmarks; the number
+// of guides and of years can be chosen (the years end with kYear).
 #pragma once
 
 #include <sqlite3.h>
@@ -37,8 +38,8 @@ struct Stmt {
 };
 
 // Customers with one contract each, the code lists the report joins, and the
-// guides with their lines and special services.
-inline void Seed(sqlite3* db) {
+// guides with their lines and special services, spread evenly over the years.
+inline void Seed(sqlite3* db, int guides = kGuides, int years = kYears) {
     Exec(db, "BEGIN");
     const char* tables[] = {"Tbl_A_ZonaTaxacao", "Tbl_B_Produto", "Tbl_E_Velocidade", "Tbl_F_Formato",
                             "Tbl_N_AmbitoDistribuicao", "Tbl_I_ServicosEspeciais"};
@@ -75,10 +76,10 @@ inline void Seed(sqlite3* db) {
     Stmt svc(db, "INSERT INTO Tbl_Linha_ServicoEspecial (N_Req, N_Linha, CodigoServicoEspecial, Valor) VALUES (?, ?, ?, ?)");
     std::vector<int> perCustomer(kCustomers + 1, 0);
     int services = 0;
-    for (int g = 1; g <= kGuides; ++g) {
+    for (int g = 1; g <= guides; ++g) {
         const int c = 1 + (g * 7) % kCustomers;
-        const int year = kYear - (g % kYears);
-        const int month = 1 + (g / kYears) % 12, day = 1 + g % 28;
+        const int year = kYear - (g % years);
+        const int month = 1 + (g / years) % 12, day = 1 + g % 28;
         char date[32];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d 00:00:00", year, month, day);
         ++perCustomer[c];
@@ -114,7 +115,7 @@ inline void Seed(sqlite3* db) {
     }
     Exec(db, "COMMIT");
     std::printf("Database: %d customers, %d guides over %d years, %d lines, %d special services\n", kCustomers,
-                kGuides, kYears, kGuides * kLinesPerGuide, services);
+                guides, years, guides * kLinesPerGuide, services);
 }
 
 }  // namespace bench::report_data

@@ -253,6 +253,9 @@ TEST_F(MkdbTest, EveryTableHasItsColumnsInStoredOrderWithTypesAndKeys) {
     ASSERT_EQ(want.size(), 29u);
     EXPECT_EQ(SchemaNames(*conn, "table"), want);
     EXPECT_EQ(SchemaNames(*conn, "view"), std::set<std::string>{"Query_ParteVariavel"});
+    // The report selects a year's guides by their dates.
+    EXPECT_EQ(SchemaNames(*conn, "index"), std::set<std::string>{"Idx_Tbl_Cab_D_Req"});
+    EXPECT_EQ(conn->Query("SELECT name FROM pragma_index_info('Idx_Tbl_Cab_D_Req')")->Value(0).str(), "D_Req");
 
     for (const auto& e : expected) {
         SCOPED_TRACE(e.table);

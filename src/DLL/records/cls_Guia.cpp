@@ -49,6 +49,7 @@ std::string ServicesSql(bool codeTwice) {
 
 // A year or month of the report's boxes as a number; raises 13 for anything else.
 Variant WholeNumber(const std::string& text) { return oq::CodeNumber(text); }
+int64_t WholeValue(const std::string& text) { return static_cast<int64_t>(vb::CDbl(WholeNumber(text))); }
 
 }  // namespace
 
@@ -79,11 +80,12 @@ Ref<ado::Recordset> cls_Guia::getRSAno() {
 
 Ref<ado::Recordset> cls_Guia::getRSClientes(std::string strAno) {
     try {
+        const oq::report::DateRange year = oq::report::DatesOf(WholeValue(strAno), 0);
         return RowsOrNothing(List(
             "SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cliente.Nome AS Nome FROM Tbl_Cab, Tbl_Cliente "
-            "WHERE CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
+            "WHERE Tbl_Cab.D_Req >= ? AND Tbl_Cab.D_Req < ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
             "GROUP BY Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome",
-            {WholeNumber(strAno)}));
+            {year.from, year.to}));
     } catch (const std::exception&) {
         return {};
     }
@@ -154,12 +156,23 @@ Ref<ado::Recordset> cls_Guia::getRSGuia(std::string strAno, std::string strMes, 
             where += condition;
             params.push_back(std::move(value));
         };
+        const bool month = !strMes.empty() && strMes != "0";
         if (!strCliente.empty() && strCliente != "0") add("Tbl_Cliente.Cod_Cliente = ?", WholeNumber(strCliente));
-        if (!strAno.empty()) add("CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strAno));
-        if (!strMes.empty() && strMes != "0") add("CAST(strftime('%m', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strMes));
+        if (!strAno.empty()) {
+            // The year, or the month of that year, as a range of the dates'
+            // index: the report reads the lines it shows, however many years
+            // the database holds.
+            const oq::report::DateRange dates = oq::report::DatesOf(WholeValue(strAno), month ? WholeValue(strMes) : 0);
+            add("Tbl_Cab.D_Req >= ?", dates.from);
+            add("Tbl_Cab.D_Req < ?", dates.to);
+        } else if (month) {
+            add("CAST(strftime('%m', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strMes));
+        }
         const std::optional<std::string> order = oq::report::OrderBy(strOrder);
         if (!order) com::Raise(com::err::InvalidCall, "A ordenação pedida não é válida.");
-        sql += where + " ORDER BY " + *order;
+        // Rows the order leaves equal keep the order of their guide and line
+        // numbers, whichever way the database reaches them.
+        sql += where + " ORDER BY " + *order + ", Tbl_Linha.N_Req, Tbl_Linha.N_Linha";
         Ref<ado::Recordset> rs = OpenGrid(sql, std::move(params));
         if (rs->RecordCount() > 0) return rs;
         return getRSGuiaEmpty();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com/hooks.h"
+#include "records/schema.h"
 
 namespace mdl_Biz {
 
@@ -17,6 +18,18 @@ ModuleState& State() {
     return s;
 }
 constexpr int vbCritical = 16;
+
+// A database made before one of the indexes existed gets it the first time
+// the library opens the file. A database that cannot take it now (read-only,
+// or another program writing) keeps working without it, only slower, and
+// is asked again the next time it is opened.
+void AddMissingIndexes(ado::Connection& conn) {
+    if (!conn.FirstOnHandle("oq.indexes")) return;
+    try {
+        oq::CreateIndexes(conn);
+    } catch (const std::exception&) {
+    }
+}
 }  // namespace
 
 com::Ref<ado::Connection>& gConn() { return State().conn; }
@@ -44,6 +57,7 @@ void OpenConnection(com::Ref<ado::Connection>& conn) {
     com::Ref<ado::Connection> c = ado::Connection::New();
     try {
         c->Open(gConnString());
+        AddMissingIndexes(*c);
     } catch (const com::Error&) {
         // The object keeps an unopened connection; its statements fail later.
     }
@@ -64,6 +78,7 @@ void OpenConnection() {
     if (!Le_Ini()) return;
     gConn() = ado::Connection::New();
     gConn()->Open(gConnString());
+    AddMissingIndexes(*gConn());
 }
 
 void CloseConnection(com::Ref<ado::Connection>& conn) {

@@ -1,6 +1,7 @@
 #include "records/report_sql.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,19 @@ std::optional<std::string> OrderBy(std::string_view typed) {
         start = comma + 1;
     }
     return out + "Tbl_Cliente.Cod_Cliente ASC";
+}
+
+DateRange DatesOf(int64_t year, int64_t month) {
+    char from[48], to[48];
+    if (month == 0) {
+        std::snprintf(from, sizeof from, "%04lld-01-01", static_cast<long long>(year));
+        std::snprintf(to, sizeof to, "%04lld-13-01", static_cast<long long>(year));
+    } else {
+        std::snprintf(from, sizeof from, "%04lld-%02lld-01", static_cast<long long>(year),
+                      static_cast<long long>(month));
+        std::snprintf(to, sizeof to, "%04lld-%02lld-32", static_cast<long long>(year), static_cast<long long>(month));
+    }
+    return {from, to};
 }
 
 std::string AmountSql(std::string_view column) {

@@ -1,6 +1,7 @@
 // Pieces of the summary report's statements.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,17 @@ extern const char* const kGuideLinesSql;
 // Anything else (an unknown word, an empty item, other characters) gives
 // nullopt: no text of the user ever reaches the statement.
 std::optional<std::string> OrderBy(std::string_view typed);
+
+// The guide dates of a year, or of a month of it (1 to 12; 0 the whole
+// year), as the half-open range [from, to) of the stored texts
+// ("yyyy-mm-dd hh:nn:ss"), so that a condition on Tbl_Cab.D_Req searches its
+// index: from the first day, to a day no month has ("yyyy-mm-32", and
+// "yyyy-13-01" for a year). Neither bound reads as a number, so the dates
+// are compared as the texts they are.
+struct DateRange {
+    std::string from, to;
+};
+DateRange DatesOf(int64_t year, int64_t month);
 
 // SQL expression of a stored amount in cents (digits) shown with a comma
 // before the last two digits; amounts of fewer than three digits get

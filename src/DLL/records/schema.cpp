@@ -235,6 +235,12 @@ const char* const kQueryParteVariavelSql =
     "N_Req, N_Linha, CodigoCampanha, O_Divisao_Remetente, Q_Conteudo, P_RefCliente "
     "FROM Tbl_Linha ORDER BY N_Req, N_Linha";
 
+// The indexes beyond the keys: the guides' dates, which the summary report
+// selects by year and month.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS Idx_Tbl_Cab_D_Req ON Tbl_Cab (D_Req)",
+};
+
 }  // namespace
 
 const std::vector<TableDef>& Tables() {
@@ -253,6 +259,7 @@ void CreateSchema(ado::Connection& conn) {
     try {
         for (const auto& t : Tables()) conn.Execute(CreateTableSql(t));
         conn.Execute(kQueryParteVariavelSql);
+        CreateIndexes(conn);
         conn.CommitTrans();
     } catch (...) {
         try {
@@ -262,6 +269,10 @@ void CreateSchema(ado::Connection& conn) {
         }
         throw;
     }
+}
+
+void CreateIndexes(ado::Connection& conn) {
+    for (const char* sql : kIndexes) conn.Execute(sql);
 }
 
 void InsertFactorySettings(ado::Connection& conn) {

@@ -2,7 +2,8 @@
 // stored query Query_ParteVariavel and the rows the delivered file carries.
 //
 // The delivered database is made once, by the database maker (tools/mkdb);
-// nothing in the library or the program creates, alters or drops a table.
+// nothing in the library or the program creates, alters or drops a table
+// (the library only adds a missing index, CreateIndexes).
 //
 // Declared column types are the words the data layer maps to value kinds:
 //   LONG     32-bit whole number        SHORT   16-bit whole number
@@ -44,6 +45,13 @@ inline constexpr const char* kQueryParteVariavel = "Query_ParteVariavel";
 // Creates every table and the stored query, all inside one transaction: on
 // any failure nothing is left behind and the error reaches the caller.
 void CreateSchema(ado::Connection& conn);
+
+// The indexes the statements rely on for their speed beyond the tables'
+// keys: the guides' dates, by which the report selects a year or a month.
+// Creates those that are missing (CreateSchema includes them; a database
+// made before an index existed gets it when the library opens it, see
+// mdl_Biz). Errors reach the caller.
+void CreateIndexes(ado::Connection& conn);
 
 // Factory values of the two-dimensional barcode settings: the TAB_CONFIG row
 // with config_id 1, which the settings dialog's "Defaults" button loads.

@@ -121,7 +121,12 @@ void frmDataGrid::SetStatus(const QString& text) { panel_->setText(text); }
 
 // ---------------------------------------------------------------- selectors
 
+// Every query of the window runs under the hourglass (a year of many lines
+// takes a while), whatever starts it: opening, a selection, a command, a
+// move to another line.
+
 void frmDataGrid::Preenche_Ano() {
+    shell::WaitCursor wait;
     ui_->cmbAno->clear();
     const std::optional<std::vector<report::Entry>> years = report::Anos();
     if (!years) {
@@ -149,6 +154,7 @@ void frmDataGrid::Preenche_Mes() {
 }
 
 void frmDataGrid::Preenche_Cliente() {
+    shell::WaitCursor wait;
     {
         const QSignalBlocker b1(ui_->cmbCliente), b2(ui_->cmbCliente_Aux);
         ui_->cmbCliente->clear();
@@ -225,6 +231,7 @@ void frmDataGrid::EmptyState() {
 }
 
 void frmDataGrid::CarregaRelatorioGuias(const QString& order) {
+    shell::WaitCursor wait;
     ui_->DataGrid1->setEnabled(true);
     const QString year = ui_->cmbAno->currentIndex() >= 0 ? ui_->cmbAno->currentData().toString() : QString();
     const QString month = ui_->cmbMes->currentIndex() >= 0 ? ui_->cmbMes->currentData().toString()
@@ -261,6 +268,7 @@ void frmDataGrid::CarregaRelatorioGuias(const QString& order) {
 }
 
 void frmDataGrid::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
+    shell::WaitCursor wait;
     try {
         com::Ref<ado::Recordset> rs = report::Servicos(nReq, nLinha);
         services_->SetRecordset(rs);
@@ -278,10 +286,7 @@ void frmDataGrid::RowChanged(int row) {
 
 // ---------------------------------------------------------------- commands
 
-void frmDataGrid::cmdRefresh_Click() {
-    shell::WaitCursor wait;
-    CarregaRelatorioGuias();
-}
+void frmDataGrid::cmdRefresh_Click() { CarregaRelatorioGuias(); }
 
 void frmDataGrid::cmdSort_Click() {
     const QString text = dialogs::InputBox(

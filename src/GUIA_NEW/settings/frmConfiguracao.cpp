@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 
 #include "com/object.h"
 #include "settings/dialog_keys.h"
@@ -28,13 +30,52 @@ void Select(QButtonGroup* g, int index) {
     g->setExclusive(true);
 }
 
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 // A keystroke a digits-only box takes: digits and control characters
 // (Backspace, Enter, Ctrl+C, Ctrl+V, ...; Esc too, which the Cancel button
 // takes); keys that type nothing pass.
 bool DigitOrControl(const QString& text) {
     for (QChar c : text)
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c.unicode() >= 32) return false;
+        if (!IsDigit(c) && c.unicode() >= 32) return false;
     return true;
+}
+
+// What a digits-only box takes however the text arrives (typed, pasted with
+// Ctrl+V or the box's menu, dropped): an edit may keep the characters other
+// than digits that the box already showed (the decimal comma of a stored
+// margin, so that it can still be edited), never add one. A paste holding
+// anything but digits thus leaves the box as it was, as a letter typed does.
+class DigitsOnly : public QValidator {
+public:
+    explicit DigitsOnly(QLineEdit* box) : QValidator(box), shown_(box->text()) {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text; });
+    }
+    State validate(QString& input, int&) const override {
+        QString others;
+        for (QChar c : shown_)
+            if (!IsDigit(c)) others += c;
+        for (QChar c : input) {
+            if (IsDigit(c)) continue;
+            const qsizetype at = others.indexOf(c);
+            if (at < 0) return Invalid;
+            others.remove(at, 1);
+        }
+        return Acceptable;
+    }
+
+private:
+    QString shown_;
+};
+
+// Shows a stored value in a digits-only box as it is: the box's check is
+// for what the clerk enters, and a value it let pass would leave the box
+// unable to tell its next edits.
+void ShowStored(QLineEdit* box, const QString& text) {
+    const QValidator* check = box->validator();
+    box->setValidator(nullptr);
+    box->setText(text);
+    box->setValidator(check);
 }
 
 }  // namespace
@@ -46,7 +87,10 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), 
     pdfMode_ = Group(this, {ui_->OptPDFMode_0, ui_->OptPDFMode_1});
     digitBoxes_ = {ui_->TxtNcol, ui_->TxtNrow, ui_->TxtErrorLevel, ui_->txtNvias,
                    ui_->TxtMargTopGuia, ui_->TxtMargLefGuia, ui_->txtCodTerceiro};
-    for (QLineEdit* box : digitBoxes_) box->installEventFilter(this);
+    for (QLineEdit* box : digitBoxes_) {
+        box->installEventFilter(this);
+        box->setValidator(new DigitsOnly(box));
+    }
     shell::DialogKeys::Install(this, ui_->cmdCom_0, ui_->cmdCom_1);
 
     QPushButton* buttons[] = {ui_->cmdCom_0, ui_->cmdCom_1, ui_->cmdCom_2, ui_->cmdCom_3};
@@ -97,13 +141,13 @@ void frmConfiguracao::Show(const settings::PrintSettings& s) {
     Select(pdfMode_, s.pdfMode);
     ui_->ChkTruncated->setChecked(s.truncated);
     ui_->ChKApplyTilde->setChecked(s.applyTilde);
-    ui_->TxtNcol->setText(s.colunas);
-    ui_->TxtNrow->setText(s.linhas);
-    ui_->TxtErrorLevel->setText(s.errorLevel);
-    ui_->txtNvias->setText(s.vias);
-    ui_->TxtMargLefGuia->setText(s.margemEsquerda);
-    ui_->TxtMargTopGuia->setText(s.margemTopo);
-    ui_->txtCodTerceiro->setText(s.codTerceiro);
+    ShowStored(ui_->TxtNcol, s.colunas);
+    ShowStored(ui_->TxtNrow, s.linhas);
+    ShowStored(ui_->TxtErrorLevel, s.errorLevel);
+    ShowStored(ui_->txtNvias, s.vias);
+    ShowStored(ui_->TxtMargLefGuia, s.margemEsquerda);
+    ShowStored(ui_->TxtMargTopGuia, s.margemTopo);
+    ShowStored(ui_->txtCodTerceiro, s.codTerceiro);
 }
 
 void frmConfiguracao::LoadSettingsImpressao() {

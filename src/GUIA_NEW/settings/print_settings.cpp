@@ -1,5 +1,7 @@
 #include "settings/print_settings.h"
 
+#include <QLocale>
+
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "shell/Module1.h"
@@ -26,11 +28,35 @@ bool ReadsTrue(const std::string& stored) {
     }
 }
 
-// A box's text as a whole number; 0 when it is empty or not a number.
-long long WholeNumber(const QString& text) {
-    const std::optional<double> n = vb::ParseNumber(text.trimmed().toStdString());
-    if (!n) return 0;
-    return static_cast<long long>(vb::RoundHalfEven(*n));
+// A box's number: digits, and where a box may show decimals (a stored
+// margin) one decimal separator; nullopt for anything else. Read as a
+// double, so that a number of any length compares as the size it has. An
+// empty box reads as `empty`.
+std::optional<double> BoxNumber(const QString& text, bool decimals, std::optional<double> empty = std::nullopt) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return empty;
+    int separators = 0, digits = 0;
+    for (QChar& c : t) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else if (decimals && (c == QLatin1Char(',') || c == QLatin1Char('.')) && separators++ == 0) {
+            c = QLatin1Char('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+// A margin fits the page when it is stored (in twips) as no more than the
+// page's side: a stored margin is shown a little above the millimetres
+// typed (297 mm is stored as 16840 twips and shown as 297,0018).
+bool MarginFits(double mm, int pageMm) {
+    return vb::RoundHalfEven(mm * 567 / 10) <= vb::RoundHalfEven(pageMm * 567.0 / 10);
 }
 
 std::string OrZero(const QString& text) { return text.trimmed().isEmpty() ? "0" : text.toStdString(); }
@@ -78,13 +104,27 @@ StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded) {
 }
 
 std::optional<QString> Validate(const PrintSettings& s) {
-    // Copies are also held below the library's whole-number limit.
-    const long long vias = WholeNumber(s.vias);
-    if (vias < 1) return QStringLiteral("O Nº de Guias não pode ser inferior a 1.");
-    if (vias > 32767) return QStringLiteral("O Nº de Guias não pode ser superior a 32767.");
-    if (WholeNumber(s.colunas) > 32) return QStringLiteral("Nº de colunas não pode ser superior a 32.");
-    const long long level = WholeNumber(s.errorLevel);
-    if (level < 1 || level > 8) return QStringLiteral("Error level deve estar entre 1 e 8.");
+    // The three rules of the stored parameters first, in their order; copies
+    // are also held below the library's whole-number limit.
+    const std::optional<double> vias = BoxNumber(s.vias, false);
+    if (!vias || *vias < 1) return QStringLiteral("O Nº de Guias não pode ser inferior a 1.");
+    if (*vias > kMaxCopies) return QStringLiteral("O Nº de Guias não pode ser superior a 32767.");
+    const std::optional<double> colunas = BoxNumber(s.colunas, false, 0);
+    if (!colunas || *colunas > kMaxColumns) return QStringLiteral("Nº de colunas não pode ser superior a 32.");
+    const std::optional<double> level = BoxNumber(s.errorLevel, false);
+    if (!level || *level < 1 || *level > 8) return QStringLiteral("Error level deve estar entre 1 e 8.");
+    // Then what the printing reads: rows a symbol can have (0 lets the
+    // encoder choose), margins inside the page, the code as digits.
+    const std::optional<double> linhas = BoxNumber(s.linhas, false, 0);
+    if (!linhas || *linhas > kMaxRows) return QStringLiteral("Nº de linhas deve estar entre 0 e 90.");
+    const std::optional<double> topo = BoxNumber(s.margemTopo, true, 0);
+    if (!topo || !MarginFits(*topo, kMaxMarginTopMm)) return QStringLiteral("A margem de topo deve estar entre 0 e 210 mm.");
+    const std::optional<double> esquerda = BoxNumber(s.margemEsquerda, true, 0);
+    if (!esquerda || !MarginFits(*esquerda, kMaxMarginLeftMm))
+        return QStringLiteral("A margem esquerda deve estar entre 0 e 297 mm.");
+    const QString code = s.codTerceiro.trimmed();
+    if (code.size() > kCodTerceiroLength || (!code.isEmpty() && !BoxNumber(code, false)))
+        return QStringLiteral("O Código Terceiro só pode ter até 8 algarismos.");
     return std::nullopt;
 }
 

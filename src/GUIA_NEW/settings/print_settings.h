@@ -49,9 +49,19 @@ PrintSettings FromStored(const StoredValues& stored);
 StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded);
 
 // The first rule broken, as its message, or nullopt when the values may be
-// saved: copies at least 1, at most 32 columns, error level 1 to 8. Empty
-// or non-numeric boxes read as 0.
+// saved: copies 1 to 32767, at most 32 columns, error level 1 to 8, at most
+// 90 rows, a top margin of at most 210 mm and a left one of at most 297 mm
+// (the guide's landscape A4 page), a third-party code of at most 8 digits.
+// Numbers are digits (margins may show decimals, as stored ones do), read
+// whatever their length; empty columns, rows, margins and code read as 0,
+// empty copies and error level break their rules, as any other text does.
 std::optional<QString> Validate(const PrintSettings& s);
+inline constexpr int kMaxCopies = 32767;
+inline constexpr int kMaxColumns = 32;
+inline constexpr int kMaxRows = 90;
+inline constexpr int kMaxMarginTopMm = 210;
+inline constexpr int kMaxMarginLeftMm = 297;
+inline constexpr int kCodTerceiroLength = 8;
 inline constexpr const char* kValidationTitle = "Parametrização";
 
 // The factory barcode settings (row 1 of TAB_CONFIG).

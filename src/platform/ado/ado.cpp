@@ -3,6 +3,7 @@
 // nesting transactions.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -229,6 +230,86 @@ void CheckPassword(Handle& handle, const std::string& password) {
     if (!ok) RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kProviderSource);
 }
 
+FileSystemProbe& Probe() {
+    static FileSystemProbe probe;
+    return probe;
+}
+
+std::optional<uint32_t> FileSystemType(const std::string& path) {
+    if (Probe()) return Probe()(path);
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) != 0) return std::nullopt;
+    return static_cast<uint32_t>(fs.f_type);
+}
+
+// File systems on which the write-ahead log is not safe: those that share
+// files between machines, and FUSE, whose one type covers sshfs, rclone,
+// s3fs and GlusterFS as well as local ones (ntfs-3g): a local FUSE file
+// system only loses the log's concurrency, a networked one would be
+// damaged by it. An unknown type gets the journal that is safe everywhere.
+bool IsNetworkFileSystem(std::optional<uint32_t> type) {
+    if (!type) return true;
+    switch (*type) {
+        case 0x6969u:      // NFS
+        case 0x517Bu:      // SMB (smbfs)
+        case 0xFE534D42u:  // SMB2 / SMB3 (cifs)
+        case 0xFF534D42u:  // CIFS
+        case 0x65735546u:  // FUSE (sshfs, rclone, s3fs, GlusterFS, ...)
+        case 0x01021997u:  // 9P (shares of virtual machines and WSL)
+        case 0x6B414653u:  // AFS (kAFS)
+        case 0x5346414Fu:  // AFS (OpenAFS)
+        case 0x73757245u:  // Coda
+        case 0x564Cu:      // NCP (NetWare)
+        case 0x00C36400u:  // Ceph
+        case 0x01161970u:  // GFS2
+        case 0x7461636Fu:  // OCFS2
+        case 0x0BD00BD0u:  // Lustre
+        case 0x47504653u:  // GPFS
+            return true;
+        default: return false;
+    }
+}
+
+// The first column of a one-row statement's row, empty when it gives none.
+std::string FirstText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        text = ColumnText(st, 0);
+    sqlite3_finalize(st);
+    return text;
+}
+
+// Puts a database in the journal its file system calls for (ado.h).
+void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
+    if (!IsNetworkFileSystem(FileSystemType(file))) {
+        // A write-protected file stays in its journal mode (and read-only).
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        return;
+    }
+    // Leaving the log takes the database to itself (its pages go back into
+    // the file and the log is removed): SQLite refuses at once while another
+    // program has it open in the log, and then this one must not use the log
+    // beside it either. So the open is refused, and nothing changes for the
+    // other program.
+    std::string mode = FirstText(db, "PRAGMA journal_mode = DELETE");
+    if (mode.empty()) mode = FirstText(db, "PRAGMA journal_mode");
+    if (mode.empty() || com::LowerAscii(mode) == "wal") {
+        if (sqlite3_db_readonly(db, "main") == 1)
+            RaiseAdo(E_FAIL,
+                     "The database '" + path +
+                         "' is on a network file system and is kept with the write-ahead log, which a "
+                         "write-protected file cannot leave.",
+                     kProviderSource);
+        RaiseAdo(E_FAIL,
+                 "The database '" + path +
+                     "' is on a network file system, where it is opened with the rollback journal, and another "
+                     "program has it open with the write-ahead log. It can be opened once no other program has it "
+                     "open.",
+                 kProviderSource);
+    }
+}
+
 // Opens (or finds) the shared handle of an existing database file; `seen` is
 // what stat said of `path` a moment ago.
 std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
@@ -276,8 +357,7 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
         // starts like one.
         Exec(raw, "SELECT count(*) FROM sqlite_master");
         Exec(raw, "PRAGMA foreign_keys = OFF");
-        // A write-protected file stays in its journal mode (and read-only).
-        sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        SetJournal(raw, path, key);
     } catch (const com::Error&) {
         int code = sqlite3_errcode(raw);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
@@ -410,6 +490,8 @@ void Exec(sqlite3* db, const std::string& sql) {
 
 // ---------------------------------------------------------------- free functions
 
+void SetFileSystemProbe(FileSystemProbe probe) { Probe() = std::move(probe); }
+
 std::string ConnectionStringValue(std::string_view connectionString, std::string_view key) {
     const std::string k = NormalizeKey(key);
     std::string value;
@@ -441,7 +523,8 @@ void CreateDatabase(const std::string& path, const std::string& password) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) RaiseSqlite(db, rc);
         sqlite3_extended_result_codes(db, 1);
-        Exec(db, "PRAGMA journal_mode = WAL");
+        // On a network file system it keeps the rollback journal it starts with.
+        if (!IsNetworkFileSystem(FileSystemType(path))) Exec(db, "PRAGMA journal_mode = WAL");
         Exec(db, "BEGIN");
         Exec(db, "CREATE TABLE _oq_security (salt TEXT NOT NULL, verifier TEXT NOT NULL)");
         const std::string insert = "INSERT INTO _oq_security (salt, verifier) VALUES (?, ?)";
@@ -539,6 +622,11 @@ void Connection::endAll() noexcept {
     }
     handle_.reset();
     ForgetExpiredHandles();
+}
+
+bool Connection::FirstOnHandle(const std::string& what) {
+    requireOpen();
+    return handle_->firstDone.insert(what).second;
 }
 
 void Connection::Close() {

@@ -7,7 +7,8 @@
 // is ever pasted into SQL.
 //
 // One physical SQLite handle per database file and thread is shared by every
-// logical Connection opened on that file in that thread (WAL, busy time-out).
+// logical Connection opened on that file in that thread (busy time-out; the
+// journal follows the file system, see SetFileSystemProbe).
 // BeginTrans nests as savepoints on that handle, so a transaction begun on one
 // logical connection covers the work of the others until it ends.
 //
@@ -34,8 +35,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +107,21 @@ void CreateDatabase(const std::string& path, const std::string& password);
 // Parses "Key=Value;Key=Value"; keys case-insensitive; empty when absent.
 std::string ConnectionStringValue(std::string_view connectionString, std::string_view key);
 
+// The journal of a database follows the file system the file lies on.
+// SQLite's write-ahead log keeps its index in memory shared through a mapped
+// file, which only programs of one machine can share: on a network file
+// system two desks would each see their own, and the database can be
+// damaged. So a database on a network file system (or one whose type is not
+// known) gets the rollback journal, which needs only the file system's
+// locks; any other keeps the log, which lets readers and a writer work at
+// once. The choice is made each time a physical handle opens the file.
+//
+// The type of the file system holding `path` (statfs's f_type), nullopt when
+// it cannot be told.
+using FileSystemProbe = std::function<std::optional<uint32_t>(const std::string& path)>;
+// Replaces how the type is found (tests); an empty probe restores statfs.
+void SetFileSystemProbe(FileSystemProbe probe);
+
 class Connection : public com::Object {
 public:
     static Ref<Connection> New();
@@ -141,6 +159,11 @@ public:
     void RollbackTrans();
 
     std::shared_ptr<Handle> handle() const { return handle_; }
+    // True the first time `what` is asked on the physical handle this
+    // connection shares, false afterwards (a file opened afresh gets a new
+    // handle, which asks again): for work that a program does once each time
+    // it opens a database. Raises 3704 when closed.
+    bool FirstOnHandle(const std::string& what);
 
 protected:
     const com::DispatchTable* Table() const override;

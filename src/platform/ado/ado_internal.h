@@ -6,8 +6,9 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ado/ado.h"
@@ -64,6 +65,10 @@ private:
     std::string path_;
     long long savepointCounter_ = 0;
     std::vector<std::string> active_;
+
+public:
+    // What Connection::FirstOnHandle has been asked on this handle.
+    std::unordered_set<std::string> firstDone;
 };
 
 // Resets a cached statement and clears its bindings when the scope ends.

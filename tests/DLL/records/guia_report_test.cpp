@@ -2,8 +2,11 @@
 // and sorted as the user asks, their special services and the export text.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
+#include "ado/ado_internal.h"
 #include "com/registry.h"
 #include "records/cls_Guia.h"
 #include "records/report_sql.h"
@@ -361,4 +364,125 @@ TEST_F(ReportTest, CallableByNameAsTheReportWindowDoes) {
                   ->RecordCount(),
               4);
     EXPECT_EQ(vb::CStr(com::Get(g, "Replace", {Variant("a.b"), Variant("."), Variant("-")})), "a-b");
+}
+
+namespace {
+
+// The statements of the report's guide lines that reach the database while
+// it runs, with their values in place (the tests's connection shares the
+// library's physical handle of the file).
+class StatementTrace {
+public:
+    explicit StatementTrace(ado::Connection& c) : db_(c.handle()->db()) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementTrace::Seen, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    std::vector<std::string> lines;
+
+private:
+    static int Seen(unsigned, void* self, void* stmt, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql && std::string(sql).find("FROM Tbl_Linha INNER JOIN") != std::string::npos)
+            static_cast<StatementTrace*>(self)->lines.emplace_back(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+}  // namespace
+
+// A year (and a month) of the report is a range of guide dates searched in
+// the index of the dates, so the report reads the lines it shows and not
+// those of the other years.
+TEST_F(ReportTest, YearAndMonthSearchTheIndexOfGuideDates) {
+    seed();
+    for (const auto& [mes, cliente] : {std::pair{"0", "0"}, {"3", "0"}, {"0", "1001"}, {"12", "1002"}}) {
+        std::vector<std::string> statements;
+        {
+            StatementTrace trace(db());
+            Variant erro(int16_t{0});
+            lines("2026", mes, cliente, "", erro);
+            statements = trace.lines;
+        }
+        ASSERT_EQ(statements.size(), 1u) << mes << "/" << cliente;
+        std::string plan;
+        Ref<ado::Recordset> rs = db().Query("EXPLAIN QUERY PLAN " + statements[0]);
+        for (; !rs->Eof(); rs->MoveNext()) plan += vb::CStr(rs->Value("detail")) + "\n";
+        EXPECT_NE(plan.find("SEARCH Tbl_Cab USING INDEX Idx_Tbl_Cab_D_Req (D_Req>? AND D_Req<?)"), std::string::npos)
+            << mes << "/" << cliente << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN Tbl_Cab"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN Tbl_Linha"), std::string::npos) << plan;
+    }
+}
+
+// The rows of every selection, and their order, are those of the year and
+// month of each guide's date, across the turns of months and years.
+TEST_F(ReportTest, YearAndMonthRangesKeepTheRowsAndTheirOrder) {
+    seed();
+    const char* dates[] = {"2024-02-29 12:00:00", "2024-12-31 23:59:59", "2025-01-01 00:00:00", "2025-01-31 23:59:59",
+                           "2025-02-01 00:00:00", "2025-02-28 23:59:59", "2025-03-01 00:00:00", "2025-06-15",
+                           "2025-12-01 00:00:00", "2025-12-31 23:59:59", "2026-01-01 00:00:00", "2026-12-31 23:59:59"};
+    int32_t nreq = 10;
+    for (const char* date : dates) {
+        for (int32_t cliente : {1001, 1002}) {
+            ++nreq;
+            exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Cod_Cliente, Cod_Contrato, D_Req, N_Req2, Id_Req_Anual) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {nreq, cliente - 1000, cliente, (cliente - 1000) * 11, std::string(date), nreq, int32_t{1}});
+            line(nreq, 1, "C01", nreq % 2 ? "1" : "2", 20 + nreq);
+            line(nreq, 2, "E03", "1", 20);
+        }
+    }
+    // The rows as the year and month of each date select them.
+    auto reference = [&](const std::string& ano, const std::string& mes, const std::string& cliente,
+                         const std::string& order) {
+        std::string sql = oq::report::kGuideLinesSql;
+        std::vector<Variant> params;
+        sql += " WHERE CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ?";
+        params.emplace_back(vb::CLng(Variant(ano)));
+        if (mes != "0") {
+            sql += " AND CAST(strftime('%m', Tbl_Cab.D_Req) AS INTEGER) = ?";
+            params.emplace_back(vb::CLng(Variant(mes)));
+        }
+        if (cliente != "0") {
+            sql += " AND Tbl_Cliente.Cod_Cliente = ?";
+            params.emplace_back(vb::CLng(Variant(cliente)));
+        }
+        return db().Query(sql + " ORDER BY " + *oq::report::OrderBy(order), params);
+    };
+    auto rows = [](const Ref<ado::Recordset>& rs) {
+        std::vector<std::string> out;
+        if (!rs || rs->FieldCount() != 17) return out;  // none, or the placeholder of no lines
+        for (; !rs->Eof(); rs->MoveNext()) {
+            std::string row;
+            for (int i = 0; i < 17; ++i) {
+                const Variant v = rs->Value(i);
+                row += (v.isNull() ? std::string("<null>") : vb::CStr(v)) + "|";
+            }
+            out.push_back(row);
+        }
+        return out;
+    };
+    size_t seen = 0;
+    for (const char* ano : {"2023", "2024", "2025", "2026"})
+        for (const char* mes : {"0", "1", "2", "3", "6", "12"})
+            for (const char* cliente : {"0", "1001"})
+                for (const char* order : {"", "Velocidade, Peso desc", "Data desc"}) {
+                    Variant erro(int16_t{0});
+                    const std::vector<std::string> got = rows(lines(ano, mes, cliente, order, erro));
+                    const std::vector<std::string> want = rows(reference(ano, mes, cliente, order));
+                    EXPECT_EQ(got, want) << ano << "/" << mes << "/" << cliente << " order '" << order << "'";
+                    seen += want.size();
+                }
+    EXPECT_GT(seen, 200u) << "the table selects lines";
+}
+
+// A database made before the index had it gets it when the library opens it.
+TEST_F(RecordsTest, TheLibraryAddsTheIndexOfGuideDatesToAnOlderDatabase) {
+    exec("DROP INDEX IF EXISTS Idx_Tbl_Cab_D_Req");
+    const std::string count = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'Idx_Tbl_Cab_D_Req'";
+    ASSERT_EQ(vb::CLng(scalar(count)), 0);
+    auto guia = com::MakeRef<cls_Guia>();
+    EXPECT_EQ(vb::CLng(scalar(count)), 1);
 }

@@ -1,11 +1,18 @@
 // The summary report window on a database of two years, several months and
 // two customers, with the clock fixed at 15 March 2026.
+#include <sqlite3.h>
+
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
+
 #include "../admin_fixture.h"
+#include "ado/ado_internal.h"
 #include "com/hooks.h"
 #include "report/frmDataGrid.h"
 #include "report/report_data.h"
@@ -246,4 +253,71 @@ TEST_F(ReportTest, NoGuidesAtAll) {
                                                       ui->CmdExportar, ui->cmdFilter, ui->cmdSort})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(ui->cmdClose->isEnabled());
+}
+
+namespace {
+
+// The pointer each statement of the database ran under: the statements of
+// the test's own connection's physical handle, which the window's queries
+// share.
+class PointerPerStatement {
+public:
+    explicit PointerPerStatement(ado::Connection& c) : db_(c.handle()->db()) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &PointerPerStatement::Seen, this);
+    }
+    ~PointerPerStatement() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    // "busy" or "arrow" per statement, with the statement's start.
+    QStringList seen;
+
+private:
+    static int Seen(unsigned, void* self, void* stmt, void*) {
+        const QCursor* c = QApplication::overrideCursor();
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).simplified().left(48);
+        static_cast<PointerPerStatement*>(self)->seen
+            << ((c && c->shape() == Qt::WaitCursor) ? QStringLiteral("busy: ") : QStringLiteral("arrow: ")) + sql;
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+}  // namespace
+
+// Every query of the window runs under the hourglass, whatever starts it,
+// and the arrow is back when it is done.
+TEST_F(ReportTest, EveryQueryShowsTheHourglass) {
+    seed();
+    frmDataGrid* f = open();
+    ASSERT_TRUE(f);
+    auto* ui = f->ui();
+    struct Action {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"month", [&] { ui->cmbMes->setCurrentIndex(0); }},
+        {"customer", [&] { ui->cmbCliente->setCurrentIndex(0); }},
+        {"another line", [&] { ui->DataGrid1->setCurrentIndex(f->ReportModel()->index(1, report::kDoro)); }},
+        {"refresh", [&] { ui->cmdRefresh->click(); }},
+        {"sort",
+         [&] {
+             script_->inputs.push_back(QStringLiteral("Peso DESC"));
+             ui->cmdSort->click();
+         }},
+        {"year", [&] { ui->cmbAno->setCurrentIndex(1); }},
+    };
+    for (const Action& a : actions) {
+        PointerPerStatement pointer(*conn());
+        a.run();
+        EXPECT_FALSE(pointer.seen.isEmpty()) << a.name << ": the action queries";
+        for (const QString& s : pointer.seen) EXPECT_TRUE(s.startsWith(QStringLiteral("busy"))) << a.name << ": " << s.toStdString();
+        EXPECT_FALSE(QApplication::overrideCursor()) << a.name << ": the arrow is back";
+    }
+    // Opening the window queries under the hourglass too.
+    f->Unload();
+    ProcessEvents();
+    PointerPerStatement pointer(*conn());
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(pointer.seen.isEmpty());
+    for (const QString& s : pointer.seen) EXPECT_TRUE(s.startsWith(QStringLiteral("busy"))) << "open: " << s.toStdString();
+    EXPECT_FALSE(QApplication::overrideCursor());
 }

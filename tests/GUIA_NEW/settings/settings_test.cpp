@@ -9,6 +9,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 
 #include "../admin_fixture.h"
 #include "settings/frmConfiguracao.h"
@@ -37,6 +40,7 @@ TEST(PrintSettingsRules, ValidationBoundaries) {
     const QString copies = QStringLiteral("O Nº de Guias não pode ser inferior a 1.");
     const QString columns = QStringLiteral("Nº de colunas não pode ser superior a 32.");
     const QString level = QStringLiteral("Error level deve estar entre 1 e 8.");
+    const QString many = QStringLiteral("O Nº de Guias não pode ser superior a 32767.");
     struct Case {
         const char* vias;
         const char* colunas;
@@ -47,6 +51,10 @@ TEST(PrintSettingsRules, ValidationBoundaries) {
         {"1", "32", "1", {}},        {"1", "0", "8", {}},          {"5", "", "3", {}},
         {"0", "24", "5", copies},    {"", "24", "5", copies},      {"x", "24", "5", copies},
         {"1", "33", "5", columns},   {"1", "999999999999", "5", columns},
+        // Numbers of 19 digits and more are read as what they are: too big.
+        {"9999999999999999999", "24", "5", many},  {"99999999999999999999", "24", "5", many},
+        {"1", "99999999999999999999", "5", columns}, {"1", "24", "99999999999999999999", level},
+        {"1", "18446744073709551617", "5", columns},
         {"1", "24", "0", level},     {"1", "24", "9", level},      {"1", "24", "", level},
         // The first broken rule decides.
         {"0", "40", "0", copies},    {"2", "40", "0", columns},
@@ -218,6 +226,87 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
     EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << "the dialog stays open";
     EXPECT_EQ(stored("GuiaNVias"), before);
+}
+
+// What reaches a box typed or pasted (Ctrl+V), and what OK then does: a
+// value outside its range is refused with its message and nothing is
+// stored; a paste holding anything but digits leaves the box as it was.
+TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
+    enum How { Typed, Pasted };
+    const char* const copies = "O Nº de Guias não pode ser inferior a 1.";
+    const char* const many = "O Nº de Guias não pode ser superior a 32767.";
+    const char* const columns = "Nº de colunas não pode ser superior a 32.";
+    const char* const level = "Error level deve estar entre 1 e 8.";
+    const char* const rows = "Nº de linhas deve estar entre 0 e 90.";
+    const char* const top = "A margem de topo deve estar entre 0 e 210 mm.";
+    const char* const left = "A margem esquerda deve estar entre 0 e 297 mm.";
+    struct Case {
+        const char* box;
+        How how;
+        const char* input;
+        const char* shown;    // the box's text afterwards
+        const char* message;  // OK's message; nullptr: stored
+        const char* column;
+        const char* stored;   // the column afterwards (when stored)
+    };
+    const Case cases[] = {
+        {"TxtNcol", Typed, "99999999999999999999", "99999999999999999999", columns, "Cod2DNColunas", nullptr},
+        {"TxtNcol", Pasted, "99999999999999999999", "99999999999999999999", columns, "Cod2DNColunas", nullptr},
+        {"TxtNcol", Pasted, "12abc", "", nullptr, "Cod2DNColunas", "0"},
+        {"TxtNcol", Pasted, "32", "32", nullptr, "Cod2DNColunas", "32"},
+        {"txtNvias", Typed, "9999999999999999999", "9999999999999999999", many, "GuiaNVias", nullptr},
+        {"txtNvias", Pasted, "-3", "", copies, "GuiaNVias", nullptr},
+        {"txtNvias", Pasted, "3", "3", nullptr, "GuiaNVias", "3"},
+        {"TxtErrorLevel", Typed, "99999999999999999999", "99999999999999999999", level, "Cod2DErroLevel", nullptr},
+        {"TxtErrorLevel", Pasted, "+5", "", level, "Cod2DErroLevel", nullptr},
+        {"TxtErrorLevel", Pasted, "8", "8", nullptr, "Cod2DErroLevel", "8"},
+        {"TxtNrow", Typed, "91", "91", rows, "Cod2DNLinhas", nullptr},
+        {"TxtNrow", Pasted, "1e3", "", nullptr, "Cod2DNLinhas", "0"},
+        {"TxtNrow", Pasted, "90", "90", nullptr, "Cod2DNLinhas", "90"},
+        {"TxtMargTopGuia", Typed, "99999999999", "99999999999", top, "GuiaMargensTopo", nullptr},
+        {"TxtMargTopGuia", Pasted, "211", "211", top, "GuiaMargensTopo", nullptr},
+        {"TxtMargTopGuia", Pasted, "210", "210", nullptr, "GuiaMargensTopo", "11907"},
+        {"TxtMargLefGuia", Pasted, "-5", "", nullptr, "GuiaMargensEsquerda", "0"},
+        {"TxtMargLefGuia", Pasted, "5.5", "", nullptr, "GuiaMargensEsquerda", "0"},
+        {"TxtMargLefGuia", Typed, "298", "298", left, "GuiaMargensEsquerda", nullptr},
+        {"TxtMargLefGuia", Typed, "297", "297", nullptr, "GuiaMargensEsquerda", "16840"},
+        // From here on the left margin stored above (297 mm, shown again as
+        // 297,0018) is saved again with the other boxes.
+        {"txtCodTerceiro", Pasted, "12ab", "", nullptr, "CodTerceiro", ""},
+        {"txtCodTerceiro", Pasted, "123456789", "12345678", nullptr, "CodTerceiro", "12345678"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.box) + (c.how == Typed ? " typed " : " pasted ") + c.input;
+        script_->messages.clear();
+        frmConfiguracao* f = open();
+        auto* box = f->findChild<QLineEdit*>(QString::fromUtf8(c.box));
+        ASSERT_TRUE(box) << label;
+        box->clear();
+        box->setFocus();
+        if (c.how == Typed) {
+            TypeText(box, QString::fromUtf8(c.input));
+        } else {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.input));
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+            QApplication::sendEvent(box, &paste);
+        }
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << label;
+        const std::string before = stored(c.column);
+        f->ui()->cmdCom_0->click();
+        if (c.message) {
+            ASSERT_EQ(script_->messages.size(), 1) << label;
+            EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(c.message)) << label;
+            EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização")) << label;
+            EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_EQ(stored(c.column), before) << label;
+            f->ui()->cmdCom_1->click();
+        } else {
+            EXPECT_TRUE(script_->messages.isEmpty()) << label << ": " << script_->messages.value(0).text.toStdString();
+            EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_EQ(stored(c.column), c.stored) << label;
+        }
+        ProcessEvents();
+    }
 }
 
 TEST_F(SettingsDialogTest, EscCancelsAndEnterConfirms) {
