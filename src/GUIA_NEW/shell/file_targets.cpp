@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <regex>
+#include <vector>
 
 #include "ado/ado.h"
 #include "com/object.h"
