@@ -1,15 +1,10 @@
 #include "maintenance/database_maintenance.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "ado/ado.h"
@@ -17,8 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/wait_cursor.h"
-
-namespace fs = std::filesystem;
+#include "vb/textfile.h"
 
 namespace maintenance {
 
@@ -85,11 +79,6 @@ bool JanelasFechadas() {
     return false;
 }
 
-std::string LiveDatabase() {
-    const std::string source = ado::ConnectionStringValue(Module1::gConnString, "Data Source");
-    return source.empty() ? Module1::PathInDirBD(Module1::kDbFileName) : source;
-}
-
 // ---------------------------------------------------------------- compaction
 
 void SetCompactionFaultAfter(int steps) { faultSteps() = steps; }
@@ -146,67 +135,48 @@ void CompactaBaseDados() {
 
 // ---------------------------------------------------------------- backup
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) {
-        const bool same = fs::equivalent(a, b, ec);
-        if (!ec) return same;
-    }
-    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
-}
-
 bool Backup(const std::string& source, const std::string& target, SystemError* error) {
-    auto fail = [&](int32_t number, std::string description) {
-        if (error) *error = {number, std::move(description)};
+    std::string message;
+    // The run time's file error for the user; the engine's own text to the log.
+    auto fail = [&](int32_t number) {
+        if (!message.empty()) Module1::WriteLog("Cópia de segurança: " + message);
+        if (error) *error = {number, com::ErrorText(number)};
         return false;
     };
-    std::string message;
-    Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
-    if (!src) return fail(ENOENT, message);
-
-    // A temporary file beside the target (owner-only), renamed into place.
-    const fs::path dest = fs::absolute(fs::path(target));
-    std::string temp = (dest.parent_path() / ("." + dest.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(errno, std::strerror(errno));
-    ::close(fd);
-    auto discard = [&] {
-        std::error_code ec;
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp + suffix, ec);
+    auto engineError = [](sqlite3* db, int rc) -> int32_t {
+        if (rc == SQLITE_FULL) return 61;
+        const int e = sqlite3_system_errno(db);
+        return e ? vb::FileErrorNumber(e) : 57;
     };
-    {
-        Db out = OpenFile(temp, SQLITE_OPEN_READWRITE, &message);
-        if (!out) {
-            discard();
-            return fail(EIO, message);
+    Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
+    if (!src) return fail(53);
+    try {
+        // A temporary file beside the target, renamed into place when whole.
+        shell::ReplacingFile file(target, "copia", false);
+        {
+            Db out = OpenFile(file.path(), SQLITE_OPEN_READWRITE, &message);
+            if (!out) return fail(57);
+            sqlite3_backup* backup = sqlite3_backup_init(out.get(), "main", src.get(), "main");
+            if (!backup) {
+                message = sqlite3_errmsg(out.get());
+                return fail(engineError(out.get(), SQLITE_ERROR));
+            }
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) {
+                message = sqlite3_errstr(rc);
+                return fail(engineError(out.get(), rc));
+            }
         }
-        sqlite3_backup* backup = sqlite3_backup_init(out.get(), "main", src.get(), "main");
-        if (!backup) {
-            message = sqlite3_errmsg(out.get());
-            out.reset();
-            discard();
-            return fail(EIO, message);
-        }
-        int rc;
-        do {
-            rc = sqlite3_backup_step(backup, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            message = sqlite3_errstr(rc);
-            out.reset();
-            discard();
-            return fail(rc == SQLITE_FULL ? ENOSPC : EIO, message);
-        }
+        file.Commit(true);
+        return true;
+    } catch (const com::Error& e) {
+        return fail(e.number());
     }
-    ::chmod(temp.c_str(), S_IRUSR | S_IWUSR);
-    if (::rename(temp.c_str(), dest.c_str()) != 0) {
-        const int e = errno;
-        discard();
-        return fail(e, std::strerror(e));
-    }
-    return true;
 }
 
 void DoBackupBD() {
@@ -219,9 +189,8 @@ void DoBackupBD() {
     bool copied = false, sameFile = false;
     {
         shell::WaitCursor wait;
-        const std::string live = LiveDatabase();
-        sameFile = SameFile(target, live) || SameFile(target, Module1::PathInDirBD(Module1::kDbFileName));
-        if (!sameFile) copied = Backup(live, target, &error);
+        sameFile = shell::ApplicationFile(target);
+        if (!sameFile) copied = Backup(LiveDatabase(), target, &error);
     }
     if (sameFile) {
         dialogs::MsgBox(QString::fromUtf8(kBackupSameFileText), dialogs::vbCritical | dialogs::vbOKOnly);

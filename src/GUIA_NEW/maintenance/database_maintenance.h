@@ -6,15 +6,19 @@
 // file and nothing is deleted or renamed, so a failure leaves the database
 // exactly as it was. The backup copies a consistent snapshot through the
 // engine's online backup into a temporary file beside the target, readable
-// by its owner only, which is then renamed into place; the live database
-// itself (by file identity: links and relative paths included) is refused
-// as a target.
+// by its owner only, which is then renamed into place (the temporaries of
+// backups that died part-way are removed at the next backup); the program's
+// own files (the live database by file identity: links and relative paths
+// included; its -wal, -shm and -journal files; the settings file) are
+// refused as targets.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 #include <string>
+
+#include "shell/file_targets.h"
 
 namespace maintenance {
 
@@ -23,7 +27,7 @@ namespace maintenance {
 bool JanelasFechadas();
 
 // The live database: the file the connection string names.
-std::string LiveDatabase();
+using shell::LiveDatabase;
 
 // ---------------------------------------------------------------- compaction
 
@@ -52,13 +56,13 @@ struct SystemError {
 };
 
 // Copies a snapshot of `source` to `target` (replacing a file there); false
-// with the system's error when it fails, leaving any earlier target as it was.
+// with the run time's file error (number and Portuguese description; the
+// engine's own text goes to the log) when it fails, leaving any earlier
+// target as it was.
 bool Backup(const std::string& source, const std::string& target, SystemError* error);
 
-// True when both paths name the same file: the same file identity when both
-// exist (symbolic links and relative paths resolved), else the same
-// normalised absolute path.
-bool SameFile(const std::string& a, const std::string& b);
+// True when both paths name the same file (links and relative paths resolved).
+using shell::SameFile;
 
 inline constexpr const char* kCompactAbortedText = "Processo de compactação abortado !";
 inline constexpr const char* kCompactDoneText = "Processo de compactação da base de dados concluido!";

@@ -37,6 +37,9 @@ void Run(const com::Ref<ado::Recordset>& rs, const char* prefix, const char* don
                 dialogs::MsgBox(QStringLiteral("O Directório escolhido para a exportação, não existe."),
                                 dialogs::vbInformation | dialogs::vbOKOnly);
                 break;
+            case Outcome::Refused:
+                dialogs::MsgBox(QString::fromUtf8(kRefusedText), dialogs::vbCritical | dialogs::vbOKOnly);
+                break;
             case Outcome::Failed:
                 dialogs::MsgBox(QStringLiteral("Erro:%1 %2").arg(outcome.number).arg(outcome.description));
                 break;

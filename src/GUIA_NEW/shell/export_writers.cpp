@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "shell/Module1.h"
+#include "shell/file_targets.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 #include "vb/strings.h"
@@ -50,18 +51,22 @@ std::string Text(const com::Variant& v, const char* null) { return v.isNull() ? 
 bool Is(const std::string& name, const char* field) { return com::LowerAscii(name) == com::LowerAscii(field); }
 
 Outcome Failure(const com::Error& e) {
-    // 76: the folder is missing; 75 / 52: the name is no file name.
+    // 76: the folder is missing; 52: the name is no file name.
     if (e.number() == 76 || e.number() == 52) return {Outcome::MissingFolder, e.number(), {}};
     return {Outcome::Failed, e.number(), QString::fromStdString(e.description())};
 }
 
-// Writes the header and one line per row; the file is closed on every path.
+// Writes the header and one line per row into a temporary file beside the
+// target, which takes the target's name only when every row is written: a
+// failure leaves an earlier file of that name as it was. The program's own
+// files (the live database under any name, the settings file) are refused.
 Outcome Write(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& header,
               const std::function<std::string()>& line) {
+    if (shell::ApplicationFile(path)) return {Outcome::Refused, 0, {}};
     KeepPosition keep(rs);
-    vb::TextFileWriter file;
     try {
-        file.Open(path, vb::TextFileWriter::Mode::Output);
+        shell::ReplacingFile target(path, "exportacao", true);
+        vb::TextFileWriter file(target.path(), vb::TextFileWriter::Mode::Output);
         rs->MoveFirst();
         file.Print(header);
         while (!rs->Eof()) {
@@ -69,12 +74,11 @@ Outcome Write(const com::Ref<ado::Recordset>& rs, const std::string& path, const
             rs->MoveNext();
         }
         file.Close();
+        target.Commit();
         return {};
     } catch (const com::Error& e) {
-        if (file.IsOpen()) file.Close();
         return Failure(e);
     } catch (const std::exception& e) {
-        if (file.IsOpen()) file.Close();
         return {Outcome::Failed, 0, QString::fromUtf8(e.what())};
     }
 }

@@ -2,7 +2,10 @@
 // summary-report file, each written from a recordset in its current state
 // (filter and sort applied, every row from the first) with the chosen
 // separator, in Windows-1252 with CR LF line ends. The recordset's current
-// row is put back and the file closed however the writing ends.
+// row is put back and the file closed however the writing ends. The file is
+// written whole or not at all (through a temporary file renamed into place),
+// and never over the program's own files (the live database under any name,
+// its companion files, the settings file).
 #pragma once
 
 #include <QDateTime>
@@ -27,11 +30,18 @@ QString ProposedName(const QString& folder, const char* prefix, int dayOfYear, i
 // The same for the moment the clock gives now, in the user's documents folder.
 QString ProposedName(const char* prefix);
 
+// Done: the file is in place, every row written. MissingFolder: the folder
+// is missing or the name is no file name. Refused: the name is one of the
+// program's own files. Failed: any other error (its number and description).
 struct Outcome {
-    enum Kind { Done, MissingFolder, Failed } kind = Done;
+    enum Kind { Done, MissingFolder, Refused, Failed } kind = Done;
     int32_t number = 0;
     QString description;
 };
+
+// The message when the chosen file is one of the program's own.
+inline constexpr const char* kRefusedText =
+    "O ficheiro de exportação não pode ser um ficheiro da aplicação (base de dados ou configuração).";
 
 // The guide-list file: every field but N_Req, headed by its name.
 Outcome WriteGuideList(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& sep);

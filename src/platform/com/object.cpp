@@ -16,7 +16,13 @@ std::string ErrorText(int32_t number) {
         case err::OutOfMemory: return "Memória insuficiente";
         case err::SubscriptOutOfRange: return "Índice fora do intervalo";
         case err::TypeMismatch: return "Tipos incompatíveis";
+        case 52: return "Nome ou número de ficheiro incorrecto";
         case err::FileNotFound: return "Ficheiro não encontrado";
+        case 57: return "Erro de entrada/saída do dispositivo";
+        case 61: return "Disco cheio";
+        case 70: return "Permissão negada";
+        case 75: return "Erro de acesso ao caminho/ficheiro";
+        case 76: return "Caminho não encontrado";
         case err::ObjectNotSet: return "Variável de objecto ou variável de bloco With não definida";
         case err::InvalidUseOfNull: return "Utilização inválida de Null";
         case err::CantCreateObject: return "O componente ActiveX não pode criar o objecto";

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <cerrno>
 
 #include "com/object.h"
 #include "vb/strings.h"
@@ -65,24 +65,38 @@ std::string FromCp1252(std::string_view bytes) {
     return out;
 }
 
+int32_t FileErrorNumber(int errnum) {
+    switch (errnum) {
+        case ENOENT:
+        case ENOTDIR: return 76;  // path not found
+        case EACCES:
+        case EPERM:
+        case EROFS: return 70;  // permission denied
+        case ENOSPC:
+        case EDQUOT: return 61;  // disk full
+        case EIO: return 57;     // device I/O error
+        case ENAMETOOLONG:
+        case EINVAL: return 52;  // bad file name
+        default: return 75;      // path/file access error
+    }
+}
+
 TextFileWriter::~TextFileWriter() {
     if (file_) std::fclose(file_);
 }
 
 void TextFileWriter::Open(const std::string& path, Mode mode) {
     Close();
+    if (path.empty()) com::Raise(52);
     file_ = std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb");
-    if (!file_) {
-        std::error_code ec;
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) com::Raise(76);
-        com::Raise(75);
-    }
+    if (!file_) com::Raise(FileErrorNumber(errno));
 }
 
 void TextFileWriter::Put(const std::string& bytes) {
     if (!file_) com::Raise(52);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) com::Raise(57);
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        com::Raise(errno ? FileErrorNumber(errno) : 57);
 }
 
 void TextFileWriter::Print(std::string_view line) { Put(ToCp1252(line) + "\r\n"); }
@@ -91,9 +105,10 @@ void TextFileWriter::Write(std::string_view text) { Put(ToCp1252(text)); }
 
 void TextFileWriter::Close() {
     if (!file_) return;
+    errno = 0;
     const int rc = std::fclose(file_);
     file_ = nullptr;
-    if (rc != 0) com::Raise(57);
+    if (rc != 0) com::Raise(errno ? FileErrorNumber(errno) : 57);
 }
 
 }  // namespace vb

@@ -22,9 +22,15 @@ std::string FromCp1252(std::string_view bytes);
 // or its size cannot be read. Never raises.
 int64_t FileSize(const std::string& path);
 
+// The run time's file error number for a system error (errno): 76 path not
+// found, 70 permission denied (a read-only folder or disk too), 61 disk full,
+// 57 device input/output error, 52 bad file name, else 75 path/file access
+// error. Each has its Portuguese description (com::ErrorText).
+int32_t FileErrorNumber(int errnum);
+
 // A text file written line by line in Windows-1252, as Open ... For Output /
-// For Append, Print # and Close. Errors raise 75 (path/file access error)
-// or 76 (path not found) when opening, 52 when the file is not open.
+// For Append, Print # and Close. A failure raises the file error of the
+// system's error (FileErrorNumber); an empty name or a file not open raises 52.
 class TextFileWriter {
 public:
     enum class Mode { Output, Append };

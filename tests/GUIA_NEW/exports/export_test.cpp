@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "../admin_fixture.h"
@@ -153,6 +155,21 @@ TEST(ExportWriters, FailuresCloseTheFileAndKeepTheCurrentRow) {
     EXPECT_EQ(rs->AbsolutePosition(), 2);
 }
 
+TEST(ExportWriters, AFailurePartWayLeavesTheEarlierFileAsItWas) {
+    Scratch s;
+    const std::string path = s.file("relatorio.txt");
+    testsupport::WriteFile(path, "a good export");
+    int lines = 0;
+    const auto failing = [&](int32_t, int32_t, const std::string&) -> std::string {
+        if (++lines == 2) com::Raise(57);
+        return "";
+    };
+    EXPECT_EQ(exports::WriteReport(ReportLines(s), path, "\t", failing).kind, exports::Outcome::Failed);
+    EXPECT_EQ(Read(path), "a good export");
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+}
+
 TEST(ExportWriters, TheProposedNameIsInAFolderThatExists) {
     // A home without a Documents folder: the name proposed as it stands must
     // be one the export can create.
@@ -281,6 +298,54 @@ TEST_F(ExportCommandTest, MissingFolderIsTold) {
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Directório escolhido para a exportação, não existe."));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+}
+
+TEST_F(ExportCommandTest, FailuresSayWhatHappened) {
+    // A folder that refuses new files: a read-only folder, or for root (whom
+    // permissions do not refuse) the kernel's own folder of devices.
+    testsupport::TempDir locked;
+    fs::permissions(locked.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string refused = ::geteuid() == 0 ? "/sys/CorR0451437.txt" : locked.file("CorR0451437.txt");
+    fs::create_symlink("/dev/full", dir_.file("cheio.txt"));  // a disk with no room left
+    const QString missing = QStringLiteral("O Directório escolhido para a exportação, não existe.");
+    const struct {
+        std::string path;
+        QString text;
+        dialogs::Icon icon;
+    } cases[] = {
+        {dir_.file("cheio.txt"), QStringLiteral("Erro:61 Disco cheio"), dialogs::Icon::None},
+        {refused, QStringLiteral("Erro:70 Permissão negada"), dialogs::Icon::None},
+        {"", missing, dialogs::Icon::Information},
+        {dir_.file("nowhere/lista.txt"), missing, dialogs::Icon::Information},
+        {dbPath(), QString::fromUtf8(exports::kRefusedText), dialogs::Icon::Critical},
+    };
+    com::Ref<ado::Recordset> rs = GuideList(scratch_);
+    for (const auto& c : cases) {
+        script_->messages.clear();
+        whenDialogShows([&](frmExport* d) {
+            d->SetFileName(QString::fromStdString(c.path));
+            d->ui()->Command1->click();
+        });
+        exports::ExportaLista(rs);
+        ASSERT_EQ(script_->messages.size(), 1) << c.path;
+        EXPECT_EQ(script_->messages[0].text, c.text) << c.path;
+        EXPECT_EQ(script_->messages[0].icon, c.icon) << c.path;
+    }
+    fs::permissions(locked.path(), fs::perms::owner_all);
+    EXPECT_EQ(vb::CStr(conn()->Query("PRAGMA integrity_check")->Value(0)), "ok");
+}
+
+TEST_F(ExportCommandTest, TheNameBoxShowsAWholePath) {
+    const QString typical = QStringLiteral("/home/utilizador/Documentos/Exportações/CorR0451437.txt");
+    int shown = 0, needed = 0;
+    whenDialogShows([&](frmExport* d) {
+        d->SetFileName(typical);
+        shown = d->ui()->Text2->contentsRect().width();
+        needed = d->ui()->Text2->fontMetrics().horizontalAdvance(typical) + 8;  // the box's own margins
+        PressKey(d->ui()->Text2, Qt::Key_Escape);
+    });
+    exports::ExportaLista(GuideList(scratch_));
+    EXPECT_GE(shown, needed);
 }
 
 TEST_F(ExportCommandTest, ReportExportCarriesTheServicesOfEachLine) {

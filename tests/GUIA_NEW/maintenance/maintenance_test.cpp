@@ -1,5 +1,8 @@
 // Compaction and backup of the live database, from the main window's menu.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -8,10 +11,12 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "../admin_fixture.h"
 #include "maintenance/database_maintenance.h"
 #include "shell/MDICorre.h"
+#include "shell/export_writers.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"
 #include "vb/convert.h"
@@ -188,11 +193,93 @@ TEST_F(MaintenanceTest, BackupRefusesTheLiveDatabaseByIdentity) {
     EXPECT_EQ(fs::file_size(dbPath()), sizeBefore);
 }
 
+TEST_F(MaintenanceTest, BackupAndExportsRefuseTheProgramsOwnFilesUnderAnyName) {
+    manyGuides(3);
+    const std::string live = dbPath();
+    const std::string ini = dir_.file("Orvane_Quillar.Ini");
+    fs::create_symlink(live, dir_.file("atalho.mdb"));
+    fs::create_hard_link(live, dir_.file("outro-nome.mdb"));
+    fs::create_symlink(live + "-journal", dir_.file("atalho-journal"));  // to a file not there now
+    // The open connection keeps its write-ahead log and index beside the database.
+    ASSERT_TRUE(fs::exists(live + "-wal"));
+    ASSERT_TRUE(fs::exists(live + "-shm"));
+    const auto before = Snapshot(conn());
+    const std::string iniText = testsupport::ReadFile(ini);
+    const std::string targets[] = {live,
+                                   dir_.file("atalho.mdb"),
+                                   dir_.file("outro-nome.mdb"),
+                                   fs::relative(live, fs::current_path()).string(),
+                                   ini,
+                                   live + "-wal",
+                                   live + "-shm",
+                                   live + "-journal",
+                                   dir_.file("atalho-journal")};
+    const auto noServices = [](int32_t, int32_t, const std::string&) { return std::string(); };
+    for (const std::string& target : targets) {
+        script_->messages.clear();
+        script_->files.push_back(QString::fromStdString(target));
+        trigger("mnuSeguranças");
+        ASSERT_EQ(script_->messages.size(), 1) << target;
+        EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(maintenance::kBackupSameFileText)) << target;
+        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical) << target;
+        com::Ref<ado::Recordset> rs =
+            conn()->Query("SELECT Id_Cliente AS Req1, Cod_Cliente, Id_Cliente AS Req, 1 AS Doro, 1 AS N_linha, Nome "
+                          "FROM Tbl_Cliente");
+        EXPECT_EQ(exports::WriteGuideList(rs, target, "\t").kind, exports::Outcome::Refused) << target;
+        EXPECT_EQ(exports::WriteReport(rs, target, "\t", noServices).kind, exports::Outcome::Refused) << target;
+    }
+    EXPECT_EQ(Snapshot(conn()), before);
+    EXPECT_EQ(vb::CStr(conn()->Query("PRAGMA integrity_check")->Value(0)), "ok");
+    EXPECT_EQ(testsupport::ReadFile(ini), iniText);
+    EXPECT_FALSE(fs::exists(live + "-journal"));
+    EXPECT_TRUE(fs::is_symlink(dir_.file("atalho.mdb")));
+}
+
+TEST_F(MaintenanceTest, BackupRemovesTheTemporariesOfBackupsThatDiedOnly) {
+    testsupport::TempDir target;
+    const auto file = [&](const std::string& name) { return target.file(name); };
+    // A backup process that dies part-way, its temporary half written.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        shell::ReplacingFile dying(file("copia.mdb"), "copia", false);
+        testsupport::WriteFile(dying.path(), "meia c\xC3\xB3pia");
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    // Left by backups killed part-way (to this name and to another one).
+    for (const char* name : {".copia.mdb.copia-a1B2c3", ".copia.mdb.copia-a1B2c3-journal", ".antiga.mdb.copia-Z9y8X7"})
+        testsupport::WriteFile(file(name), "meia c\xC3\xB3pia");
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(target.path()))
+        temporaries += entry.path().filename().string().rfind(".copia.mdb.copia-", 0) == 0;
+    ASSERT_EQ(temporaries, 3) << "two made by hand and the dying process's";
+    // A backup running meanwhile holds its temporary locked.
+    testsupport::WriteFile(file(".outra.mdb.copia-Lock01"), "a copiar");
+    const int running = ::open(file(".outra.mdb.copia-Lock01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    // Files that are not the backup's.
+    const std::vector<std::string> others = {".copia.mdb.notas", ".copia.mdb.copia-123", "copia.mdb.copia-a1B2c3",
+                                             ".copia.mdb.exportacao-a1B2c3", ".copia.mdb.a1B2c3"};
+    for (const std::string& name : others) testsupport::WriteFile(file(name), "outro");
+
+    script_->files.push_back(QString::fromStdString(file("copia.mdb")));
+    trigger("mnuSeguranças");
+    ::close(running);
+    ASSERT_EQ(script_->messages.size(), 2) << script_->messages.value(0).text.toStdString();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(target.path())) left.insert(entry.path().filename().string());
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({"copia.mdb", ".outra.mdb.copia-Lock01"});
+    EXPECT_EQ(left, expected);
+}
+
 TEST_F(MaintenanceTest, BackupToAnUnwritablePlaceGivesTheSystemError) {
     testsupport::TempDir locked;
     std::string target;
     if (::geteuid() == 0) {
-        target = "/proc/quillaros-copia.mdb";  // no one writes here, root included
+        target = "/sys/quillaros-copia.mdb";  // no one writes here, root included
     } else {
         fs::permissions(locked.path(), fs::perms::owner_read | fs::perms::owner_exec);
         target = locked.file("copia.mdb");
@@ -203,6 +290,8 @@ TEST_F(MaintenanceTest, BackupToAnUnwritablePlaceGivesTheSystemError) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_TRUE(script_->messages[0].text.startsWith(
         QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: ")))
+        << script_->messages[0].text.toStdString();
+    EXPECT_TRUE(script_->messages[0].text.endsWith(QStringLiteral(": 70  Permissão negada")))
         << script_->messages[0].text.toStdString();
     EXPECT_FALSE(fs::exists(target));
 }

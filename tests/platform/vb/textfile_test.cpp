@@ -1,6 +1,10 @@
 // Windows-1252 texts and the text file writer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "test_support.h"
 #include "vb/textfile.h"
@@ -69,6 +73,43 @@ TEST(TextFile, Errors) {
     EXPECT_EQ(ErrorOf([&] { vb::TextFileWriter f(dir.file("no/such/x.txt"), vb::TextFileWriter::Mode::Output); }),
               76);
     EXPECT_EQ(ErrorOf([&] { vb::TextFileWriter f(dir.path().string(), vb::TextFileWriter::Mode::Output); }), 75);
+}
+
+TEST(TextFile, EachFailureHasItsNumberAndAPortugueseDescription) {
+    testsupport::TempDir dir;
+    // A folder that refuses new files: a read-only folder, or for root (whom
+    // permissions do not refuse) the kernel's own folder of devices.
+    testsupport::TempDir locked;
+    std::filesystem::permissions(locked.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string refused = ::geteuid() == 0 ? "/sys/quillaros.txt" : locked.file("x.txt");
+    const struct {
+        std::string path;
+        int32_t number;
+        const char* description;
+    } cases[] = {
+        {dir.file("no/such/x.txt"), 76, "Caminho não encontrado"},
+        {dir.path().string(), 75, "Erro de acesso ao caminho/ficheiro"},
+        {"", 52, "Nome ou número de ficheiro incorrecto"},
+        {dir.file(std::string(300, 'n')), 52, "Nome ou número de ficheiro incorrecto"},
+        {refused, 70, "Permissão negada"},
+        {"/dev/full", 61, "Disco cheio"},  // a disk with no room left
+    };
+    for (const auto& c : cases) {
+        const com::Error e = testsupport::Raised([&] {
+            vb::TextFileWriter f(c.path, vb::TextFileWriter::Mode::Output);
+            f.Print(std::string(100000, 'x'));
+            f.Close();
+        });
+        EXPECT_EQ(e.number(), c.number) << c.path;
+        EXPECT_EQ(e.description(), c.description) << c.path;
+    }
+    std::filesystem::permissions(locked.path(), std::filesystem::perms::owner_all);
+    // The system's errors the run time's numbers stand for.
+    const std::pair<int, int32_t> numbers[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},
+                                               {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61}, {EIO, 57},
+                                               {ENAMETOOLONG, 52}, {EISDIR, 75}, {EBUSY, 75}};
+    for (const auto& [errnum, number] : numbers) EXPECT_EQ(vb::FileErrorNumber(errnum), number) << errnum;
+    for (int32_t number : {53, 57}) EXPECT_NE(com::ErrorText(number), com::ErrorText(1)) << number;
 }
 
 }  // namespace
