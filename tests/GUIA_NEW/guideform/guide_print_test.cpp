@@ -28,6 +28,8 @@ protected:
     GuidePrintTest() {
         print::SetPdfFolder(dir_.file("pdf"));
         Module1::RegisterForms();
+        // The printer is settled first (its start-up notice is not this test's).
+        print::SetDefaultPrinter(print::kPdfPrinterName);
         // The library's message boxes reach the clerk as the program's own.
         Module1::InstallHostHooks();
     }
