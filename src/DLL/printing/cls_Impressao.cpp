@@ -1,6 +1,7 @@
 #include "printing/cls_Impressao.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "printing/cod2d.h"
 #include "printing/library_version.h"
@@ -493,12 +494,29 @@ int32_t cls_Impressao::Calcula_TotalidadePaginas(int32_t& varNReq) {
 namespace {
 
 // The guide that the driver prints: read, laid out, every page's symbol
-// data made and encoded, before any page starts.
+// data made and encoded, and the quantities summed, before any page starts.
 struct CheckedGuide {
     SavedGuide guide;
     SavedLayout layout;
     std::vector<std::string> data;
+    std::vector<int32_t> pageQuantity;  // per page: its lines' quantities (a line counts where it ends)
+    int32_t guideQuantity = 0;          // all lines' quantities, printed on the last page
 };
+
+// A line's quantity; Null or blank is none.
+int32_t Quantity(const SavedLine& l) {
+    const Variant& q = l.columns.at(kLinQuantidade);
+    return (q.isNull() || vb::Trim(vb::CStr(q)).empty()) ? 0 : vb::CLng(q);
+}
+
+// Adds to a 32-bit total, raising 6 ("Capacidade excedida") when the sum
+// does not fit, as the guide service's printer refuses its total.
+void AddQuantity(int32_t& total, int32_t q) {
+    const int64_t sum = static_cast<int64_t>(total) + q;
+    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
+        com::Raise(com::err::Overflow);
+    total = static_cast<int32_t>(sum);
+}
 
 CheckedGuide CheckGuide(const com::Ref<ado::Connection>& conn, int32_t nReq) {
     CheckedGuide c;
@@ -509,6 +527,12 @@ CheckedGuide CheckGuide(const com::Ref<ado::Connection>& conn, int32_t nReq) {
         com::Raise(com::err::InvalidCall, guide + " não tem cabeçalho: o seu cliente ou contrato não existe.");
     c.layout = LayOutSaved(c.guide);
     c.data = SavedPageData(c.guide, c.layout);
+    c.pageQuantity.assign(c.data.size(), 0);
+    for (size_t i = 0; i < c.guide.lines.size(); ++i) {
+        const int32_t q = Quantity(c.guide.lines[i]);
+        AddQuantity(c.pageQuantity.at(static_cast<size_t>(c.layout.plan.lines[i].endPage - 1)), q);
+        AddQuantity(c.guideQuantity, q);
+    }
     return c;
 }
 
@@ -579,15 +603,14 @@ void cls_Impressao::Imprime_Parte_Variavel(
                                    vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " +
                                        HeaderText(h, kHdrDesigPostal),
                                    HeaderText(h, kHdrObservacoes),
-                                   vb::CStr(h.at(kHdrJpp)),
-                                   vb::CStr(h.at(kHdrPagamento))};
+                                   HeaderText(h, kHdrJpp),
+                                   HeaderText(h, kHdrPagamento)};
                 ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
             [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
         };
 
         int32_t page = 0;
-        int32_t pageQuantity = 0, guideQuantity = 0;
         std::string nDoc = NGUIA;
         auto startPage = [&](PageOrder order) {
             ++page;
@@ -597,10 +620,10 @@ void cls_Impressao::Imprime_Parte_Variavel(
         // The page's quantity (on the last page the guide's, under its
         // "Total : "), its numbers and its symbol.
         auto endPage = [&] {
-            const std::string digits = std::to_string(page == total ? guideQuantity : pageQuantity);
+            const std::string digits = std::to_string(
+                page == total ? checked.guideQuantity : checked.pageQuantity.at(static_cast<size_t>(page - 1)));
             for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
                 PrintAt(p, PageOffsets(), 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
-            pageQuantity = 0;
             Imprime_NumPaginas(nDoc, impressora2, page, total);
             // The page's symbol, encoded before the job began.
             Trap("PrintCreatedPDF", [&] {
@@ -654,10 +677,6 @@ void cls_Impressao::Imprime_Parte_Variavel(
                 int32_t rowY = rowMm(at.rows[k].row);
                 PrintaSEParteDetail(impressora2, code, amount, rowY, valueList, one, n, codeList);
             }
-            const Variant& quantity = l.columns.at(kLinQuantidade);
-            const int32_t q = (quantity.isNull() || vb::Trim(vb::CStr(quantity)).empty()) ? 0 : vb::CLng(quantity);
-            pageQuantity += q;
-            guideQuantity += q;
             Str_CodBarrasServEsp.clear();
             Total_Se_CodBarras = 0;
         }

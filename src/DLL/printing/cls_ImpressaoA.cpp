@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "com/hooks.h"
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
 #include "printing/guide_layout.h"
@@ -162,11 +161,13 @@ cls_ImpressaoA::cls_ImpressaoA() {
 }
 
 void cls_ImpressaoA::Trap(const char* name, const std::function<void()>& work) {
-    TrapToLog(name, work, [this](const std::string& entry) {
-        if (jobFailure_.empty()) jobFailure_ = entry;
-        std::string text = entry;
-        WriteLog(text);
-    });
+    TrapToLog(name, work, [this](const std::string& entry) { NoteFailure(entry); });
+}
+
+void cls_ImpressaoA::NoteFailure(const std::string& entry) {
+    if (jobFailure_.empty()) jobFailure_ = EntryDescription(entry);
+    std::string text = entry;
+    WriteLog(text);
 }
 
 // ---------------------------------------------------------------- detail cells
@@ -581,11 +582,9 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
     topY_ = TopY;
     leftX_ = LeftX;
     jobFailure_.clear();
-    auto log = [this](const std::string& entry) {
-        if (jobFailure_.empty()) jobFailure_ = entry;
-        std::string text = entry;
-        WriteLog(text);
-    };
+    auto log = [this](const std::string& entry) { NoteFailure(entry); };
+    // A copy that met a failure would not come out whole: it is abandoned.
+    auto failed = [this] { return !jobFailure_.empty(); };
     RunCopy(impressora2, [&] {
         Printer& p = Use(impressora2);
         // Each copy is a job of its own, named after the guide (the PDF
@@ -621,6 +620,7 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
 
         run.StartPage(PageOrder::FrameFirst);
         for (const LineLayout& l : layout.lines) {
+            if (failed()) break;
             if (l.place.page != run.page()) {
                 if (l.moved) {
                     // The line does not fit the twelfth row: the page ends
@@ -636,9 +636,12 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
             }
             run.PrintLine(l);
         }
-        if (run.page() == total) run.PrintQuantityTotal(TopY, LeftX);
-        run.FinishPage();
-        p.EndDoc();
+        if (!failed()) {
+            if (run.page() == total) run.PrintQuantityTotal(TopY, LeftX);
+            run.FinishPage();
+        }
+        if (failed()) p.KillDoc();
+        else p.EndDoc();
     }, log, false);
 }
 
@@ -659,19 +662,12 @@ com::Variant cls_ImpressaoA::getImpressaoSetting(std::string& Key, Variant& vDef
 }
 
 void cls_ImpressaoA::WriteLog(std::string& sLogEntry) {
-    const char* title = kLibraryName;
-    std::string path;
+    // The log only: an error trap's entry is no message for the user, who
+    // is told once, by whoever asked for the print, what became of it. An
+    // entry that cannot be written is lost.
     try {
-        path = LogPath();
+        AppendLogLine(LogPath(), sLogEntry);
     } catch (...) {
-        path = kLibraryName + std::string(".log");
-    }
-    com::hooks::MsgBox("WriteLog - " + path, 0, title);
-    com::hooks::MsgBox("Entry - " + sLogEntry, 0, title);
-    try {
-        AppendLogLine(path, sLogEntry);
-    } catch (...) {
-        com::hooks::MsgBox("WriteLog - error", 0, title);
     }
 }
 

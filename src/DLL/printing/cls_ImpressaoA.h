@@ -91,8 +91,10 @@ public:
     static oq::printing::SymbolSettings SymbolSettingsOf(const com::Variant& arrParametros);
 
     // The first failure met while the last copy printed (any member's
-    // trapped error, or the error that ended the job), as its log entry;
-    // empty when the copy printed whole.
+    // trapped error, or the error that ended the job), as the error's
+    // description (its log entry also names the member); empty when the copy
+    // printed whole. A copy that met a failure is abandoned: none of it
+    // comes out.
     const std::string& JobFailure() const { return jobFailure_; }
 
 protected:
@@ -104,6 +106,8 @@ private:
     std::string DigitoDaDireita(std::string& sTexto, int32_t& nTamanho, int32_t& nPosicao);
     // Runs `work`; an error is logged as name + "-Erro:" + its description.
     void Trap(const char* name, const std::function<void()>& work);
+    // Logs a trapped error's entry; the first of a copy is its failure.
+    void NoteFailure(const std::string& entry);
     // The observations block: five lines of the text re-flowed to 130 characters.
     void PrintObservacoes(print::Printer& p, const std::string& text);
 

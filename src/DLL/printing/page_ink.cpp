@@ -106,7 +106,9 @@ void PrintHeaderValues(Printer& p, const Offsets& o, const HeaderValues& v, cons
     PrintAt(p, o, 7.5, 125.1, vb::Mid(v.morada, 1, 82));
     PrintAt(p, o, 7.5, 130.1, vb::Mid(v.morada, 83, 82) + " " + v.cPostal);
     style.observations(p, v.obs);
-    if (vb::CBool(Variant(v.jpp))) PrintAt(p, o, style.jppX, 26.2, "X");
+    // An empty credential or payment (a Null in the database) marks nothing.
+    if (!vb::Trim(v.jpp).empty() && vb::CBool(Variant(v.jpp))) PrintAt(p, o, style.jppX, 26.2, "X");
+    if (vb::Trim(v.pagamento).empty()) return;
     if (style.creditBox) {
         switch (vb::CInt(Variant(v.pagamento))) {
             case 0: PrintAt(p, o, 46, 26.2, "X"); break;  // credit
@@ -272,9 +274,9 @@ void PrintSymbolLines(Printer& p, const std::string& symbol, const SymbolSetting
 
 void RunCopy(const com::Ref<Printer>& printer, const std::function<void()>& body,
              const std::function<void(const std::string&)>& log, bool rethrow) {
-    auto endJob = [&] {
+    auto abandonJob = [&] {
         try {
-            if (printer) printer->EndDoc();
+            if (printer) printer->KillDoc();
         } catch (...) {
             // The job is gone either way.
         }
@@ -283,11 +285,11 @@ void RunCopy(const com::Ref<Printer>& printer, const std::function<void()>& body
         body();
     } catch (const com::Error& e) {
         if (e.number() != 0) log("Imprime_Parte_Variavel-Erro:" + e.description());
-        endJob();
+        abandonJob();
         if (rethrow) throw;
     } catch (const std::exception& e) {
         log(std::string("Imprime_Parte_Variavel-Erro:") + e.what());
-        endJob();
+        abandonJob();
         if (rethrow) throw;
     }
 }

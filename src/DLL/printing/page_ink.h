@@ -65,6 +65,7 @@ void PrintPageNumbers(print::Printer& p, const Offsets& o, double x, const std::
                       bool lastPage, const BoxFn& box);
 
 // The guide header's values in the frame's fields, in Times New Roman 8.
+// An empty JPP credential or payment marks no box.
 struct HeaderValues {
     std::string codTerceiro, nCliente, nContrato, portePago, clienteExp, nFiscal, morada, cPostal, obs, jpp,
         pagamento;
@@ -231,9 +232,9 @@ void PrintSymbolLines(print::Printer& p, const std::string& symbol, const Symbol
 // ---------------------------------------------------------------- the print job
 
 // Runs one copy's print job: `body` prints it. An error ends the job (the
-// document is ended, so what was printed comes out) and is logged as
-// "Imprime_Parte_Variavel-Erro:" and its description; `rethrow` then hands
-// it on to the caller.
+// job is abandoned: a copy that cannot be printed whole prints nothing) and
+// is logged as "Imprime_Parte_Variavel-Erro:" and its description;
+// `rethrow` then hands it on to the caller.
 void RunCopy(const com::Ref<print::Printer>& printer, const std::function<void()>& body,
              const std::function<void(const std::string&)>& log, bool rethrow);
 

@@ -80,6 +80,12 @@ void TrapToLog(const char* name, const std::function<void()>& work,
     log(entry);
 }
 
+std::string EntryDescription(const std::string& entry) {
+    static const std::string kMark = "-Erro:";
+    const size_t at = entry.find(kMark);
+    return at == std::string::npos ? entry : entry.substr(at + kMark.size());
+}
+
 std::string SettingsPath() {
     return (fs::path(com::settings::DataFolder()) / (std::string(kSettingsApp) + ".ini")).string();
 }

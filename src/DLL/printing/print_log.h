@@ -45,6 +45,9 @@ void AppendLogLine(const std::string& logPath, const std::string& entry);
 // "<name>-Erro:<description>", handed to `log`. Nothing goes further.
 void TrapToLog(const char* name, const std::function<void()>& work,
                const std::function<void(const std::string&)>& log);
+// The error's description in such an entry: the text after "-Erro:" (the
+// whole entry when it has none).
+std::string EntryDescription(const std::string& entry);
 
 // The stored setting `key` of the section, or nullopt when it is absent.
 std::string SettingsPath();

@@ -1,5 +1,6 @@
 #include "validation/print_handoff.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "print/printers.h"
@@ -15,6 +16,38 @@ namespace validation {
 namespace {
 
 const char* const kNotPrinted = "A guia não foi impressa: ";
+const char* const kPartlyPrinted = "A guia foi impressa só em parte: ";
+
+// The copies whose counters run from `first` up to `end` (not included), as
+// the frame labels them: "o Original" (counter 0), "o Duplicado 2", "os
+// Duplicados 1 e 2", "os Duplicados 3 a 7", joined with " e ".
+std::string CopyNames(int32_t first, int32_t end) {
+    std::string names;
+    if (first == 0) {
+        names = "o Original";
+        ++first;
+    }
+    const int64_t duplicates = static_cast<int64_t>(end) - first;
+    if (duplicates <= 0) return names;
+    if (!names.empty()) names += " e ";
+    const std::string a = std::to_string(first);
+    if (duplicates == 1) return names + "o Duplicado " + a;
+    const std::string b = std::to_string(end - 1);
+    return names + "os Duplicados " + a + (duplicates == 2 ? " e " : " a ") + b;
+}
+
+// What became of a print that stopped at copy counter `stopped` of the
+// copies `first` to `end`: when copies printed before it, which ones did and
+// which did not; then why.
+std::string StoppedPrint(int32_t first, int32_t stopped, int32_t end, const std::string& why) {
+    if (stopped <= first) return kNotPrinted + why;
+    auto verb = [](int64_t copies, const char* one, const char* many) { return copies == 1 ? one : many; };
+    const int64_t printed = static_cast<int64_t>(stopped) - first;
+    const int64_t rest = static_cast<int64_t>(end) - stopped;
+    return kPartlyPrinted + std::string(verb(printed, "foi impresso ", "foram impressos ")) +
+           CopyNames(first, stopped) + "; " + verb(rest, "não foi impresso ", "não foram impressos ") +
+           CopyNames(stopped, end) + ": " + why;
+}
 
 // Every page's symbol data of one copy, each encoded with the print
 // parameters: raises, before any job starts, what would leave a page
@@ -51,6 +84,12 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
             }
         }
     };
+    // The copies' counters: the first copy's, and the one after the last.
+    const int32_t firstCopy = job.DuplOrig ? *job.DuplOrig : 0;
+    int32_t endCopy = firstCopy;
+    auto stopped = [&](const std::string& why) {
+        return StoppedPrint(firstCopy, job.DuplOrig ? *job.DuplOrig : firstCopy, endCopy, why);
+    };
     try {
         if (job.impr) *job.impr = com::Ref<com::Object>(printer);
 
@@ -67,6 +106,8 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
 
         const int16_t copies = vb::CInt(com::Variant(parameters->vGuiaNVias));
         if (copies >= 1) CheckSymbols(arrays);
+        if (copies >= 1) endCopy = static_cast<int32_t>(std::min<int64_t>(
+                             static_cast<int64_t>(firstCopy) + copies, std::numeric_limits<int32_t>::max()));
 
         printer->put_TrackDefault(false);
         Tracking tracking{*printer};
@@ -89,22 +130,23 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
                 *pic[15], *job.CirculoAceiteConferido, *job.pic_euro, topY, leftX, *job.pict_cobrado,
                 *job.pict_ec_aceitante, *job.pict_ponto, *job.pict_virgula, *job.pic_procComp, *job.DuplOrig,
                 dtRequisicao, nGuia);
-            // The copy's own failure is logged already; it ends the print.
-            if (!printing->JobFailure().empty())
-                return {com::err::InvalidCall, kNotPrinted + printing->JobFailure()};
+            // The copy's own failure is logged already; the copy printed
+            // nothing, and it ends the print.
+            if (!printing->JobFailure().empty()) return {com::err::InvalidCall, stopped(printing->JobFailure())};
             if (*job.DuplOrig == std::numeric_limits<int32_t>::max()) com::Raise(com::err::Overflow);
             ++*job.DuplOrig;
         }
         return {};
     } catch (const com::Error& e) {
-        // The copies printed stay printed; the user learns why the rest did not.
+        // The copies printed stay printed; the user learns which they are,
+        // and why the rest did not print.
         std::string entry = "Imprime_Guias-Erro:" + e.description();
         printing->WriteLog(entry);
-        return {e.number() != 0 ? e.number() : com::err::InvalidCall, kNotPrinted + e.description()};
+        return {e.number() != 0 ? e.number() : com::err::InvalidCall, stopped(e.description())};
     } catch (const std::exception& e) {
         std::string entry = std::string("Imprime_Guias-Erro:") + e.what();
         printing->WriteLog(entry);
-        return {com::err::InvalidCall, kNotPrinted + std::string(e.what())};
+        return {com::err::InvalidCall, stopped(e.what())};
     }
 }
 

@@ -12,8 +12,11 @@
 // row 0 of arrParametros, makes every page's symbol data and encodes it
 // (a guide whose pages cannot all carry their symbol prints nothing), and
 // prints every copy as a print job of its own. A copy that does not print
-// whole (a drawing member's error, the printer refusing the job) ends the
-// print. The outcome goes back to ImprimeGuia's result document.
+// whole (a drawing member's error, the printer refusing the job) prints
+// nothing and ends the print. The outcome goes back to ImprimeGuia's result
+// document; when copies printed before the failure, its description names
+// them and those that did not print ("A guia foi impressa só em parte: foi
+// impresso o Original; não foi impresso o Duplicado 1: <why>").
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
 #include "print/printers.h"
+#include "settings/print_settings.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/wait_cursor.h"
@@ -43,6 +44,20 @@ com::Variant Plain(const com::Ref<ado::Recordset>& rs, int col) { return com::Va
 void Close(com::Ref<ado::Recordset>& rs) {
     if (rs && rs->State() != 0) rs->Close();
     rs.reset();
+}
+
+// The print parameters of a database whose settings were never saved: one
+// copy without margins (what a parameter record starts with) and the
+// factory barcode settings, as the settings dialog's "Defaults" sets them,
+// so the symbols read as they do once the settings are saved. Without
+// factory settings, the parameter record's own.
+settings::StoredValues FactorySettings() {
+    settings::StoredValues values = settings::Load();
+    settings::Defaults factory;
+    if (settings::LoadDefaults(factory)) return values;  // none stored: its message says so
+    settings::PrintSettings s = settings::FromStored(values);
+    settings::ApplyDefaults(s, factory);
+    return settings::ToStored(s, values);
 }
 
 }  // namespace
@@ -148,14 +163,8 @@ com::Ref<com::Object> GuiaDraft::CarregaDados() {
         if (rs && rs->State() != 0 && !rs->Eof()) {
             for (int c = 0; c < 12; ++c) par[c] = (c == 6 || c == 7) ? Flag(rs, c) : Txt(rs, c);
         } else {
-            // No parameter row yet (the settings were never saved): the
-            // settings a parameter object starts with, so the guide prints
-            // in one copy without margins instead of not at all.
-            auto p = New<_cls_Parametro>(Orvane_Quillar::CLSID_cls_Parametro);
-            par = {p->get_VCod2DFonteSize(), p->get_vCod2DRatio(),     p->get_vCod2DNColunas(),
-                   p->get_vCod2DNLinhas(),   p->get_vCod2DErroLevel(), p->get_vCod2DPDFMode(),
-                   p->get_vCod2DTruncated(), p->get_vCod2DApplyTilde(), p->get_vGuiaNVias(),
-                   p->get_vGuiaMargensTopo(), p->get_vGuiaMargensEsquerda(), p->get_vCodTerceiro()};
+            const settings::StoredValues factory = FactorySettings();
+            for (size_t c = 0; c < par.size(); ++c) par[c] = com::Variant(factory.at(c));
         }
         com::CallByName(f, "PreencheParametros", com::CallKind::Get, par);
         Close(rs);
@@ -181,6 +190,8 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
         escolha = chooser()(nomes, Q(anterior), janela);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
+        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
+                        dialogs::vbExclamation | dialogs::vbOKOnly);
         return;
     }
     if (!escolha) return;  // Cancel: nothing printed, nothing said.

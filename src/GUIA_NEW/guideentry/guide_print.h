@@ -31,8 +31,10 @@ std::optional<QString> DialogoImpressora(const QStringList& impressoras, const Q
 std::optional<QString> FalhaImpressao(const QString& resultado);
 
 // Imprime_Guias: chooses the printer, prints the saved guide, restores the
-// default printer. A failure the print service reports is shown to the
-// clerk; Cancel prints nothing and says nothing.
+// default printer. A failure is shown to the clerk in one message: the one
+// the print service reports (which says which copies printed when some
+// did), or why the print could not start; the details are in the logs.
+// Cancel prints nothing and says nothing.
 void Imprime_Guias(GuiaDraft& guia, QWidget* janela);
 
 }  // namespace guideentry

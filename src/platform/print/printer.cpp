@@ -147,9 +147,14 @@ Ref<Printer> Printer::ForDevice(std::string_view deviceName) {
 Printer::Printer() : font_(print::Font::New()) {}
 
 Printer::~Printer() {
-    // A job left open is printed, as the run time did when the program ended.
+    // A job left open is printed, as the run time did when the program
+    // ended, unless its device failed in it.
     if (!job_) return;
     try {
+        if (failNumber_ != 0) {
+            job_->Abort();
+            return;
+        }
         if (pageOpen_) job_->EndPage();
         job_->Finish();
     } catch (...) {
@@ -248,6 +253,9 @@ float Printer::TwipsPerPixelX() { return static_cast<float>(CurrentDevice()->Twi
 float Printer::TwipsPerPixelY() { return static_cast<float>(CurrentDevice()->TwipsPerPixel()); }
 
 JobSink& Printer::Output() {
+    // A job whose device failed takes nothing more, and no new job starts
+    // in its place: EndDoc or KillDoc ends it first.
+    if (failNumber_ != 0) com::Raise(failNumber_, failText_);
     if (!job_) {
         std::shared_ptr<Device> device = CurrentDevice();
         JobSettings settings;
@@ -260,6 +268,19 @@ JobSink& Printer::Output() {
     if (!pageOpen_) {
         try {
             job_->BeginPage(setup_);
+        } catch (const com::Error& e) {
+            job_->Abort();
+            if (page_ == 1) {
+                // Nothing was printed: the next output starts afresh.
+                Reset();
+                throw;
+            }
+            // Pages were drawn already: the job is broken, not restarted.
+            job_.reset();
+            pageOpen_ = false;
+            failNumber_ = e.number() != 0 ? e.number() : kErrPrinter;
+            failText_ = e.description();
+            throw;
         } catch (...) {
             job_->Abort();
             Reset();
@@ -268,6 +289,19 @@ JobSink& Printer::Output() {
         pageOpen_ = true;
     }
     return *job_;
+}
+
+template <class Op>
+void Printer::OnDevice(Op&& op) {
+    try {
+        op();
+    } catch (const com::Error& e) {
+        if (failNumber_ == 0) {
+            failNumber_ = e.number() != 0 ? e.number() : kErrPrinter;
+            failText_ = e.description();
+        }
+        throw;
+    }
 }
 
 Pen Printer::CurrentPen(int32_t color) const {
@@ -286,6 +320,8 @@ void Printer::Reset() {
     pageOpen_ = false;
     page_ = 1;
     curX_ = curY_ = 0;
+    failNumber_ = 0;
+    failText_.clear();
 }
 
 std::string Printer::PrintText(const Variant& value) {
@@ -321,7 +357,7 @@ void Printer::Print(std::string_view text, bool newline) {
         }
         first = false;
         width = TextWidthTwips(font, line);
-        out.Text(x, y, line, font, foreColor_, width, lineHeight);
+        OnDevice([&] { out.Text(x, y, line, font, foreColor_, width, lineHeight); });
     }
     if (newline) {
         curX_ = 0;
@@ -354,11 +390,13 @@ void Printer::Line(double x1, double y1, double x2, double y2, const Variant& co
     JobSink& out = Output();
     const Pen pen = CurrentPen(c);
     const double X1 = Tx(x1), Y1 = Ty(y1), X2 = Tx(x2), Y2 = Ty(y2);
-    switch (kind) {
-        case LineKind::Line: out.Line(X1, Y1, X2, Y2, pen); break;
-        case LineKind::Box: out.Box(X1, Y1, X2, Y2, pen, Fill{fillStyle_, fillColor_}); break;
-        case LineKind::FilledBox: out.Box(X1, Y1, X2, Y2, pen, Fill{0, c}); break;
-    }
+    OnDevice([&] {
+        switch (kind) {
+            case LineKind::Line: out.Line(X1, Y1, X2, Y2, pen); break;
+            case LineKind::Box: out.Box(X1, Y1, X2, Y2, pen, Fill{fillStyle_, fillColor_}); break;
+            case LineKind::FilledBox: out.Box(X1, Y1, X2, Y2, pen, Fill{0, c}); break;
+        }
+    });
     curX_ = static_cast<float>(x2);
     curY_ = static_cast<float>(y2);
 }
@@ -382,8 +420,10 @@ void Printer::Circle(double x, double y, double radius, const Variant& color, co
     const double r = std::fabs(Tx(radius));
     const double rx = a <= 1 ? r : r / a;
     const double ry = a <= 1 ? r * a : r;
-    out.Ellipse(Tx(x), Ty(y), rx, ry, arc, s, e, startToCentre, endToCentre, CurrentPen(c),
-                Fill{fillStyle_, fillColor_});
+    OnDevice([&] {
+        out.Ellipse(Tx(x), Ty(y), rx, ry, arc, s, e, startToCentre, endToCentre, CurrentPen(c),
+                    Fill{fillStyle_, fillColor_});
+    });
     curX_ = static_cast<float>(x);
     curY_ = static_cast<float>(y);
 }
@@ -401,18 +441,30 @@ void Printer::PaintPicture(const Variant& picture, double x, double y, const Var
     const double sw = Given(srcWidth) ? Tx(vb::CDbl(srcWidth.deref())) / kPictureTwipsPerPixel : pw - sx;
     const double sh = Given(srcHeight) ? Ty(vb::CDbl(srcHeight.deref())) / kPictureTwipsPerPixel : ph - sy;
     JobSink& out = Output();
-    out.PaintPicture(Tx(x), Ty(y), w, h, *pic, sx, sy, sw, sh);
+    OnDevice([&] { out.PaintPicture(Tx(x), Ty(y), w, h, *pic, sx, sy, sw, sh); });
 }
 
 void Printer::NewPage() {
     JobSink& out = Output();  // an untouched page prints blank
-    out.EndPage();
+    OnDevice([&] { out.EndPage(); });
     pageOpen_ = false;
     ++page_;
     curX_ = curY_ = 0;
 }
 
 void Printer::EndDoc() {
+    if (failNumber_ != 0) {
+        // The device failed in the job: none of it comes out.
+        const int32_t number = failNumber_;
+        const std::string text = failText_;
+        try {
+            if (job_) job_->Abort();
+        } catch (...) {
+        }
+        Reset();
+        lastFile_.clear();
+        com::Raise(number, text);
+    }
     if (!job_) {
         Reset();
         return;
@@ -428,6 +480,7 @@ void Printer::EndDoc() {
         } catch (...) {
         }
         Reset();
+        lastFile_.clear();
         throw;
     }
     lastFile_ = file;

@@ -35,6 +35,10 @@
 // object is bound to; NewPage ends the page (an untouched page prints
 // blank); EndDoc ends the job (a job with no output prints nothing); KillDoc
 // abandons it. Orientation and PaperSize apply from the next page begun.
+// A job prints whole or not at all: once the device has failed in it (an
+// operation raised, or a page after the first could not begin), whatever is
+// drawn afterwards raises that error again, and EndDoc abandons the job and
+// raises it, so none of its pages come out.
 //
 // The printer. With TrackDefault True (the default) the object prints on the
 // process's default printer (printers.h) as it is when a job starts; with
@@ -211,6 +215,9 @@ private:
     double Tx(double v) const;  // scale units to twips, horizontal
     double Ty(double v) const;
     JobSink& Output();          // the job and page, begun when needed
+    // Runs one operation of the job's device; an error it raises breaks the job.
+    template <class Op>
+    void OnDevice(Op&& op);
     Pen CurrentPen(int32_t color) const;
     void Reset();
 
@@ -236,6 +243,9 @@ private:
     std::unique_ptr<JobSink> job_;
     bool pageOpen_ = false;
     int16_t page_ = 1;
+    // The device's error that broke the job (number 0: none).
+    int32_t failNumber_ = 0;
+    std::string failText_;
 };
 
 }  // namespace print

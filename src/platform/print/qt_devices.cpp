@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 #include <cups/cups.h>
 
@@ -280,6 +281,33 @@ std::string TimeStamp() {
     return vb::Format(com::Variant(com::hooks::ClockNow()), "yyyymmdd-hhnnss");
 }
 
+// The file a PDF job is written to, beside the PDF it will become: it
+// remembers whether every byte reached the disk (a full disk, a file-size
+// limit), which the PDF engine does not tell.
+class PartFile : public QFile {
+public:
+    using QFile::QFile;
+    bool Whole() const { return whole_; }
+    void close() override {
+        if (isOpen() && !flush()) whole_ = false;
+        QFile::close();
+        if (error() != QFileDevice::NoError) whole_ = false;
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        const qint64 n = QFile::writeData(data, len);
+        if (n != len) whole_ = false;
+        return n;
+    }
+
+private:
+    bool whole_ = true;
+};
+
+// A job of the PDF printer: its pages go to a temporary file in the PDF
+// folder ("<name>.pdf.part"), renamed to its name when the job ends whole,
+// removed otherwise; a PDF in the folder is always a whole job.
 class PdfSink : public PainterSink {
 public:
     PdfSink(const JobSettings& settings, const std::string& folder) : PainterSink(kStandardTwipsPerPixel) {
@@ -297,7 +325,9 @@ public:
                 break;
             }
         }
-        writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(part_));
+        file_ = std::make_unique<PartFile>(QString::fromStdString(part_));
+        if (!file_->open(QIODevice::WriteOnly)) RaisePrinter(kErrPrinter, "não foi possível escrever " + final_);
+        writer_ = std::make_unique<QPdfWriter>(file_.get());
         writer_->setResolution(1440);
         writer_->setCreator(QStringLiteral("Quillaros"));
         writer_->setTitle(QString::fromStdString(settings.name));
@@ -309,12 +339,13 @@ public:
     }
 
     std::string Finish() override {
-        StopPainting();
+        StopPainting();  // writes the file
         writer_.reset();
+        file_->close();
         done_ = true;
         std::error_code ec;
-        fs::rename(part_, final_, ec);
-        if (ec) {
+        if (file_->Whole()) fs::rename(part_, final_, ec);
+        if (!file_->Whole() || ec) {
             fs::remove(part_, ec);
             RaisePrinter(kErrPrinter, "não foi possível escrever " + final_);
         }
@@ -338,12 +369,14 @@ private:
     void Discard() {
         StopPainting();
         writer_.reset();
+        if (file_) file_->close();
         std::error_code ec;
         fs::remove(part_, ec);
     }
 
     std::string final_;
     std::string part_;
+    std::unique_ptr<PartFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     bool done_ = false;
 };

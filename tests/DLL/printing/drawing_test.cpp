@@ -107,10 +107,8 @@ TEST_F(DrawingTest, AFailingPrinterIsLoggedOncePerCallAndNeverRaises) {
     EXPECT_NE(lines[0].find("\tprintaCaixa-Erro:"), std::string::npos);
     EXPECT_NE(lines[1].find("\tprintaCaixa-Erro:"), std::string::npos);
     EXPECT_NE(lines[2].find("\tApaga_RegsUltima_linha-Erro:"), std::string::npos);
-    // Each log entry tells the user first: the log's path, then the entry.
-    ASSERT_EQ(messages_.size(), 6u);
-    EXPECT_EQ(messages_[0], "WriteLog - " + dir_.file("Orvane_Quillar.log"));
-    EXPECT_EQ(messages_[1].rfind("Entry - printaCaixa-Erro:", 0), 0u);
+    // Logged only: the user is told by whoever asked for the print.
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 // ---------------------------------------------------------------- fixed frame

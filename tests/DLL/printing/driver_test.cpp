@@ -362,7 +362,10 @@ TEST_F(DriverTest, SymbolFontFollowsTheParameters) {
     }
 }
 
-TEST_F(DriverTest, FailuresAreLoggedAndTheUserIsTold) {
+// A copy that meets a failure is logged once and abandoned: nothing of it
+// comes out, and the log writer shows the user nothing (the guide service
+// reports the failure).
+TEST_F(DriverTest, FailuresAreLoggedAndTheCopyIsAbandoned) {
     struct Case {
         const char* name;
         std::function<void(Guide&)> make;
@@ -401,9 +404,8 @@ TEST_F(DriverTest, FailuresAreLoggedAndTheUserIsTold) {
         const auto lines = logLines();
         ASSERT_EQ(lines.size(), 1u) << c.name;
         EXPECT_NE(lines[0].find(std::string("\t") + c.logged), std::string::npos) << c.name << ": " << lines[0];
-        ASSERT_EQ(messages_.size(), 2u) << c.name;
-        EXPECT_EQ(messages_[1].rfind(std::string("Entry - ") + c.logged, 0), 0u) << c.name;
-        EXPECT_TRUE(jobs().empty() || jobs().back().finished) << c.name;
+        EXPECT_TRUE(messages_.empty()) << c.name;
+        EXPECT_TRUE(jobs().empty() || (jobs().back().aborted && !jobs().back().finished)) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "../../platform/print/failing_device.h"
 #include "../../platform/print/pdf_tools.h"
 #include "ado/ado.h"
 #include "com/registry.h"
@@ -250,6 +251,60 @@ TEST_F(HandOffTest, APrinterThatRefusesTheJobIsReportedAsAFailure) {
     EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
     EXPECT_NE(result.find("A impressora Recusa recusou o trabalho."), std::string::npos) << result;
     EXPECT_FALSE(logLines().empty());
+}
+
+// A print that fails part-way on the PDF printer: the copy that failed
+// leaves no file (no pages, no temporary file), the copies printed before
+// it stay, and the result names both; the printing log shows the user
+// nothing (the guide form shows the result's description, once).
+TEST_F(HandOffTest, APrintThatFailsPartWaySaysWhichCopiesPrinted) {
+    struct Case {
+        const char* name;
+        int lines;
+        std::string copies;
+        int failFromPage;
+        int refuseFromJob;
+        const char* description;  // the start of the result's description
+        size_t files;
+    };
+    const std::vector<Case> cases = {
+        {"page 19 of 21 of the Original cannot be written", 12 * 20 + 1, "1", 19, 0,
+         "A guia não foi impressa: ", 0},
+        {"the spooler refuses the Duplicado 1", 3, "3", 0, 2,
+         "A guia foi impressa só em parte: foi impresso o Original; não foram impressos os Duplicados 1 e 2: ", 1},
+        {"the spooler refuses the Duplicado 2", 3, "3", 0, 3,
+         "A guia foi impressa só em parte: foram impressos o Original e o Duplicado 1; não foi impresso o Duplicado 2: ",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        fs::remove_all(dir_.path() / "pdf");
+        print::AddDevice(std::make_shared<printtest::FailingDevice>(
+            "PDF-falha", print::FindDevice(print::kPdfPrinterName), c.failFromPage, c.refuseFromJob));
+        print::SetDefaultPrinter("PDF-falha");
+        Guide g = Guide::Worked();
+        g.Params(Params(c.copies));
+        g.AddPlain(c.lines);
+        auto f = com::MakeRef<cls_ValProdutosA>();
+        Load(*f, g);
+        const std::string result = PrintOnly(*f);
+        print::SetDefaultPrinter(rec_->Name());
+        print::RemoveDevice("PDF-falha");
+
+        EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
+        EXPECT_NE(result.find(std::string("<DESCRICAO>") + c.description), std::string::npos) << result;
+        std::vector<std::string> files;
+        if (fs::exists(dir_.path() / "pdf"))
+            for (const auto& e : fs::directory_iterator(dir_.path() / "pdf")) files.push_back(e.path().string());
+        ASSERT_EQ(files.size(), c.files);
+        for (const std::string& file : files) {
+            EXPECT_EQ(fs::path(file).extension(), ".pdf") << file;
+            EXPECT_EQ(pdftools::Info(file)["Pages"], std::to_string((c.lines + 11) / 12)) << file;
+        }
+        EXPECT_FALSE(logLines().empty());
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+    }
 }
 
 // ---------------------------------------------------------------- from the database to the PDF printer

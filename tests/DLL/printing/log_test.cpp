@@ -1,5 +1,5 @@
-// The printing log (where it goes, its lines, its turning over, the boxes
-// that tell the user) and the stored per-user print settings.
+// The printing log (where it goes, its lines, its turning over; it shows
+// the user nothing) and the stored per-user print settings.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,15 +26,14 @@ protected:
     }
 };
 
-TEST_F(LogTest, OneTimeStampedLinePerEntryAfterTwoBoxes) {
+TEST_F(LogTest, OneTimeStampedLinePerEntryAndNoMessageBox) {
     Write("PrintCreatedPDF-Erro:Texto à mão");
     Write("");
     EXPECT_EQ(testsupport::ReadFile(log()),
               vb::ToCp1252("14-02-2026 09:30:05\tPrintCreatedPDF-Erro:Texto à mão\r\n14-02-2026 09:30:05\t\r\n"));
     EXPECT_FALSE(fs::exists(dir_.path() / "Orvane_Quillar.old"));
-    ASSERT_EQ(messages_.size(), 4u);
-    EXPECT_EQ(messages_[0], "WriteLog - " + log().string());
-    EXPECT_EQ(messages_[1], "Entry - PrintCreatedPDF-Erro:Texto à mão");
+    // Error traps log; the caller tells the user what happened, once.
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(LogTest, TurnsOverOnlyAboveTwoMillionBytes) {
@@ -56,7 +55,7 @@ TEST_F(LogTest, GoesToTheDataFolderWhenTheLibraryFolderTakesNoFiles) {
     Write("elsewhere");
     const fs::path data = dir_.path() / "home" / "Orvane_Quillar.log";
     EXPECT_NE(testsupport::ReadFile(data).find("\telsewhere\r\n"), std::string::npos);
-    EXPECT_EQ(messages_.at(0), "WriteLog - " + data.string());
+    EXPECT_EQ(oq::printing::LogPath(), data.string());
 }
 
 TEST_F(LogTest, GoesToTheUsersDataFolderAndNeverIntoTheLibrarysFolder) {
@@ -69,10 +68,10 @@ TEST_F(LogTest, GoesToTheUsersDataFolderAndNeverIntoTheLibrarysFolder) {
     EXPECT_FALSE(fs::exists(fs::path(OQ_LIB_DIR) / "Orvane_Quillar.log"));
 }
 
-TEST_F(LogTest, AnEntryThatCannotBeWrittenIsToldAndNeverRaises) {
+TEST_F(LogTest, AnEntryThatCannotBeWrittenIsLostQuietlyAndNeverRaises) {
     fs::create_directory(log());  // the log's name is taken by a folder
-    Write("lost");
-    EXPECT_EQ(messages_, (std::vector<std::string>{"WriteLog - " + log().string(), "Entry - lost", "WriteLog - error"}));
+    EXPECT_NO_THROW(Write("lost"));
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(LogTest, TheOlderPrintersLogTellsNobody) {

@@ -473,6 +473,12 @@ TEST_F(TwinTest, WhatCannotBeEncodedPrintsNothingAndReachesTheCaller) {
          "Parâmetros do código de barras, modo:"},
         {"a guide without lines", [](TwinTest&) {}, "A guia 41 não tem linhas"},
         {"a guide of 100 pages", [](TwinTest& t) { t.AddLines(12 * 99 + 1); }, "A guia 41 ocupa 100 páginas"},
+        {"a quantity total beyond 32 bits",
+         [](TwinTest& t) {
+             // 216 lines of the greatest quantity a record holds: 2,159,999,784.
+             for (int i = 1; i <= 216; ++i) t.AddLine(i, "C01", 9999999);
+         },
+         "Capacidade excedida"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,6 +497,39 @@ TEST_F(TwinTest, WhatCannotBeEncodedPrintsNothingAndReachesTheCaller) {
         EXPECT_NE(log[0].find("\tImprime_Parte_Variavel-Erro:"), std::string::npos);
     }
     EXPECT_TRUE(messages_.empty());  // the older printer's log tells nobody
+}
+
+// A payment or JPP credential left Null (imported guides keep empty values)
+// prints as empty, as the other Null header values do: no payment box and
+// no credential marked, "N" in the symbol, nothing logged.
+TEST_F(TwinTest, ANullPaymentOrCredentialPrintsAsEmpty) {
+    struct Case {
+        const char* name;
+        Variant payment, credential;  // Tbl_Cab.Pagamento, Tbl_Contrato.JPP_Credenciado
+    };
+    const std::vector<Case> cases = {
+        {"payment Null", Variant::Null(), Variant(false)},
+        {"credential Null", Variant(int16_t{0}), Variant::Null()},
+        {"both Null", Variant::Null(), Variant::Null()},
+    };
+    AddLines(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        exec("UPDATE Tbl_Cab SET Pagamento = ?", {c.payment});
+        exec("UPDATE Tbl_Contrato SET JPP_Credenciado = ?", {c.credential});
+        EXPECT_NO_THROW(Print());
+        ASSERT_EQ(jobs().size(), 1u);
+        EXPECT_TRUE(jobs()[0].finished);
+        ASSERT_EQ(jobs()[0].pages.size(), 1u);
+        const auto& p = page(0, 0);
+        EXPECT_TRUE(p.TextsEqual("X").empty());
+        EXPECT_NE(FindText(p, "Empresa Exemplo, Lda"), nullptr);
+        const auto decoded = DecodeRecordedSymbol(p);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->substr(45, 3), "NNN");
+        for (const auto& l : logLines()) ADD_FAILURE() << l;
+    }
 }
 
 TEST_F(TwinTest, EveryMemberIsReachableByName) {

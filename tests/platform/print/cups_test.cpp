@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "ruletables/GlobalFrameWork.h"
+#include "validation/cls_ValProdutosA.h"
 
 namespace {
 
@@ -162,8 +164,10 @@ protected:
         scheduler_ = new Scheduler();
         if (!scheduler_->Ready()) return;
         // Two queues writing to nowhere; "Recusa" refuses every job.
+        // "Uma" takes one job a day: its quota of 1 KB refuses every job after the first.
         ok_ = Scheduler::Run("lpadmin -p Aceita -E -v file:///dev/null") &&
-              Scheduler::Run("lpadmin -p Recusa -E -v file:///dev/null") && Scheduler::Run("cupsreject Recusa");
+              Scheduler::Run("lpadmin -p Recusa -E -v file:///dev/null") && Scheduler::Run("cupsreject Recusa") &&
+              Scheduler::Run("lpadmin -p Uma -E -v file:///dev/null -o job-quota-period=86400 -o job-k-limit=1");
     }
     static void TearDownTestSuite() {
         delete scheduler_;
@@ -231,6 +235,35 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsAPrinterErrorNamingIt) {
     EXPECT_EQ(e.number(), print::kErrPrinter);
     EXPECT_NE(e.description().find("\"Depois\" recusou o trabalho"), std::string::npos) << e.description();
     EXPECT_TRUE(Scheduler::JobTitles("Depois").empty());
+}
+
+// The spooler refuses the second copy of a guide: the result says that the
+// Original printed and the Duplicado did not.
+TEST_F(CupsPrintTest, ACopyTheSpoolerRefusesIsToldApartFromThoseItPrinted) {
+    ASSERT_NE(print::FindDevice("Uma"), nullptr);
+    // The library's log in a folder of the test's own.
+    testsupport::TempDir home;
+    testsupport::ScopedEnv env("QUILLAROS_HOME", home.path().string());
+    GlobalFrameWork::SetLibraryFolder(home.path().string());
+    print::SetDefaultPrinter("Uma");
+    auto f = com::MakeRef<cls_ValProdutosA>();
+    f->PreencheCabecalho("7", "89", "4567", "123456", "345", "Empresa Exemplo, Lda", "501234567",
+                         "Rua das Flores 10", "1000001", "LISBOA", "", "0", "1", "345", "6045", "2026-02-14", "12",
+                         "12", "77", "0");
+    f->PreencheProduto("01", "C01", "1", "100", "1", "", "1", "20", "2", "0", "0", "", "0", "0", "", "0", "", "7",
+                       "1", "");
+    f->PreencheParametros("2", "1", "24", "0", "5", "1", "0", "0", "2", "0", "0", "89");
+    com::Variant onlyPrinter(true);
+    const std::string result = f->ImprimeGuia(onlyPrinter);
+    print::SetDefaultPrinter(print::kPdfPrinterName);
+    GlobalFrameWork::SetLibraryFolder("");
+    EXPECT_EQ(Scheduler::JobTitles("Uma"), std::vector<std::string>{"Guia_7"});
+    EXPECT_NE(result.find("<ERRO_ID>-2</ERRO_ID>"), std::string::npos) << result;
+    EXPECT_NE(result.find("<DESCRICAO>A guia foi impressa só em parte: foi impresso o Original; não foi impresso o "
+                          "Duplicado 1: Erro de impressora (a impressora \"Uma\" recusou o trabalho"),
+              std::string::npos)
+        << result;
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(CupsPrintTest, AMissingQueueIsAnErrorNamingIt) {

@@ -1,9 +1,14 @@
 // The built-in PDF printer: one file per job, named after the job and the
 // time, A4 landscape pages with their text and fonts, and drawing that lands
 // where its twips say.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <functional>
 #include <regex>
 
+#include "failing_device.h"
 #include "pdf_tools.h"
 #include "print/picture.h"
 #include "print_fixture.h"
@@ -115,6 +120,69 @@ TEST_F(PdfTest, AFolderThatCannotBeWrittenRaises482AndLeavesNoJobOpen) {
     printer_->Print("y");
     printer_->EndDoc();
     EXPECT_EQ(pdftools::Info(printer_->OutputFile())["Pages"], "1");
+}
+
+// A job that cannot be printed whole leaves nothing in the folder, neither
+// the pages printed before the failure nor a temporary file, and EndDoc says
+// so: the caller below draws on after each failure, as a drawing member that
+// traps its own errors does.
+TEST_F(PdfTest, AJobThatFailsPartWayLeavesNoFile) {
+    struct Case {
+        const char* name;
+        // Sets the failure up; returns what undoes it.
+        std::function<std::function<void()>()> fail;
+    };
+    const std::vector<Case> cases = {
+        {"the device fails from page 3 on",
+         [] {
+             print::AddDevice(std::make_shared<FailingDevice>("PDF-falha", print::FindDevice(print::kPdfPrinterName),
+                                                              3, 0));
+             print::SetDefaultPrinter("PDF-falha");
+             return std::function<void()>([] {
+                 print::SetDefaultPrinter(print::kPdfPrinterName);
+                 print::RemoveDevice("PDF-falha");
+             });
+         }},
+        {"the disk takes no more than 2 KB",
+         [] {
+             rlimit old{};
+             ::getrlimit(RLIMIT_FSIZE, &old);
+             rlimit small = old;
+             small.rlim_cur = 2048;
+             ::signal(SIGXFSZ, SIG_IGN);
+             ::setrlimit(RLIMIT_FSIZE, &small);
+             return std::function<void()>([old] {
+                 ::setrlimit(RLIMIT_FSIZE, &old);
+                 ::signal(SIGXFSZ, SIG_DFL);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void()> undo = c.fail();
+        printer_->put_JobName("Guia_19");
+        for (int page = 1; page <= 4; ++page) {
+            for (int line = 0; line < 40; ++line) {
+                try {
+                    if (page > 1 && line == 0) printer_->NewPage();
+                    printer_->Print("Página " + std::to_string(page) + ", linha " + std::to_string(line));
+                    printer_->Line(0, line * 200, 8000, line * 200 + 100, Variant::Missing(), print::LineKind::Box);
+                } catch (const com::Error&) {
+                    // Trapped: the drawing goes on.
+                }
+            }
+        }
+        const com::Error e = Raised([&] { printer_->EndDoc(); });
+        undo();
+        EXPECT_EQ(e.number(), print::kErrPrinter) << e.description();
+        EXPECT_TRUE(FilesInFolder().empty()) << FilesInFolder().front();
+        EXPECT_EQ(printer_->OutputFile(), "");
+        // The printer takes the next job as usual.
+        printer_->Print("a seguinte");
+        printer_->EndDoc();
+        EXPECT_EQ(pdftools::Info(printer_->OutputFile())["Pages"], "1");
+        fs::remove(printer_->OutputFile());
+    }
 }
 
 TEST_F(PdfTest, DrawingLandsWhereItsTwipsSay) {
