@@ -7,6 +7,7 @@
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
+#include "shell/records_notice.h"
 #include "shell/key_filters.h"
 #include "ui_frmCliente.h"
 #include "vb/convert.h"
@@ -234,6 +235,7 @@ bool frmCliente::Gravar() {
     try {
         FillObject();
         customer_->DoSave();
+        shell::RecordsChanged();
     } catch (const com::Error& e) {
         // Nothing was stored; the record goes back to what the database holds
         // so that another "&Gravar" starts from the same place, and every box
