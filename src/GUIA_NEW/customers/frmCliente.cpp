@@ -7,6 +7,7 @@
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
+#include "shell/records_notice.h"
 #include "shell/key_filters.h"
 #include "ui_frmCliente.h"
 #include "vb/convert.h"
@@ -245,6 +246,7 @@ bool frmCliente::Gravar() {
         if (QWidget* w = BoxOf(r.box); w && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    shell::RecordsChanged();
     emit Saved();
     Unload();
     return true;

@@ -3,15 +3,42 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "ado/ado.h"
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
+#include "shell/records_notice.h"
 #include "ui_frmLstCliente.h"
 #include "vb/convert.h"
 
 namespace {
 // Columns from position 3 up to here are hidden, whatever the table holds.
 constexpr int kColumnsHiddenUpTo = 64;
+constexpr const char* kTitle = "Cliente Expedidor";
+
+// The code and name of customer `id` as stored now, read on a connection of
+// its own; nullopt when no such customer is stored. Errors reach the caller.
+std::optional<std::pair<QString, QString>> FindCustomer(int32_t id) {
+    com::Ref<ado::Connection> conn;
+    Module1::OpenConnection(conn);
+    std::optional<std::pair<QString, QString>> found;
+    try {
+        com::Ref<ado::Recordset> rs =
+            conn->Query("SELECT Cod_Cliente, Nome FROM Tbl_Cliente WHERE Id_Cliente = ?", {id});
+        if (!rs->Eof()) {
+            auto text = [&](int i) {
+                const com::Variant v = rs->Value(i);
+                return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v));
+            };
+            found = std::pair{text(0), text(1)};
+        }
+    } catch (...) {
+        Module1::CloseConnection(conn);
+        throw;
+    }
+    Module1::CloseConnection(conn);
+    return found;
+}
 }  // namespace
 
 frmLstCliente::frmLstCliente(QWidget* parent) : ListForm(parent), ui_(std::make_unique<Ui::frmLstCliente>()) {
@@ -29,9 +56,9 @@ frmLstCliente::frmLstCliente(QWidget* parent) : ListForm(parent), ui_(std::make_
     for (int i = 3; i < kColumnsHiddenUpTo; ++i) Model()->SetColumn(i, {QString(), -1, true});
 
     connect(ui_->cmdInserir, &QPushButton::clicked, this, [this] { Inserir(); });
-    connect(ui_->cmdAlterar, &QPushButton::clicked, this, [this] { Alterar(); });
-    connect(ui_->cmdRemover, &QPushButton::clicked, this, [this] { Remover(); });
-    connect(ui_->cmdVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+    ConnectRowButton(ui_->cmdAlterar, [this] { Alterar(); });
+    ConnectRowButton(ui_->cmdRemover, [this] { Remover(); });
+    ConnectRowButton(ui_->cmdVisualizar, [this] { Visualizar(); });
     connect(ui_->cmdSair, &QPushButton::clicked, this, [this] { Unload(); });
     connect(ui_->dtgClientes, &QAbstractItemView::clicked, this, [this] { ui_->cmdInserir->setFocus(); });
 
@@ -70,14 +97,32 @@ void frmLstCliente::FormataGrelhaClientes() {
     ui_->cmdVisualizar->setEnabled(rows);
 }
 
-int32_t frmLstCliente::CurrentId() const {
-    const int row = CurrentRow();
-    if (row < 0) return 0;
+int32_t frmLstCliente::KeyOf(int row) const {
     try {
         return vb::CLng(Model()->Value(row, 0));
     } catch (const com::Error&) {
         return 0;
     }
+}
+
+void frmLstCliente::SayGone() {
+    dialogs::MsgBox(QStringLiteral("O Cliente escolhido já não existe na base de dados: foi removido "
+                                   "entretanto. A lista vai ser actualizada."),
+                    dialogs::vbExclamation, QString::fromUtf8(kTitle));
+}
+
+std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t id) {
+    std::optional<std::pair<QString, QString>> customer;
+    try {
+        customer = FindCustomer(id);
+        if (!customer) SayGone();
+    } catch (const com::Error& e) {
+        dialogs::MsgBox(QStringLiteral("Não foi possível ler o Cliente.\r\n") +
+                            QString::fromStdString(customers::ErrorLine(e)),
+                        dialogs::vbCritical, QString::fromUtf8(kTitle));
+    }
+    if (!customer) Requery();
+    return customer;
 }
 
 void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
@@ -88,6 +133,8 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
         // The editor could not load its customer: the list is read again.
         Module1::WriteLog(std::string("frmLstCliente ") + mode + ": " + customers::ErrorLine(e));
         if (forms::QuillarForm* f = forms::IfLoaded(QStringLiteral("frmCliente"))) f->Unload();
+        // Removed between the list's check and the editor's reading.
+        if (e.number() == ado::adErrNoCurrentRecord) SayGone();
     }
     Requery();
 }
@@ -95,30 +142,39 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
 void frmLstCliente::Inserir() { OpenEditor("Inserir", -1); }
 
 void frmLstCliente::Alterar() {
-    if (const int32_t id = CurrentId(); id > 0) OpenEditor("Alterar", id);
-    else Requery();
+    Module1::gOperacao = "Alterar";
+    const int32_t id = ChosenKey();
+    if (id <= 0) Requery();
+    else if (ChosenCustomer(id)) OpenEditor("Alterar", id);
 }
 
 void frmLstCliente::Visualizar() {
-    if (const int32_t id = CurrentId(); id > 0) OpenEditor("Visualizar", id);
+    Module1::gOperacao = "Visualizar";
+    if (const int32_t id = ChosenKey(); id > 0 && ChosenCustomer(id)) OpenEditor("Visualizar", id);
 }
 
 void frmLstCliente::Remover() {
     Module1::gOperacao = "Remover";
-    const int32_t id = CurrentId();
+    const int32_t id = ChosenKey();
     if (Model()->rowCount() < 1 || id <= 0) return;
+    const std::optional<std::pair<QString, QString>> chosen = ChosenCustomer(id);
+    if (!chosen) return;
+    // The question names the customer it will remove.
     const int answer = dialogs::MsgBox(
-        QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"),
-        dialogs::vbYesNo | dialogs::vbQuestion, QStringLiteral("Cliente Expedidor"));
+        QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"
+                       "\r\n\r\nCliente %1 - %2")
+            .arg(chosen->first, chosen->second),
+        dialogs::vbYesNo | dialogs::vbQuestion, QString::fromUtf8(kTitle));
     if (answer != dialogs::vbYes) return;
     try {
         if (!customer_) customer_ = customers::NewCliente();
         customer_->DeleteRegs(std::to_string(id));
+        shell::RecordsChanged();
     } catch (const com::Error& e) {
         // One transaction: nothing was removed.
         dialogs::MsgBox(QStringLiteral("Não foi possível remover o Cliente. Nada foi removido.\r\n") +
                             QString::fromStdString(customers::ErrorLine(e)),
-                        dialogs::vbCritical, QStringLiteral("Cliente Expedidor"));
+                        dialogs::vbCritical, QString::fromUtf8(kTitle));
     }
     Requery();
 }

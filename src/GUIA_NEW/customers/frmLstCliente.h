@@ -9,6 +9,8 @@
 class QLabel;
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "Orvane_Quillar.h"
 #include "guidelist/list_form.h"
@@ -35,11 +37,19 @@ public:
     // The status text ("Cliente 1 de 37").
     QString StatusText() const;
 
+protected:
+    // The customer id (column 0) of a row; 0 without one.
+    int32_t KeyOf(int row) const override;
+
 private:
     // Opens the editor in a mode for the customer id.
     void OpenEditor(const char* mode, int32_t id);
-    // The customer id of the current row; 0 without one.
-    int32_t CurrentId() const;
+    // Tells the clerk that the chosen customer was removed meanwhile.
+    void SayGone();
+    // The code and name of customer `id` as stored now; when it is no longer
+    // stored the clerk is told so, the list is queried again and nullopt
+    // comes back.
+    std::optional<std::pair<QString, QString>> ChosenCustomer(int32_t id);
     void MostraPosicaoCliente();
     void FormataGrelhaClientes();
 

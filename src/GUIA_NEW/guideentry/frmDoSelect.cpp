@@ -70,8 +70,10 @@ frmDoSelect::frmDoSelect(QWidget* parent) : forms::QuillarForm(parent), ui_(std:
         for (int c = 0; c < l->columnCount(); ++c) l->setColumnWidth(c, forms::Px(1440));
         l->header()->setStretchLastSection(false);
     }
-    // The customer list's "Id" column is practically hidden.
-    ui_->lstSelect->setColumnWidth(5, 2);
+    // The customer list's "Id" column is practically hidden: 23 twips, below
+    // the header's own minimum width.
+    ui_->lstSelect->header()->setMinimumSectionSize(1);
+    ui_->lstSelect->setColumnWidth(5, std::max(1, forms::Px(23)));
     ui_->lstSelect2->hide();
     connect(ui_->cmdCom_0, &QPushButton::clicked, this, [this] { cmdCom_Click(0); });
     connect(ui_->cmdCom_1, &QPushButton::clicked, this, [this] { cmdCom_Click(1); });

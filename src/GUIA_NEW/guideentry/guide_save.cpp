@@ -3,6 +3,7 @@
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
 #include "shell/dialogs.h"
+#include "shell/records_notice.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -64,6 +65,7 @@ bool GuiaDraft::Grava() {
         // number taken meanwhile by another program fails here, and the next
         // attempt numbers the guide afresh.
         Guia()->DoSave();
+        shell::RecordsChanged();
     } catch (const com::Error& e) {
         dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
                         dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));

@@ -5,6 +5,7 @@
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
+#include "shell/records_notice.h"
 #include "shell/wait_cursor.h"
 #include "ui_frmLista.h"
 #include "vb/convert.h"
@@ -18,9 +19,9 @@ frmLista::frmLista(QWidget* parent) : ListForm(parent), ui_(std::make_unique<Ui:
         Model()->SetColumn(i, {QString(), columns[static_cast<size_t>(i)].widthTwips, columns[static_cast<size_t>(i)].hidden});
 
     connect(ui_->cmdCom_0, &QPushButton::clicked, this, [this] { Inserir(); });
-    connect(ui_->cmdCom_1, &QPushButton::clicked, this, [this] { Alterar(); });
-    connect(ui_->cmdCom_2, &QPushButton::clicked, this, [this] { Remover(); });
-    connect(ui_->cmdCom_3, &QPushButton::clicked, this, [this] { Visualizar(); });
+    ConnectRowButton(ui_->cmdCom_1, [this] { Alterar(); });
+    ConnectRowButton(ui_->cmdCom_2, [this] { Remover(); });
+    ConnectRowButton(ui_->cmdCom_3, [this] { Visualizar(); });
     connect(ui_->cmdCom_4, &QPushButton::clicked, this, [this] { Unload(); });
     connect(ui_->cmdFilter, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(ui_->cmdSort, &QPushButton::clicked, this, [this] { Ordenar(); });
@@ -71,12 +72,36 @@ void frmLista::Inserir() {
     Requery();
 }
 
-void frmLista::OpenCurrent(int mode) {
-    const int row = CurrentRow();
-    if (row < 0) return;
+int32_t frmLista::KeyOf(int row) const {
     const com::Variant nReq = Model()->Value(row, QStringLiteral("N_Req"));
-    if (nReq.isNull() || nReq.isEmpty()) return;
-    forms::ShowModal(QStringLiteral("frmCorresRes"), {vb::CLng(nReq), mode});
+    if (nReq.isNull() || nReq.isEmpty()) return 0;
+    try {
+        return vb::CLng(nReq);
+    } catch (const com::Error&) {
+        return 0;
+    }
+}
+
+std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
+    std::optional<guidelist::GuideRecord> guide;
+    try {
+        guide = guidelist::FindGuide(nReq);
+        if (!guide)
+            dialogs::MsgBox(guidelist::GuideGoneText(), dialogs::vbExclamation,
+                            QString::fromUtf8(dialogs::kProgramTitle));
+    } catch (const com::Error& e) {
+        dialogs::MsgBox(QStringLiteral("Não foi possível ler a Guia.\r\n") +
+                            QString::fromStdString(customers::ErrorLine(e)),
+                        dialogs::vbCritical, QString::fromUtf8(dialogs::kProgramTitle));
+    }
+    if (!guide) Requery();
+    return guide;
+}
+
+void frmLista::OpenCurrent(int mode) {
+    const int32_t nReq = ChosenKey();
+    if (nReq == 0 || !ChosenGuide(nReq)) return;
+    forms::ShowModal(QStringLiteral("frmCorresRes"), {nReq, mode});
     Requery();
 }
 
@@ -85,16 +110,18 @@ void frmLista::Alterar() { OpenCurrent(1); }
 void frmLista::Visualizar() { OpenCurrent(2); }
 
 void frmLista::Remover() {
-    const int row = CurrentRow();
-    if (row < 0) return;
-    const int32_t nReq = vb::CLng(Model()->Value(row, QStringLiteral("N_Req")));
-    const int answer = dialogs::MsgBox(guidelist::RemoveQuestion(), dialogs::vbYesNo | dialogs::vbQuestion,
+    const int32_t nReq = ChosenKey();
+    if (nReq == 0) return;
+    const std::optional<guidelist::GuideRecord> chosen = ChosenGuide(nReq);
+    if (!chosen) return;
+    const int answer = dialogs::MsgBox(guidelist::RemoveQuestion(*chosen), dialogs::vbYesNo | dialogs::vbQuestion,
                                        QString::fromUtf8(guidelist::kRemoveTitle));
     if (answer == dialogs::vbYes) {
         try {
             shell::WaitCursor wait;
             com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
             guidelist::RemoveGuide(*guide, nReq);
+            shell::RecordsChanged();
         } catch (const com::Error& e) {
             dialogs::MsgBox(QStringLiteral("Não foi possível remover a Guia. Nada foi removido.\r\n") +
                                 QString::fromStdString(customers::ErrorLine(e)),

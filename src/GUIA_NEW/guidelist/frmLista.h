@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "Orvane_Quillar.h"
+#include "guidelist/guide_list_rules.h"
 #include "guidelist/list_form.h"
 
 namespace Ui {
@@ -40,11 +42,17 @@ public:
     // included; it stands on the grid's current row) and the current row.
     com::Ref<ado::Recordset> ListRecordset() const;
 
+protected:
+    int32_t KeyOf(int row) const override;
+
 private:
+    // The chosen guide as stored now; when it is no longer stored the clerk
+    // is told so, the list is queried again and nullopt comes back.
+    std::optional<guidelist::GuideRecord> ChosenGuide(int32_t nReq);
     void CarregaListaGuias();
     void FormataGrelhaGuias();
     void AplicaOrdenacao();
-    // Opens the guide form on the current row's guide in a mode (1, 2).
+    // Opens the guide form on the chosen row's guide in a mode (1, 2).
     void OpenCurrent(int mode);
     // After the recordset's rows changed order or number.
     void ShowRows();

@@ -1,5 +1,8 @@
 #include "guidelist/guide_list_rules.h"
 
+#include "shell/Module1.h"
+#include "vb/convert.h"
+
 namespace guidelist {
 
 const std::vector<ListColumn>& Columns() {
@@ -31,6 +34,41 @@ QString SortPrompt() {
 QString RemoveQuestion() {
     return QStringLiteral(
         "A linha de produto será eliminada da base de dados. Pretende mesmo eliminar a linha de produto ?");
+}
+
+QString RemoveQuestion(const GuideRecord& g) {
+    return RemoveQuestion() +
+           QStringLiteral("\r\n\r\nDoro Nº %1 de %2, Cliente %3 - %4").arg(g.doro, g.data, g.codCliente, g.nome);
+}
+
+QString GuideGoneText() {
+    return QStringLiteral(
+        "A Guia escolhida já não existe na base de dados: foi removida entretanto. A lista vai ser actualizada.");
+}
+
+std::optional<GuideRecord> FindGuide(int32_t nReq) {
+    com::Ref<ado::Connection> conn;
+    Module1::OpenConnection(conn);
+    std::optional<GuideRecord> found;
+    try {
+        com::Ref<ado::Recordset> rs = conn->Query(
+            "SELECT Tbl_Cab.Id_Req_Anual, strftime('%d-%m-%Y', Tbl_Cab.D_Req), Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome "
+            "FROM Tbl_Cab LEFT JOIN Tbl_Cliente ON Tbl_Cliente.Id_Cliente = Tbl_Cab.Id_Cliente "
+            "WHERE Tbl_Cab.N_Req = ?",
+            {nReq});
+        if (!rs->Eof()) {
+            auto text = [&](int i) {
+                const com::Variant v = rs->Value(i);
+                return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v));
+            };
+            found = GuideRecord{text(0), text(1), text(2), text(3)};
+        }
+    } catch (...) {
+        Module1::CloseConnection(conn);
+        throw;
+    }
+    Module1::CloseConnection(conn);
+    return found;
 }
 
 std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {

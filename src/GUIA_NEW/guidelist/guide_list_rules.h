@@ -35,9 +35,28 @@ std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text);
 // ignored and leaves the order as it was. False when it was refused.
 bool ApplySort(ado::Recordset& rs, const QString& text);
 
-// The removal's question and its title.
+// A stored guide as the clerk knows it: its yearly number ("Doro"), its
+// date as the list shows it, and its customer.
+struct GuideRecord {
+    QString doro;
+    QString data;
+    QString codCliente;
+    QString nome;
+};
+
+// Guide N_Req as it is stored now, read on a connection of its own; nullopt
+// when no such guide is stored (another clerk removed it). Database errors
+// reach the caller.
+std::optional<GuideRecord> FindGuide(int32_t nReq);
+
+// The removal's question and its title; the question names the guide it
+// will remove on a line of its own after the question.
 QString RemoveQuestion();
+QString RemoveQuestion(const GuideRecord& guide);
 inline constexpr const char* kRemoveTitle = "Lista Doro-Quillaros";
+
+// What the clerk is told when the chosen guide is no longer stored.
+QString GuideGoneText();
 
 // Removes the guide N_Req with its lines and their special services, in one
 // transaction: all of it or, when the database refuses, none of it (the

@@ -1,5 +1,6 @@
 #include "guidelist/list_form.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <algorithm>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include "customers/library_objects.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
+#include "shell/records_notice.h"
 
 namespace lists {
 
@@ -23,7 +25,12 @@ constexpr int kRowsMeasured = 50;
 constexpr int kLongTextTwips = 2800;
 }  // namespace
 
-ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new shell::RecordsetModel(this)) {}
+ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new shell::RecordsetModel(this)) {
+    // A guide or customer saved or removed anywhere: the rows are read again.
+    connect(&shell::RecordsNotice::Instance(), &shell::RecordsNotice::Changed, this, [this] {
+        if (!IsUnloaded()) RequeryLater();
+    });
+}
 
 void ListForm::KeepDesignSize() { designSize_ = size(); }
 
@@ -46,6 +53,8 @@ void ListForm::SetUpGrid(QTableView* grid) {
 }
 
 void ListForm::Bind(const std::function<com::Ref<ado::Recordset>()>& query) {
+    // This query serves for one that was asked for and has not run yet.
+    requeryPending_ = false;
     com::Ref<ado::Recordset> rs;
     try {
         rs = query();
@@ -61,6 +70,44 @@ int ListForm::CurrentRow() const {
     if (!grid_) return -1;
     const QModelIndex i = grid_->currentIndex();
     return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+int32_t ListForm::CurrentKey() const {
+    const int row = CurrentRow();
+    return row < 0 ? 0 : KeyOf(row);
+}
+
+void ListForm::SelectKey(int32_t key) {
+    if (key == 0 || CurrentKey() == key) return;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (KeyOf(r) != key) continue;
+        grid_->setCurrentIndex(model_->index(r, grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0));
+        grid_->scrollTo(grid_->currentIndex());
+        return;
+    }
+}
+
+void ListForm::ConnectRowButton(QAbstractButton* button, std::function<void()> command) {
+    connect(button, &QAbstractButton::pressed, this, [this, button] {
+        pressedButton_ = button;
+        pressedKey_ = CurrentKey();
+    });
+    connect(button, &QAbstractButton::clicked, this, [this, button, command = std::move(command)] {
+        // Every click follows a press of its own button (mouse, key or
+        // shortcut); the key of that press is the one the clerk chose.
+        chosenKey_ = pressedButton_ == button ? pressedKey_ : CurrentKey();
+        pressedButton_ = nullptr;
+        QPointer<ListForm> self(this);
+        command();
+        if (self) chosenKey_.reset();
+    });
+}
+
+int32_t ListForm::ChosenKey() {
+    if (!chosenKey_) return CurrentKey();
+    const int32_t key = *chosenKey_;
+    chosenKey_.reset();
+    return key;
 }
 
 void ListForm::ShowFromFirstRow() {
@@ -114,7 +161,10 @@ void ListForm::RequeryLater() {
         [this] {
             if (!requeryPending_) return;
             requeryPending_ = false;
-            if (!IsUnloaded()) Requery();
+            if (IsUnloaded()) return;
+            const int32_t key = CurrentKey();
+            Requery();
+            SelectKey(key);
         },
         Qt::QueuedConnection);
 }

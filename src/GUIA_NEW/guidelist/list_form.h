@@ -1,17 +1,29 @@
 // What the guide list and the customer list share: a child window over a
 // read-only grid that queries its data again when it is shown, when it is
-// activated and after a form it opened has closed (never while painting),
-// and puts the first row back as the current one each time.
+// activated, when a guide or customer was saved or removed anywhere in the
+// program, and after a form it opened has closed (never while painting).
+// After its own commands the first row is the current one again; the
+// queries it makes of itself (activation, a save elsewhere) keep the row
+// the clerk chose.
+//
+// Each row is one record with a whole-number key (the guide's N_Req, the
+// customer's Id_Cliente). The row commands act on the key of the row chosen
+// when their button was pressed: a click on a list that is not the active
+// window activates it, and its query runs between the press and the release.
 #pragma once
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "shell/forms.h"
 #include "shell/recordset_model.h"
 
+class QAbstractButton;
 class QTableView;
 
 namespace lists {
@@ -29,6 +41,8 @@ public:
     // The grid's current row (0-based), -1 without one.
     int CurrentRow() const;
     shell::RecordsetModel* Model() const { return model_; }
+    // The key of the current row's record; 0 without one.
+    int32_t CurrentKey() const;
 
 protected:
     // Binds the recordset that `query` gives to the grid, from its first row.
@@ -46,11 +60,23 @@ protected:
     // child window takes when it first shows.
     void KeepDesignSize();
     // Asks for one query once the events at hand are handled (shown and
-    // activated at once query once).
+    // activated at once query once); the row the clerk chose stays chosen
+    // while its record is listed. A query made meanwhile serves instead.
     void RequeryLater();
+
+    // The key of a row's record; 0 when the row has none.
+    virtual int32_t KeyOf(int row) const = 0;
+    // Connects a row command's button: the command runs on its click and
+    // reads ChosenKey(), the key of the row current at the button's press.
+    void ConnectRowButton(QAbstractButton* button, std::function<void()> command);
+    // The key a row command acts on: the one its button's press took, else
+    // the current row's.
+    int32_t ChosenKey();
 
 private:
     void FollowActivation();
+    // Makes the row of that key current, when it is listed.
+    void SelectKey(int32_t key);
 
     QTableView* grid_ = nullptr;
     shell::RecordsetModel* model_ = nullptr;
@@ -58,6 +84,11 @@ private:
     bool requeryPending_ = false;
     bool sized_ = false;
     QSize designSize_;
+    // The button last pressed and the key of the row current at its press.
+    QPointer<QAbstractButton> pressedButton_;
+    int32_t pressedKey_ = 0;
+    // The key of the row command running, while it has not read it.
+    std::optional<int32_t> chosenKey_;
 };
 
 }  // namespace lists

@@ -51,6 +51,12 @@ namespace {
     RaiseAdo(adErrInvalidArgument, "The Filter is not valid: " + why, kRecordsetSource);
 }
 
+// How deep parentheses may nest. The parser recurses once per level, and the
+// evaluation and the freeing of the expression as deep as its groups, so a
+// deeper text (pasted or typed) is refused before it can exhaust the stack.
+// Chains of AND and OR stay flat and are not limited.
+constexpr int kMaxNesting = 256;
+
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
 
 struct Literal {
@@ -265,10 +271,13 @@ private:
 
     FilterExpr parsePrimary() {
         if (peek().kind == Token::Kind::LParen) {
+            if (++depth_ > kMaxNesting)
+                BadFilter("parentheses nested deeper than " + std::to_string(kMaxNesting) + " levels.");
             take();
             FilterExpr e = parseOr();
             if (peek().kind != Token::Kind::RParen) BadFilter("a parenthesis is not closed.");
             take();
+            --depth_;
             return e;
         }
         return parseClause();
@@ -340,6 +349,7 @@ private:
 
     std::vector<Token> t_;
     size_t i_ = 0;
+    int depth_ = 0;  // parentheses open at the current token
     const Recordset& rs_;
 };
 
@@ -359,6 +369,14 @@ std::optional<double> NumberOf(const Variant& v) {
 
 int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// A cell's date text read in the order the system writes dates, day first
+// ("dd-mm-yyyy", as the lists show them) or ISO; only the literal between #
+// signs is read month first.
+std::optional<double> CellDate(const std::string& text) {
+    if (auto d = vb::ParseDateText(text)) return d->value;
+    return std::nullopt;
+}
+
 std::string TextOf(const Variant& v) { return v.isString() ? v.str() : vb::CStr(v); }
 
 // Compares a (non-Null) value with a literal, converting the way the
@@ -371,7 +389,7 @@ int CompareWithLiteral(const Variant& v, const Literal& lit) {
             if (n) return Sign(*n, lit.number);
             if (v.isString()) {
                 std::optional<double> x = lit.kind == Literal::Kind::Number ? ParseDotNumber(v.str())
-                                                                            : ParseDateLiteral(v.str());
+                                                                            : CellDate(v.str());
                 if (x) return Sign(*x, lit.number);
             }
             break;

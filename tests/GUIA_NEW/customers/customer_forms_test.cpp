@@ -148,7 +148,8 @@ TEST_F(CustomerFormsTest, RemoveAnsweredYesRemovesTheCustomerAcrossFiveTablesAnd
     child<QPushButton>(f, "cmdRemover")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text,
-              QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"));
+              QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"
+                             "\r\n\r\nCliente 10 - Primeiro"));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Cliente Expedidor"));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Question);
     EXPECT_EQ(counts(), (std::vector<int64_t>{2, 2, 2, 3, 5}));

@@ -125,7 +125,7 @@ TEST_F(GuideListTest, QueriesAgainWhenActivated) {
     MDICorre::Instance()->MdiArea()->setActiveSubWindow(f->SubWindow());
     ProcessEvents();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 4, 1}));
-    EXPECT_EQ(grid(f)->currentIndex().row(), 0);
+    EXPECT_EQ(grid(f)->currentIndex().row(), 3) << "guide 1 stays the chosen row";
 }
 
 TEST_F(GuideListTest, EmptyDatabaseDisablesTheRowCommands) {
@@ -163,7 +163,8 @@ TEST_F(GuideListTest, RemoveAnsweredYesRemovesHeaderLinesAndServicesNoNothing) {
     script_->answers = {dialogs::vbNo};
     button(f, "cmdCom_2")->click();
     ASSERT_EQ(script_->messages.size(), 1);
-    EXPECT_EQ(script_->messages[0].text, guidelist::RemoveQuestion());
+    EXPECT_EQ(script_->messages[0].text,
+              guidelist::RemoveQuestion() + QStringLiteral("\r\n\r\nDoro Nº 1 de 02-03-2025, Cliente 20 - Vinte"));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Lista Doro-Quillaros"));
     EXPECT_EQ(script_->messages[0].defaultButton, dialogs::vbYes);
     EXPECT_EQ(counts(), (std::vector<int64_t>{1, 2, 4}));

@@ -1,0 +1,29 @@
+// A program-wide notice that stored guides or customers changed: a guide or
+// a customer was saved, or removed. The open lists listen to it and query
+// their rows again, so that a guide saved from "Nova Doro" or a customer
+// saved from the toolbar shows at once in a list that stays open.
+#pragma once
+
+#include <QObject>
+
+namespace shell {
+
+class RecordsNotice : public QObject {
+    Q_OBJECT
+
+public:
+    // The one notice of the program (lives as long as the program).
+    static RecordsNotice& Instance();
+
+signals:
+    void Changed();
+
+private:
+    RecordsNotice() = default;
+};
+
+// Raised by every save and removal of a guide or a customer, after it was
+// stored.
+void RecordsChanged();
+
+}  // namespace shell

@@ -1,0 +1,96 @@
+// The open lists follow the guides and customers saved or removed elsewhere:
+// a guide saved by a guide form the main window opened, a customer saved by
+// an editor the customer list did not open, a customer removed from the
+// customer list.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "../guideform/fake_facade.h"
+#include "../guideform/guide_fixture.h"
+#include "customers/frmCliente.h"
+#include "customers/frmLstCliente.h"
+#include "guideentry/guide_draft.h"
+#include "guidelist/frmLista.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/form_catalog.h"
+#include "vb/convert.h"
+
+using guidetest::Cliente;
+using guidetest::Linha;
+
+namespace {
+
+Linha C01(int16_t n) { return Linha{n, "01", "C01", 20, 10, "1", "0"}; }
+
+class ListsFollowSavesTest : public GuideFormTest {
+protected:
+    ListsFollowSavesTest() {
+        Module1::RegisterForms();
+        MDICorre::Instance()->show();
+    }
+    template <class F>
+    static F* open(const char* name) {
+        auto* f = static_cast<F*>(forms::ShowChild(QString::fromLatin1(name)));
+        ProcessEvents();
+        return f;
+    }
+    static QTableView* grid(QWidget* f, const char* name) { return f->findChild<QTableView*>(name); }
+};
+
+}  // namespace
+
+TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
+    const int32_t a = addCliente(Cliente{"1001", "Papelaria Central"});
+    addGuia(a, "1001", "55", {C01(1)});
+    addGuia(a, "1001", "55", {C01(1)});
+    auto* guias = open<frmLista>("frmLista");
+    auto* clientes = open<frmLstCliente>("frmLstCliente");
+    ASSERT_EQ(guias->Model()->rowCount(), 2);
+    grid(guias, "dtgGuia")->setCurrentIndex(guias->Model()->index(1, 2));
+    const int32_t chosen = vb::CLng(guias->Model()->Value(1, QStringLiteral("N_Req")));
+
+    // A guide saved by the guide form ("Nova Doro" of the main window).
+    {
+        guidetest::ScopedFakeFacade fake;
+        guideentry::GuiaDraft d;
+        d.RequestParam(0, 0);
+        d.Load();
+        addLinha(*d.Guia(), C01(1));
+        ASSERT_TRUE(d.Grava());
+    }
+    ProcessEvents();
+    EXPECT_EQ(guias->Model()->rowCount(), 3);
+    EXPECT_EQ(vb::CLng(guias->Model()->Value(grid(guias, "dtgGuia")->currentIndex().row(), QStringLiteral("N_Req"))),
+              chosen)
+        << "the clerk's row stays chosen";
+
+    // A customer saved by an editor the customer list did not open.
+    QTimer::singleShot(0, [] {
+        auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
+        ASSERT_NE(e, nullptr);
+        e->findChild<QLineEdit*>("txtCodCliente")->setText(QStringLiteral("501"));
+        e->findChild<QLineEdit*>("txtNome")->setText(QStringLiteral("Nova Empresa"));
+        e->findChild<QLineEdit*>("txtNif")->setText(QStringLiteral("501234567"));
+        e->findChild<QLineEdit*>("txtCodContrato")->setText(QStringLiteral("1"));
+        e->findChild<QLineEdit*>("txtDescContrato")->setText(QStringLiteral("Geral"));
+        e->findChild<QPushButton*>("cmdCom_0")->click();
+        if (forms::IfLoaded(QStringLiteral("frmCliente"))) {
+            ADD_FAILURE() << "the editor did not save";
+            e->Unload();
+        }
+    });
+    Module1::gOperacao = "Inserir";
+    forms::ShowModal(QStringLiteral("frmCliente"), {-1});
+    ProcessEvents();
+    EXPECT_EQ(clientes->Model()->rowCount(), 2);
+
+    // The first customer removed from the customer list: its guides leave the guide list.
+    script_->answers = {dialogs::vbYes};
+    clientes->findChild<QPushButton*>("cmdRemover")->click();
+    ProcessEvents();
+    EXPECT_EQ(clientes->Model()->rowCount(), 1);
+    EXPECT_EQ(guias->Model()->rowCount(), 0);
+}

@@ -1,0 +1,223 @@
+// The row commands of the two lists ("&Alterar", "&Remover", "&Visualizar")
+// act on the record the clerk chose: also when the click lands on a list that
+// is not the active window (activating it queries the list again between the
+// press and the release), and when the record was removed meanwhile by
+// another connection.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../customers/lists_fixture.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/forms.h"
+#include "shell/recordset_model.h"
+#include "vb/convert.h"
+
+namespace {
+
+enum class Command { Alterar, Remover, Visualizar };
+
+// One list as the tests drive it.
+struct ListDef {
+    const char* form;
+    const char* grid;
+    const char* editor;                   // the form its Alterar/Visualizar open
+    const char* buttons[3];               // Alterar, Remover, Visualizar
+    const char* keyField;                 // the field of a row's record key
+    const char* keyTable;                 // where the key is stored
+};
+
+const ListDef kGuides{"frmLista", "dtgGuia", "frmCorresRes", {"cmdCom_1", "cmdCom_2", "cmdCom_3"}, "N_Req",
+                      "Tbl_Cab"};
+const ListDef kCustomers{"frmLstCliente", "dtgClientes", "frmCliente", {"cmdAlterar", "cmdRemover", "cmdVisualizar"},
+                         "Id_Cliente", "Tbl_Cliente"};
+
+const char* Name(Command c) {
+    switch (c) {
+        case Command::Alterar: return "Alterar";
+        case Command::Remover: return "Remover";
+        case Command::Visualizar: return "Visualizar";
+    }
+    return "";
+}
+
+class RowButtonsTest : public ListsTest {
+protected:
+    // Three customers of one guide each; in both lists the record with key k
+    // stands on row k - 1.
+    RowButtonsTest() {
+        addCustomerWithContract(1, 10, "Primeiro", 100);
+        addCustomerWithContract(2, 20, "Segundo", 200);
+        addCustomerWithContract(3, 30, "Terceiro", 300);
+        addGuide(1, 1, 10, 100, 1, "um", 1, 1);
+        addGuide(2, 2, 20, 200, 1, "dois", 1, 1);
+        addGuide(3, 3, 30, 300, 7, "três", 1, 1);
+        RecordingForm::RegisterAs(QStringLiteral("frmCorresRes"));
+        RecordingForm::RegisterAs(QStringLiteral("frmCliente"));
+        MDICorre::Instance()->show();
+        QApplication::setActiveWindow(MDICorre::Instance());
+    }
+    forms::QuillarForm* open(const ListDef& l) {
+        auto* f = forms::ShowChild(QString::fromLatin1(l.form));
+        ProcessEvents();
+        return f;
+    }
+    static QTableView* grid(forms::QuillarForm* f, const ListDef& l) {
+        return f->findChild<QTableView*>(QString::fromLatin1(l.grid));
+    }
+    static QPushButton* button(forms::QuillarForm* f, const ListDef& l, Command c) {
+        return f->findChild<QPushButton*>(QString::fromLatin1(l.buttons[static_cast<int>(c)]));
+    }
+    static int32_t keyOfCurrentRow(forms::QuillarForm* f, const ListDef& l) {
+        auto* model = static_cast<const shell::RecordsetModel*>(grid(f, l)->model());
+        return vb::CLng(model->Value(grid(f, l)->currentIndex().row(), QString::fromLatin1(l.keyField)));
+    }
+    static void chooseRow(forms::QuillarForm* f, const ListDef& l, int row) {
+        grid(f, l)->setCurrentIndex(grid(f, l)->model()->index(row, 2));
+    }
+    // A click as the mouse gives it: the press activates the window, whose
+    // query runs before the release.
+    static void click(QPushButton* b) {
+        QApplication::setActiveWindow(MDICorre::Instance());
+        QTest::mousePress(b, Qt::LeftButton);
+        ProcessEvents();
+        QTest::mouseRelease(b, Qt::LeftButton);
+        ProcessEvents();
+    }
+    int64_t stored(const ListDef& l, int32_t key) {
+        return count(std::string("SELECT Count(*) FROM ") + l.keyTable + " WHERE " + l.keyField + " = ?", {key});
+    }
+};
+
+}  // namespace
+
+TEST_F(RowButtonsTest, AClickOnTheInactiveListActsOnTheChosenRow) {
+    struct Case {
+        const ListDef* list;
+        Command command;
+        int answer;              // to the removal question
+        const char* named;       // what the removal question names
+    };
+    const Case cases[] = {
+        {&kGuides, Command::Alterar, 0, nullptr},
+        {&kGuides, Command::Visualizar, 0, nullptr},
+        {&kGuides, Command::Remover, dialogs::vbNo, "Doro Nº 7 de 04-03-2025, Cliente 30 - Terceiro"},
+        {&kCustomers, Command::Alterar, 0, nullptr},
+        {&kCustomers, Command::Visualizar, 0, nullptr},
+        {&kCustomers, Command::Remover, dialogs::vbNo, "Cliente 30 - Terceiro"},
+        {&kGuides, Command::Remover, dialogs::vbYes, "Doro Nº 7"},
+        {&kCustomers, Command::Remover, dialogs::vbYes, "Cliente 30 - Terceiro"},
+    };
+    for (const Case& c : cases) {
+        const ListDef& l = *c.list;
+        const ListDef& other = &l == &kGuides ? kCustomers : kGuides;
+        SCOPED_TRACE(std::string(l.form) + " " + Name(c.command));
+        RecordingForm::Calls().clear();
+        script_->messages.clear();
+        forms::QuillarForm* f = open(l);
+        chooseRow(f, l, 2);
+        // The clerk turns to the other list, and back with one click on a button.
+        forms::QuillarForm* o = open(other);
+        ASSERT_NE(MDICorre::Instance()->MdiArea()->activeSubWindow(), f->SubWindow());
+        ASSERT_EQ(keyOfCurrentRow(f, l), 3);
+        if (c.answer) script_->answers = {c.answer};
+        click(button(f, l, c.command));
+
+        EXPECT_EQ(MDICorre::Instance()->MdiArea()->activeSubWindow(), f->SubWindow()) << "the click activated it";
+        if (c.command != Command::Remover) {
+            ASSERT_EQ(RecordingForm::Calls().size(), 1u);
+            const QVariantList expected = &l == &kGuides
+                                              ? QVariantList{3, c.command == Command::Alterar ? 1 : 2}
+                                              : QVariantList{3};
+            EXPECT_EQ(RecordingForm::Calls()[0].args, expected);
+            if (&l == &kCustomers) {
+                EXPECT_EQ(RecordingForm::Calls()[0].operacao, Name(c.command));
+            }
+        } else {
+            ASSERT_GE(script_->messages.size(), 1);
+            EXPECT_TRUE(script_->messages[0].text.contains(QString::fromUtf8(c.named)))
+                << script_->messages[0].text.toStdString();
+            EXPECT_EQ(stored(l, 3), c.answer == dialogs::vbYes ? 0 : 1);
+            EXPECT_EQ(stored(l, 1), 1);
+            EXPECT_EQ(stored(l, 2), 1);
+        }
+        o->Unload();
+        f->Unload();
+        ProcessEvents();
+    }
+}
+
+TEST_F(RowButtonsTest, TheChosenRowStaysChosenWhenTheListIsActivated) {
+    for (const ListDef* l : {&kGuides, &kCustomers}) {
+        SCOPED_TRACE(l->form);
+        forms::QuillarForm* f = open(*l);
+        chooseRow(f, *l, 1);
+        forms::QuillarForm* o = open(l == &kGuides ? kCustomers : kGuides);
+        MDICorre::Instance()->MdiArea()->setActiveSubWindow(f->SubWindow());
+        ProcessEvents();
+        EXPECT_EQ(keyOfCurrentRow(f, *l), 2);
+        o->Unload();
+        f->Unload();
+        ProcessEvents();
+    }
+}
+
+TEST_F(RowButtonsTest, ARecordRemovedMeanwhileIsSaidToBeGoneAndNothingOpens) {
+    struct Case {
+        const ListDef* list;
+        Command command;
+        const char* message;
+    };
+    const char* guideGone = "A Guia escolhida já não existe na base de dados";
+    const char* customerGone = "O Cliente escolhido já não existe na base de dados";
+    const Case cases[] = {
+        {&kGuides, Command::Alterar, guideGone},        {&kGuides, Command::Visualizar, guideGone},
+        {&kGuides, Command::Remover, guideGone},        {&kCustomers, Command::Alterar, customerGone},
+        {&kCustomers, Command::Visualizar, customerGone}, {&kCustomers, Command::Remover, customerGone},
+    };
+    // Enough rows for a removal in every case.
+    for (int32_t i = 4; i <= 6; ++i) {
+        addCustomerWithContract(i, 10 * i, "Outro " + std::to_string(i), 100 * i);
+        addGuide(i, 1, 10, 100, i - 2);
+    }
+    for (const Case& c : cases) {
+        const ListDef& l = *c.list;
+        SCOPED_TRACE(std::string(l.form) + " " + Name(c.command));
+        RecordingForm::Calls().clear();
+        script_->messages.clear();
+        script_->answers = {dialogs::vbYes};
+        forms::QuillarForm* f = open(l);
+        const int rows = grid(f, l)->model()->rowCount();
+        ASSERT_GE(rows, 2);
+        chooseRow(f, l, rows - 1);
+        const int32_t key = keyOfCurrentRow(f, l);
+        // Another clerk removes the chosen record (a guide without its lines
+        // and services, as a removal leaves none).
+        if (&l == &kGuides) {
+            exec("DELETE FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ?", {key});
+            exec("DELETE FROM Tbl_Linha WHERE N_Req = ?", {key});
+            exec("DELETE FROM Tbl_Cab WHERE N_Req = ?", {key});
+        } else {
+            exec("DELETE FROM Tbl_Contrato WHERE Id_Cliente = ?", {key});
+            exec("DELETE FROM Tbl_Cliente WHERE Id_Cliente = ?", {key});
+        }
+        const int64_t guides = count("SELECT Count(*) FROM Tbl_Cab");
+        const int64_t customers = count("SELECT Count(*) FROM Tbl_Cliente");
+        button(f, l, c.command)->click();
+        ProcessEvents();
+
+        ASSERT_EQ(script_->messages.size(), 1) << "no removal question";
+        EXPECT_TRUE(script_->messages[0].text.startsWith(QString::fromUtf8(c.message)))
+            << script_->messages[0].text.toStdString();
+        EXPECT_TRUE(RecordingForm::Calls().empty()) << "nothing opened";
+        EXPECT_EQ(grid(f, l)->model()->rowCount(), rows - 1) << "the list was queried again";
+        EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cab"), guides) << "nothing removed";
+        EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), customers) << "nothing removed";
+        f->Unload();
+        ProcessEvents();
+    }
+}
