@@ -105,11 +105,7 @@ std::vector<LinhaLida> EscreveELeLinhas(_cls_Guia_Cabecalho& g) {
         g.DoRemoveValTemp();
         g.DoInsertValTemp();
         com::Ref<com::Collection> linhas = g.get_mColLinha();
-        int32_t escritas = 0;
-        for (int32_t i = 1; i <= linhas->Count(); ++i) {
-            auto l = linhas->ItemAs<_cls_Guia_Linha>(i);
-            if (!l->get_vToDelete() && l->get_vB_Produto() != "0") ++escritas;
-        }
+        const int32_t escritas = LinhasVivas(*linhas);
         // The guide number of the rows: that of the last line.
         const int32_t nReq =
             linhas->Count() > 0 ? linhas->ItemAs<_cls_Guia_Linha>(linhas->Count())->get_vNReq() : g.get_vNReq();
@@ -164,13 +160,7 @@ bool GuiaDraft::ValidaGuia() {
     if (cab_.nCliente.isEmpty()) return Recusa(kSemCliente);
     if (cab_.nContrato.isEmpty()) return Recusa(kSemContrato);
     if (codCredencial.isEmpty() && DoVerifyJPP()) return Recusa(kSemCredencial);
-    com::Collection& linhas = Linhas();
-    bool temLinha = false;
-    for (int32_t i = 1; i <= linhas.Count(); ++i) {
-        auto l = linhas.ItemAs<_cls_Guia_Linha>(i);
-        if (!l->get_vToDelete() && l->get_vB_Produto() != "0") temLinha = true;
-    }
-    if (!temLinha) return Recusa(kSemLinhas);
+    if (LinhasVivas(Linhas()) == 0) return Recusa(kSemLinhas);
     if (!lidas) return Recusa(kCheckSemDados);
 
     com::Variant facade(CreateObject(kFacadeProgId));
