@@ -52,15 +52,22 @@ void cls_Guia_Cabecalho::DoInsert() {
 }
 
 void cls_Guia_Cabecalho::DoUpdate() {
-    // N_Req2, Id_Req_Anual and Situacao stay as stored.
+    // N_Req2, Id_Req_Anual and Situacao stay as stored. A guide removed
+    // meanwhile (by another program) is not there to update: the save fails
+    // here, before any of its lines or services is written again.
     oq::InTransaction(myConn, [&] {
-        myConn->Execute(
+        const int64_t updated = myConn->Execute(
             "UPDATE Tbl_Cab SET Id_Cliente = ?, Cod_Cliente = ?, Cod_Contrato = ?, CodigoTerceiro = ?, D_Req = ?, "
             "Pagamento = ?, Credenciado = ?, N_Credencial = ?, Recolhido = ?, Ficheiro = ?, Observacoes = ?, "
             "nCompromisso = ? WHERE N_Req = ?",
             {iId_Cliente, oq::CodeNumber(vCodCliente), oq::CodeNumber(vCodContrato), vCodTerceiro,
              vb::DateOnly(vDReq), vPagamento, vCredenciado, vNCredencial, vRecolhido, vFicheiro, vObservacoes,
              vNCompromisso, vNReq});
+        if (updated == 0)
+            com::Raise(ado::adErrNoCurrentRecord,
+                       "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                       "requires a current record.",
+                       "ADODB.Recordset");
     });
 }
 
@@ -105,12 +112,15 @@ int32_t cls_Guia_Cabecalho::SelectMax_PorCliente(std::string clienteNr) {
         {oq::CodeNumber(clienteNr)});
 }
 
+// The year is that of this guide's own date (the current date and time
+// until the caller sets another): a guide dated 31 December and saved after
+// midnight is numbered among the guides of its own year.
 int32_t cls_Guia_Cabecalho::SelectMax_NReqAnual_PorCliente(std::string clienteNr) {
     return MaxOf(
         "SELECT Max(Tbl_Cab.Id_Req_Anual) FROM Tbl_Cab INNER JOIN Tbl_Cliente "
         "ON Tbl_Cab.Id_Cliente = Tbl_Cliente.Id_Cliente "
         "WHERE CAST(strftime('%Y', Tbl_Cab.D_Req) AS INTEGER) = ? AND Tbl_Cliente.Cod_Cliente = ?",
-        {vb::Year(vb::Now()), oq::CodeNumber(clienteNr)});
+        {vb::Year(vDReq), oq::CodeNumber(clienteNr)});
 }
 
 com::Variant cls_Guia_Cabecalho::SelectAll(com::Ref<ado::Recordset>& rs) {

@@ -105,11 +105,19 @@ void frmCorresRes::RequestParam(const QVariantList& args) {
     RequestParam(args.value(0).toInt(), args.value(1).toInt());
 }
 
-void frmCorresRes::RequestParam(int32_t nReq, int modo) {
+bool frmCorresRes::RequestParam(int32_t nReq, int modo) {
+    bool aberta = false;
     Passo([&] {
-        draft_.RequestParam(nReq, modo);
-        draft_.Load();
+        aberta = draft_.RequestParam(nReq, modo);
+        if (aberta) draft_.Load();
     });
+    // A stored guide that could not be loaded leaves nothing to show, and a
+    // blank form must never save a guide in its place.
+    if (nReq > 0 && !aberta) {
+        Unload();
+        return false;
+    }
+    return true;
 }
 
 void frmCorresRes::showEvent(QShowEvent* e) {
@@ -118,23 +126,29 @@ void frmCorresRes::showEvent(QShowEvent* e) {
 }
 
 void frmCorresRes::cmdCom_Click(int index) {
-    if (index == 2) {
-        // Changes not saved are dropped without a question.
-        Unload();
-        return;
-    }
-    bool gravada = false;
-    {
-        shell::WaitCursor wait;
-        QCoreApplication::processEvents();
-        Passo([&] { gravada = draft_.Grava(); });
-    }
-    if (index == 1 && gravada) {
-        Passo([&] { guideentry::Imprime_Guias(draft_, this); });
-    }
+    RunCommand([&] {
+        if (index == 2) {
+            // Changes not saved are dropped without a question.
+            Unload();
+            return;
+        }
+        bool gravada = false;
+        {
+            shell::WaitCursor wait;
+            QCoreApplication::processEvents();
+            Passo([&] { gravada = draft_.Grava(); });
+        }
+        if (index == 1 && gravada) {
+            Passo([&] { guideentry::Imprime_Guias(draft_, this); });
+        }
+    });
 }
 
 void frmCorresRes::cmdOpe_Click(int index) {
+    RunCommand([&] { linhas(index); });
+}
+
+void frmCorresRes::linhas(int index) {
     switch (index) {
         case 0: {
             // Each confirmed insertion opens the line dialog again for the next
@@ -163,12 +177,14 @@ void frmCorresRes::cmdOpe_Click(int index) {
 }
 
 void frmCorresRes::cmdLista_Click(int index) {
-    Passo([&] {
-        draft_.cmdLista_Click(index, [this](int tipo, const QString& texto) {
-            frmDoSelect* lista = forms::Instance<frmDoSelect>();
-            if (!lista) return;
-            lista->RequestParam(tipo, texto, &draft_.sel);
-            lista->ShowModal();
+    RunCommand([&] {
+        Passo([&] {
+            draft_.cmdLista_Click(index, [this](int tipo, const QString& texto) {
+                frmDoSelect* lista = forms::Instance<frmDoSelect>();
+                if (!lista) return;
+                lista->RequestParam(tipo, texto, &draft_.sel);
+                lista->ShowModal();
+            });
         });
     });
 }

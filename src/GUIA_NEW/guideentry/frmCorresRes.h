@@ -3,6 +3,12 @@
 // (guide_draft.h); the form shows the draft after every step and hands the
 // clerk's typing and choices to it. It opens with RequestParam(NReq, Modo):
 // mode 0 a new guide, 1 a stored guide to change, 2 a stored guide to view.
+// A stored guide that cannot be opened (removed meanwhile by another clerk)
+// is told to the clerk, and the form unloads itself: RequestParam returns
+// false and forms::ShowModal shows nothing.
+//
+// Its buttons run as the form's commands (QuillarForm::RunCommand): a
+// second "&Gravar" or "&Imprimir" clicked while the first runs is ignored.
 #pragma once
 
 #include <QString>
@@ -27,7 +33,8 @@ public:
 
     // {NReq, Modo}
     void RequestParam(const QVariantList& args) override;
-    void RequestParam(int32_t nReq, int modo);
+    // False when the stored guide could not be opened (the form is unloaded).
+    bool RequestParam(int32_t nReq, int modo);
 
     guideentry::GuiaDraft& Draft() { return draft_; }
 
@@ -63,6 +70,8 @@ private:
     // clerk and logged, and the form goes on.
     template <class F>
     void Passo(F&& f);
+    // The line buttons' work (cmdOpe_Click).
+    void linhas(int index);
     void mostraLinhas();
     void mostraServicos();
 

@@ -1,9 +1,16 @@
-// The guide check before a save: the scratch table, our own refusals in
-// their order, then the guide-level rules of the guide service.
+// The guide check before a save: the scratch table written and read back,
+// our own refusals in their order, then the guide-level rules of the guide
+// service.
 #include <QThread>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ado/ado.h"
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
+#include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "vb/convert.h"
 
@@ -14,6 +21,9 @@ const char* const kSemContrato = "Terá de escolher um contrato.";
 const char* const kSemCredencial =
     "O cliente/contrato não sendo JPP Credenciado, não permite a utilização do produto C50 - JPP Credenciado.";
 const char* const kSemLinhas = "A Doro Quillaros, terá de ter pelo menos uma linha de produto.";
+const char* const kCheckSemDados =
+    "Não foi possível verificar a Doro: as suas linhas não puderam ser lidas da base de dados. A Doro não foi "
+    "gravada; tente de novo.";
 
 namespace {
 
@@ -74,22 +84,84 @@ std::optional<QString> MensagemCodigo(int codigo, int* estilo) {
 
 void GuiaDraft::SetPausa(int ms) { g_pausaMs = ms; }
 
+namespace {
+
+// One line of the guide as the check reads it back from the scratch table:
+// its fields in the table's order (N_Req, A_Zona_Taxacao, B_Produto,
+// E_Velocidade, D_Quantidade, N_Linha, O_Divisao_Remetente, Q_Conteudo,
+// P_RefCliente, G_PreTratamento) and its special services as one text.
+struct LinhaLida {
+    std::array<std::string, 10> campos;
+    std::string servicos;
+};
+
+// The guide's live lines written into the scratch table and read back, in
+// one write transaction: another clerk's check, which empties the table,
+// waits for it, and the rows read are exactly those written. Raises when
+// they cannot be written or read back whole.
+std::vector<LinhaLida> EscreveELeLinhas(_cls_Guia_Cabecalho& g) {
+    std::vector<LinhaLida> lidas;
+    EmTransacaoDeEscrita([&](ado::Connection&) {
+        g.DoRemoveValTemp();
+        g.DoInsertValTemp();
+        com::Ref<com::Collection> linhas = g.get_mColLinha();
+        const int32_t escritas = LinhasVivas(*linhas);
+        // The guide number of the rows: that of the last line.
+        const int32_t nReq =
+            linhas->Count() > 0 ? linhas->ItemAs<_cls_Guia_Linha>(linhas->Count())->get_vNReq() : g.get_vNReq();
+        auto impressao = New<_cls_Impressao>(Orvane_Quillar::CLSID_cls_Impressao);
+        com::Ref<ado::Recordset> rs;
+        // Reading errors are trapped (and logged) by the print queries: a
+        // recordset that did not open, or one that lacks rows, is all the
+        // check learns of them.
+        impressao->Param_Produto(nReq, rs, 0);
+        const int32_t n = rs && rs->State() != 0 ? rs->RecordCount() : 0;
+        if (n != escritas)
+            com::Raise(ado::adErrNoCurrentRecord, "Guide check: " + std::to_string(escritas) +
+                                                      " line(s) written to Tbl_Temp_Val_Guia, " + std::to_string(n) +
+                                                      " read back.");
+        for (int32_t i = 0; i < n; ++i) {
+            LinhaLida linha;
+            for (int col = 0; col < 9; ++col) linha.campos[col] = S(Texto(rs->Value(col)));
+            linha.campos[9] = S(Texto(rs->Value("G_PreTratamento")));
+            // The services come with their recordset, which tells that they
+            // were read (an empty text alone does not).
+            com::Variant rsServ;
+            com::Variant comRecordset(static_cast<int16_t>(1));
+            impressao->Param_ServicosEspeciais(nReq, vb::CLng(rs->Value(5)), linha.servicos, rsServ, comRecordset);
+            com::Ref<ado::Recordset> servicos =
+                rsServ.deref().isObject() ? com::QueryRef<ado::Recordset>(rsServ.deref().object()) : nullptr;
+            if (!servicos || servicos->State() == 0)
+                com::Raise(ado::adErrNoCurrentRecord, "Guide check: the special services of line " +
+                                                          linha.campos[5] + " could not be read.");
+            servicos->Close();
+            lidas.push_back(std::move(linha));
+            rs->MoveNext();
+        }
+        if (rs && rs->State() != 0) rs->Close();
+    });
+    return lidas;
+}
+
+}  // namespace
+
 bool GuiaDraft::ValidaGuia() {
     com::Ref<_cls_Guia_Cabecalho> g = Guia();
-    g->DoRemoveValTemp();
-    g->DoInsertValTemp();
+    // The lines are read back at once; a check that could not read them
+    // refuses the guide once its own refusals have had their turn.
+    std::optional<std::vector<LinhaLida>> lidas;
+    try {
+        lidas = EscreveELeLinhas(*g);
+    } catch (const com::Error& e) {
+        Module1::WriteLog("ValidaGuia-Erro:" + e.description());
+    }
     if (g_pausaMs > 0) QThread::msleep(static_cast<unsigned long>(g_pausaMs));
 
     if (cab_.nCliente.isEmpty()) return Recusa(kSemCliente);
     if (cab_.nContrato.isEmpty()) return Recusa(kSemContrato);
     if (codCredencial.isEmpty() && DoVerifyJPP()) return Recusa(kSemCredencial);
-    com::Collection& linhas = Linhas();
-    bool temLinha = false;
-    for (int32_t i = 1; i <= linhas.Count(); ++i) {
-        auto l = linhas.ItemAs<_cls_Guia_Linha>(i);
-        if (!l->get_vToDelete() && l->get_vB_Produto() != "0") temLinha = true;
-    }
-    if (!temLinha) return Recusa(kSemLinhas);
+    if (LinhasVivas(Linhas()) == 0) return Recusa(kSemLinhas);
+    if (!lidas) return Recusa(kCheckSemDados);
 
     com::Variant facade(CreateObject(kFacadeProgId));
     com::Args cab(20, com::Variant(std::string()));
@@ -98,37 +170,21 @@ bool GuiaDraft::ValidaGuia() {
     cab[19] = T(tipoContrato);
     com::CallByName(facade, "PreencheCabecalho", com::CallKind::Get, cab);
 
-    const int32_t nReq = linhas.ItemAs<_cls_Guia_Linha>(linhas.Count())->get_vNReq();
-    auto impressao = New<_cls_Impressao>(Orvane_Quillar::CLSID_cls_Impressao);
-    com::Ref<ado::Recordset> rs;
-    impressao->Param_Produto(nReq, rs, 0);
-    if (rs && rs->State() != 0) {
-        const int32_t n = rs->RecordCount();
-        for (int32_t i = 0; i < n; ++i) {
-            std::string lista;
-            com::Variant rsServ;
-            com::Variant imprime(static_cast<int16_t>(0));
-            impressao->Param_ServicosEspeciais(nReq, vb::CLng(rs->Value(5)), lista, rsServ, imprime);
-            com::Args p(20, com::Variant(std::string()));
-            auto f = [&](int col) { return com::Variant(S(Texto(rs->Value(col)))); };
-            p[0] = f(1);             // A_Zona_Taxacao
-            p[1] = f(2);             // B_Produto
-            p[2] = f(3);             // E_Velocidade
-            p[3] = f(4);             // D_Quantidade
-            p[4] = f(5);             // N_Linha
-            p[5] = lista;            // ListaServesp
-            p[9] = com::Variant(S(Texto(rs->Value("G_PreTratamento"))));  // PreTratamento
-            p[15] = f(6);            // DivisaoRemetente
-            p[17] = f(0);            // N_Req
-            p[18] = f(7);            // caracte
-            p[19] = f(8);            // refClie
-            com::CallByName(facade, "PreencheProduto", com::CallKind::Get, p);
-            rs->MoveNext();
-        }
-        rs->Close();
+    for (const LinhaLida& l : *lidas) {
+        com::Args p(20, com::Variant(std::string()));
+        p[0] = l.campos[1];   // A_Zona_Taxacao
+        p[1] = l.campos[2];   // B_Produto
+        p[2] = l.campos[3];   // E_Velocidade
+        p[3] = l.campos[4];   // D_Quantidade
+        p[4] = l.campos[5];   // N_Linha
+        p[5] = l.servicos;    // ListaServesp
+        p[9] = l.campos[9];   // PreTratamento
+        p[15] = l.campos[6];  // DivisaoRemetente
+        p[17] = l.campos[0];  // N_Req
+        p[18] = l.campos[7];  // caracte
+        p[19] = l.campos[8];  // refClie
+        com::CallByName(facade, "PreencheProduto", com::CallKind::Get, p);
     }
-    rs.reset();
-    impressao.reset();
 
     const com::Variant result = com::CallByName(facade, "DoValidaGuia", com::CallKind::Get);
     if (!result.deref().isArray()) return true;

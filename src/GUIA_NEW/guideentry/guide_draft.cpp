@@ -4,6 +4,7 @@
 // guide_print.cpp.
 #include "guideentry/guide_draft.h"
 
+#include "ado/ado.h"
 #include "guideentry/library_objects.h"
 #include "shell/dialogs.h"
 #include "vb/convert.h"
@@ -11,6 +12,8 @@
 #include "vb/format.h"
 
 namespace guideentry {
+
+const char* const kDoroNaoExiste = "A Doro escolhida já não existe: foi removida entretanto.";
 
 const char* const kSemClientes =
     "Não existem Clientes!\r\nTerá de colocar um cliente e o respectivo contrato antes de criar uma Doro.";
@@ -48,16 +51,25 @@ com::Collection& GuiaDraft::Linhas() {
 
 // ---------------------------------------------------------------- opening
 
-void GuiaDraft::RequestParam(int32_t nReq, int modo) {
+bool GuiaDraft::RequestParam(int32_t nReq, int modo) {
     jppCredenciado = false;
     codCredencial.clear();
     modo_ = modo;
-    if (nReq > 0) {
+    if (nReq <= 0) return true;
+    try {
         Guia()->SelectMe(nReq);
-        ensureLoaded();
-        GuiaParaCabecalho();
-        MostraCliente(Guia()->get_iId_Cliente());
+    } catch (const com::Error& e) {
+        // Nothing of a guide that could not be loaded is kept.
+        guia_.reset();
+        if (e.number() != ado::adErrNoCurrentRecord) throw;
+        dialogs::MsgBox(QString::fromUtf8(kDoroNaoExiste), dialogs::vbExclamation | dialogs::vbOKOnly,
+                        QString::fromUtf8(dialogs::kProgramTitle));
+        return false;
     }
+    ensureLoaded();
+    GuiaParaCabecalho();
+    MostraCliente(Guia()->get_iId_Cliente());
+    return true;
 }
 
 void GuiaDraft::ensureLoaded() {
@@ -263,12 +275,10 @@ void GuiaDraft::FillList() {
     Rotulos rotulos;
     listadas_ = guideentry::FillList(Linhas(), rotulos, total_);
     ++revisao_;
+    // No line is chosen after a refill, and Alterar and Remover act on the
+    // chosen line: they wait for the next choice.
     selecionada_ = -1;
-    if (listadas_.isEmpty()) {
-        ctl_.ope[1] = ctl_.ope[2] = false;
-    } else if (modo_ == 0 || modo_ == 1) {
-        ctl_.ope[1] = ctl_.ope[2] = true;
-    }
+    ctl_.ope[1] = ctl_.ope[2] = false;
 }
 
 void GuiaDraft::LimpaServicos() { servicos_.clear(); }
@@ -279,7 +289,10 @@ void GuiaDraft::lstLinha_ItemClick(int row) {
     const QStringList& c = listadas_[row].colunas;
     Rotulos rotulos;
     servicos_ = ServicosLinha(Linhas(), c[kColunaLinha].toInt(), rotulos);
-    if (modo_ != 2) ctl_.ope[1] = AlterarPermitido(c[0], tipoContrato);
+    if (modo_ != 2) {
+        ctl_.ope[1] = AlterarPermitido(c[0], tipoContrato);
+        ctl_.ope[2] = true;
+    }
 }
 
 int GuiaDraft::ProximaLinha() { return guideentry::ProximaLinha(Linhas()); }

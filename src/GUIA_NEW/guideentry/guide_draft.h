@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "ado/ado.h"
 #include "com/object.h"
 #include "guideentry/guide_lines.h"
 #include "interfaces/_cls_Guia_Cabecalho.h"
@@ -69,6 +70,12 @@ extern const char* const kSemCliente;
 extern const char* const kSemContrato;
 extern const char* const kSemCredencial;
 extern const char* const kSemLinhas;
+// The guide's lines could not be read back for the check.
+extern const char* const kCheckSemDados;
+// A stored guide removed meanwhile (by another clerk): when it is opened, and
+// when it is saved.
+extern const char* const kDoroNaoExiste;
+extern const char* const kDoroRemovida;
 inline constexpr const char* kTituloCheck = "Doro Quillaro";
 inline constexpr const char* kTituloCodigo = "Linha de Produto";
 
@@ -100,8 +107,10 @@ public:
 
     // ---- opening (RequestParam, Form_Load, AplicaModo, GuiaParaCabecalho)
     // Sets the mode and, for a stored guide (nReq > 0), loads it. The form
-    // is loaded first (Load) when it was not yet.
-    void RequestParam(int32_t nReq, int modo);
+    // is loaded first (Load) when it was not yet. A stored guide that no
+    // longer exists is told to the clerk (kDoroNaoExiste) and gives false,
+    // with nothing loaded; any other failure to load it raises.
+    bool RequestParam(int32_t nReq, int modo);
     // Form_Load: parameter row, first customer, mode rules. Runs once.
     void Load();
     bool Loaded() const { return loaded_; }
@@ -147,10 +156,19 @@ public:
     void LinhaGravada();
 
     // ---- numbering, check, save
+    // The header copied into the guide object; a new guide numbered from
+    // the numbers stored at this moment, for the check (the save numbers it
+    // again).
     void CabecalhoParaGuia();
+    // The guide check. A check that cannot read the guide's lines back from
+    // the database refuses the guide (kCheckSemDados).
     bool ValidaGuia();
-    // Gravar: header copy, check, save, reload. True when saved. A failing
-    // save tells the clerk and leaves everything as it was.
+    // Gravar: header copy, check, save, reload. True when saved. The save is
+    // one write transaction: a new guide takes its three numbers inside it,
+    // as the greatest stored at that moment plus one, so two clerks saving at
+    // once never share one; a stored guide removed meanwhile is not written
+    // (kDoroRemovida). A failing save tells the clerk and leaves everything
+    // as it was.
     bool Grava();
     // Pause of the guide check after the scratch table is written (ms).
     static void SetPausa(int ms);
@@ -162,6 +180,10 @@ public:
 
 private:
     void ensureLoaded();
+    // The three numbers of a new guide (the yearly one in the year of the
+    // guide's own date), written into its lines and their services.
+    void Numera();
+    void NumeroNasLinhas(int32_t nReq);
 
     com::Ref<_cls_Guia_Cabecalho> guia_;
     int modo_ = 0;
@@ -176,6 +198,14 @@ private:
     int selecionada_ = -1;
     QVector<QStringList> servicos_;
 };
+
+// Runs `work` in one write transaction of the program's database, on a
+// connection of its own that the library's objects share (one database
+// handle per thread): committed when `work` returns, rolled back when it
+// raises. It holds the database's write lock from its start, so what `work`
+// reads stays true until it commits; another program's write waits for it
+// (and it for theirs) within the connection's busy time-out.
+void EmTransacaoDeEscrita(const std::function<void(ado::Connection&)>& work);
 
 // The guide date as the form shows it: "dd-mm-yyyy".
 QString MostraData(const std::optional<com::Date>& d);

@@ -124,6 +124,15 @@ bool DoVerifyJPP(com::Collection& linhas) {
     return found;
 }
 
+int32_t LinhasVivas(com::Collection& linhas) {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= linhas.Count(); ++i) {
+        auto l = linhas.ItemAs<_cls_Guia_Linha>(i);
+        if (!l->get_vToDelete() && l->get_vB_Produto() != "0") ++n;
+    }
+    return n;
+}
+
 QStringList ColunasLinha(_cls_Guia_Linha& l, Rotulos& r) {
     QStringList c;
     const QString produto = Q(l.get_vB_Produto());

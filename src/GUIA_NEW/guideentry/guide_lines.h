@@ -58,6 +58,10 @@ int ProximaLinha(com::Collection& linhas);
 // True when a line not marked for deletion has the product "C50".
 bool DoVerifyJPP(com::Collection& linhas);
 
+// The live lines: not marked for deletion and of a product other than "0"
+// (those the guide check reads and the save keeps).
+int32_t LinhasVivas(com::Collection& linhas);
+
 // The line list's rows: every line not marked for deletion and whose
 // product is not "0"; a line of product "0" gets marked for deletion on the
 // way. `total` receives the sum of the listed quantities.

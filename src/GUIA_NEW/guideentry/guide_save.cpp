@@ -1,7 +1,9 @@
 // Numbering and saving a guide: the header copied into the guide object,
 // the three numbers of a new guide, the save and the reload.
+#include "ado/ado.h"
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
+#include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/records_notice.h"
 #include "vb/convert.h"
@@ -9,24 +11,65 @@
 
 namespace guideentry {
 
+const char* const kDoroRemovida = "Não foi possível gravar a Doro: já não existe, foi removida entretanto. "
+                                  "Nada foi gravado.";
+
 namespace {
 const char* const kGravacaoFalhou = "Não foi possível gravar a Doro.";
 }
 
+void EmTransacaoDeEscrita(const std::function<void(ado::Connection&)>& work) {
+    com::Ref<ado::Connection> conn;
+    Module1::OpenConnection(conn);
+    try {
+        conn->BeginTrans();
+        // SQLite begins a transaction as a reader, and a reader that has read
+        // cannot become the writer once another program has written since:
+        // a statement that writes (here one that changes no row) as the
+        // first of the transaction makes it the writer from the start, or
+        // waits, within the connection's busy time-out, until the other
+        // program's write ends. What the work reads then stays true until
+        // it commits.
+        conn->Execute("UPDATE Tbl_Cab SET N_Req = N_Req WHERE 0");
+        work(*conn);
+        conn->CommitTrans();
+    } catch (...) {
+        try {
+            if (conn->State() == ado::adStateOpen) conn->RollbackTrans();
+        } catch (const com::Error&) {
+            // Nothing was begun, or it has already ended: the first error
+            // is the one that matters.
+        }
+        Module1::CloseConnection(conn);
+        throw;
+    }
+    Module1::CloseConnection(conn);
+}
+
+void GuiaDraft::Numera() {
+    com::Ref<_cls_Guia_Cabecalho> g = Guia();
+    g->put_vNReq(g->SelectMax() + 1);
+    // Without a customer the check refuses the guide before any save.
+    if (!cab_.nCliente.isEmpty()) {
+        g->put_vNReq2(g->SelectMax_PorCliente(S(cab_.nCliente)) + 1);
+        // Among the customer's guides dated in the year of this guide's date.
+        g->put_vNIDReqAnual(g->SelectMax_NReqAnual_PorCliente(S(cab_.nCliente)) + 1);
+    }
+    NumeroNasLinhas(g->get_vNReq());
+}
+
+void GuiaDraft::NumeroNasLinhas(int32_t nReq) {
+    com::Collection& linhas = Linhas();
+    for (int32_t i = 1; i <= linhas.Count(); ++i) {
+        auto l = linhas.ItemAs<_cls_Guia_Linha>(i);
+        l->put_vNReq(nReq);
+        com::Ref<com::Collection> services = l->get_mColSEspecial();
+        for (int32_t j = 1; j <= services->Count(); ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->put_vNReq(nReq);
+    }
+}
+
 void GuiaDraft::CabecalhoParaGuia() {
     com::Ref<_cls_Guia_Cabecalho> g = Guia();
-    // A new guide is numbered at every attempt until one saves it, from the
-    // numbers stored at that moment.
-    if (modo_ == 0) {
-        g->put_vNReq(g->SelectMax() + 1);
-        // Without a customer the check refuses the guide before any save.
-        if (!cab_.nCliente.isEmpty()) {
-            g->put_vNReq2(g->SelectMax_PorCliente(S(cab_.nCliente)) + 1);
-            g->put_vNIDReqAnual(g->SelectMax_NReqAnual_PorCliente(S(cab_.nCliente)) + 1);
-        }
-    }
-    const int32_t nReq = g->get_vNReq();
-
     if (!cab_.idCliente.isEmpty()) g->put_iId_Cliente(vb::CLng(com::Variant(S(cab_.idCliente))));
     g->put_vCodCliente(S(cab_.nCliente));
     g->put_vCodContrato(S(cab_.nContrato));
@@ -43,10 +86,12 @@ void GuiaDraft::CabecalhoParaGuia() {
         // A line still without product (the line dialog was left before it
         // was confirmed) is never stored.
         if (l->get_vB_Produto() == "0") l->put_vToDelete(true);
-        l->put_vNReq(nReq);
-        com::Ref<com::Collection> services = l->get_mColSEspecial();
-        for (int32_t j = 1; j <= services->Count(); ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->put_vNReq(nReq);
     }
+    // A new guide is numbered at every attempt, from the numbers stored at
+    // that moment (after its date, which the yearly number follows); the
+    // save numbers it once more inside its transaction.
+    if (modo_ == 0) Numera();
+    else NumeroNasLinhas(g->get_vNReq());
 
     if (DoVerifyJPP()) {
         g->put_vCredenciado(true);
@@ -60,17 +105,37 @@ void GuiaDraft::CabecalhoParaGuia() {
 bool GuiaDraft::Grava() {
     CabecalhoParaGuia();
     if (!ValidaGuia()) return false;
+    bool removida = false;
     try {
-        // Header, lines and services in one transaction: all or nothing. A
-        // number taken meanwhile by another program fails here, and the next
-        // attempt numbers the guide afresh.
-        Guia()->DoSave();
-        shell::RecordsChanged();
+        // Header, lines and services in one write transaction: all or
+        // nothing, and the numbers of a new guide are the greatest stored
+        // at this moment plus one; another program saving meanwhile waits.
+        EmTransacaoDeEscrita([&](ado::Connection& conn) {
+            com::Ref<_cls_Guia_Cabecalho> g = Guia();
+            if (modo_ == 0) {
+                Numera();
+            } else {
+                // A stored guide another clerk removed meanwhile is not
+                // written again, nor are its lines.
+                com::Ref<ado::Recordset> rs =
+                    conn.Query("SELECT COUNT(*) FROM Tbl_Cab WHERE N_Req = ?", {g->get_vNReq()});
+                removida = vb::CLng(rs->Value(0)) == 0;
+                rs->Close();
+                if (removida) return;
+            }
+            g->DoSave();
+        });
     } catch (const com::Error& e) {
         dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
                         dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
         return false;
     }
+    if (removida) {
+        dialogs::MsgBox(QString::fromUtf8(kDoroRemovida), dialogs::vbExclamation | dialogs::vbOKOnly,
+                        QString::fromUtf8(dialogs::kProgramTitle));
+        return false;
+    }
+    shell::RecordsChanged();
     if (modo_ == 0) {
         modo_ = 1;
         AplicaModo();

@@ -62,6 +62,7 @@ QString QuillarForm::FormName() const { return QString::fromLatin1(metaObject()-
 void QuillarForm::RequestParam(const QVariantList&) {}
 
 void QuillarForm::ShowModal() {
+    if (unloaded_) return;
     QWidget* owner = MDICorre::IfLoaded();
     if (!subWindow_) {
         const Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -95,6 +96,26 @@ void QuillarForm::ShowChild() {
 void QuillarForm::Unload() {
     if (QMdiSubWindow* frame = SubWindow()) frame->close();
     else close();
+}
+
+bool QuillarForm::RunCommand(const std::function<void()>& command) {
+    if (busy_) return false;
+    busy_ = true;
+    QPointer<QuillarForm> self(this);
+    const auto end = [&] {
+        // What the clerk clicked or typed while the command ran reaches the
+        // form now, while it still counts as busy.
+        if (self) QCoreApplication::processEvents();
+        if (self) busy_ = false;
+    };
+    try {
+        command();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return true;
 }
 
 bool QuillarForm::event(QEvent* e) {
@@ -164,7 +185,8 @@ QuillarForm* ShowModal(const QString& name, const QVariantList& args) {
     }
     QPointer<QuillarForm> keep(f);
     f->RequestParam(args);
-    if (keep) keep->ShowModal();
+    if (!keep || keep->IsUnloaded()) return nullptr;
+    keep->ShowModal();
     return keep.data();
 }
 

@@ -54,6 +54,17 @@ public:
     // the frame is being destroyed).
     QMdiSubWindow* SubWindow() const;
 
+    // Runs one of the form's commands (a button, a menu entry, a key). While
+    // it runs, the form's other commands are ignored: those a nested event
+    // loop delivers (a message box, a modal dialog, a pause that processes
+    // events) and those the clerk gave meanwhile that wait in the queue,
+    // which are delivered, and so ignored, before the command ends. Returns
+    // false when the command was ignored. An error of the command goes on to
+    // the caller.
+    bool RunCommand(const std::function<void()>& command);
+    // True while a command of the form runs.
+    bool Busy() const { return busy_; }
+
 signals:
     // The form was hidden (also when it is being closed).
     void Hidden();
@@ -68,6 +79,7 @@ private:
     // frame must never be cast back to QMdiSubWindow.
     QPointer<QObject> subWindow_;
     bool unloaded_ = false;
+    bool busy_ = false;
 };
 
 using Factory = std::function<QuillarForm*()>;
@@ -102,7 +114,10 @@ void UnloadAll();
 
 // Opens a form by name from a command: as a child window, or modal after
 // RequestParam(args). A form that does not exist yet gives the
-// "not available yet" message. Returns the form, or nullptr.
+// "not available yet" message. Returns the form, or nullptr. A form that
+// could not open what RequestParam asked for (a record removed meanwhile)
+// unloads itself there, after telling the clerk: it is not shown, and
+// ShowModal returns nullptr.
 QuillarForm* ShowChild(const QString& name);
 QuillarForm* ShowModal(const QString& name, const QVariantList& args = {});
 

@@ -2,6 +2,8 @@
 // reloaded, numbered, listed and deleted, all or nothing.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "com/registry.h"
 #include "records/cls_Guia_Cabecalho.h"
 #include "records/cls_Guia_Linha.h"
@@ -295,6 +297,35 @@ TEST_F(RecordsTest, NumberingReturnsTheHighestWithoutAddingOne) {
     EXPECT_EQ(g->SelectMax_PorCliente("2002"), 4);
     EXPECT_EQ(g->SelectMax_NReqAnual_PorCliente("2002"), 0) << "only earlier years";
     EXPECT_EQ(ErrorNumberOf([&] { g->SelectMax_PorCliente("1 OR 1=1"); }), com::err::TypeMismatch);
+}
+
+TEST_F(RecordsTest, YearlyNumberCountsInTheYearOfTheGuidesOwnDate) {
+    // Just after midnight on New Year's Day: a guide dated the day before
+    // is numbered among that year's guides.
+    com::hooks::SetClock([] { return com::Date{Day(2026, 1, 1).value + 5.0 / 1440}; });
+    addCustomer(1, 1001, "Alfa", 55);
+    for (const auto& [nreq, anual, date] : {std::tuple{1, 4, Day(2025, 12, 30)}, std::tuple{2, 1, Day(2026, 1, 1)}})
+        exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Cod_Cliente, Cod_Contrato, D_Req, N_Req2, Id_Req_Anual) "
+             "VALUES (?, 1, 1001, 55, ?, ?, ?)",
+             {nreq, date, nreq, anual});
+    auto g = NewGuide();
+    EXPECT_EQ(g->SelectMax_NReqAnual_PorCliente("1001"), 1) << "a new object is dated now";
+    g->put_vDReq(Day(2025, 12, 31));
+    EXPECT_EQ(g->SelectMax_NReqAnual_PorCliente("1001"), 4);
+}
+
+TEST_F(RecordsTest, SavingAGuideRemovedMeanwhileFailsAndWritesNothing) {
+    SaveSampleGuide(1);
+    auto g = Load(1);
+    g->put_vObservacoes("alterada");
+    AddLine(*g, 3, "C01");
+    AddService(*LineAt(*g, 1), "14", Variant(int32_t(20)));
+    // Another program removes the guide while this object holds it.
+    for (const char* t : {"Tbl_Linha_ServicoEspecial", "Tbl_Linha", "Tbl_Cab"})
+        exec(std::string("DELETE FROM ") + t + " WHERE N_Req = 1");
+    const std::string before = dump();
+    EXPECT_EQ(ErrorNumberOf([&] { g->DoSave(); }), ado::adErrNoCurrentRecord);
+    EXPECT_EQ(dump(), before) << "no header, no orphan line or service";
 }
 
 TEST_F(RecordsTest, GuideListShowsGuidesWithCustomerAndContractInOrder) {

@@ -9,13 +9,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "../../platform/print/pdf417_decode.h"
 #include "printing/cls_ImpressaoA.h"
@@ -220,6 +224,10 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     EXPECT_EQ(stand.operations, (std::vector<int>{0, 0, 0, 0}));
     ASSERT_EQ(u.lstLinha->topLevelItemCount(), 3);
     EXPECT_EQ(u.LblQuantidade_valor->text(), QStringLiteral("40"));
+    // No line is chosen after the insertions: Alterar and Remover wait for one.
+    EXPECT_FALSE(u.cmdOpe_1->isEnabled());
+    EXPECT_FALSE(u.cmdOpe_2->isEnabled());
+    u.lstLinha->setCurrentItem(u.lstLinha->topLevelItem(2));
     EXPECT_TRUE(u.cmdOpe_1->isEnabled());
     EXPECT_TRUE(u.cmdOpe_2->isEnabled());
     u.txtObservacoes->setPlainText(QStringLiteral("Entrega d'urgência"));
@@ -349,4 +357,112 @@ TEST_F(GuideFormWindowTest, PrintCancelledOrFailing) {
     EXPECT_EQ(std::vector<std::string>(last.base() - 1, members.end()),
               (std::vector<std::string>{"PreencheCabecalho", "PreencheProduto", "PreencheParametros"}));
     print::RemoveDevice(rec->Name());
+}
+
+TEST_F(GuideFormWindowTest, AGuideRemovedMeanwhileIsNotOpened) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    for (int modo : {1, 2}) {
+        SCOPED_TRACE(modo);
+        const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
+        execute("DELETE FROM Tbl_Linha WHERE N_Req = ?", {n});
+        execute("DELETE FROM Tbl_Cab WHERE N_Req = ?", {n});
+        const int before = script_->messages.size();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* f = forms::IfLoaded(QStringLiteral("frmCorresRes"))) {
+                shown = true;
+                f->Unload();
+            }
+        });
+        // The guide list opens the form as it does for its current row; the
+        // form tells the clerk and opens nothing.
+        EXPECT_EQ(forms::ShowModal(QStringLiteral("frmCorresRes"), {n, modo}), nullptr);
+        ProcessEvents();
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+        ASSERT_EQ(script_->messages.size(), before + 1);
+        EXPECT_EQ(script_->messages.back().text,
+                  QStringLiteral("A Doro escolhida já não existe: foi removida entretanto."));
+        EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Cab")), 0);
+    }
+}
+
+TEST_F(GuideFormWindowTest, AlterarAndRemoverNeedAChosenLine) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55",
+                              {Linha{1, "01", "C01", 20, 10, "1", "0"}, Linha{2, "01", "C01", 40, 5, "1", "0"}});
+    frmCorresRes f;
+    f.RequestParam(n, 1);
+    f.show();
+    Controles u(&f);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"opened", [] {}, false},
+        {"a line chosen", [&] { QTest::mouseClick(u.lstLinha->viewport(), Qt::LeftButton, {},
+                                                   u.lstLinha->visualItemRect(u.lstLinha->topLevelItem(1)).center()); },
+         true},
+        {"the chosen line removed", [&] { u.cmdOpe_2->click(); }, false},
+        {"the other line chosen", [&] { u.lstLinha->setCurrentItem(u.lstLinha->topLevelItem(0)); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(u.cmdOpe_1->isEnabled(), s.enabled);
+        EXPECT_EQ(u.cmdOpe_2->isEnabled(), s.enabled);
+    }
+    EXPECT_EQ(u.lstLinha->topLevelItemCount(), 1);
+    // A click on a disabled button does nothing.
+    u.cmdOpe_2->click();
+    f.Unload();
+}
+
+TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
+    guidetest::ScopedFakeFacade fake;
+    guideentry::SetEscolheImpressora(
+        [](const QStringList&, const QString&, QWidget*) { return std::optional<QString>(QStringLiteral("PDF")); });
+    auto* f = new frmCorresRes();
+    f->RequestParam(n, 1);
+    f->show();
+    Controles u(f);
+    // The clerk clicks "&Imprimir" again and "&Gravar" while the guide is
+    // being checked: the clicks wait in the queue, or a nested event loop
+    // (a message box, a dialog) delivers them at once.
+    auto clica = [](QPushButton* b) {
+        const QPointF at = QRectF(b->rect()).center();
+        const QPointF global = b->mapToGlobal(at);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(b, new QMouseEvent(t, at, global, Qt::LeftButton,
+                                                           t == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                         : Qt::NoButton,
+                                                           Qt::NoModifier));
+    };
+    for (bool aninhado : {false, true}) {
+        SCOPED_TRACE(aninhado ? "delivered by a nested event loop" : "queued");
+        fake->calls.clear();
+        bool clicou = false;
+        fake->onValidaGuia = [&] {
+            if (std::exchange(clicou, true)) return;
+            clica(u.cmdCom_1);
+            clica(u.cmdCom_0);
+            if (aninhado) QCoreApplication::sendPostedEvents();
+        };
+        QTest::mouseClick(u.cmdCom_1, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fake->of("DoValidaGuia").size(), 1u);
+        EXPECT_EQ(fake->of("ImprimeGuia").size(), 1u);
+        fake->onValidaGuia = nullptr;
+    }
+    // Once the command is over, the next click counts.
+    QTest::mouseClick(u.cmdCom_0, Qt::LeftButton);
+    EXPECT_EQ(fake->of("DoValidaGuia").size(), 2u);
+    EXPECT_EQ(fake->of("ImprimeGuia").size(), 1u);
+    EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    f->Unload();
 }
