@@ -3,10 +3,17 @@
 // hourglass.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 
 #include <functional>
@@ -18,6 +25,7 @@
 #include "shell/code_combo.h"
 #include "shell/forms.h"
 #include "shell/progress_object.h"
+#include "shell/qt_portuguese.h"
 #include "shell/recordset_model.h"
 #include "shell/wait_cursor.h"
 
@@ -90,6 +98,81 @@ TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
     EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
     EXPECT_EQ(script_->fileRequests[0].initialPath, QStringLiteral("Tarvelas200_5_3_13.mdb"));
     EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
+}
+
+// Message boxes show their whole title and break their text only where the
+// text breaks its lines.
+TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
+    struct Case {
+        const char* title;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"Importação de Base de Dados", "OK"},
+        {"Parametrização", "Erro"},
+        {"Doro Quillaros",
+         "Tem 2 janelas da aplicação abertas.\rPara executar esta operação deverá fechar todas as janelas da "
+         "aplicação !!!"},
+        {"Atenção",
+         "O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,\r\nnão podem coexistir."},
+    };
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        std::unique_ptr<QMessageBox> box = dialogs::MakeMessageBox(
+            dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title), nullptr);
+        box->show();
+        QCoreApplication::processEvents();
+        // The title bar: the title in a bold face, an icon and three buttons.
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c.title;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
+                << "broken: " << line.toStdString();
+        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c.text;
+        box->hide();
+    }
+}
+
+// Qt's own dialogs speak Portuguese of Portugal, whatever the machine's
+// locale is (the application object installs the catalogues).
+TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
+    if (!QFileInfo::exists(shell::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+        GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed in "
+                     << shell::QtCataloguesFolder().toStdString() << "; scripts/install-deps installs them";
+    EXPECT_EQ(QLocale().language(), QLocale::Portuguese);
+    EXPECT_EQ(QLocale().territory(), QLocale::Portugal);
+    struct Case {
+        const char* context;
+        const char* source;
+        const char* portuguese;
+    };
+    const std::vector<Case> cases = {
+        {"QFileDialog", "Look in:", "Procurar em:"},
+        {"QFileDialog", "File &name:", "&Nome do Ficheiro:"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 já existe.\nDeseja substituir?"},
+        {"QFileDialog", "&Save", "&Gravar"},
+        {"QPlatformTheme", "Cancel", "Cancelar"},
+        {"QPlatformTheme", "OK", "OK"},
+        {"QDialogButtonBox", "&Cancel", "&Cancelar"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
+
+    // A file dialog of Qt's own (not the desktop's) as the exports show it.
+    QFileDialog dialog(nullptr, QStringLiteral("Exportar"), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList labels;
+    for (const QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Procurar em:"))) << labels.join('|').toStdString();
+    QStringList buttons;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Gravar"))) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join('|').toStdString();
 }
 
 // ---------------------------------------------------------------- forms
@@ -219,6 +302,27 @@ TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {
     EXPECT_EQ(forms::LoadedCount(), 1);
     ProcessEvents();
     EXPECT_EQ(log.count(QStringLiteral("unload")), 2);
+}
+
+// A modal form stands where its position puts it in the main window's
+// client area, or in the middle of it; always inside it where it fits.
+TEST(FormPlaces, InsideTheMainWindowsClientArea) {
+    const QRect area(100, 80, 1000, 600);
+    struct Case {
+        QSize size;
+        std::optional<QPoint> wanted;
+        QPoint at;
+    };
+    const std::vector<Case> cases = {
+        {{640, 520}, QPoint(0, 20), {100, 100}},    // the customer editor
+        {{780, 311}, QPoint(0, 200), {100, 280}},   // the line dialog
+        {{400, 200}, std::nullopt, {400, 280}},     // no position: centred
+        {{780, 500}, QPoint(0, 200), {100, 180}},   // would stick out below: moved up
+        {{400, 200}, QPoint(900, 0), {700, 80}},    // would stick out right: moved left
+        {{1200, 700}, std::nullopt, {100, 80}},     // larger than the area: its top left corner
+        {{1200, 700}, QPoint(0, 200), {100, 80}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
 }
 
 // ---------------------------------------------------------------- code lists

@@ -5,6 +5,7 @@
 
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "ui_frmLstCliente.h"
 #include "vb/convert.h"
@@ -117,7 +118,7 @@ void frmLstCliente::Remover() {
     } catch (const com::Error& e) {
         // One transaction: nothing was removed.
         dialogs::MsgBox(QStringLiteral("Não foi possível remover o Cliente. Nada foi removido.\r\n") +
-                            QString::fromStdString(customers::ErrorLine(e)),
+                            shell::ClerkReason(e, "frmLstCliente.Remover"),
                         dialogs::vbCritical, QStringLiteral("Cliente Expedidor"));
     }
     Requery();

@@ -2,6 +2,7 @@
 // the three numbers of a new guide, the save and the reload.
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -65,7 +66,7 @@ bool GuiaDraft::Grava() {
         // attempt numbers the guide afresh.
         Guia()->DoSave();
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
+        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReason(e, "GravaGuia"),
                         dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "customers/library_objects.h"
 #include "guidelist/guide_list_rules.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
 #include "shell/wait_cursor.h"
@@ -97,7 +98,7 @@ void frmLista::Remover() {
             guidelist::RemoveGuide(*guide, nReq);
         } catch (const com::Error& e) {
             dialogs::MsgBox(QStringLiteral("Não foi possível remover a Guia. Nada foi removido.\r\n") +
-                                QString::fromStdString(customers::ErrorLine(e)),
+                                shell::ClerkReason(e, "frmLista.Remover"),
                             dialogs::vbCritical, QString::fromUtf8(guidelist::kRemoveTitle));
         }
     }

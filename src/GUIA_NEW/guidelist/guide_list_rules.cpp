@@ -1,5 +1,7 @@
 #include "guidelist/guide_list_rules.h"
 
+#include "shell/clerk_errors.h"
+
 namespace guidelist {
 
 const std::vector<ListColumn>& Columns() {
@@ -38,7 +40,7 @@ std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {
         rs.put_Filter(com::Variant(text.toStdString()));
         return std::nullopt;
     } catch (const com::Error& e) {
-        return QStringLiteral("Error: %1 - %2").arg(e.number()).arg(QString::fromStdString(e.description()));
+        return shell::ClerkError(e, "frmLista.Filtro");
     }
 }
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "com/object.h"
-#include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
+#include "shell/qt_portuguese.h"
 
 namespace shell {
 
@@ -43,6 +43,7 @@ int& WatchStartup(int& argc) {
 
 Application::Application(int& argc, char** argv) : QApplication(WatchStartup(argc), argv) {
     qInstallMessageHandler(previousHandler());
+    InstallPortuguese(*this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -54,21 +55,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-QString UntrappedErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const com::Error& e) {
-        return QStringLiteral("Erro %1: %2").arg(e.number()).arg(QString::fromStdString(e.description()));
-    } catch (const std::exception& e) {
-        return QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido.");
-    }
-}
-
 void ReportUntrappedError(const std::exception_ptr& error) {
-    const QString text = UntrappedErrorText(error);
-    Module1::WriteLog(text.toStdString());
+    const QString text = ClerkError(error);
     try {
         dialogs::MsgBox(text, dialogs::vbCritical | dialogs::vbOKOnly);
     } catch (...) {

@@ -5,10 +5,14 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
 
 namespace dialogs {
@@ -49,41 +53,10 @@ QWidget* Owner() { return QApplication::activeWindow(); }
 class QtDialogs : public Backend {
 public:
     int Message(const MessageRequest& r) override {
-        QMessageBox box(Owner());
-        box.setWindowTitle(r.title);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(DisplayText(r.text));
-        switch (r.icon) {
-            case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-            case Icon::Question: box.setIcon(QMessageBox::Question); break;
-            case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-            case Icon::Information: box.setIcon(QMessageBox::Information); break;
-            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        struct Caption {
-            int answer;
-            const char* text;
-            QMessageBox::ButtonRole role;
-        };
-        static const Caption captions[] = {
-            {vbOK, "OK", QMessageBox::AcceptRole},        {vbCancel, "Cancelar", QMessageBox::RejectRole},
-            {vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Repetir", QMessageBox::AcceptRole},
-            {vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {vbYes, "&Sim", QMessageBox::YesRole},
-            {vbNo, "&Não", QMessageBox::NoRole},
-        };
         QHash<QAbstractButton*, int> answerOf;
-        for (int answer : r.buttons) {
-            for (const Caption& c : captions) {
-                if (c.answer != answer) continue;
-                QPushButton* b = box.addButton(QString::fromUtf8(c.text), c.role);
-                answerOf.insert(b, answer);
-                if (answer == r.defaultButton) box.setDefaultButton(b);
-                // The close box and Esc answer Cancel, or OK in a box with OK only.
-                if (answer == vbCancel || (r.buttons.size() == 1 && answer == vbOK)) box.setEscapeButton(b);
-            }
-        }
-        box.exec();
-        return answerOf.value(box.clickedButton(), r.buttons.contains(vbCancel) ? vbCancel : r.defaultButton);
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(r, Owner(), &answerOf);
+        box->exec();
+        return answerOf.value(box->clickedButton(), r.buttons.contains(vbCancel) ? vbCancel : r.defaultButton);
     }
 
     std::optional<QString> Input(const InputRequest& r) override {
@@ -115,6 +88,59 @@ public:
     }
 
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+// A message box that shows its whole title and breaks its text only where
+// the text breaks its lines. Qt's box wraps any line wider than half the
+// screen (leaving a lone " ," or "!!!" on a line of its own) and sizes
+// itself for a title bar narrower than the desktop's.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool handled = QMessageBox::event(e);
+        switch (e->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::WindowTitleChange:
+                if (isVisible()) Fit();
+                break;
+            default: break;
+        }
+        return handled;
+    }
+
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        Fit();
+    }
+
+private:
+    // Qt's own sizing has run (it fixes the size on every show and layout
+    // request); this puts the box at the width its text and title need.
+    void Fit() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !layout()) return;
+        const int limit = WidestBox(this);
+        label->setWordWrap(false);
+        layout()->invalidate();
+        int width = layout()->totalMinimumSize().width();
+        if (width > limit) {
+            // Only a line wider than the screen allows is broken.
+            label->setWordWrap(true);
+            width = limit;
+        }
+        width = std::max(width, std::min(TitleWidth(windowTitle()), limit));
+        layout()->activate();
+        const int height =
+            layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalMinimumSize().height();
+        setFixedSize(width, height);
+        // What this posts would only size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
 };
 
 struct State {
@@ -162,6 +188,57 @@ QString QtFilter(const QString& commonDialogFilter) {
         out << description;
     }
     return out.join(QStringLiteral(";;"));
+}
+
+int TitleWidth(const QString& title) {
+    // Window managers draw the title in a bold face of about the application
+    // font's size, beside an icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
+}
+
+int WidestBox(const QWidget* box) {
+    const QScreen* screen = box && box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return 1000;
+    return std::max(300, screen->availableGeometry().width() * 9 / 10);
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,
+                                            QHash<QAbstractButton*, int>* answerOf) {
+    auto box = std::make_unique<MessageBox>(owner);
+    box->setWindowTitle(r.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(DisplayText(r.text));
+    switch (r.icon) {
+        case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box->setIcon(QMessageBox::Information); break;
+        case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    struct Caption {
+        int answer;
+        const char* text;
+        QMessageBox::ButtonRole role;
+    };
+    static const Caption captions[] = {
+        {vbOK, "OK", QMessageBox::AcceptRole},        {vbCancel, "Cancelar", QMessageBox::RejectRole},
+        {vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Repetir", QMessageBox::AcceptRole},
+        {vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {vbYes, "&Sim", QMessageBox::YesRole},
+        {vbNo, "&Não", QMessageBox::NoRole},
+    };
+    for (int answer : r.buttons) {
+        for (const Caption& c : captions) {
+            if (c.answer != answer) continue;
+            QPushButton* b = box->addButton(QString::fromUtf8(c.text), c.role);
+            if (answerOf) answerOf->insert(b, answer);
+            if (answer == r.defaultButton) box->setDefaultButton(b);
+            // The close box and Esc answer Cancel, or OK in a box with OK only.
+            if (answer == vbCancel || (r.buttons.size() == 1 && answer == vbOK)) box->setEscapeButton(b);
+        }
+    }
+    return box;
 }
 
 void SetBackend(std::shared_ptr<Backend> backend) {

@@ -7,6 +7,7 @@
 // records every request, so nothing ever waits for a user.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QUrl>
 #include <QVector>
@@ -15,6 +16,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QAbstractButton;
+class QMessageBox;
+class QWidget;
 
 namespace dialogs {
 
@@ -77,6 +82,19 @@ struct FileRequest {
 // form ("Text (*.txt);;All (*.*)"); a description that does not show its
 // patterns gets them added in parentheses.
 QString QtFilter(const QString& commonDialogFilter);
+
+// The Qt box the real back end shows for a request, not yet shown; with
+// answerOf, each of its buttons' answer. The box is as wide as its title
+// needs (TitleWidth) and breaks its text only at the text's own line
+// breaks, unless a line is wider than WidestBox.
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* owner,
+                                            QHash<QAbstractButton*, int>* answerOf = nullptr);
+// The width a window needs to show its whole title in the desktop's title
+// bar, the frame's icon and buttons included.
+int TitleWidth(const QString& title);
+inline constexpr int kTitleBarButtons = 160;
+// The widest a message box grows on the screen of that widget.
+int WidestBox(const QWidget* box);
 
 class Backend {
 public:
