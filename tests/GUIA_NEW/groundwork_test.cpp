@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 
 #include <functional>
 
@@ -162,17 +164,37 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
     for (const Case& c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
 
-    // A file dialog of Qt's own (not the desktop's) as the exports show it.
-    QFileDialog dialog(nullptr, QStringLiteral("Exportar"), QDir::tempPath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The backup's file dialog, Qt's own (no desktop here): Portuguese, and
+    // every column of its list whole.
+    dialogs::FileRequest request;
+    request.kind = dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = QDir::temp().filePath(QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb");
+    std::unique_ptr<QFileDialog> dialog = dialogs::MakeFileDialog(request, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    QCoreApplication::processEvents();
     QStringList labels;
-    for (const QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Procurar em:"))) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do Ficheiro:"))) << labels.join('|').toStdString();
     QStringList buttons;
-    for (const QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_TRUE(buttons.contains(QStringLiteral("&Gravar"))) << buttons.join('|').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join('|').toStdString();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    const QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        total += header->sectionSize(i);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
+    dialog->hide();
 }
 
 // ---------------------------------------------------------------- forms

@@ -4,13 +4,16 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <mutex>
@@ -71,20 +74,11 @@ public:
     }
 
     std::optional<QString> File(const FileRequest& r) override {
-        QString path;
-        switch (r.kind) {
-            case FileRequest::Open:
-                path = QFileDialog::getOpenFileName(Owner(), r.title, r.initialPath, QtFilter(r.filter));
-                break;
-            case FileRequest::Save:
-                path = QFileDialog::getSaveFileName(Owner(), r.title, r.initialPath, QtFilter(r.filter));
-                break;
-            case FileRequest::Folder:
-                path = QFileDialog::getExistingDirectory(Owner(), r.title, r.initialPath);
-                break;
-        }
-        if (path.isEmpty()) return std::nullopt;
-        return path;
+        std::unique_ptr<QFileDialog> dialog = MakeFileDialog(r, Owner());
+        if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+        return chosen.first();
     }
 
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -140,6 +134,32 @@ private:
         setFixedSize(width, height);
         // What this posts would only size the box again.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
+// Qt's own file dialog (where the desktop offers none) sizes its columns
+// for English sample texts: "Data de Modificação" was cut. Every column
+// gets at least the width of its title, and the dialog widens until the
+// list shows them all.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list || !layout()) return;
+        QHeaderView* header = list->header();
+        int total = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i)) continue;
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+            total += header->sectionSize(i);
+        }
+        layout()->activate();
+        const int missing = total + list->verticalScrollBar()->sizeHint().width() - list->viewport()->width();
+        if (missing > 0) resize(width() + missing, height());
     }
 };
 
@@ -202,6 +222,26 @@ int WidestBox(const QWidget* box) {
     const QScreen* screen = box && box->screen() ? box->screen() : QGuiApplication::primaryScreen();
     if (!screen) return 1000;
     return std::max(300, screen->availableGeometry().width() * 9 / 10);
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner) {
+    auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
+                                               r.kind == FileRequest::Folder ? QString() : QtFilter(r.filter));
+    switch (r.kind) {
+        case FileRequest::Open:
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileRequest::Save:
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            break;
+        case FileRequest::Folder:
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            break;
+    }
+    return dialog;
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -89,6 +90,10 @@ QString QtFilter(const QString& commonDialogFilter);
 // breaks, unless a line is wider than WidestBox.
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf = nullptr);
+// The file dialog the real back end shows for a request, not yet shown. Qt's
+// own dialog (where the desktop offers none) shows every column of its
+// list whole.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, QWidget* owner);
 // The width a window needs to show its whole title in the desktop's title
 // bar, the frame's icon and buttons included.
 int TitleWidth(const QString& title);
