@@ -3,6 +3,7 @@
 // hourglass.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -102,8 +103,8 @@ TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
     EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
 }
 
-// Message boxes show their whole title and break their text only where the
-// text breaks its lines.
+// Message boxes, ours and those of Qt's own dialogs, show their whole title
+// and break their text only where the text breaks its lines.
 TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
     struct Case {
         const char* title;
@@ -117,24 +118,35 @@ TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
          "aplicação !!!"},
         {"Atenção",
          "O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,\r\nnão podem coexistir."},
+        {"Cópia de Segurança", "copia.mdb já existe.\nDeseja substituir?"},
     };
+    std::vector<std::pair<const Case*, std::unique_ptr<QMessageBox>>> boxes;
     for (const Case& c : cases) {
         const QString title = QString::fromUtf8(c.title);
-        std::unique_ptr<QMessageBox> box = dialogs::MakeMessageBox(
-            dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title), nullptr);
+        boxes.emplace_back(&c, dialogs::MakeMessageBox(
+                                   dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title),
+                                   nullptr));
+        // As Qt's file dialog asks whether to replace a file (its lines end with "\n").
+        QString text = QString::fromUtf8(c.text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        boxes.emplace_back(&c, std::make_unique<QMessageBox>(QMessageBox::Warning, title, text,
+                                                             QMessageBox::Yes | QMessageBox::No));
+    }
+    for (auto& [c, box] : boxes) {
+        const QString title = QString::fromUtf8(c->title);
         box->show();
         QCoreApplication::processEvents();
         // The title bar: the title in a bold face, an icon and three buttons.
         QFont bold = QApplication::font("QMdiSubWindowTitleBar");
         bold.setBold(true);
-        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c.title;
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c->title;
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_TRUE(label);
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         for (const QString& line : lines)
             EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
                 << "broken: " << line.toStdString();
-        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c.text;
+        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c->text;
         box->hide();
     }
 }
@@ -163,6 +175,12 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
+    // The file dialogs' dates, in the machine's locale as Qt reads it.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) {
+        const QDateTime when(QDate(2026, 12, 14), QTime(17, 25));
+        EXPECT_EQ(QLocale::system().toString(when, QLocale::ShortFormat),
+                  shell::ProgramLocale().toString(when, QLocale::ShortFormat));
+    }
 
     // The backup's file dialog, Qt's own (no desktop here): Portuguese, and
     // every column of its list whole.

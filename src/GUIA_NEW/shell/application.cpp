@@ -1,5 +1,8 @@
 #include "shell/application.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,8 +36,10 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(kNoDisplayStatus);
 }
 
-// Runs before QApplication's constructor: watches its messages.
+// Runs before QApplication's constructor: prepares Qt's dates and watches
+// its messages.
 int& WatchStartup(int& argc) {
+    PreparePortugueseDates();
     previousHandler() = qInstallMessageHandler(StartupMessage);
     return argc;
 }
@@ -46,9 +51,27 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     InstallPortuguese(*this);
 }
 
+namespace {
+// The events after which Qt sizes a message box again.
+bool SizesABox(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::WindowTitleChange: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        if (!SizesABox(event->type())) return QApplication::notify(receiver, event);
+        QPointer<QObject> guard(receiver);
+        const bool handled = QApplication::notify(receiver, event);
+        if (auto* box = qobject_cast<QMessageBox*>(guard.data())) dialogs::FitMessageBox(*box);
+        return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());
         return false;

@@ -3,7 +3,8 @@
 // program's log; the program goes on running.
 //
 // It speaks Portuguese of Portugal, Qt's own dialogs included, whatever the
-// machine's locale is (qt_portuguese.h).
+// machine's locale is (qt_portuguese.h), and sizes every message box, Qt's
+// own included, to its title and text (dialogs::FitMessageBox).
 //
 // Without a graphical session (no display, or one that cannot be reached)
 // Qt cannot make the application object and would abort the process; the

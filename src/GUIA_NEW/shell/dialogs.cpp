@@ -84,59 +84,6 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-// A message box that shows its whole title and breaks its text only where
-// the text breaks its lines. Qt's box wraps any line wider than half the
-// screen (leaving a lone " ," or "!!!" on a line of its own) and sizes
-// itself for a title bar narrower than the desktop's.
-class MessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    bool event(QEvent* e) override {
-        const bool handled = QMessageBox::event(e);
-        switch (e->type()) {
-            case QEvent::LayoutRequest:
-            case QEvent::FontChange:
-            case QEvent::StyleChange:
-            case QEvent::WindowTitleChange:
-                if (isVisible()) Fit();
-                break;
-            default: break;
-        }
-        return handled;
-    }
-
-    void showEvent(QShowEvent* e) override {
-        QMessageBox::showEvent(e);
-        Fit();
-    }
-
-private:
-    // Qt's own sizing has run (it fixes the size on every show and layout
-    // request); this puts the box at the width its text and title need.
-    void Fit() {
-        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (!label || !layout()) return;
-        const int limit = WidestBox(this);
-        label->setWordWrap(false);
-        layout()->invalidate();
-        int width = layout()->totalMinimumSize().width();
-        if (width > limit) {
-            // Only a line wider than the screen allows is broken.
-            label->setWordWrap(true);
-            width = limit;
-        }
-        width = std::max(width, std::min(TitleWidth(windowTitle()), limit));
-        layout()->activate();
-        const int height =
-            layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalMinimumSize().height();
-        setFixedSize(width, height);
-        // What this posts would only size the box again.
-        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
-    }
-};
-
 // Qt's own file dialog (where the desktop offers none) sizes its columns
 // for English sample texts: "Data de Modificação" was cut. Every column
 // gets at least the width of its title, and the dialog widens until the
@@ -244,9 +191,31 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner
     return dialog;
 }
 
+void FitMessageBox(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box.layout();
+    if (!label || !layout || !box.isVisible()) return;
+    const int limit = WidestBox(&box);
+    label->setWordWrap(false);
+    layout->invalidate();
+    int width = layout->totalMinimumSize().width();
+    if (width > limit) {
+        // Only a line wider than the screen allows is broken.
+        label->setWordWrap(true);
+        width = limit;
+    }
+    width = std::max(width, std::min(TitleWidth(box.windowTitle()), limit));
+    layout->activate();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    box.setFixedSize(width, height);
+    // What this posts would only size the box again.
+    QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf) {
-    auto box = std::make_unique<MessageBox>(owner);
+    auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(r.title);
     box->setTextFormat(Qt::PlainText);
     box->setText(DisplayText(r.text));

@@ -85,11 +85,17 @@ struct FileRequest {
 QString QtFilter(const QString& commonDialogFilter);
 
 // The Qt box the real back end shows for a request, not yet shown; with
-// answerOf, each of its buttons' answer. The box is as wide as its title
-// needs (TitleWidth) and breaks its text only at the text's own line
-// breaks, unless a line is wider than WidestBox.
+// answerOf, each of its buttons' answer.
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf = nullptr);
+// Sizes a shown message box, ours or one of Qt's own dialogs: as wide as its
+// title needs (TitleWidth), its text broken only at the text's own line
+// breaks unless a line is wider than WidestBox. Qt sizes a box again on
+// every show and layout request, with a title bar narrower than the
+// desktop's and breaking any line wider than half the screen (a lone " ,"
+// or "!!!" on a line of its own); the application object (application.h)
+// runs this after Qt, for every box.
+void FitMessageBox(QMessageBox& box);
 // The file dialog the real back end shows for a request, not yet shown. Qt's
 // own dialog (where the desktop offers none) shows every column of its
 // list whole.

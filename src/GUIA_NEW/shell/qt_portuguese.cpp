@@ -58,6 +58,10 @@ bool Install(QCoreApplication& app, const QString& name) {
 
 }  // namespace
 
+void PreparePortugueseDates() {
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "pt_PT.UTF-8");
+}
+
 QLocale ProgramLocale() { return QLocale(QLocale::Portuguese, QLocale::Portugal); }
 
 QString QtCataloguesFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }

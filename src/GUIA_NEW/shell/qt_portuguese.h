@@ -20,6 +20,11 @@ namespace shell {
 // Portuguese, Portugal.
 QLocale ProgramLocale();
 
+// Before the application object is made: Qt's system locale, whose dates
+// Qt's file dialogs show, takes Portugal's dates (LC_TIME), unless LC_ALL
+// names a locale for everything. Numbers are left as the machine has them.
+void PreparePortugueseDates();
+
 // Makes ProgramLocale the default locale and installs the catalogues on the
 // application (they live as long as it does). Returns false when Qt's
 // Portuguese catalogues are not installed (the dialogs then stay in
