@@ -3,11 +3,21 @@
 // hourglass.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 
 #include <functional>
 
@@ -18,6 +28,7 @@
 #include "shell/code_combo.h"
 #include "shell/forms.h"
 #include "shell/progress_object.h"
+#include "shell/qt_portuguese.h"
 #include "shell/recordset_model.h"
 #include "shell/wait_cursor.h"
 
@@ -90,6 +101,118 @@ TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
     EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
     EXPECT_EQ(script_->fileRequests[0].initialPath, QStringLiteral("Tarvelas200_5_3_13.mdb"));
     EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
+}
+
+// Message boxes, ours and those of Qt's own dialogs, show their whole title
+// and break their text only where the text breaks its lines.
+TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
+    struct Case {
+        const char* title;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"Importação de Base de Dados", "OK"},
+        {"Parametrização", "Erro"},
+        {"Doro Quillaros",
+         "Tem 2 janelas da aplicação abertas.\rPara executar esta operação deverá fechar todas as janelas da "
+         "aplicação !!!"},
+        {"Atenção",
+         "O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,\r\nnão podem coexistir."},
+        {"Cópia de Segurança", "copia.mdb já existe.\nDeseja substituir?"},
+    };
+    std::vector<std::pair<const Case*, std::unique_ptr<QMessageBox>>> boxes;
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        boxes.emplace_back(&c, dialogs::MakeMessageBox(
+                                   dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title),
+                                   nullptr));
+        // As Qt's file dialog asks whether to replace a file (its lines end with "\n").
+        QString text = QString::fromUtf8(c.text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        boxes.emplace_back(&c, std::make_unique<QMessageBox>(QMessageBox::Warning, title, text,
+                                                             QMessageBox::Yes | QMessageBox::No));
+    }
+    for (auto& [c, box] : boxes) {
+        const QString title = QString::fromUtf8(c->title);
+        box->show();
+        QCoreApplication::processEvents();
+        // The title bar: the title in a bold face, an icon and three buttons.
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c->title;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
+                << "broken: " << line.toStdString();
+        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c->text;
+        box->hide();
+    }
+}
+
+// Qt's own dialogs speak Portuguese of Portugal, whatever the machine's
+// locale is (the application object installs the catalogues).
+TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
+    if (!QFileInfo::exists(shell::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+        GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed in "
+                     << shell::QtCataloguesFolder().toStdString() << "; scripts/install-deps installs them";
+    EXPECT_EQ(QLocale().language(), QLocale::Portuguese);
+    EXPECT_EQ(QLocale().territory(), QLocale::Portugal);
+    struct Case {
+        const char* context;
+        const char* source;
+        const char* portuguese;
+    };
+    const std::vector<Case> cases = {
+        {"QFileDialog", "Look in:", "Procurar em:"},
+        {"QFileDialog", "File &name:", "&Nome do Ficheiro:"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 já existe.\nDeseja substituir?"},
+        {"QFileDialog", "&Save", "&Gravar"},
+        {"QPlatformTheme", "Cancel", "Cancelar"},
+        {"QPlatformTheme", "OK", "OK"},
+        {"QDialogButtonBox", "&Cancel", "&Cancelar"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
+    // The file dialogs' dates, in the machine's locale as Qt reads it.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) {
+        const QDateTime when(QDate(2026, 12, 14), QTime(17, 25));
+        EXPECT_EQ(QLocale::system().toString(when, QLocale::ShortFormat),
+                  shell::ProgramLocale().toString(when, QLocale::ShortFormat));
+    }
+
+    // The backup's file dialog, Qt's own (no desktop here): Portuguese, and
+    // every column of its list whole.
+    dialogs::FileRequest request;
+    request.kind = dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = QDir::temp().filePath(QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb");
+    std::unique_ptr<QFileDialog> dialog = dialogs::MakeFileDialog(request, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    QCoreApplication::processEvents();
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Procurar em:"))) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do Ficheiro:"))) << labels.join('|').toStdString();
+    QStringList buttons;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Gravar"))) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join('|').toStdString();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    const QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        total += header->sectionSize(i);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
+    dialog->hide();
 }
 
 // ---------------------------------------------------------------- forms
@@ -219,6 +342,27 @@ TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {
     EXPECT_EQ(forms::LoadedCount(), 1);
     ProcessEvents();
     EXPECT_EQ(log.count(QStringLiteral("unload")), 2);
+}
+
+// A modal form stands where its position puts it in the main window's
+// client area, or in the middle of it; always inside it where it fits.
+TEST(FormPlaces, InsideTheMainWindowsClientArea) {
+    const QRect area(100, 80, 1000, 600);
+    struct Case {
+        QSize size;
+        std::optional<QPoint> wanted;
+        QPoint at;
+    };
+    const std::vector<Case> cases = {
+        {{640, 520}, QPoint(0, 20), {100, 100}},    // the customer editor
+        {{780, 311}, QPoint(0, 200), {100, 280}},   // the line dialog
+        {{400, 200}, std::nullopt, {400, 280}},     // no position: centred
+        {{780, 500}, QPoint(0, 200), {100, 180}},   // would stick out below: moved up
+        {{400, 200}, QPoint(900, 0), {700, 80}},    // would stick out right: moved left
+        {{1200, 700}, std::nullopt, {100, 80}},     // larger than the area: its top left corner
+        {{1200, 700}, QPoint(0, 200), {100, 80}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
 }
 
 // ---------------------------------------------------------------- code lists

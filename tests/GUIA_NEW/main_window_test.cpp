@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -23,6 +24,8 @@
 #include "shell/form_catalog.h"
 #include "shell/forms.h"
 #include "shell/help_window.h"
+#include "guideentry/frmInCon.h"
+#include "linedialog/line_fixture.h"
 
 namespace {
 
@@ -437,4 +440,72 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
 
     type(Qt::Key_V);
     EXPECT_EQ(clicks[3], 1) << "a key of the window alone still works";
+}
+
+// ---------------------------------------------------------------- places
+
+namespace {
+// The frame of the form of that name while it is shown modal by `show`.
+QRect FrameWhileModal(const char* name, const std::function<void()>& show, const std::function<void(QWidget*)>& leave) {
+    QRect frame;
+    QTimer::singleShot(0, [&] {
+        QWidget* f = forms::IfLoaded(QString::fromLatin1(name));
+        if (!f) return;
+        frame = f->frameGeometry();
+        leave(f);
+    });
+    show();
+    return frame;
+}
+}  // namespace
+
+// The modal windows stand in the main window's client area (below its menu
+// and toolbar), where their positions put them, never at the screen's edge.
+TEST_F(MainWindowTest, ModalWindowsStandInsideTheMainWindowsClientArea) {
+    main_->move(140, 90);
+    ProcessEvents();
+    const QRect area = forms::MainClientArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GT(area.top(), main_->geometry().top() + main_->menuBar()->height()) << "below the menu and toolbar";
+
+    // The customer editor: Left 0, Top 300 twips.
+    Module1::gOperacao = "INSERIR";
+    const QRect editor = FrameWhileModal("frmCliente", [] { forms::ShowModal(QStringLiteral("frmCliente")); },
+                                         [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    EXPECT_EQ(editor.topLeft(), area.topLeft() + QPoint(0, 20));
+    EXPECT_TRUE(area.contains(editor)) << "editor " << editor.x() << "," << editor.y() << " " << editor.width()
+                                       << "x" << editor.height();
+
+    // A form without a position: in the middle of the area.
+    forms::Register(QStringLiteral("frmConfiguracao"), [] {
+        auto* f = new StandIn();
+        f->resize(300, 200);
+        return f;
+    });
+    const QRect settings = FrameWhileModal("frmConfiguracao", [] { forms::ShowModal(QStringLiteral("frmConfiguracao")); },
+                                           [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    EXPECT_EQ(settings.center(), area.center());
+    EXPECT_TRUE(area.contains(settings));
+}
+
+namespace {
+class LineDialogPlaceTest : public LineTest {};
+}  // namespace
+
+// The line dialog: Left 0, Top 3000 twips of the client area, over the
+// guide form's lines, inside the main window.
+TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
+    MDICorre* main = MDICorre::Instance();
+    main->move(140, 90);
+    main->show();
+    ProcessEvents();
+    const QRect area = forms::MainClientArea();
+    host_.operacao = 1;
+    com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
+    const QRect dialog = FrameWhileModal(
+        "frmInCon", [&] { guideentry::AbreLinha(host_, linha, 0); },
+        [](QWidget* f) { f->findChild<QPushButton*>(QStringLiteral("cmdCom_2"))->click(); });
+    EXPECT_EQ(dialog.topLeft(), area.topLeft() + QPoint(0, 200));
+    EXPECT_TRUE(area.contains(dialog)) << "dialog " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                       << dialog.height();
 }

@@ -6,6 +6,7 @@
 
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/records_notice.h"
 #include "shell/key_filters.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kObservacoesLimit = 230;
-constexpr int kTopPixels = 300 / 15;
 
 std::string Text(const QString& s) { return s.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -25,6 +25,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_unique<Ui::frmCliente>()) {
     ui_->setupUi(this);
+    // The editor stands at the left of the main window's client area, a little down.
+    SetModalPosition(0, 300);
 
     for (QWidget* box : {static_cast<QWidget*>(ui_->txtCodCliente), static_cast<QWidget*>(ui_->txtCP4),
                          static_cast<QWidget*>(ui_->txtCP3), static_cast<QWidget*>(ui_->txtNif),
@@ -61,12 +63,6 @@ frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_uni
 }
 
 frmCliente::~frmCliente() = default;
-
-void frmCliente::showEvent(QShowEvent* e) {
-    QuillarForm::showEvent(e);
-    // The editor stands at the left of the main window, 20 pixels down.
-    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, kTopPixels)));
-}
 
 void frmCliente::keyPressEvent(QKeyEvent* e) {
     // Esc leaves without saving, as "&Sair" (the cancel button).
@@ -215,7 +211,8 @@ bool frmCliente::Validar() {
             return customer_->Busca_Cliente(num);
         });
     } catch (const com::Error& e) {
-        dialogs::MsgBox(Q(customers::ErrorLine(e)), dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
+        dialogs::MsgBox(shell::ClerkError(e, "frmCliente.Validar"), dialogs::vbCritical,
+                        QString::fromUtf8(customers::kValidarTitle));
         return false;
     }
     if (!refusal) return true;
@@ -235,7 +232,8 @@ bool frmCliente::Gravar() {
     } catch (const com::Error& e) {
         // Nothing was stored; every box keeps what was typed, and another
         // "&Gravar" starts from what the database holds.
-        dialogs::MsgBox(QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") + Q(customers::ErrorLine(e)),
+        dialogs::MsgBox(QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") +
+                            shell::ClerkReason(e, "frmCliente.Gravar"),
                         dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
         return false;
     }

@@ -56,7 +56,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void PreencheCampos();

@@ -6,6 +6,7 @@
 #include "ado/ado.h"
 #include "customers/library_objects.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/records_notice.h"
 #include "ui_frmLstCliente.h"
@@ -118,7 +119,7 @@ std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t
         if (!customer) SayGone();
     } catch (const com::Error& e) {
         dialogs::MsgBox(QStringLiteral("Não foi possível ler o Cliente.\r\n") +
-                            QString::fromStdString(customers::ErrorLine(e)),
+                            shell::ClerkReason(e, "frmLstCliente.ChosenCustomer"),
                         dialogs::vbCritical, QString::fromUtf8(kTitle));
     }
     if (!customer) Requery();
@@ -173,7 +174,7 @@ void frmLstCliente::Remover() {
     } catch (const com::Error& e) {
         // One transaction: nothing was removed.
         dialogs::MsgBox(QStringLiteral("Não foi possível remover o Cliente. Nada foi removido.\r\n") +
-                            QString::fromStdString(customers::ErrorLine(e)),
+                            shell::ClerkReason(e, "frmLstCliente.Remover"),
                         dialogs::vbCritical, QString::fromUtf8(kTitle));
     }
     Requery();

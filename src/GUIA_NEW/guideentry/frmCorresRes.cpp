@@ -8,6 +8,7 @@
 #include "guideentry/frmDoSelect.h"
 #include "guideentry/guide_print.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/wait_cursor.h"
 #include "ui_frmCorresRes.h"
@@ -95,7 +96,7 @@ void frmCorresRes::Passo(F&& f) {
         f();
     } catch (const com::Error& e) {
         Module1::WriteLog("frmCorresRes-Erro:" + e.description());
-        dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbCritical | dialogs::vbOKOnly,
+        dialogs::MsgBox(shell::ClerkReasonText(e), dialogs::vbCritical | dialogs::vbOKOnly,
                         QString::fromUtf8(kErroTitulo));
     }
     if (!IsUnloaded()) Mostra();

@@ -5,6 +5,7 @@
 
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "ui_frmDoSelect.h"
 #include "vb/convert.h"
@@ -121,7 +122,7 @@ void frmDoSelect::ConfiguraLista() {
     try {
         Preenche(Lista(tipo_), tipo_);
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QStringLiteral("Não foi possível ler os clientes.\r\n") + QString::fromStdString(e.description()),
+        dialogs::MsgBox(QStringLiteral("Não foi possível ler os clientes.\r\n") + shell::ClerkReason(e, "frmDoSelect"),
                         dialogs::vbCritical | dialogs::vbOKOnly);
     }
 }

@@ -22,6 +22,7 @@
 #include "guideentry/line_services.h"
 #include "shell/code_combo.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/key_filters.h"
 #include "ui_frmInCon.h"
@@ -79,6 +80,8 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     ui_->setupUi(this);
     setFixedSize(size());
     setFont(LetraDoDialogo(font()));
+    // The dialog sits at the left of the main window's client area, below the guide form's header.
+    SetModalPosition(0, 3000);
     combos_ = {ui_->cmbProduto,  ui_->cmbZTax,     ui_->cmbVelocidade, ui_->cmbFormato,  ui_->cmbPTratamento,
                ui_->cmbDesconto, ui_->cbConteudo,  ui_->cmbSEspeciais, ui_->cmbSampling, ui_->cmbAmbito};
     boxes_ = {ui_->txtEscalao, ui_->txtQuantidade,     ui_->txtSemanas, ui_->txtEc,
@@ -152,7 +155,7 @@ void frmInCon::Acao(F f) {
         // An error of the records or the database ends the action; the
         // clerk is told and the dialog goes on.
         Module1::WriteLog("frmInCon: " + std::to_string(e.number()) + " " + e.description());
-        dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbCritical, windowTitle());
+        dialogs::MsgBox(shell::ClerkReasonText(e), dialogs::vbCritical, windowTitle());
     }
     if (fechando_) return;
     Mostra();
@@ -266,12 +269,6 @@ void frmInCon::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QuillarForm::keyPressEvent(e);
-}
-
-void frmInCon::showEvent(QShowEvent* e) {
-    QuillarForm::showEvent(e);
-    // The dialog sits at the left edge, below the guide form's header.
-    move(0, forms::Px(3000));
 }
 
 namespace guideentry {

@@ -13,6 +13,7 @@
 #include "print/printers.h"
 #include "settings/print_settings.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/wait_cursor.h"
 #include "vb/convert.h"
@@ -235,7 +236,7 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
             dialogs::MsgBox(*falha, dialogs::vbExclamation | dialogs::vbOKOnly);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
-        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
+        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReasonText(e),
                         dialogs::vbExclamation | dialogs::vbOKOnly);
     }
 }

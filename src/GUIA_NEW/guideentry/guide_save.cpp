@@ -4,6 +4,7 @@
 #include "guideentry/guide_draft.h"
 #include "guideentry/library_objects.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/records_notice.h"
 #include "vb/convert.h"
@@ -126,7 +127,7 @@ bool GuiaDraft::Grava() {
             g->DoSave();
         });
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
+        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReason(e, "GravaGuia"),
                         dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "customers/library_objects.h"
 #include "guidelist/guide_list_rules.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
 #include "shell/records_notice.h"
@@ -91,7 +92,7 @@ std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
                             QString::fromUtf8(dialogs::kProgramTitle));
     } catch (const com::Error& e) {
         dialogs::MsgBox(QStringLiteral("Não foi possível ler a Guia.\r\n") +
-                            QString::fromStdString(customers::ErrorLine(e)),
+                            shell::ClerkReason(e, "frmLista.ChosenGuide"),
                         dialogs::vbCritical, QString::fromUtf8(dialogs::kProgramTitle));
     }
     if (!guide) Requery();
@@ -124,7 +125,7 @@ void frmLista::Remover() {
             shell::RecordsChanged();
         } catch (const com::Error& e) {
             dialogs::MsgBox(QStringLiteral("Não foi possível remover a Guia. Nada foi removido.\r\n") +
-                                QString::fromStdString(customers::ErrorLine(e)),
+                                shell::ClerkReason(e, "frmLista.Remover"),
                             dialogs::vbCritical, QString::fromUtf8(guidelist::kRemoveTitle));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "shell/Module1.h"
 #include "vb/convert.h"
+#include "shell/clerk_errors.h"
 
 namespace guidelist {
 
@@ -76,7 +77,7 @@ std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {
         rs.put_Filter(com::Variant(text.toStdString()));
         return std::nullopt;
     } catch (const com::Error& e) {
-        return QStringLiteral("Error: %1 - %2").arg(e.number()).arg(QString::fromStdString(e.description()));
+        return shell::ClerkError(e, "frmLista.Filtro");
     }
 }
 

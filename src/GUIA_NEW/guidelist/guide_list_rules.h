@@ -27,8 +27,8 @@ QString FilterPrompt();
 QString SortPrompt();
 
 // The typed filter on the recordset ("" shows every row). nullopt when the
-// recordset took it; otherwise the message for the user ("Error: <number> -
-// <description>"), and the filter stays as it was.
+// recordset took it; otherwise the message for the user (clerk_errors.h),
+// and the filter stays as it was.
 std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text);
 
 // The remembered sort on the recordset; a text the recordset refuses is

@@ -9,6 +9,7 @@
 
 #include "ado/ado.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/wait_cursor.h"
@@ -22,8 +23,6 @@ int& faultSteps() {
     static int steps = 0;
     return steps;
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -199,7 +198,7 @@ void DoBackupBD() {
     if (!copied) {
         dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
                             .arg(error.number)
-                            .arg(Q(error.description)),
+                            .arg(shell::ClerkSystemError(error.number, error.description, "DoBackupBD")),
                         dialogs::vbOKOnly);
         return;
     }

@@ -13,6 +13,7 @@
 #include "maintenance/import_choice.h"
 #include "settings/dialog_keys.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/progress_object.h"
 #include "ui_frmImportacao.h"
@@ -197,6 +198,6 @@ void frmImportacao::cmdImporta_Click() {
                              shell::ProgressBarObject::Wrap(ui_->PrgBar), code);
     } catch (const std::exception& e) {
         // The library reports its own failures; this is one it could not (no library).
-        dialogs::MsgBox(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        dialogs::MsgBox(shell::ClerkError(e, "frmImportacao.ImportaDados"));
     }
 }

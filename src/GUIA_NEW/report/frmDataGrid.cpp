@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "report/report_data.h"
+#include "shell/clerk_errors.h"
 #include "shell/export_commands.h"
 #include "shell/dialogs.h"
 #include "shell/recordset_model.h"
@@ -300,7 +301,7 @@ void frmDataGrid::cmdSort_Click() {
         SetStatus(QStringLiteral("Ordenado por : ") + text);
     } catch (const com::Error& e) {
         shell::SetMousePointer(shell::vbDefault);
-        dialogs::MsgBox(QStringLiteral("Error:%1 %2").arg(e.number()).arg(QString::fromStdString(e.description())));
+        dialogs::MsgBox(shell::ClerkError(e, "frmDataGrid.Ordenar"));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "com/object.h"
 #include "settings/dialog_keys.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "ui_frmConfiguracao.h"
 
@@ -100,7 +101,7 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), 
         LoadSettingsImpressao();
     } catch (const std::exception& e) {
         // Without readable parameters (no database) there is nothing to edit.
-        dialogs::MsgBox(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        dialogs::MsgBox(shell::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"));
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
     ui_->SSTab1->setCurrentIndex(0);
@@ -160,7 +161,8 @@ bool frmConfiguracao::SaveSettingsImpressao() {
         settings::Save(settings::ToStored(Current(), loaded_));
         return true;
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QString::fromStdString(e.description()), dialogs::vbExclamation | dialogs::vbOKOnly,
+        dialogs::MsgBox(shell::ClerkReason(e, "frmConfiguracao.SaveSettingsImpressao"),
+                        dialogs::vbExclamation | dialogs::vbOKOnly,
                         QString::fromUtf8(settings::kValidationTitle));
         return false;
     }

@@ -1,12 +1,15 @@
 #include "shell/application.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
-#include "com/object.h"
-#include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
+#include "shell/qt_portuguese.h"
 
 namespace shell {
 
@@ -33,8 +36,10 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(kNoDisplayStatus);
 }
 
-// Runs before QApplication's constructor: watches its messages.
+// Runs before QApplication's constructor: prepares Qt's dates and watches
+// its messages.
 int& WatchStartup(int& argc) {
+    PreparePortugueseDates();
     previousHandler() = qInstallMessageHandler(StartupMessage);
     return argc;
 }
@@ -43,32 +48,38 @@ int& WatchStartup(int& argc) {
 
 Application::Application(int& argc, char** argv) : QApplication(WatchStartup(argc), argv) {
     qInstallMessageHandler(previousHandler());
+    InstallPortuguese(*this);
 }
+
+namespace {
+// The events after which Qt sizes a message box again.
+bool SizesABox(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::WindowTitleChange: return true;
+        default: return false;
+    }
+}
+}  // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        if (!SizesABox(event->type())) return QApplication::notify(receiver, event);
+        QPointer<QObject> guard(receiver);
+        const bool handled = QApplication::notify(receiver, event);
+        if (auto* box = qobject_cast<QMessageBox*>(guard.data())) dialogs::FitMessageBox(*box);
+        return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());
         return false;
     }
 }
 
-QString UntrappedErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const com::Error& e) {
-        return QStringLiteral("Erro %1: %2").arg(e.number()).arg(QString::fromStdString(e.description()));
-    } catch (const std::exception& e) {
-        return QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido.");
-    }
-}
-
 void ReportUntrappedError(const std::exception_ptr& error) {
-    const QString text = UntrappedErrorText(error);
-    Module1::WriteLog(text.toStdString());
+    const QString text = ClerkError(error);
     try {
         dialogs::MsgBox(text, dialogs::vbCritical | dialogs::vbOKOnly);
     } catch (...) {

@@ -2,6 +2,10 @@
 // the procedure where it happened, is shown to the user and written to the
 // program's log; the program goes on running.
 //
+// It speaks Portuguese of Portugal, Qt's own dialogs included, whatever the
+// machine's locale is (qt_portuguese.h), and sizes every message box, Qt's
+// own included, to its title and text (dialogs::FitMessageBox).
+//
 // Without a graphical session (no display, or one that cannot be reached)
 // Qt cannot make the application object and would abort the process; the
 // program says so in plain words on standard error instead and ends with
@@ -22,10 +26,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Tells the user about an error that reached the event loop (and logs it):
-// "Erro <number>: <description>" for the run time's errors.
+// Tells the user about an error that reached the event loop, in the words
+// of clerk_errors.h, and logs its technical text.
 void ReportUntrappedError(const std::exception_ptr& error);
-// The text of that message.
-QString UntrappedErrorText(const std::exception_ptr& error);
 
 }  // namespace shell

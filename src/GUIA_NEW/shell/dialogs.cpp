@@ -4,11 +4,18 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
 #include <mutex>
 
 namespace dialogs {
@@ -49,41 +56,10 @@ QWidget* Owner() { return QApplication::activeWindow(); }
 class QtDialogs : public Backend {
 public:
     int Message(const MessageRequest& r) override {
-        QMessageBox box(Owner());
-        box.setWindowTitle(r.title);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(DisplayText(r.text));
-        switch (r.icon) {
-            case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-            case Icon::Question: box.setIcon(QMessageBox::Question); break;
-            case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-            case Icon::Information: box.setIcon(QMessageBox::Information); break;
-            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        struct Caption {
-            int answer;
-            const char* text;
-            QMessageBox::ButtonRole role;
-        };
-        static const Caption captions[] = {
-            {vbOK, "OK", QMessageBox::AcceptRole},        {vbCancel, "Cancelar", QMessageBox::RejectRole},
-            {vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Repetir", QMessageBox::AcceptRole},
-            {vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {vbYes, "&Sim", QMessageBox::YesRole},
-            {vbNo, "&Não", QMessageBox::NoRole},
-        };
         QHash<QAbstractButton*, int> answerOf;
-        for (int answer : r.buttons) {
-            for (const Caption& c : captions) {
-                if (c.answer != answer) continue;
-                QPushButton* b = box.addButton(QString::fromUtf8(c.text), c.role);
-                answerOf.insert(b, answer);
-                if (answer == r.defaultButton) box.setDefaultButton(b);
-                // The close box and Esc answer Cancel, or OK in a box with OK only.
-                if (answer == vbCancel || (r.buttons.size() == 1 && answer == vbOK)) box.setEscapeButton(b);
-            }
-        }
-        box.exec();
-        return answerOf.value(box.clickedButton(), r.buttons.contains(vbCancel) ? vbCancel : r.defaultButton);
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(r, Owner(), &answerOf);
+        box->exec();
+        return answerOf.value(box->clickedButton(), r.buttons.contains(vbCancel) ? vbCancel : r.defaultButton);
     }
 
     std::optional<QString> Input(const InputRequest& r) override {
@@ -98,23 +74,40 @@ public:
     }
 
     std::optional<QString> File(const FileRequest& r) override {
-        QString path;
-        switch (r.kind) {
-            case FileRequest::Open:
-                path = QFileDialog::getOpenFileName(Owner(), r.title, r.initialPath, QtFilter(r.filter));
-                break;
-            case FileRequest::Save:
-                path = QFileDialog::getSaveFileName(Owner(), r.title, r.initialPath, QtFilter(r.filter));
-                break;
-            case FileRequest::Folder:
-                path = QFileDialog::getExistingDirectory(Owner(), r.title, r.initialPath);
-                break;
-        }
-        if (path.isEmpty()) return std::nullopt;
-        return path;
+        std::unique_ptr<QFileDialog> dialog = MakeFileDialog(r, Owner());
+        if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+        return chosen.first();
     }
 
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+// Qt's own file dialog (where the desktop offers none) sizes its columns
+// for English sample texts: "Data de Modificação" was cut. Every column
+// gets at least the width of its title, and the dialog widens until the
+// list shows them all.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list || !layout()) return;
+        QHeaderView* header = list->header();
+        int total = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i)) continue;
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+            total += header->sectionSize(i);
+        }
+        layout()->activate();
+        const int missing = total + list->verticalScrollBar()->sizeHint().width() - list->viewport()->width();
+        if (missing > 0) resize(width() + missing, height());
+    }
 };
 
 struct State {
@@ -162,6 +155,99 @@ QString QtFilter(const QString& commonDialogFilter) {
         out << description;
     }
     return out.join(QStringLiteral(";;"));
+}
+
+int TitleWidth(const QString& title) {
+    // Window managers draw the title in a bold face of about the application
+    // font's size, beside an icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
+}
+
+int WidestBox(const QWidget* box) {
+    const QScreen* screen = box && box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return 1000;
+    return std::max(300, screen->availableGeometry().width() * 9 / 10);
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner) {
+    auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
+                                               r.kind == FileRequest::Folder ? QString() : QtFilter(r.filter));
+    switch (r.kind) {
+        case FileRequest::Open:
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileRequest::Save:
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            break;
+        case FileRequest::Folder:
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            break;
+    }
+    return dialog;
+}
+
+void FitMessageBox(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box.layout();
+    if (!label || !layout || !box.isVisible()) return;
+    const int limit = WidestBox(&box);
+    label->setWordWrap(false);
+    layout->invalidate();
+    int width = layout->totalMinimumSize().width();
+    if (width > limit) {
+        // Only a line wider than the screen allows is broken.
+        label->setWordWrap(true);
+        width = limit;
+    }
+    width = std::max(width, std::min(TitleWidth(box.windowTitle()), limit));
+    layout->activate();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    box.setFixedSize(width, height);
+    // What this posts would only size the box again.
+    QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,
+                                            QHash<QAbstractButton*, int>* answerOf) {
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(r.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(DisplayText(r.text));
+    switch (r.icon) {
+        case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box->setIcon(QMessageBox::Information); break;
+        case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    struct Caption {
+        int answer;
+        const char* text;
+        QMessageBox::ButtonRole role;
+    };
+    static const Caption captions[] = {
+        {vbOK, "OK", QMessageBox::AcceptRole},        {vbCancel, "Cancelar", QMessageBox::RejectRole},
+        {vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Repetir", QMessageBox::AcceptRole},
+        {vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {vbYes, "&Sim", QMessageBox::YesRole},
+        {vbNo, "&Não", QMessageBox::NoRole},
+    };
+    for (int answer : r.buttons) {
+        for (const Caption& c : captions) {
+            if (c.answer != answer) continue;
+            QPushButton* b = box->addButton(QString::fromUtf8(c.text), c.role);
+            if (answerOf) answerOf->insert(b, answer);
+            if (answer == r.defaultButton) box->setDefaultButton(b);
+            // The close box and Esc answer Cancel, or OK in a box with OK only.
+            if (answer == vbCancel || (r.buttons.size() == 1 && answer == vbOK)) box->setEscapeButton(b);
+        }
+    }
+    return box;
 }
 
 void SetBackend(std::shared_ptr<Backend> backend) {

@@ -3,6 +3,7 @@
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "shell/Module1.h"
+#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/export_writers.h"
 #include "shell/frmExport.h"
@@ -41,7 +42,10 @@ void Run(const com::Ref<ado::Recordset>& rs, const char* prefix, const char* don
                 dialogs::MsgBox(QString::fromUtf8(kRefusedText), dialogs::vbCritical | dialogs::vbOKOnly);
                 break;
             case Outcome::Failed:
-                dialogs::MsgBox(QStringLiteral("Erro:%1 %2").arg(outcome.number).arg(outcome.description));
+                dialogs::MsgBox(QStringLiteral("Erro:%1 %2")
+                                    .arg(outcome.number)
+                                    .arg(shell::ClerkReason(outcome.number, outcome.description.toStdString(), {},
+                                                            "Exportação")));
                 break;
         }
     }

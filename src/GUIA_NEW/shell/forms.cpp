@@ -7,6 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
+#include <QShowEvent>
+
+#include <algorithm>
 
 #include "shell/MDICorre.h"
 #include "shell/dialogs.h"
@@ -127,6 +130,41 @@ bool QuillarForm::event(QEvent* e) {
 void QuillarForm::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     emit Hidden();
+}
+
+// ---------------------------------------------------------------- placing
+
+void QuillarForm::SetModalPosition(int leftTwips, int topTwips) { modalPosition_ = QPoint(Px(leftTwips), Px(topTwips)); }
+
+void QuillarForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The show event comes before the window is mapped: it appears in its
+    // place at once.
+    if (isWindow() && !subWindow_ && !e->spontaneous()) PlaceInMainWindow();
+}
+
+void QuillarForm::PlaceInMainWindow() {
+    const QRect area = MainClientArea();
+    if (area.isEmpty() || parentWidget() != MDICorre::IfLoaded()) return;
+    // The frame the desktop draws around the window counts once it has one.
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(PlaceInside(area, frame, modalPosition_));
+}
+
+QRect MainClientArea() {
+    MDICorre* main = MDICorre::IfLoaded();
+    if (!main) return {};
+    const QWidget* client = main->MdiArea();
+    if (!client || !client->isVisible()) client = main;
+    return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
+}
+
+QPoint PlaceInside(const QRect& area, const QSize& size, const std::optional<QPoint>& wanted) {
+    QPoint p = wanted ? area.topLeft() + *wanted
+                      : area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    p.setX(std::max(area.left(), std::min(p.x(), area.left() + area.width() - size.width())));
+    p.setY(std::max(area.top(), std::min(p.y(), area.top() + area.height() - size.height())));
+    return p;
 }
 
 // ---------------------------------------------------------------- registry

@@ -12,12 +12,15 @@
 // widget (a static or namespace value of its own).
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include <QMdiSubWindow>
 
@@ -64,6 +67,12 @@ public:
     bool RunCommand(const std::function<void()>& command);
     // True while a command of the form runs.
     bool Busy() const { return busy_; }
+    // Where the form stands when it is shown modal: Left and Top in twips
+    // from the top left corner of the main window's client area (the area
+    // below its menu and toolbar). A form without a position is centred on
+    // that area. Either way the form is kept inside the area where it fits
+    // (the top left corner first when it does not).
+    void SetModalPosition(int leftTwips, int topTwips);
 
 signals:
     // The form was hidden (also when it is being closed).
@@ -72,15 +81,29 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // Puts a modal form in its place over the main window (SetModalPosition).
+    void PlaceInMainWindow();
+
     // Kept as a plain QObject: when the main window goes, the frame destroys
     // the form from its own destructor, and a pointer to the half-destroyed
     // frame must never be cast back to QMdiSubWindow.
     QPointer<QObject> subWindow_;
     bool unloaded_ = false;
     bool busy_ = false;
+    std::optional<QPoint> modalPosition_;  // in pixels
 };
+
+// The main window's client area on the screen (global coordinates): the
+// area below its menu and toolbar where its child windows stand; empty when
+// the main window is not loaded.
+QRect MainClientArea();
+// The top left corner a window of that size takes in `area`: `wanted`
+// (relative to the area's corner) or, without one, the area's centre;
+// moved back inside the area where it sticks out.
+QPoint PlaceInside(const QRect& area, const QSize& size, const std::optional<QPoint>& wanted);
 
 using Factory = std::function<QuillarForm*()>;
 

@@ -153,7 +153,10 @@ TEST_F(CustomerSaveTest, ASaveTheDatabaseRefusesStoresNothingAndKeepsTheEditorAs
     EXPECT_FALSE(f->IsUnloaded());
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("Não foi possível gravar o Cliente Expedidor.")));
-    EXPECT_TRUE(script_->messages[0].text.contains(QStringLiteral("recusado")));
+    // The database's own text goes to the log; the clerk reads Portuguese.
+    EXPECT_TRUE(script_->messages[0].text.contains(QStringLiteral("Ocorreu um erro na base de dados")))
+        << script_->messages[0].text.toStdString();
+    EXPECT_NE(testsupport::ReadFile(dir_.path() / "Quillaros.log").find("recusado"), std::string::npos);
     EXPECT_EQ(f->findChild<QLineEdit*>("txtNome")->text(), QStringLiteral("Nome Novo"));
     EXPECT_EQ(f->findChild<QLineEdit*>("txtCodContrato")->text(), QStringLiteral("200"));
     EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 1")), "Empresa");

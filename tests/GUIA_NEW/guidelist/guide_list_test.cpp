@@ -204,7 +204,8 @@ TEST_F(GuideListTest, FilterValidInvalidAndCancelled) {
     script_->inputs = {QStringLiteral("Nome = = 'x'")};
     button(f, "cmdFilter")->click();
     ASSERT_EQ(script_->messages.size(), 1);
-    EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("Error: 3001 - "))) << script_->messages[0].text.toStdString();
+    EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("A expressão que inseriu não está correcta.")))
+        << script_->messages[0].text.toStdString();
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
     EXPECT_EQ(order(f), (std::vector<int>{2})) << "the previous filter stays";
 

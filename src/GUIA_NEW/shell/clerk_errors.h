@@ -1,0 +1,73 @@
+// What the clerk reads when the library, the database or the platform
+// fails: a Portuguese sentence that says what happened and what to do. The
+// technical text (number, description, source, where it happened) goes to
+// the program's log.
+//
+// The platform keeps its errors' numbers and English descriptions, as the
+// data-access objects gave them: the library's callers (the script host,
+// the tests) rely on them. Only what the program shows is translated here.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace com {
+class Error;
+}
+
+namespace shell {
+
+// What went wrong, as far as the clerk is concerned.
+enum class ErrorKind {
+    Busy,          // another program is using the database: try again
+    NoRecord,      // the record no longer exists (removed meanwhile)
+    Duplicate,     // a record with the same key already exists
+    CannotOpen,    // the database cannot be opened (missing, not a database, refused)
+    CannotWrite,   // the database cannot be written (read-only, no permission)
+    DiskFull,      // the disk is full
+    Damaged,       // the database file is damaged
+    Expression,    // a filter or sort typed by the clerk that the data layer refuses
+    Database,      // another error of the database
+    Program,       // an error of the run time or the program, with its own Portuguese text
+};
+
+ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source = {});
+
+// The sentence the clerk reads. The run time's and the program's own errors
+// keep their Portuguese text after their number ("Erro 13: Tipos
+// incompatíveis"); the database's get a sentence of their own, the general
+// one naming the error's number.
+QString ClerkErrorText(int32_t number, std::string_view description, std::string_view source = {});
+
+// ClerkErrorText, after writing the technical text to the program's log:
+// "<where>: Erro <number>: <description> (<source>)".
+QString ClerkError(int32_t number, std::string_view description, std::string_view source = {},
+                   std::string_view where = {});
+QString ClerkError(const com::Error& e, std::string_view where = {});
+// The reason given after a sentence or a number the message shows itself
+// ("Não foi possível gravar a Doro.\r\n<reason>", "Erro:75 <reason>"): the
+// run time's or the program's own description as it stands, else the
+// sentence. The technical text goes to the log.
+QString ClerkReason(int32_t number, std::string_view description, std::string_view source,
+                    std::string_view where);
+QString ClerkReason(const com::Error& e, std::string_view where);
+// For a site that writes its own log line.
+QString ClerkReasonText(const com::Error& e);
+
+// A failure of the operating system while the program writes a file of its
+// own (the backup copy): its number (errno) and text. The sentence tells a
+// full disk from a refused or missing folder; a database that cannot be
+// read gets the database's sentence. The technical text goes to the log.
+QString ClerkSystemError(int errnum, std::string_view description, std::string_view where);
+
+// For errors that are not the run time's (a standard library exception):
+// the general sentence, the exception's text to the log.
+QString ClerkError(const std::exception& e, std::string_view where = {});
+// The error being handled (inside a catch block), whatever its type.
+QString ClerkError(const std::exception_ptr& error, std::string_view where = {});
+
+}  // namespace shell
