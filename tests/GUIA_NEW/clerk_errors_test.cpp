@@ -2,7 +2,6 @@
 // sentences, with the technical text in the program's log.
 #include <QString>
 
-#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -154,23 +153,6 @@ TEST_F(ClerkErrorsTest, ReasonsAfterTheMessagesOwnWords) {
         const QString text = shell::ClerkReason(c.number, c.description, {}, "Exportação");
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.description << " -> " << text.toStdString();
         EXPECT_NE(log().find("Exportação: Erro " + std::to_string(c.number) + ": " + c.description), std::string::npos);
-    }
-    const std::vector<Case> system = {
-        {ENOSPC, "No space left on device", "O disco de destino está cheio."},
-        {ENOSPC, "database or disk is full", "O disco de destino está cheio."},
-        {EACCES, "Permission denied", "A pasta escolhida não permite gravar"},
-        {EROFS, "Read-only file system", "A pasta escolhida não permite gravar"},
-        {ENOENT, "No such file or directory", "A pasta escolhida não existe."},
-        {ENOENT, "unable to open database file", "Não foi possível abrir a base de dados."},
-        {EIO, "database disk image is malformed", "A base de dados está danificada."},
-        {EIO, "disk I/O error", "Não foi possível gravar o ficheiro."},
-    };
-    for (const Case& c : system) {
-        const QString text = shell::ClerkSystemError(c.number, c.description, "DoBackupBD");
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.says))) << c.description << " -> " << text.toStdString();
-        ExpectPortuguese(text, c.description);
-        EXPECT_NE(log().find("DoBackupBD: Erro de sistema " + std::to_string(c.number) + ": " + c.description),
-                  std::string::npos);
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "ado/ado.h"
 #include "shell/Module1.h"
-#include "shell/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/wait_cursor.h"
@@ -198,7 +197,7 @@ void DoBackupBD() {
     if (!copied) {
         dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
                             .arg(error.number)
-                            .arg(shell::ClerkSystemError(error.number, error.description, "DoBackupBD")),
+                            .arg(QString::fromStdString(error.description)),
                         dialogs::vbOKOnly);
         return;
     }

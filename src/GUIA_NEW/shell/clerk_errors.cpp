@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <initializer_list>
 
 #include "com/object.h"
@@ -60,13 +59,6 @@ constexpr const char* kExpression =
 constexpr const char* kDatabase =
     "Ocorreu um erro na base de dados (erro %1).\r\n"
     "A operação não foi concluída: tente de novo e, se o erro se repetir, contacte o apoio técnico.";
-constexpr const char* kTargetFull =
-    "O disco de destino está cheio.\r\nLiberte espaço ou escolha outro disco e tente de novo.";
-constexpr const char* kFolderRefused =
-    "A pasta escolhida não permite gravar ficheiros.\r\nEscolha outra pasta e tente de novo.";
-constexpr const char* kNoFolder = "A pasta escolhida não existe.\r\nEscolha outra pasta e tente de novo.";
-constexpr const char* kNotWritten =
-    "Não foi possível gravar o ficheiro.\r\nEscolha outra pasta ou outro disco e tente de novo.";
 constexpr const char* kUnknown =
     "Ocorreu um erro inesperado.\r\n"
     "A operação não foi concluída: tente de novo e, se o erro se repetir, contacte o apoio técnico.";
@@ -147,25 +139,6 @@ QString ClerkReason(const com::Error& e, std::string_view where) {
 QString ClerkReasonText(const com::Error& e) {
     if (KindOf(e.number(), e.description(), e.source()) == ErrorKind::Program) return Q(e.description());
     return ClerkErrorText(e.number(), e.description(), e.source());
-}
-
-QString ClerkSystemError(int errnum, std::string_view description, std::string_view where) {
-    Log(where, "Erro de sistema " + std::to_string(errnum) + ": " + std::string(description));
-    switch (errnum) {
-        case ENOSPC: return QString::fromUtf8(kTargetFull);
-        case EACCES:
-        case EPERM:
-        case EROFS: return QString::fromUtf8(kFolderRefused);
-        case ENOTDIR: return QString::fromUtf8(kNoFolder);
-        default: break;
-    }
-    switch (KindOf(0, description)) {
-        case ErrorKind::Busy:
-        case ErrorKind::CannotOpen:
-        case ErrorKind::Damaged: return ClerkErrorText(0, description);
-        default: break;
-    }
-    return QString::fromUtf8(errnum == ENOENT ? kNoFolder : kNotWritten);
 }
 
 QString ClerkError(const std::exception& e, std::string_view where) {

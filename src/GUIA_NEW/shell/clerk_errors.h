@@ -58,12 +58,6 @@ QString ClerkReason(const com::Error& e, std::string_view where);
 // For a site that writes its own log line.
 QString ClerkReasonText(const com::Error& e);
 
-// A failure of the operating system while the program writes a file of its
-// own (the backup copy): its number (errno) and text. The sentence tells a
-// full disk from a refused or missing folder; a database that cannot be
-// read gets the database's sentence. The technical text goes to the log.
-QString ClerkSystemError(int errnum, std::string_view description, std::string_view where);
-
 // For errors that are not the run time's (a standard library exception):
 // the general sentence, the exception's text to the log.
 QString ClerkError(const std::exception& e, std::string_view where = {});
