@@ -20,25 +20,10 @@ constexpr const char* kTitle = "Cliente Expedidor";
 // The code and name of customer `id` as stored now, read on a connection of
 // its own; nullopt when no such customer is stored. Errors reach the caller.
 std::optional<std::pair<QString, QString>> FindCustomer(int32_t id) {
-    com::Ref<ado::Connection> conn;
-    Module1::OpenConnection(conn);
-    std::optional<std::pair<QString, QString>> found;
-    try {
-        com::Ref<ado::Recordset> rs =
-            conn->Query("SELECT Cod_Cliente, Nome FROM Tbl_Cliente WHERE Id_Cliente = ?", {id});
-        if (!rs->Eof()) {
-            auto text = [&](int i) {
-                const com::Variant v = rs->Value(i);
-                return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v));
-            };
-            found = std::pair{text(0), text(1)};
-        }
-    } catch (...) {
-        Module1::CloseConnection(conn);
-        throw;
-    }
-    Module1::CloseConnection(conn);
-    return found;
+    const std::optional<std::vector<QString>> row =
+        Module1::FirstRowTexts("SELECT Cod_Cliente, Nome FROM Tbl_Cliente WHERE Id_Cliente = ?", id);
+    if (!row) return std::nullopt;
+    return std::pair{(*row)[0], (*row)[1]};
 }
 }  // namespace
 

@@ -48,28 +48,13 @@ QString GuideGoneText() {
 }
 
 std::optional<GuideRecord> FindGuide(int32_t nReq) {
-    com::Ref<ado::Connection> conn;
-    Module1::OpenConnection(conn);
-    std::optional<GuideRecord> found;
-    try {
-        com::Ref<ado::Recordset> rs = conn->Query(
-            "SELECT Tbl_Cab.Id_Req_Anual, strftime('%d-%m-%Y', Tbl_Cab.D_Req), Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome "
-            "FROM Tbl_Cab LEFT JOIN Tbl_Cliente ON Tbl_Cliente.Id_Cliente = Tbl_Cab.Id_Cliente "
-            "WHERE Tbl_Cab.N_Req = ?",
-            {nReq});
-        if (!rs->Eof()) {
-            auto text = [&](int i) {
-                const com::Variant v = rs->Value(i);
-                return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v));
-            };
-            found = GuideRecord{text(0), text(1), text(2), text(3)};
-        }
-    } catch (...) {
-        Module1::CloseConnection(conn);
-        throw;
-    }
-    Module1::CloseConnection(conn);
-    return found;
+    const std::optional<std::vector<QString>> row = Module1::FirstRowTexts(
+        "SELECT Tbl_Cab.Id_Req_Anual, strftime('%d-%m-%Y', Tbl_Cab.D_Req), Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome "
+        "FROM Tbl_Cab LEFT JOIN Tbl_Cliente ON Tbl_Cliente.Id_Cliente = Tbl_Cab.Id_Cliente "
+        "WHERE Tbl_Cab.N_Req = ?",
+        nReq);
+    if (!row) return std::nullopt;
+    return GuideRecord{(*row)[0], (*row)[1], (*row)[2], (*row)[3]};
 }
 
 std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {

@@ -146,6 +146,27 @@ void CloseConnection(com::Ref<ado::Connection>& slot) {
     if (conn->State() == ado::adStateOpen) conn->Close();
 }
 
+std::optional<std::vector<QString>> FirstRowTexts(const std::string& sql, const com::Variant& key) {
+    com::Ref<ado::Connection> conn;
+    OpenConnection(conn);
+    std::optional<std::vector<QString>> row;
+    try {
+        com::Ref<ado::Recordset> rs = conn->Query(sql, {key});
+        if (!rs->Eof()) {
+            row.emplace();
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const com::Variant v = rs->Value(i);
+                row->push_back(v.isNull() ? QString() : QString::fromStdString(vb::CStr(v)));
+            }
+        }
+    } catch (...) {
+        CloseConnection(conn);
+        throw;
+    }
+    CloseConnection(conn);
+    return row;
+}
+
 // ---------------------------------------------------------------- shared procedures
 
 namespace {

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ado/ado.h"
 #include "com/settings.h"
@@ -93,6 +95,10 @@ void OpenConnection(com::Ref<ado::Connection>& slot);
 // Closes the connection in `slot` (when open) and empties the slot; an
 // empty slot is left as it is.
 void CloseConnection(com::Ref<ado::Connection>& slot);
+// The first row that `sql` selects for `key`, read on a connection of its
+// own, as texts (a Null as an empty text); nullopt when it selects none.
+// Errors reach the caller.
+std::optional<std::vector<QString>> FirstRowTexts(const std::string& sql, const com::Variant& key);
 
 // ---------------------------------------------------------------- shared procedures
 

@@ -2,8 +2,6 @@
 // and sorted as the user asks, their special services and the export text.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "ado/ado_internal.h"
@@ -11,6 +9,7 @@
 #include "records/cls_Guia.h"
 #include "records/report_sql.h"
 #include "records_fixture.h"
+#include "statement_trace.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
@@ -366,32 +365,6 @@ TEST_F(ReportTest, CallableByNameAsTheReportWindowDoes) {
     EXPECT_EQ(vb::CStr(com::Get(g, "Replace", {Variant("a.b"), Variant("."), Variant("-")})), "a-b");
 }
 
-namespace {
-
-// The statements of the report's guide lines that reach the database while
-// it runs, with their values in place (the tests's connection shares the
-// library's physical handle of the file).
-class StatementTrace {
-public:
-    explicit StatementTrace(ado::Connection& c) : db_(c.handle()->db()) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementTrace::Seen, this);
-    }
-    ~StatementTrace() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    std::vector<std::string> lines;
-
-private:
-    static int Seen(unsigned, void* self, void* stmt, void*) {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-        if (sql && std::string(sql).find("FROM Tbl_Linha INNER JOIN") != std::string::npos)
-            static_cast<StatementTrace*>(self)->lines.emplace_back(sql);
-        sqlite3_free(sql);
-        return 0;
-    }
-    sqlite3* db_;
-};
-
-}  // namespace
-
 // A year (and a month) of the report is a range of guide dates searched in
 // the index of the dates, so the report reads the lines it shows and not
 // those of the other years.
@@ -400,10 +373,11 @@ TEST_F(ReportTest, YearAndMonthSearchTheIndexOfGuideDates) {
     for (const auto& [mes, cliente] : {std::pair{"0", "0"}, {"3", "0"}, {"0", "1001"}, {"12", "1002"}}) {
         std::vector<std::string> statements;
         {
-            StatementTrace trace(db());
+            testsupport::StatementTrace trace(db(), [&](const std::string& sql) {
+                if (sql.find("FROM Tbl_Linha INNER JOIN") != std::string::npos) statements.push_back(sql);
+            });
             Variant erro(int16_t{0});
             lines("2026", mes, cliente, "", erro);
-            statements = trace.lines;
         }
         ASSERT_EQ(statements.size(), 1u) << mes << "/" << cliente;
         std::string plan;

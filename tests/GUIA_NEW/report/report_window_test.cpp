@@ -1,6 +1,5 @@
 // The summary report window on a database of two years, several months and
 // two customers, with the clock fixed at 15 March 2026.
-#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include "shell/Module1.h"
 #include "shell/forms.h"
 #include "shell/recordset_model.h"
+#include "statement_trace.h"
 #include "ui_frmDataGrid.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -257,27 +257,18 @@ TEST_F(ReportTest, NoGuidesAtAll) {
 
 namespace {
 
-// The pointer each statement of the database ran under: the statements of
-// the test's own connection's physical handle, which the window's queries
-// share.
-class PointerPerStatement {
-public:
-    explicit PointerPerStatement(ado::Connection& c) : db_(c.handle()->db()) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &PointerPerStatement::Seen, this);
-    }
-    ~PointerPerStatement() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    // "busy" or "arrow" per statement, with the statement's start.
+// The pointer each statement of the database runs under: "busy" or "arrow",
+// with the statement's start.
+struct PointerPerStatement {
     QStringList seen;
-
-private:
-    static int Seen(unsigned, void* self, void* stmt, void*) {
-        const QCursor* c = QApplication::overrideCursor();
-        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).simplified().left(48);
-        static_cast<PointerPerStatement*>(self)->seen
-            << ((c && c->shape() == Qt::WaitCursor) ? QStringLiteral("busy: ") : QStringLiteral("arrow: ")) + sql;
-        return 0;
-    }
-    sqlite3* db_;
+    testsupport::StatementTrace trace;
+    explicit PointerPerStatement(ado::Connection& c)
+        : trace(c, [this](const std::string& sql) {
+              const QCursor* cursor = QApplication::overrideCursor();
+              seen << ((cursor && cursor->shape() == Qt::WaitCursor) ? QStringLiteral("busy: ")
+                                                                     : QStringLiteral("arrow: ")) +
+                          QString::fromStdString(sql).simplified().left(48);
+          }) {}
 };
 
 }  // namespace
