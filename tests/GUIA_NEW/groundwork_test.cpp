@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <functional>
 
 #include "ado/ado.h"
@@ -147,6 +148,35 @@ TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
             EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
                 << "broken: " << line.toStdString();
         EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c->text;
+        box->hide();
+    }
+}
+
+// A box that its text widens after Qt has placed it stays centred on the
+// window it belongs to, so a long question does not run past that window's
+// edge.
+TEST_F(GroundworkTest, MessageBoxesStayCentredOnTheirWindowWhenWidened) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 1000, 700);
+    owner.show();
+    QCoreApplication::processEvents();
+    const std::vector<const char*> texts = {
+        "OK",
+        "Deseja sair da Aplicação?",
+        "A acção de Importação irá remover a informação que se encontra atualmente na Base de Dados. Deseja "
+        "continuar?",
+    };
+    for (const char* text : texts) {
+        std::unique_ptr<QMessageBox> box = dialogs::MakeMessageBox(
+            dialogs::DescribeMessage(QString::fromUtf8(text), dialogs::vbOKCancel + dialogs::vbInformation,
+                                     QStringLiteral("Importação de informação")),
+            &owner);
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect shown = box->geometry();
+        EXPECT_LE(std::abs(shown.center().x() - owner.geometry().center().x()), 2) << text;
+        EXPECT_LE(std::abs(shown.center().y() - owner.geometry().center().y()), 2) << text;
+        EXPECT_TRUE(owner.geometry().contains(shown)) << text;
         box->hide();
     }
 }

@@ -209,6 +209,15 @@ void FitMessageBox(QMessageBox& box) {
     const int height =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
     box.setFixedSize(width, height);
+    // Qt centred the box on its window at the size Qt chose; at this size it
+    // is centred again (a window system may report the new size of a shown
+    // window only later, so the centre is taken from the window it belongs to).
+    if (box.isWindow()) {
+        const QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        const QRect around =
+            owner ? owner->geometry() : (box.screen() ? box.screen()->availableGeometry() : QRect());
+        if (!around.isEmpty()) box.move(around.center() - QPoint(width / 2, height / 2));
+    }
     // What this posts would only size the box again.
     QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
 }
