@@ -146,9 +146,19 @@ void QuillarForm::showEvent(QShowEvent* e) {
 void QuillarForm::PlaceInMainWindow() {
     const QRect area = MainClientArea();
     if (area.isEmpty() || parentWidget() != MDICorre::IfLoaded()) return;
-    // The frame the desktop draws around the window counts once it has one.
-    const QSize frame = frameGeometry().size().expandedTo(size());
-    move(PlaceInside(area, frame, modalPosition_));
+    // The frame the desktop draws around the window counts. Before its first
+    // show the window has none yet: the main window's own frame stands in
+    // for it, so that a tall form's title bar stays below the toolbar.
+    // Until then move() places the window's inside, and the desktop puts
+    // the title bar above it.
+    QSize frame = frameGeometry().size();
+    QPoint inside;
+    if (frame == size()) {
+        const QWidget* main = parentWidget();
+        frame += main->frameGeometry().size() - main->size();
+        inside = main->geometry().topLeft() - main->frameGeometry().topLeft();
+    }
+    move(PlaceInside(area, frame.expandedTo(size()), modalPosition_) + inside);
 }
 
 QRect MainClientArea() {
