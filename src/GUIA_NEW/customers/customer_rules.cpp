@@ -288,30 +288,12 @@ OpenedCustomer OpenCustomer(int32_t id) {
 }
 
 SaveOutcome SaveCustomer(const OpenedCustomer& opened, const EditorFields& f, Mode mode, com::Date today) {
-    // The record objects share this connection's database handle, so their
-    // statements run inside this transaction. Its first statement writes
-    // (nothing), so that the transaction holds the database's write lock
-    // before it reads: another clerk's save waits for it instead of
-    // interleaving with it.
-    com::Ref<ado::Connection> conn;
-    Module1::OpenConnection(conn);
-    conn->BeginTrans();
-    SaveOutcome outcome;
-    try {
-        conn->Execute("UPDATE Tbl_Cliente SET Id_Cliente = Id_Cliente WHERE 0");
-        outcome = SaveInside(opened, f, mode, today);
-        if (outcome == SaveOutcome::Saved) conn->CommitTrans();
-        else conn->RollbackTrans();
-    } catch (...) {
-        try {
-            conn->RollbackTrans();
-        } catch (const com::Error&) {
-            // The first error is the one that matters.
-        }
-        Module1::CloseConnection(conn);
-        throw;
-    }
-    Module1::CloseConnection(conn);
+    // The record objects share the transaction's database handle, so their
+    // statements run inside it; it holds the write lock before it reads, so
+    // another clerk's save waits for it instead of interleaving with it. A
+    // refusal comes back before anything is written.
+    SaveOutcome outcome = SaveOutcome::Saved;
+    Module1::WriteTransaction([&](ado::Connection&) { outcome = SaveInside(opened, f, mode, today); });
     return outcome;
 }
 

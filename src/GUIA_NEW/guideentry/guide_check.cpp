@@ -101,7 +101,7 @@ struct LinhaLida {
 // they cannot be written or read back whole.
 std::vector<LinhaLida> EscreveELeLinhas(_cls_Guia_Cabecalho& g) {
     std::vector<LinhaLida> lidas;
-    EmTransacaoDeEscrita([&](ado::Connection&) {
+    Module1::WriteTransaction([&](ado::Connection&) {
         g.DoRemoveValTemp();
         g.DoInsertValTemp();
         com::Ref<com::Collection> linhas = g.get_mColLinha();

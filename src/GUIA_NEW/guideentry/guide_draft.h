@@ -199,14 +199,6 @@ private:
     QVector<QStringList> servicos_;
 };
 
-// Runs `work` in one write transaction of the program's database, on a
-// connection of its own that the library's objects share (one database
-// handle per thread): committed when `work` returns, rolled back when it
-// raises. It holds the database's write lock from its start, so what `work`
-// reads stays true until it commits; another program's write waits for it
-// (and it for theirs) within the connection's busy time-out.
-void EmTransacaoDeEscrita(const std::function<void(ado::Connection&)>& work);
-
 // The guide date as the form shows it: "dd-mm-yyyy".
 QString MostraData(const std::optional<com::Date>& d);
 // The guide date as the guide service takes it: "YYYY-MM-DD".

@@ -19,34 +19,6 @@ namespace {
 const char* const kGravacaoFalhou = "Não foi possível gravar a Doro.";
 }
 
-void EmTransacaoDeEscrita(const std::function<void(ado::Connection&)>& work) {
-    com::Ref<ado::Connection> conn;
-    Module1::OpenConnection(conn);
-    try {
-        conn->BeginTrans();
-        // SQLite begins a transaction as a reader, and a reader that has read
-        // cannot become the writer once another program has written since:
-        // a statement that writes (here one that changes no row) as the
-        // first of the transaction makes it the writer from the start, or
-        // waits, within the connection's busy time-out, until the other
-        // program's write ends. What the work reads then stays true until
-        // it commits.
-        conn->Execute("UPDATE Tbl_Cab SET N_Req = N_Req WHERE 0");
-        work(*conn);
-        conn->CommitTrans();
-    } catch (...) {
-        try {
-            if (conn->State() == ado::adStateOpen) conn->RollbackTrans();
-        } catch (const com::Error&) {
-            // Nothing was begun, or it has already ended: the first error
-            // is the one that matters.
-        }
-        Module1::CloseConnection(conn);
-        throw;
-    }
-    Module1::CloseConnection(conn);
-}
-
 void GuiaDraft::Numera() {
     com::Ref<_cls_Guia_Cabecalho> g = Guia();
     g->put_vNReq(g->SelectMax() + 1);
@@ -111,7 +83,7 @@ bool GuiaDraft::Grava() {
         // Header, lines and services in one write transaction: all or
         // nothing, and the numbers of a new guide are the greatest stored
         // at this moment plus one; another program saving meanwhile waits.
-        EmTransacaoDeEscrita([&](ado::Connection& conn) {
+        Module1::WriteTransaction([&](ado::Connection& conn) {
             com::Ref<_cls_Guia_Cabecalho> g = Guia();
             if (modo_ == 0) {
                 Numera();

@@ -146,6 +146,34 @@ void CloseConnection(com::Ref<ado::Connection>& slot) {
     if (conn->State() == ado::adStateOpen) conn->Close();
 }
 
+void WriteTransaction(const std::function<void(ado::Connection&)>& work) {
+    com::Ref<ado::Connection> conn;
+    OpenConnection(conn);
+    try {
+        conn->BeginTrans();
+        // SQLite begins a transaction as a reader, and a reader that has read
+        // cannot become the writer once another program has written since:
+        // a statement that writes (here one that changes no row) as the
+        // first of the transaction makes it the writer from the start, or
+        // waits, within the connection's busy time-out, until the other
+        // program's write ends. What the work reads then stays true until
+        // it commits.
+        conn->Execute("UPDATE Tbl_Cab SET N_Req = N_Req WHERE 0");
+        work(*conn);
+        conn->CommitTrans();
+    } catch (...) {
+        try {
+            if (conn->State() == ado::adStateOpen) conn->RollbackTrans();
+        } catch (const com::Error&) {
+            // Nothing was begun, or it has already ended: the first error
+            // is the one that matters.
+        }
+        CloseConnection(conn);
+        throw;
+    }
+    CloseConnection(conn);
+}
+
 std::optional<std::vector<QString>> FirstRowTexts(const std::string& sql, const com::Variant& key) {
     com::Ref<ado::Connection> conn;
     OpenConnection(conn);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,13 @@ void OpenConnection(com::Ref<ado::Connection>& slot);
 // Closes the connection in `slot` (when open) and empties the slot; an
 // empty slot is left as it is.
 void CloseConnection(com::Ref<ado::Connection>& slot);
+// Runs `work` in one write transaction of the program's database, on a
+// connection of its own that the library's objects share (one database
+// handle per thread): committed when `work` returns, rolled back when it
+// raises. It holds the database's write lock from its start, so what `work`
+// reads stays true until it commits; another program's write waits for it
+// (and it for theirs) within the connection's busy time-out.
+void WriteTransaction(const std::function<void(ado::Connection&)>& work);
 // The first row that `sql` selects for `key`, read on a connection of its
 // own, as texts (a Null as an empty text); nullopt when it selects none.
 // Errors reach the caller.
