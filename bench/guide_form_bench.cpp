@@ -13,9 +13,9 @@
 
 #include "Orvane_Quillar.h"
 #include "bench_util.h"
-#include "guideentry/frmCorresRes.h"
-#include "guideentry/guide_draft.h"
-#include "guideentry/library_objects.h"
+#include "guideform/frmCorresRes.h"
+#include "guideform/guide_draft.h"
+#include "core/library_objects.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "vb/datetime.h"
@@ -29,7 +29,7 @@ constexpr int kRuns = 9;
 constexpr double kTargetMs = 300;
 
 int32_t SeedGuide() {
-    auto c = guideentry::New<_cls_Cliente>(Orvane_Quillar::CLSID_cls_Cliente);
+    auto c = core::New<_cls_Cliente>(Orvane_Quillar::CLSID_cls_Cliente);
     c->put_iId_Cliente(1);
     c->put_vCod_Cliente("1001");
     c->put_vNome("Papelaria Central, Lda");
@@ -41,7 +41,7 @@ int32_t SeedGuide() {
                    com::Variant(true));
     c->DoSave();
 
-    auto g = guideentry::New<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
+    auto g = core::New<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
     g->put_vNReq(1);
     g->put_vNReq2(1);
     g->put_vNIDReqAnual(1);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         com::Ref<_cls_Guia_Cabecalho> g;
         recOpen.push_back(bench::TimeMs([&] {
-            g = guideentry::New<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
+            g = core::New<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
             g->SelectMe(n);
         }));
         recSave.push_back(bench::TimeMs([&] { g->DoSave(); }));

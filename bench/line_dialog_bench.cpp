@@ -10,8 +10,8 @@
 #include "Orvane_Quillar.h"
 #include "bench_util.h"
 #include "com/registry.h"
-#include "guideentry/frmInCon.h"
-#include "guideentry/line_host.h"
+#include "linedialog/frmInCon.h"
+#include "linedialog/line_host.h"
 #include "records/mdl_Biz.h"
 #include "shell/Module1.h"
 

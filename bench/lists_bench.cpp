@@ -8,8 +8,8 @@
 #include "bench_util.h"
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
-#include "customers/library_objects.h"
-#include "guidelist/list_form.h"
+#include "core/library_objects.h"
+#include "shell/list_form.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/form_catalog.h"
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     const Opened customers = open("frmLstCliente");
 
     // The recordsets alone, through one object each as the lists keep it.
-    com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
-    com::Ref<_cls_Cliente> customer = customers::NewCliente();
+    com::Ref<_cls_Guia_Cabecalho> guide = core::NewGuia();
+    com::Ref<_cls_Cliente> customer = core::NewCliente();
     const double guidesRs = Median(9, [&] {
         com::Ref<ado::Recordset> rs;
         guide->SelectLista(rs);

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
 namespace customers {
+
+using core::NewCliente;
 
 namespace {
 

@@ -4,22 +4,23 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "shell/Module1.h"
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
-#include "shell/records_notice.h"
+#include "core/records_notice.h"
 #include "shell/key_filters.h"
 #include "ui_frmCliente.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+#include "core/qt_text.h"
 
 namespace {
 
 constexpr int kObservacoesLimit = 230;
 
 std::string Text(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 }  // namespace
 
@@ -101,7 +102,7 @@ void frmCliente::RequestParam(const QVariantList& args) {
 }
 
 void frmCliente::EnsureCustomer() {
-    if (!customer_) customer_ = customers::NewCliente();
+    if (!customer_) customer_ = core::NewCliente();
 }
 
 void frmCliente::PreencheCampos() {

@@ -4,11 +4,11 @@
 #include <QStatusBar>
 
 #include "ado/ado.h"
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "shell/Module1.h"
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
-#include "shell/records_notice.h"
+#include "core/records_notice.h"
 #include "ui_frmLstCliente.h"
 #include "vb/convert.h"
 
@@ -56,7 +56,7 @@ frmLstCliente::~frmLstCliente() = default;
 void frmLstCliente::Requery() {
     Bind([this] {
         com::Ref<ado::Recordset> rs;
-        if (!customer_) customer_ = customers::NewCliente();
+        if (!customer_) customer_ = core::NewCliente();
         customer_->SelectAll(rs);
         return rs;
     });
@@ -117,7 +117,7 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
         forms::ShowModal(QStringLiteral("frmCliente"), {id});
     } catch (const com::Error& e) {
         // The editor could not load its customer: the list is read again.
-        Module1::WriteLog(std::string("frmLstCliente ") + mode + ": " + customers::ErrorLine(e));
+        Module1::WriteLog(std::string("frmLstCliente ") + mode + ": " + core::ErrorLine(e));
         if (forms::QuillarForm* f = forms::IfLoaded(QStringLiteral("frmCliente"))) f->Unload();
         // Removed between the list's check and the editor's reading.
         if (e.number() == ado::adErrNoCurrentRecord) SayGone();
@@ -153,7 +153,7 @@ void frmLstCliente::Remover() {
         dialogs::vbYesNo | dialogs::vbQuestion, QString::fromUtf8(kTitle));
     if (answer != dialogs::vbYes) return;
     try {
-        if (!customer_) customer_ = customers::NewCliente();
+        if (!customer_) customer_ = core::NewCliente();
         customer_->DeleteRegs(std::to_string(id));
         shell::RecordsChanged();
     } catch (const com::Error& e) {

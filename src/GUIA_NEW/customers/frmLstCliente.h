@@ -13,7 +13,7 @@ class QLabel;
 #include <utility>
 
 #include "Orvane_Quillar.h"
-#include "guidelist/list_form.h"
+#include "shell/list_form.h"
 
 namespace Ui {
 class frmLstCliente;

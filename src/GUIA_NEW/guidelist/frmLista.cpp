@@ -1,12 +1,12 @@
 #include "guidelist/frmLista.h"
 
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "guidelist/guide_list_rules.h"
 #include "shell/Module1.h"
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
-#include "shell/records_notice.h"
+#include "core/records_notice.h"
 #include "shell/wait_cursor.h"
 #include "ui_frmLista.h"
 #include "vb/convert.h"
@@ -42,7 +42,7 @@ void frmLista::Requery() {
 void frmLista::CarregaListaGuias() {
     Bind([this] {
         com::Ref<ado::Recordset> rs;
-        if (!guide_) guide_ = customers::NewGuia();
+        if (!guide_) guide_ = core::NewGuia();
         guide_->SelectLista(rs);
         return rs;
     });
@@ -120,7 +120,7 @@ void frmLista::Remover() {
     if (answer == dialogs::vbYes) {
         try {
             shell::WaitCursor wait;
-            com::Ref<_cls_Guia_Cabecalho> guide = customers::NewGuia();
+            com::Ref<_cls_Guia_Cabecalho> guide = core::NewGuia();
             guidelist::RemoveGuide(*guide, nReq);
             shell::RecordsChanged();
         } catch (const com::Error& e) {

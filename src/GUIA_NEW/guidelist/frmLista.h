@@ -12,7 +12,7 @@
 
 #include "Orvane_Quillar.h"
 #include "guidelist/guide_list_rules.h"
-#include "guidelist/list_form.h"
+#include "shell/list_form.h"
 
 namespace Ui {
 class frmLista;

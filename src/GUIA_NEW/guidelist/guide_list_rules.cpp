@@ -2,7 +2,7 @@
 
 #include "shell/Module1.h"
 #include "vb/convert.h"
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 
 namespace guidelist {
 

@@ -2,9 +2,9 @@
 // an earlier version with a drive list (the machine's real volumes), a
 // folder tree and a list of the folder's "*.mdb" files, or types its path,
 // and the version it comes from; "&Importar Dados" warns, checks the path
-// (import_choice.h) and hands that same file, the version code and the
+// (import_rules.h) and hands that same file, the version code and the
 // progress bar to the library's import, which reports its result itself.
-// The dialog opens on the folder of the last import (import_choice.h).
+// The dialog opens on the folder of the last import (import_rules.h).
 #pragma once
 
 #include <QString>

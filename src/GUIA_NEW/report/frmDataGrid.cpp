@@ -10,8 +10,8 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "report/report_data.h"
-#include "shell/clerk_errors.h"
+#include "report/report_draft.h"
+#include "core/clerk_errors.h"
 #include "shell/export_commands.h"
 #include "shell/dialogs.h"
 #include "shell/recordset_model.h"

@@ -2,7 +2,7 @@
 // shows the product lines of the stored guides of one year, one month (or
 // all) and one customer (or all), and under them the special services of
 // the current line; the lines can be sorted, filtered and exported to a
-// text file. The data come from report_data.h.
+// text file. The data come from report_draft.h.
 #pragma once
 
 #include <QString>

@@ -6,8 +6,8 @@
 #include <QValidator>
 
 #include "com/object.h"
-#include "settings/dialog_keys.h"
-#include "shell/clerk_errors.h"
+#include "shell/dialog_keys.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "ui_frmConfiguracao.h"
 

@@ -2,10 +2,10 @@
 // ("Código 2D", "Doro", "Código terceiro") edit the single row of print
 // parameters; "OK" validates and saves, "Cancelar" (Esc) closes without
 // saving, "&Defaults" loads the factory barcode settings and saves them at
-// once. The values and their rules are in print_settings.h.
+// once. The values and their rules are in settings_draft.h.
 #pragma once
 
-#include "settings/print_settings.h"
+#include "settings/settings_draft.h"
 #include "shell/forms.h"
 
 class QButtonGroup;

@@ -14,7 +14,7 @@
 #include <QShortcutEvent>
 #include <QUrl>
 
-#include "maintenance/database_maintenance.h"
+#include "maintenance/maintenance_commands.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"

@@ -23,6 +23,7 @@
 #include "vb/ini.h"
 #include "vb/log.h"
 #include "vb/strings.h"
+#include "core/qt_text.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,7 @@ std::unique_ptr<shell::SingleInstance>& instanceLock() {
     return lock;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/qt_portuguese.h"
 

@@ -3,9 +3,9 @@
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "shell/Module1.h"
-#include "shell/clerk_errors.h"
+#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
-#include "shell/export_writers.h"
+#include "core/export_writers.h"
 #include "shell/frmExport.h"
 #include "shell/wait_cursor.h"
 

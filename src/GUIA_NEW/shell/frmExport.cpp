@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "settings/dialog_keys.h"
+#include "shell/dialog_keys.h"
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
-#include "shell/export_writers.h"
+#include "core/export_writers.h"
 #include "shell/wait_cursor.h"
 #include "ui_frmExport.h"
 

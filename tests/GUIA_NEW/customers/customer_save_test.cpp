@@ -6,11 +6,13 @@
 
 #include "customers/customer_rules.h"
 #include "customers/frmCliente.h"
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "lists_fixture.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+
+using core::NewCliente;
 
 using CustomerSaveTest = ListsTest;
 using namespace customers;

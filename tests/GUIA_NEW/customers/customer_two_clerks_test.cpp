@@ -17,11 +17,13 @@
 
 #include "customers/customer_rules.h"
 #include "customers/frmCliente.h"
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "lists_fixture.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+
+using core::NewCliente;
 
 using namespace customers;
 

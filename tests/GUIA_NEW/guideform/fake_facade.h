@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "com/object.h"
-#include "guideentry/library_objects.h"
+#include "core/library_objects.h"
 #include "vb/convert.h"
 
 namespace guidetest {
@@ -67,10 +67,10 @@ class ScopedFakeFacade {
 public:
     ScopedFakeFacade() : script(std::make_shared<FacadeScript>()) {
         auto s = script;
-        guideentry::SetCreator(guideentry::kFacadeProgId,
+        core::SetCreator(core::kFacadeProgId,
                                [s] { return com::Ref<com::Object>(com::MakeRef<FakeFacade>(s)); });
     }
-    ~ScopedFakeFacade() { guideentry::SetCreator(guideentry::kFacadeProgId, {}); }
+    ~ScopedFakeFacade() { core::SetCreator(core::kFacadeProgId, {}); }
     std::shared_ptr<FacadeScript> script;
     FacadeScript* operator->() const { return script.get(); }
 };

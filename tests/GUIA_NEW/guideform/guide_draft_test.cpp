@@ -4,8 +4,8 @@
 
 #include "fake_facade.h"
 #include "guide_fixture.h"
-#include "guideentry/frmDoSelect.h"
-#include "guideentry/guide_draft.h"
+#include "selectlist/frmDoSelect.h"
+#include "guideform/guide_draft.h"
 #include "vb/datetime.h"
 
 using namespace guideentry;
@@ -147,7 +147,7 @@ TEST_F(GuideDraftTest, Numbering) {
         ASSERT_TRUE(d.Grava());
         EXPECT_EQ(count("Tbl_Cab"), 1);
         EXPECT_EQ(d.Cab().nDoc2, QStringLiteral("1"));
-        EXPECT_EQ(Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("segunda"));
+        EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("segunda"));
     }
     // A guide of last year: the yearly number starts again, N_Req2 goes on.
     const int y = vb::Year(vb::Today());
@@ -343,7 +343,7 @@ TEST_F(GuideDraftTest, LinesListServicesAndRemoval) {
     ASSERT_TRUE(d.Grava());
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha WHERE N_Req = ?", {n})), 1);
     EXPECT_EQ(vb::CLng(scalar("SELECT Credenciado FROM Tbl_Cab WHERE N_Req = ?", {n})), 0);
-    EXPECT_EQ(Texto(scalar("SELECT N_Credencial FROM Tbl_Cab WHERE N_Req = ?", {n})), QStringLiteral("0"));
+    EXPECT_EQ(core::Texto(scalar("SELECT N_Credencial FROM Tbl_Cab WHERE N_Req = ?", {n})), QStringLiteral("0"));
 }
 
 TEST_F(GuideDraftTest, AlterarFollowsTheAccessTypeAndAnEmptyListDisablesIt) {

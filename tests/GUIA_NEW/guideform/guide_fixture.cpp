@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ado/ado.h"
-#include "guideentry/guide_draft.h"
+#include "guideform/guide_draft.h"
 #include "shell/Module1.h"
 #include "vb/datetime.h"
 

@@ -27,9 +27,9 @@
 #include "vb/textfile.h"
 #include "fake_facade.h"
 #include "guide_fixture.h"
-#include "guideentry/frmCorresRes.h"
-#include "guideentry/frmDoSelect.h"
-#include "guideentry/guide_print.h"
+#include "guideform/frmCorresRes.h"
+#include "selectlist/frmDoSelect.h"
+#include "guideform/guide_print.h"
 #include "print/printers.h"
 #include "print/recorder.h"
 #include "shell/MDICorre.h"
@@ -240,7 +240,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     EXPECT_FALSE(u.Cbo_NomeCliente->isEnabled());
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha WHERE N_Req = 1")), 3);
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 1")), 3);
-    EXPECT_EQ(guideentry::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")),
+    EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")),
               QStringLiteral("Entrega d'urgência"));
     f->Unload();
     ProcessEvents();

@@ -4,9 +4,9 @@
 // result.
 #include <gtest/gtest.h>
 
-#include "guideentry/frmDoSelect.h"
-#include "guideentry/guide_draft.h"
-#include "guideentry/guide_print.h"
+#include "selectlist/frmDoSelect.h"
+#include "guideform/guide_draft.h"
+#include "guideform/guide_print.h"
 #include "shell/dialogs.h"
 
 using namespace guideentry;

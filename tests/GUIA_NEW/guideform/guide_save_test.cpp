@@ -16,7 +16,7 @@
 #include "com/hooks.h"
 #include "fake_facade.h"
 #include "guide_fixture.h"
-#include "guideentry/guide_draft.h"
+#include "guideform/guide_draft.h"
 #include "shell/Module1.h"
 #include "vb/datetime.h"
 
@@ -160,8 +160,8 @@ TEST_F(GuideSaveTest, AGuideSavedByAnotherClerkDuringTheCheckTakesTheNextNumbers
     EXPECT_EQ(d.Cab().nDoc, QStringLiteral("2"));
     EXPECT_EQ(d.Cab().nDoc2, QStringLiteral("2"));
     EXPECT_EQ(count("SELECT N_Req2 FROM Tbl_Cab WHERE N_Req = 2"), 2);
-    EXPECT_EQ(Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("da outra"));
-    EXPECT_EQ(Texto(scalar("SELECT nCompromisso FROM Tbl_Cab WHERE N_Req = 2")), QStringLiteral("PC-1"));
+    EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("da outra"));
+    EXPECT_EQ(core::Texto(scalar("SELECT nCompromisso FROM Tbl_Cab WHERE N_Req = 2")), QStringLiteral("PC-1"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Linha WHERE N_Req = 2"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Linha"), 1);
 }
@@ -186,7 +186,7 @@ TEST_F(GuideSaveTest, AFailedSaveKeepsEverythingAndTheNextSaveNumbersAfresh) {
     ASSERT_TRUE(d.Grava());
     EXPECT_EQ(d.Cab().nDoc, QStringLiteral("1"));
     EXPECT_EQ(d.Modo(), 1);
-    EXPECT_EQ(Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("não perder"));
+    EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("não perder"));
 }
 
 TEST_F(GuideSaveTest, AGuideOpenedOnNewYearsEveIsNumberedInItsOwnYear) {
@@ -202,7 +202,7 @@ TEST_F(GuideSaveTest, AGuideOpenedOnNewYearsEveIsNumberedInItsOwnYear) {
     // Saved four minutes later, in the new year.
     agora = com::Date{vb::DateSerial(2026, 1, 1).value + 2.0 / 1440};
     ASSERT_TRUE(d.Grava());
-    EXPECT_EQ(Texto(scalar("SELECT strftime('%d-%m-%Y', D_Req) FROM Tbl_Cab WHERE N_Req = 2")),
+    EXPECT_EQ(core::Texto(scalar("SELECT strftime('%d-%m-%Y', D_Req) FROM Tbl_Cab WHERE N_Req = 2")),
               QStringLiteral("31-12-2025"));
     EXPECT_EQ(count("SELECT Id_Req_Anual FROM Tbl_Cab WHERE N_Req = 2"), 5);
     EXPECT_EQ(d.Cab().nDoc2, QStringLiteral("5"));

@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "customers/library_objects.h"
+#include "core/library_objects.h"
 #include "../customers/lists_fixture.h"
 #include "guidelist/frmLista.h"
 #include "guidelist/guide_list_rules.h"
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(GuideListTest, SelectListaNamesEveryColumn) {
     threeGuides();
-    com::Ref<_cls_Guia_Cabecalho> g = customers::NewGuia();
+    com::Ref<_cls_Guia_Cabecalho> g = core::NewGuia();
     com::Ref<ado::Recordset> rs;
     g->SelectLista(rs);
     ASSERT_EQ(rs->FieldCount(), 8);

@@ -11,7 +11,7 @@
 #include "../guideform/guide_fixture.h"
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
-#include "guideentry/guide_draft.h"
+#include "guideform/guide_draft.h"
 #include "guidelist/frmLista.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"

@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "guideentry/frmInCon.h"
-#include "guideentry/line_validation.h"
+#include "linedialog/frmInCon.h"
+#include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
 using guideentry::Campo;

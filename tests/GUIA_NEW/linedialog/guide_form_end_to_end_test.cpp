@@ -20,8 +20,8 @@
 
 #include "../guideform/guide_fixture.h"
 #include "line_fixture.h"
-#include "guideentry/frmCorresRes.h"
-#include "guideentry/frmInCon.h"
+#include "guideform/frmCorresRes.h"
+#include "linedialog/frmInCon.h"
 #include "shell/Module1.h"
 #include "shell/form_catalog.h"
 #include "vb/convert.h"

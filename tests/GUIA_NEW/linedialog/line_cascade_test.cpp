@@ -3,9 +3,9 @@
 // the seeded rule tables allows; then the selection rules as tables.
 #include <gtest/gtest.h>
 
-#include "guideentry/line_cascade.h"
-#include "guideentry/line_load.h"
-#include "guideentry/line_queries.h"
+#include "linedialog/line_cascade.h"
+#include "linedialog/line_load.h"
+#include "linedialog/line_queries.h"
 #include "line_fixture.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"

@@ -11,8 +11,8 @@
 
 #include <map>
 
-#include "guideentry/frmInCon.h"
-#include "guideentry/line_load.h"
+#include "linedialog/frmInCon.h"
+#include "linedialog/line_load.h"
 #include "line_fixture.h"
 #include "vb/datetime.h"
 

@@ -10,10 +10,10 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "guideentry/frmInCon.h"
-#include "guideentry/line_cascade.h"
-#include "guideentry/line_load.h"
-#include "guideentry/line_validation.h"
+#include "linedialog/frmInCon.h"
+#include "linedialog/line_cascade.h"
+#include "linedialog/line_load.h"
+#include "linedialog/line_validation.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"
 

@@ -7,8 +7,8 @@
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
-#include "guideentry/line_draft.h"
-#include "guideentry/line_host.h"
+#include "linedialog/line_draft.h"
+#include "linedialog/line_host.h"
 #include "../program_fixture.h"
 
 // The guide form as the line dialog sees it, holding a real guide.

@@ -2,11 +2,11 @@
 // form-to-line copies and the special services of the working line.
 #include <gtest/gtest.h>
 
-#include "guideentry/line_cascade.h"
-#include "guideentry/line_confirm.h"
-#include "guideentry/line_load.h"
-#include "guideentry/line_services.h"
-#include "guideentry/line_validation.h"
+#include "linedialog/line_cascade.h"
+#include "linedialog/line_confirm.h"
+#include "linedialog/line_load.h"
+#include "linedialog/line_services.h"
+#include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
 using guideentry::Campo;

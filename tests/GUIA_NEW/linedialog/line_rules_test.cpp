@@ -3,7 +3,7 @@
 // after a format and after a pre-treatment.
 #include <gtest/gtest.h>
 
-#include "guideentry/line_cascade.h"
+#include "linedialog/line_cascade.h"
 #include "line_fixture.h"
 
 using guideentry::Campo;

@@ -3,10 +3,10 @@
 // the refusal messages with the values the rules allow.
 #include <gtest/gtest.h>
 
-#include "guideentry/line_confirm.h"
-#include "guideentry/line_load.h"
-#include "guideentry/line_services.h"
-#include "guideentry/line_validation.h"
+#include "linedialog/line_confirm.h"
+#include "linedialog/line_load.h"
+#include "linedialog/line_services.h"
+#include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
 using guideentry::Campo;

@@ -19,7 +19,7 @@
 #include "../admin_fixture.h"
 #include "com/settings.h"
 #include "maintenance/frmImportacao.h"
-#include "maintenance/import_choice.h"
+#include "maintenance/import_rules.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"

@@ -14,9 +14,9 @@
 #include <set>
 
 #include "../admin_fixture.h"
-#include "maintenance/database_maintenance.h"
+#include "maintenance/maintenance_commands.h"
 #include "shell/MDICorre.h"
-#include "shell/export_writers.h"
+#include "core/export_writers.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"
 #include "vb/convert.h"

@@ -14,7 +14,7 @@
 #include "ado/ado_internal.h"
 #include "com/hooks.h"
 #include "report/frmDataGrid.h"
-#include "report/report_data.h"
+#include "report/report_draft.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"

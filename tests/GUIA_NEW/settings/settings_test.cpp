@@ -15,7 +15,7 @@
 
 #include "../admin_fixture.h"
 #include "settings/frmConfiguracao.h"
-#include "settings/print_settings.h"
+#include "settings/settings_draft.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"

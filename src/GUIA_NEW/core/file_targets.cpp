@@ -1,0 +1,157 @@
+#include "core/file_targets.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <regex>
+#include <vector>
+
+#include "ado/ado.h"
+#include "com/object.h"
+#include "com/settings.h"
+#include "shell/Module1.h"
+#include "vb/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace shell {
+
+namespace {
+
+[[noreturn]] void RaiseFileError(int errnum) { com::Raise(vb::FileErrorNumber(errnum)); }
+
+// The file a path finally names: symbolic links followed one by one (also
+// to a file that is not there), relative paths made absolute.
+fs::path FollowLinks(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p.lexically_normal();
+}
+
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+void RemoveWithCompanions(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* suffix : kCompanions) fs::remove(path + suffix, ec);
+}
+
+// Removes from `folder` the temporaries of `tag` that no live process holds
+// locked (their writer died part-way), with their companion files.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& tag) {
+    const std::regex pattern("\\..+\\." + tag + "-[A-Za-z0-9]{6}(-journal|-wal|-shm)?");
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    std::vector<fs::path> stale;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::smatch m;
+        std::error_code kind;
+        if (!std::regex_match(name, m, pattern) || it->is_symlink(kind) || !it->is_regular_file(kind)) continue;
+        if (m[1].matched) {
+            // A companion whose temporary is gone.
+            const std::string base = it->path().string();
+            if (!fs::exists(fs::symlink_status(base.substr(0, base.size() - m[1].length())))) stale.push_back(it->path());
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(it->path());
+        ::close(fd);
+    }
+    for (const fs::path& p : stale) RemoveWithCompanions(p.string());
+}
+
+// The permissions of a new file: what the process's mask leaves of rw-rw-rw-.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string LiveDatabase() {
+    const std::string source = ado::ConnectionStringValue(Module1::gConnString, "Data Source");
+    return source.empty() ? Module1::PathInDirBD(Module1::kDbFileName) : source;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    return fs::weakly_canonical(FollowLinks(a), ec) == fs::weakly_canonical(FollowLinks(b), ec);
+}
+
+bool ApplicationFile(const std::string& target) {
+    if (target.empty()) return false;
+    for (const std::string& database : {LiveDatabase(), Module1::PathInDirBD(Module1::kDbFileName)}) {
+        if (SameFile(target, database)) return true;
+        for (const char* suffix : kCompanions)
+            if (SameFile(target, database + suffix)) return true;
+    }
+    return SameFile(target, com::settings::IniPath());
+}
+
+ReplacingFile::ReplacingFile(const std::string& target, const std::string& tag, bool inPlaceElse) {
+    if (target.empty()) com::Raise(52);
+    const fs::path file = FollowLinks(target);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (!inPlaceElse) com::Raise(75);
+        target_ = path_ = target;
+        return;
+    }
+    target_ = file.string();
+    const fs::path folder = file.parent_path();
+    RemoveStaleTemporaries(folder, tag);
+    std::string temp = (folder / ("." + file.filename().string() + "." + tag + "-XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) RaiseFileError(errno);
+    // Held until the temporary is renamed or removed: a temporary nobody
+    // holds locked is one whose writer died.
+    ::flock(fd, LOCK_EX);
+    lock_ = fd;
+    path_ = temp;
+    temporary_ = true;
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+void ReplacingFile::Discard() {
+    if (temporary_) RemoveWithCompanions(path_);
+    temporary_ = false;
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+}
+
+void ReplacingFile::Commit(bool ownerOnly) {
+    if (!temporary_) return;
+    struct stat st {};
+    const mode_t mode =
+        ownerOnly ? (S_IRUSR | S_IWUSR) : ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    ::fchmod(lock_, mode);
+    if (::fsync(lock_) != 0 || ::rename(path_.c_str(), target_.c_str()) != 0) RaiseFileError(errno);
+    temporary_ = false;
+    Discard();
+    // The new name itself reaches the disk.
+    const int dir = ::open(fs::path(target_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace shell

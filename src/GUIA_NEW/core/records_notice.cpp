@@ -1,0 +1,12 @@
+#include "core/records_notice.h"
+
+namespace shell {
+
+RecordsNotice& RecordsNotice::Instance() {
+    static RecordsNotice notice;
+    return notice;
+}
+
+void RecordsChanged() { emit RecordsNotice::Instance().Changed(); }
+
+}  // namespace shell

@@ -1,0 +1,61 @@
+// frmInCon, "Linha de Produto": one product line of the open guide, entered
+// or changed. The dialog shows a LineDraft and hands it the clerk's actions;
+// what the line's lists offer, select and refuse is decided there.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "linedialog/line_draft.h"
+#include "linedialog/line_host.h"
+#include "shell/forms.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace Ui {
+class frmInCon;
+}
+
+class frmInCon : public forms::QuillarForm {
+    Q_OBJECT
+
+public:
+    frmInCon();
+    ~frmInCon() override;
+
+    // RequestParam: the guide form's line and view of itself; the line is
+    // loaded at once (all list steps run before the dialog shows).
+    void Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao);
+    // True once a valid line was written into the guide.
+    bool Confirmado() const { return confirmado_; }
+
+    guideentry::LineDraft& Draft() { return draft_; }
+    QComboBox* Combo(guideentry::Lista lista) const;
+    QLineEdit* Box(guideentry::Campo campo) const;
+
+    // The buttons, as their clicks run them.
+    void Confirmar();
+    void Limpar();
+    void Sair();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // Shows the draft in the controls (no step runs while it does).
+    void Mostra();
+    // Runs an action on the draft and shows the result.
+    template <class F>
+    void Acao(F f);
+    void AplicaFoco();
+
+    std::unique_ptr<Ui::frmInCon> ui_;
+    guideentry::LineDraft draft_;
+    std::array<QComboBox*, guideentry::kListas> combos_{};
+    std::array<QLineEdit*, guideentry::kCampos> boxes_{};
+    bool mostrando_ = false;
+    bool fechando_ = false;
+    bool confirmado_ = false;
+};

@@ -1,0 +1,271 @@
+#include "linedialog/line_validation.h"
+
+#include <initializer_list>
+#include <optional>
+
+#include "Orvane_Quillar.h"
+#include "com/registry.h"
+#include "linedialog/line_host.h"
+#include "linedialog/line_queries.h"
+#include "shell/dialogs.h"
+#include "vb/convert.h"
+
+namespace guideentry {
+
+namespace {
+
+using dialogs::MsgBox;
+
+const QString kAtencao = QStringLiteral("Atenção!");
+const QString kTituloLinha = QStringLiteral("Linha de Produto");
+const QString kCrLf = QStringLiteral("\r\n");
+
+ValidadorDeLinha& Validador() {
+    static ValidadorDeLinha v;
+    return v;
+}
+
+com::Variant ValidaNoServico(const ValidaProdutoArgs& a) {
+    if (Validador()) return Validador()(a);
+    auto service = com::QueryRef<_cls_ValProdutosA>(com::CreateObject(Orvane_Quillar::CLSID_cls_ValProdutosA));
+    return service->DoValidaProduto(a.produto, a.zona, a.peso, a.velocidade, a.formato, a.preTratamento, a.desconto,
+                                    a.ambito, a.sampling, a.servicos);
+}
+
+bool In(const QString& v, std::initializer_list<const char*> set) {
+    for (const char* s : set)
+        if (v == QLatin1String(s)) return true;
+    return false;
+}
+
+bool Recusa(const QString& text) {
+    MsgBox(text, dialogs::vbExclamation, kAtencao);
+    return false;
+}
+
+// A whole number shown with or without thousands separators.
+int64_t Numero(const QString& text) {
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit()) digits += c;
+    return ValorInteiro(digits);
+}
+
+com::Ref<_cls_Guia_Linha> LinhaDaGuia(const LineDraft& d, int16_t numero) {
+    com::Ref<_cls_Guia_Cabecalho> guia = d.host ? d.host->Guia() : com::Ref<_cls_Guia_Cabecalho>();
+    if (!guia) return {};
+    com::Ref<com::Collection> linhas = guia->get_mColLinha();
+    for (int32_t i = 1; i <= linhas->Count(); ++i) {
+        auto l = linhas->ItemAs<_cls_Guia_Linha>(i);
+        if (l->get_vNLinha() == numero) return l;
+    }
+    return {};
+}
+
+// The C25 insert's base publication: the last live product line before it.
+std::optional<QString> VerificaEncarte(const LineDraft& d, int64_t peso) {
+    const int16_t numero = d.linha->get_vNLinha();
+    com::Ref<_cls_Guia_Linha> base;
+    com::Ref<_cls_Guia_Cabecalho> guia = d.host ? d.host->Guia() : com::Ref<_cls_Guia_Cabecalho>();
+    if (guia) {
+        com::Ref<com::Collection> linhas = guia->get_mColLinha();
+        for (int32_t i = 1; i <= linhas->Count(); ++i) {
+            auto l = linhas->ItemAs<_cls_Guia_Linha>(i);
+            if (!l->get_vToDelete() && l->get_vB_Produto() != "0" && l->get_vNLinha() < numero) base = l;
+        }
+    }
+    if (!base || !In(QString::fromStdString(base->get_vB_Produto()), {"C03", "C05", "C50"}))
+        return QStringLiteral("O produto C25 - Encartes tem de ser precedido do produto") + kCrLf +
+               QStringLiteral("C03 - Brasquel, ou C05 - Jornais Pub. Periodicas, ou C50 - JPP Credenciado,") + kCrLf +
+               QStringLiteral("que será a sua Publicação Base.");
+    if (peso + base->get_vC_Escalao() > 2000)
+        return QStringLiteral("A soma do peso do produto C25 - Encartes com a Publicação Base,") + kCrLf +
+               QStringLiteral("não pode exceder as 2000 gr.");
+    return std::nullopt;
+}
+
+// The working line's values as the guide service and the possible-values
+// queries take them (the pre-treatment as text).
+ValidaProdutoArgs ValoresDaLinha(_cls_Guia_Linha& l) {
+    ValidaProdutoArgs a;
+    a.produto = l.get_vB_Produto();
+    a.zona = l.get_vA_Zona_Taxacao();
+    a.peso = l.get_vC_Escalao();
+    a.velocidade = l.get_vE_Velocidade();
+    a.formato = l.get_vF_Formato();
+    a.preTratamento = std::to_string(l.get_vG_Pre_Tratamento());
+    a.desconto = l.get_vH_Descontos();
+    a.ambito = l.get_vN_Ambito_Distrib();
+    a.sampling = l.get_vK_Entrega_Sampling();
+    return a;
+}
+
+QString ListaServicos(const LineDraft& d) {
+    QString lista;
+    com::Ref<com::Collection> col = d.linha->get_mColSEspecial();
+    if (!col) return lista;
+    for (int32_t i = 1; i <= col->Count(); ++i) {
+        auto s = col->ItemAs<_cls_Guia_SEspecial>(i);
+        if (s->get_vToDelete()) continue;
+        if (!lista.isEmpty()) lista += QLatin1Char(',');
+        lista += QString::fromStdString(s->get_vCodigoServicoEspecial());
+    }
+    return lista;
+}
+
+}  // namespace
+
+void SetValidadorDeLinha(ValidadorDeLinha v) { Validador() = std::move(v); }
+
+bool DoValida(LineDraft& d) {
+    auto P = [&] { return d.Codigo(Lista::Produto); };
+    const int64_t quantidade = ValorInteiro(d.Texto(Campo::Quantidade));
+    const int64_t semanas = ValorInteiro(d.Texto(Campo::Semanas));
+    const int64_t ec = ValorInteiro(d.Texto(Campo::Ec));
+    const QString campanha = d.Texto(Campo::CodigoCampanha);
+    const int64_t peso = ValorInteiro(d.Texto(Campo::Escalao));
+    const bool campanhaProduto = In(P(), {"C42", "C43", "C44", "C45", "C46", "C47"});
+
+    if (quantidade <= 0) return Recusa(QStringLiteral("A quantidade terá de ser superior a 0."));
+    if (In(P(), {"C36", "C37"}) && quantidade != 1) return Recusa(QStringLiteral("A quantidade terá de ser igual a 1."));
+    if (P().isEmpty()) {
+        Recusa(QStringLiteral("O produto deve ser preenchido."));
+        d.foco = Foco::Produto;
+        return false;
+    }
+    if (P() != "C31" && semanas != 0)
+        return Recusa(QStringLiteral("O campo nº semanas só é preenchido para o produto C31 - Vandrel"));
+    if (P() != "C31" && ec != 0)
+        return Recusa(QStringLiteral("O campo quantidade EC só é preenchido para o produto C31 - Vandrel"));
+    if (P() == "C31" && (ec <= 0 || ec > 1100)) return Recusa(QStringLiteral("A quantidade EC terá de ser entre 1 e 1100."));
+    if (P() == "C31" && (semanas < 1 || semanas > 2)) return Recusa(QStringLiteral("A nº de semanas terá de ser entre 1 e 2."));
+    if (campanhaProduto && campanha.isEmpty())
+        return Recusa(QStringLiteral("É obrigatório o preechimento do Código/Autorização de Campanha"));
+    if (!campanhaProduto && !campanha.trimmed().isEmpty())
+        return Recusa(QStringLiteral("Não deverá estar preenchido o Código/Autorização de Campanha"));
+    const QString pt = d.Codigo(Lista::PTratamento);
+    if (In(P(), {"C07", "C21", "C23", "C42", "C43", "C44", "C47"}) && (pt.isEmpty() || pt == "2") && d.servicos.empty())
+        return Recusa(QStringLiteral("O produto ") + P() +
+                      QStringLiteral(", deverá ter o serviço especial 'Tratamento' uma vez que não optou por Pré-Tratamento"));
+    if (P() == "E03" && quantidade < 1000)
+        return Recusa(QStringLiteral("O produto E03 - Tesmar, tem de ter no minimo a quantidade de 1000 objectos."));
+    int64_t total = d.host ? Numero(d.host->QuantidadeTotal()) : 0;
+    // A changed line counts once: its old quantity is still in the total.
+    if (d.Operacao() == 2) {
+        if (com::Ref<_cls_Guia_Linha> antiga = LinhaDaGuia(d, d.linha->get_vNLinha())) total -= antiga->get_vD_Quantidade();
+    }
+    if (total + quantidade > 9999999)
+        return Recusa(QStringLiteral("A quantidade de objectos por guia não pode ser superior a 9.999.999."));
+    if (P() == "C25") {
+        if (std::optional<QString> erro = VerificaEncarte(d, peso)) return Recusa(*erro);
+    }
+    if (In(P(), {"C40", "C41", "C45", "C46"})) {
+        const int64_t r = quantidade % 1000;
+        if (r != 0) {
+            const int64_t t = quantidade + (1000 - r);
+            const int answer = MsgBox(QStringLiteral("Atenção a quantidade do produto ") + d.L(Lista::Produto).Text() +
+                                          QStringLiteral(" irá ser taxado em multiplos de 1000.") + kCrLf +
+                                          QStringLiteral("A quantidade ") + d.Texto(Campo::Quantidade) +
+                                          QStringLiteral(" irá ser taxada como ") + QString::number(t) +
+                                          QStringLiteral("."),
+                                      dialogs::vbYesNo | dialogs::vbExclamation, kAtencao);
+            if (answer != dialogs::vbYes) {
+                d.foco = Foco::Quantidade;
+                return false;
+            }
+        }
+    }
+    _cls_Guia_Linha& l = *d.linha;
+    ValidaProdutoArgs a = ValoresDaLinha(l);
+    a.servicos = ListaServicos(d).toStdString();
+    const com::Variant result = ValidaNoServico(a);
+    if (result.isArray()) {
+        const com::Array& arr = result.array();
+        MostraErroValidacao(d, static_cast<int16_t>(vb::CInt(arr.at(arr.LBound()))));
+        return false;
+    }
+    l.put_vC_Escalao(static_cast<int32_t>(peso));
+    return true;
+}
+
+void MostraErroValidacao(LineDraft& d, int16_t code) {
+    auto lista = [&](int level, const QString& heading) {
+        const ValidaProdutoArgs a = ValoresDaLinha(*d.linha);
+        const LineValues v{a.produto, a.zona, a.velocidade, a.formato, a.preTratamento, a.desconto, a.ambito, a.peso};
+        QString text = heading + kCrLf;
+        const bool prefixo = level == -3 || level == -6;
+        // No rows: the heading alone.
+        for (const QString& entry : ValoresPossiveis(level, v))
+            text += (prefixo ? QStringLiteral(" - ") : QString()) + entry + kCrLf;
+        MsgBox(text, dialogs::vbExclamation, kTituloLinha);
+    };
+    auto caixa = [&](const QString& text, const QString& title = kTituloLinha) {
+        MsgBox(text, dialogs::vbExclamation, title);
+    };
+    const QString erroServicos = QStringLiteral("Erro nos Serviços Especiais :") + kCrLf;
+    const QString possiveis = kCrLf + QStringLiteral("Valores Possiveis: ") + kCrLf;
+    switch (code) {
+        case -100: MsgBox(QStringLiteral("Erro Indefinido!"), dialogs::vbCritical, kTituloLinha); break;
+        case -1: MsgBox(QStringLiteral("Não existe regra para este produto!"), dialogs::vbCritical, kTituloLinha); break;
+        case -2: lista(-2, QStringLiteral("Erro na zona de taxação, zonas possiveis :")); break;
+        case -3: lista(-3, QStringLiteral("Erro no escalão de peso, escalões possiveis :")); break;
+        case -4: lista(-4, QStringLiteral("Erro na velocidade, velocidades possiveis :")); break;
+        case -44:
+            caixa(QStringLiteral("Erro na velocidade, velocidades possiveis :") + kCrLf +
+                  QStringLiteral(" - Codigo 02 Normal - Avião") + kCrLf);
+            break;
+        case -5: lista(-5, QStringLiteral("Erro no formato, formatos possiveis :")); break;
+        case -6: lista(-6, QStringLiteral("O Pré-Tratamento terá que estar")); break;
+        case -7: lista(-7, QStringLiteral("Erro no Desconto, descontos possiveis :")); break;
+        case -8: lista(-8, QStringLiteral("Erro no Ambito de Distribuição, ambitos possiveis :")); break;
+        case -9: caixa(QStringLiteral("Regras de validação ambiguas!") + kCrLf); break;
+        case -10: lista(-10, QStringLiteral("Erro nos Serviços Especiais, Servicos possiveis:")); break;
+        case -11:
+            caixa(erroServicos +
+                  QStringLiteral("Para ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso Numerário ") +
+                  kCrLf + QStringLiteral("precisa de ter 6 - Serviço Especial de Registo."));
+            break;
+        case -12:
+            caixa(erroServicos +
+                  QStringLiteral("Para ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso Numerário") +
+                  kCrLf + QStringLiteral("precisa de ter 1 - Registo de Saco."));
+            break;
+        case -13:
+            caixa(erroServicos +
+                  QStringLiteral("Os serviços 3 - Entrega ao Domicilio e 11 - Domicilio Pós-Laboral,") + kCrLf +
+                  QStringLiteral("não são admitidos em simultâneo."));
+            break;
+        case -14:
+            caixa(erroServicos + QStringLiteral("Os serviços 2 - Aviso Recepção ou 4 - Contra Reembolso,") + kCrLf +
+                  QStringLiteral("só são admitidos para o Serviço Nacional."));
+            break;
+        case -15:
+            caixa(erroServicos + QStringLiteral("O serviço 3 - Entrega ao Domicílio,") + kCrLf +
+                  QStringLiteral("só é admitido para o Serviço Nacional."));
+            break;
+        case -16:
+            caixa(erroServicos + QStringLiteral("Para ter 2 - Aviso Recepção,") + kCrLf +
+                  QStringLiteral("precisa de ter 6 - Serviço Especial de Registo."));
+            break;
+        case -17:
+        case -19: caixa(QStringLiteral("O escalão de peso terá de ser igual a 0."), kAtencao); break;
+        case -18: caixa(QStringLiteral("O escalão de peso deve ser superior a 0."), kAtencao); break;
+        case -20: caixa(QStringLiteral("O escalão de peso deve ser superior a 0 e até 2000."), kAtencao); break;
+        case -21:
+            lista(-21, QStringLiteral("Erro na Entrega Caracteristica, modalidades de entrega possiveis :"));
+            break;
+        case -22:
+            caixa(possiveis + QStringLiteral("Para ter 10 - Entrega ao próprio, precisa de ter 2 - Aviso de Recepção. "));
+            break;
+        case -23:
+            caixa(possiveis + QStringLiteral("Para ter 7 - Valor Declarado , precisa de ter 10 - Entrega ao próprio. "));
+            break;
+        case -24:
+            caixa(possiveis + QStringLiteral("O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,") +
+                  kCrLf + QStringLiteral("não podem coexistir."));
+            break;
+        default: break;
+    }
+}
+
+}  // namespace guideentry

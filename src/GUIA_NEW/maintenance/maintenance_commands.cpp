@@ -1,0 +1,208 @@
+#include "maintenance/maintenance_commands.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+
+#include <cstring>
+#include <memory>
+
+#include "ado/ado.h"
+#include "shell/Module1.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "shell/wait_cursor.h"
+#include "vb/textfile.h"
+
+namespace maintenance {
+
+namespace {
+
+int& faultSteps() {
+    static int steps = 0;
+    return steps;
+}
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, Closer>;
+
+// Opens an existing database file; never creates one.
+Db OpenFile(const std::string& path, int flags, std::string* error) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        if (error) *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, 2000);
+    return db;
+}
+
+bool Run(sqlite3* db, const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (error) *error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+// "ok" when the database's structure is sound.
+bool IntegrityOk(sqlite3* db, std::string* error) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
+        if (error) *error = sqlite3_errmsg(db);
+        return false;
+    }
+    bool ok = sqlite3_step(st) == SQLITE_ROW &&
+              std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    if (!ok && error) *error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+void Tell(const char* text) { dialogs::MsgBox(QString::fromUtf8(text), dialogs::vbOKOnly); }
+
+}  // namespace
+
+bool JanelasFechadas() {
+    const int count = forms::LoadedCount();
+    if (count <= 1) return true;
+    dialogs::MsgBox(QStringLiteral("Tem %1 janelas da aplicação abertas.\rPara executar esta operação deverá fechar "
+                                   "todas as janelas da aplicação !!!")
+                        .arg(count - 1),
+                    dialogs::vbOKOnly);
+    return false;
+}
+
+// ---------------------------------------------------------------- compaction
+
+void SetCompactionFaultAfter(int steps) { faultSteps() = steps; }
+
+bool Compact(const std::string& path, const std::string& password, std::string* error) {
+    // The password is checked as every connection checks it.
+    try {
+        com::Ref<ado::Connection> check = ado::Connection::New();
+        check->Open("Data Source=" + path + ";Jet OLEDB:Database Password=" + password + ";");
+        check->Close();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    Db db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
+    if (!db) return false;
+    if (!IntegrityOk(db.get(), error)) return false;
+    int steps = 0;
+    if (faultSteps() > 0) {
+        sqlite3_progress_handler(
+            db.get(), 1,
+            [](void* p) -> int {
+                int* n = static_cast<int*>(p);
+                return ++*n >= faultSteps() ? 1 : 0;
+            },
+            &steps);
+    }
+    // One statement, one transaction: the file is rewritten whole or not at all.
+    const bool compacted = Run(db.get(), "VACUUM", error);
+    sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
+    if (!compacted) return false;
+    // The compacted pages go from the write-ahead log into the file.
+    Run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
+    return true;
+}
+
+void CompactaBaseDados() {
+    bool done = false;
+    {
+        shell::WaitCursor wait;
+        const std::string password =
+            ado::ConnectionStringValue(Module1::gConnString, "Jet OLEDB:Database Password");
+        std::string error;
+        done = !Module1::gConnString.empty() && Compact(LiveDatabase(), password, &error);
+        if (!done) Module1::WriteLog("Compactação: " + error);
+    }
+    if (!done) {
+        Tell(kCompactAbortedText);
+        return;
+    }
+    Tell(kCompactDoneText);
+    Module1::Main();
+}
+
+// ---------------------------------------------------------------- backup
+
+bool Backup(const std::string& source, const std::string& target, SystemError* error) {
+    std::string message;
+    // The run time's file error for the user; the engine's own text to the log.
+    auto fail = [&](int32_t number) {
+        if (!message.empty()) Module1::WriteLog("Cópia de segurança: " + message);
+        if (error) *error = {number, com::ErrorText(number)};
+        return false;
+    };
+    auto engineError = [](sqlite3* db, int rc) -> int32_t {
+        if (rc == SQLITE_FULL) return 61;
+        const int e = sqlite3_system_errno(db);
+        return e ? vb::FileErrorNumber(e) : 57;
+    };
+    Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
+    if (!src) return fail(53);
+    try {
+        // A temporary file beside the target, renamed into place when whole.
+        shell::ReplacingFile file(target, "copia", false);
+        {
+            Db out = OpenFile(file.path(), SQLITE_OPEN_READWRITE, &message);
+            if (!out) return fail(57);
+            sqlite3_backup* backup = sqlite3_backup_init(out.get(), "main", src.get(), "main");
+            if (!backup) {
+                message = sqlite3_errmsg(out.get());
+                return fail(engineError(out.get(), SQLITE_ERROR));
+            }
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) {
+                message = sqlite3_errstr(rc);
+                return fail(engineError(out.get(), rc));
+            }
+        }
+        file.Commit(true);
+        return true;
+    } catch (const com::Error& e) {
+        return fail(e.number());
+    }
+}
+
+void DoBackupBD() {
+    const QString proposed = QDir(Module1::DocumentsFolder()).filePath(QString::fromUtf8(Module1::kDbFileName));
+    const std::optional<QString> chosen = dialogs::GetSaveFileName(QStringLiteral("Cópia de Segurança"), proposed,
+                                                                   QStringLiteral("Access Files (*.mdb)|*.mdb"));
+    if (!chosen || chosen->isEmpty()) return;
+    const std::string target = chosen->toStdString();
+    SystemError error;
+    bool copied = false, sameFile = false;
+    {
+        shell::WaitCursor wait;
+        sameFile = shell::ApplicationFile(target);
+        if (!sameFile) copied = Backup(LiveDatabase(), target, &error);
+    }
+    if (sameFile) {
+        dialogs::MsgBox(QString::fromUtf8(kBackupSameFileText), dialogs::vbCritical | dialogs::vbOKOnly);
+        return;
+    }
+    if (!copied) {
+        dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
+                            .arg(error.number)
+                            .arg(QString::fromStdString(error.description)),
+                        dialogs::vbOKOnly);
+        return;
+    }
+    Tell("Cópia de segurança concluida!");
+    Tell("Deve sair da aplicação, a fim de restabelecer as conecções à base de dados!");
+}
+
+}  // namespace maintenance

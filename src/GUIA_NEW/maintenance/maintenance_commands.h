@@ -1,0 +1,72 @@
+// Maintenance of the live database: compaction in place and the backup copy,
+// each refused while any window other than the main window is loaded.
+//
+// Compaction checks the database's integrity and then compacts it in place
+// in one atomic step of the database engine (VACUUM): there is no working
+// file and nothing is deleted or renamed, so a failure leaves the database
+// exactly as it was. The backup copies a consistent snapshot through the
+// engine's online backup into a temporary file beside the target, readable
+// by its owner only, which is then renamed into place (the temporaries of
+// backups that died part-way are removed at the next backup); the program's
+// own files (the live database by file identity: links and relative paths
+// included; its -wal, -shm and -journal files; the settings file) are
+// refused as targets.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "core/file_targets.h"
+
+namespace maintenance {
+
+// The open-window check: true when no window but the main window is loaded;
+// otherwise tells the user how many are open and returns false.
+bool JanelasFechadas();
+
+// The live database: the file the connection string names.
+using shell::LiveDatabase;
+
+// ---------------------------------------------------------------- compaction
+
+// The compaction command: compacts the live database and tells the user;
+// after a compaction runs Module1::Main again. A failure shows
+// "Processo de compactação abortado !" and leaves the database as it was.
+void CompactaBaseDados();
+
+// Checks and compacts the database file (opened with `password`); false
+// with the reason in `error` when the file is missing, damaged, in use or
+// the compaction fails. Never leaves a half-compacted file.
+bool Compact(const std::string& path, const std::string& password, std::string* error = nullptr);
+
+// Tests: makes the next compactions fail part-way through the engine's
+// work (after `steps` steps of it); 0 turns the fault off.
+void SetCompactionFaultAfter(int steps);
+
+// ---------------------------------------------------------------- backup
+
+// The backup command: asks for the target in a save dialog and copies.
+void DoBackupBD();
+
+struct SystemError {
+    int32_t number = 0;
+    std::string description;
+};
+
+// Copies a snapshot of `source` to `target` (replacing a file there); false
+// with the run time's file error (number and Portuguese description; the
+// engine's own text goes to the log) when it fails, leaving any earlier
+// target as it was.
+bool Backup(const std::string& source, const std::string& target, SystemError* error);
+
+// True when both paths name the same file (links and relative paths resolved).
+using shell::SameFile;
+
+inline constexpr const char* kCompactAbortedText = "Processo de compactação abortado !";
+inline constexpr const char* kCompactDoneText = "Processo de compactação da base de dados concluido!";
+inline constexpr const char* kBackupSameFileText =
+    "O ficheiro de backup não pode ter a mesma designação que o ficheiro da aplicação.";
+
+}  // namespace maintenance

@@ -1,0 +1,45 @@
+#include "shell/dialog_keys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace shell {
+
+DialogKeys* DialogKeys::Install(QWidget* form, QPushButton* defaultButton, QAbstractButton* cancelButton) {
+    auto* keys = new DialogKeys(form, defaultButton, cancelButton);
+    form->installEventFilter(keys);
+    return keys;
+}
+
+DialogKeys::DialogKeys(QWidget* form, QPushButton* defaultButton, QAbstractButton* cancelButton)
+    : QObject(form), form_(form), default_(defaultButton), cancel_(cancelButton) {
+    if (default_) default_->setDefault(true);
+}
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != form_ || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+    if (key->key() == Qt::Key_Escape && cancel_ && cancel_->isEnabled() && cancel_->isVisible()) {
+        cancel_->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // A button with the focus is pressed itself; otherwise the default one.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && form_->isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+            return true;
+        }
+        if (default_ && default_->isEnabled() && default_->isVisible()) {
+            default_->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace shell

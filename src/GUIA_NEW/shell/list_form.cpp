@@ -1,0 +1,182 @@
+#include "shell/list_form.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <algorithm>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QItemSelectionModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+
+#include "core/library_objects.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "core/records_notice.h"
+
+namespace lists {
+
+namespace {
+// The rows whose values size the short columns, and the width from which a
+// column holds long texts that the grid may cut.
+constexpr int kRowsMeasured = 50;
+constexpr int kLongTextTwips = 2800;
+}  // namespace
+
+ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new shell::RecordsetModel(this)) {
+    // A guide or customer saved or removed anywhere: the rows are read again.
+    connect(&shell::RecordsNotice::Instance(), &shell::RecordsNotice::Changed, this, [this] {
+        if (!IsUnloaded()) RequeryLater();
+    });
+}
+
+void ListForm::KeepDesignSize() { designSize_ = size(); }
+
+ListForm::~ListForm() { disconnect(activation_); }
+
+void ListForm::SetUpGrid(QTableView* grid) {
+    grid_ = grid;
+    grid->setModel(model_);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    // The recordset stands on the grid's current row, as a bound grid keeps it.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                com::Ref<ado::Recordset> rs = model_->Recordset();
+                if (!rs || rs->State() != ado::adStateOpen || !current.isValid()) return;
+                if (current.row() < rs->RecordCount()) rs->put_AbsolutePosition(current.row() + 1);
+            });
+}
+
+void ListForm::Bind(const std::function<com::Ref<ado::Recordset>()>& query) {
+    // This query serves for one that was asked for and has not run yet.
+    requeryPending_ = false;
+    com::Ref<ado::Recordset> rs;
+    try {
+        rs = query();
+    } catch (const com::Error& e) {
+        Module1::WriteLog(FormName().toStdString() + ": " + core::ErrorLine(e));
+        rs = nullptr;
+    }
+    model_->SetRecordset(rs);
+    ShowFromFirstRow();
+}
+
+int ListForm::CurrentRow() const {
+    if (!grid_) return -1;
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+int32_t ListForm::CurrentKey() const {
+    const int row = CurrentRow();
+    return row < 0 ? 0 : KeyOf(row);
+}
+
+void ListForm::SelectKey(int32_t key) {
+    if (key == 0 || CurrentKey() == key) return;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (KeyOf(r) != key) continue;
+        grid_->setCurrentIndex(model_->index(r, grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0));
+        grid_->scrollTo(grid_->currentIndex());
+        return;
+    }
+}
+
+void ListForm::ConnectRowButton(QAbstractButton* button, std::function<void()> command) {
+    connect(button, &QAbstractButton::pressed, this, [this, button] {
+        pressedButton_ = button;
+        pressedKey_ = CurrentKey();
+    });
+    connect(button, &QAbstractButton::clicked, this, [this, button, command = std::move(command)] {
+        // Every click follows a press of its own button (mouse, key or
+        // shortcut); the key of that press is the one the clerk chose.
+        chosenKey_ = pressedButton_ == button ? pressedKey_ : CurrentKey();
+        pressedButton_ = nullptr;
+        QPointer<ListForm> self(this);
+        command();
+        if (self) chosenKey_.reset();
+    });
+}
+
+int32_t ListForm::ChosenKey() {
+    if (!chosenKey_) return CurrentKey();
+    const int32_t key = *chosenKey_;
+    chosenKey_.reset();
+    return key;
+}
+
+void ListForm::ShowFromFirstRow() {
+    model_->ApplyTo(grid_);
+    // A column is never narrower than its heading, and the short columns
+    // (codes, numbers, dates) never narrower than their values, so none of
+    // them is cut. The long texts (names, observations) keep their width.
+    QHeaderView* header = grid_->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headingFm(bold);
+    const QFontMetrics cellFm(grid_->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (grid_->isColumnHidden(c)) continue;
+        int needed = headingFm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + margin;
+        if (model_->ColumnFormat(c).widthTwips < kLongTextTwips)
+            for (int r = 0; r < rows; ++r)
+                needed = std::max(needed, cellFm.horizontalAdvance(model_->data(model_->index(r, c)).toString()) + 12);
+        if (grid_->columnWidth(c) < needed) grid_->setColumnWidth(c, needed);
+    }
+    if (model_->rowCount() > 0) {
+        int column = 0;
+        while (column < model_->columnCount() - 1 && grid_->isColumnHidden(column)) ++column;
+        grid_->setCurrentIndex(model_->index(0, column));
+    }
+    com::Ref<ado::Recordset> rs = model_->Recordset();
+    if (rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0) rs->MoveFirst();
+}
+
+void ListForm::showEvent(QShowEvent* e) {
+    QuillarForm::showEvent(e);
+    // The child window takes the form's own size the first time it shows,
+    // at the top-left corner of the main window's area.
+    if (QMdiSubWindow* frame = SubWindow(); frame && !sized_) {
+        sized_ = true;
+        frame->resize(frame->sizeHint().expandedTo(designSize_ + (frame->size() - size())));
+        frame->move(0, 0);
+    }
+    FollowActivation();
+    RequeryLater();
+}
+
+void ListForm::RequeryLater() {
+    // Showing a child window also activates it: one query serves both.
+    if (requeryPending_) return;
+    requeryPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!requeryPending_) return;
+            requeryPending_ = false;
+            if (IsUnloaded()) return;
+            const int32_t key = CurrentKey();
+            Requery();
+            SelectKey(key);
+        },
+        Qt::QueuedConnection);
+}
+
+void ListForm::FollowActivation() {
+    if (activation_) return;
+    QMdiSubWindow* frame = SubWindow();
+    MDICorre* main = MDICorre::IfLoaded();
+    if (!frame || !main) return;
+    activation_ = connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w && w == SubWindow() && !IsUnloaded()) RequeryLater();
+    });
+}
+
+}  // namespace lists

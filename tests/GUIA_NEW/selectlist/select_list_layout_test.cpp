@@ -1,0 +1,39 @@
+// The selection list's layout: the window, lists and buttons at their sizes
+// in twips, every column 1440 twips or wider where a value needs it, and the
+// customer list's "Id" practically hidden.
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "../guideform/guide_fixture.h"
+#include "selectlist/frmDoSelect.h"
+#include "guideform/guide_draft.h"
+
+TEST_F(GuideFormTest, SelectionListKeepsItsSizes) {
+    addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
+    for (int tipo : {0, 1}) {
+        SCOPED_TRACE(tipo);
+        guideentry::Selecao sel;
+        auto* f = new frmDoSelect();
+        f->RequestParam(tipo, QStringLiteral("0"), &sel);
+        f->show();
+        EXPECT_EQ(f->size(), QSize(forms::Px(4860), forms::Px(5400)));
+        EXPECT_EQ(f->Lista(0)->geometry(), QRect(8, 8, forms::Px(4575), forms::Px(3855)));
+        EXPECT_EQ(f->Lista(1)->geometry(), QRect(8, 8, forms::Px(4575), forms::Px(4695)));
+        const auto* seleccionar = f->findChild<QPushButton*>(QStringLiteral("cmdCom_0"));
+        const auto* sair = f->findChild<QPushButton*>(QStringLiteral("cmdCom_1"));
+        EXPECT_EQ(seleccionar->geometry(), QRect(forms::Px(2280), forms::Px(4920), forms::Px(1155), forms::Px(375)));
+        EXPECT_EQ(sair->geometry(), QRect(forms::Px(3600), forms::Px(4920), forms::Px(1155), forms::Px(375)));
+        QTreeWidget* lista = f->Lista(tipo);
+        ASSERT_EQ(lista->columnCount(), 6);
+        for (int c = 0; c < 6; ++c) {
+            if (tipo == 0 && c == 5) {
+                EXPECT_LE(lista->columnWidth(c), forms::Px(23) + 1) << "Id practically hidden";
+            } else {
+                EXPECT_GE(lista->columnWidth(c), forms::Px(1440)) << c;
+            }
+        }
+        f->Unload();
+        ProcessEvents();
+    }
+}

@@ -1,0 +1,622 @@
+// The groundwork of the forms: the dialog seam, one instance per form, the
+// code-list combo, the recordset grid model, the progress bar object and the
+// hourglass.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
+
+#include <cstdlib>
+#include <functional>
+
+#include "ado/ado.h"
+#include "com/object.h"
+#include "../program_fixture.h"
+#include "shell/MDICorre.h"
+#include "shell/code_combo.h"
+#include "shell/forms.h"
+#include "shell/progress_object.h"
+#include "shell/qt_portuguese.h"
+#include "shell/recordset_model.h"
+#include "shell/wait_cursor.h"
+
+using GroundworkTest = ProgramTest;
+
+// ---------------------------------------------------------------- dialogs
+
+TEST(Dialogs, MessageStylesDecode) {
+    using namespace dialogs;
+    struct Case {
+        int style;
+        Icon icon;
+        QVector<int> buttons;
+        int defaultButton;
+    };
+    const std::vector<Case> cases = {
+        {vbOKOnly, Icon::None, {vbOK}, vbOK},
+        {vbCritical, Icon::Critical, {vbOK}, vbOK},
+        {vbYesNo + vbQuestion, Icon::Question, {vbYes, vbNo}, vbYes},
+        {vbYesNo + vbQuestion + vbDefaultButton2, Icon::Question, {vbYes, vbNo}, vbNo},
+        {vbYesNoCancel + vbExclamation + vbDefaultButton3, Icon::Exclamation, {vbYes, vbNo, vbCancel}, vbCancel},
+        {vbOKCancel + vbInformation, Icon::Information, {vbOK, vbCancel}, vbOK},
+        {vbAbortRetryIgnore + vbDefaultButton2, Icon::None, {vbAbort, vbRetry, vbIgnore}, vbRetry},
+        {vbRetryCancel + vbDefaultButton3, Icon::None, {vbRetry, vbCancel}, vbRetry},  // no third button
+    };
+    for (const Case& c : cases) {
+        const MessageRequest r = DescribeMessage(QStringLiteral("t"), c.style, QString());
+        EXPECT_EQ(r.icon, c.icon) << c.style;
+        EXPECT_EQ(r.buttons, c.buttons) << c.style;
+        EXPECT_EQ(r.defaultButton, c.defaultButton) << c.style;
+        EXPECT_EQ(r.title, QStringLiteral("Doro Quillaros")) << c.style;
+    }
+    EXPECT_EQ(DescribeMessage(QStringLiteral("t"), 0, QStringLiteral("Outro")).title, QStringLiteral("Outro"));
+}
+
+TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {"Access Files (*.mdb)|*.mdb", "Access Files (*.mdb)"},
+        {"Text Files (*.txt)|*.txt|Todos|*.*", "Text Files (*.txt);;Todos (*.*)"},
+        {"Bases|*.mdb;*.accdb", "Bases (*.mdb *.accdb)"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialogs::QtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
+    script_->answers = {dialogs::vbNo, dialogs::vbCancel};
+    script_->inputs = {QStringLiteral("123"), std::nullopt};
+    script_->files = {QStringLiteral("/tmp/copia.mdb")};
+
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("a"), dialogs::vbYesNo), dialogs::vbNo);
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("b"), dialogs::vbYesNoCancel), dialogs::vbCancel);
+    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("c"), dialogs::vbYesNo + dialogs::vbDefaultButton2), dialogs::vbNo)
+        << "past the script: the default button";
+
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QStringLiteral("123"));
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "cancelled";
+    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "past the script: cancelled";
+    EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
+
+    EXPECT_EQ(dialogs::GetSaveFileName(QString(), QStringLiteral("Tarvelas200_5_3_13.mdb"),
+                                       QStringLiteral("Access Files (*.mdb)|*.mdb")),
+              std::optional<QString>(QStringLiteral("/tmp/copia.mdb")));
+    EXPECT_EQ(dialogs::GetOpenFileName(QString(), QString(), QString()), std::nullopt);
+    ASSERT_EQ(script_->fileRequests.size(), 2);
+    EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
+    EXPECT_EQ(script_->fileRequests[0].initialPath, QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
+}
+
+// Message boxes, ours and those of Qt's own dialogs, show their whole title
+// and break their text only where the text breaks its lines.
+TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
+    struct Case {
+        const char* title;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"Importação de Base de Dados", "OK"},
+        {"Parametrização", "Erro"},
+        {"Doro Quillaros",
+         "Tem 2 janelas da aplicação abertas.\rPara executar esta operação deverá fechar todas as janelas da "
+         "aplicação !!!"},
+        {"Atenção",
+         "O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,\r\nnão podem coexistir."},
+        {"Cópia de Segurança", "copia.mdb já existe.\nDeseja substituir?"},
+    };
+    std::vector<std::pair<const Case*, std::unique_ptr<QMessageBox>>> boxes;
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        boxes.emplace_back(&c, dialogs::MakeMessageBox(
+                                   dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title),
+                                   nullptr));
+        // As Qt's file dialog asks whether to replace a file (its lines end with "\n").
+        QString text = QString::fromUtf8(c.text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        boxes.emplace_back(&c, std::make_unique<QMessageBox>(QMessageBox::Warning, title, text,
+                                                             QMessageBox::Yes | QMessageBox::No));
+    }
+    for (auto& [c, box] : boxes) {
+        const QString title = QString::fromUtf8(c->title);
+        box->show();
+        QCoreApplication::processEvents();
+        // The title bar: the title in a bold face, an icon and three buttons.
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c->title;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
+                << "broken: " << line.toStdString();
+        EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * (lines.size() + 1)) << c->text;
+        box->hide();
+    }
+}
+
+// A box that its text widens after Qt has placed it stays centred on the
+// window it belongs to, so a long question does not run past that window's
+// edge.
+TEST_F(GroundworkTest, MessageBoxesStayCentredOnTheirWindowWhenWidened) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 1000, 700);
+    owner.show();
+    QCoreApplication::processEvents();
+    const std::vector<const char*> texts = {
+        "OK",
+        "Deseja sair da Aplicação?",
+        "A acção de Importação irá remover a informação que se encontra atualmente na Base de Dados. Deseja "
+        "continuar?",
+    };
+    for (const char* text : texts) {
+        std::unique_ptr<QMessageBox> box = dialogs::MakeMessageBox(
+            dialogs::DescribeMessage(QString::fromUtf8(text), dialogs::vbOKCancel + dialogs::vbInformation,
+                                     QStringLiteral("Importação de informação")),
+            &owner);
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect shown = box->geometry();
+        EXPECT_LE(std::abs(shown.center().x() - owner.geometry().center().x()), 2) << text;
+        EXPECT_LE(std::abs(shown.center().y() - owner.geometry().center().y()), 2) << text;
+        EXPECT_TRUE(owner.geometry().contains(shown)) << text;
+        box->hide();
+    }
+}
+
+// Qt's own dialogs speak Portuguese of Portugal, whatever the machine's
+// locale is (the application object installs the catalogues).
+TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
+    if (!QFileInfo::exists(shell::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+        GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed in "
+                     << shell::QtCataloguesFolder().toStdString() << "; scripts/install-deps installs them";
+    EXPECT_EQ(QLocale().language(), QLocale::Portuguese);
+    EXPECT_EQ(QLocale().territory(), QLocale::Portugal);
+    struct Case {
+        const char* context;
+        const char* source;
+        const char* portuguese;
+    };
+    const std::vector<Case> cases = {
+        {"QFileDialog", "Look in:", "Procurar em:"},
+        {"QFileDialog", "File &name:", "&Nome do Ficheiro:"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 já existe.\nDeseja substituir?"},
+        {"QFileDialog", "&Save", "&Gravar"},
+        {"QPlatformTheme", "Cancel", "Cancelar"},
+        {"QPlatformTheme", "OK", "OK"},
+        {"QDialogButtonBox", "&Cancel", "&Cancelar"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
+    // The file dialogs' dates, in the machine's locale as Qt reads it.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) {
+        const QDateTime when(QDate(2026, 12, 14), QTime(17, 25));
+        EXPECT_EQ(QLocale::system().toString(when, QLocale::ShortFormat),
+                  shell::ProgramLocale().toString(when, QLocale::ShortFormat));
+    }
+
+    // The backup's file dialog, Qt's own (no desktop here): Portuguese, and
+    // every column of its list whole.
+    dialogs::FileRequest request;
+    request.kind = dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = QDir::temp().filePath(QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb");
+    std::unique_ptr<QFileDialog> dialog = dialogs::MakeFileDialog(request, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    QCoreApplication::processEvents();
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Procurar em:"))) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do Ficheiro:"))) << labels.join('|').toStdString();
+    QStringList buttons;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Gravar"))) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join('|').toStdString();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    const QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        total += header->sectionSize(i);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
+    dialog->hide();
+}
+
+// ---------------------------------------------------------------- forms
+
+namespace {
+
+// A form that notes the order of what happens to it.
+class Probe : public forms::QuillarForm {
+public:
+    explicit Probe(QStringList* log) : log_(log) { log_->push_back(QStringLiteral("load")); }
+    ~Probe() override {
+        log_->push_back(QStringLiteral("unload"));
+        if (atUnload) atUnload(this);
+    }
+    void RequestParam(const QVariantList& args) override {
+        log_->push_back(QStringLiteral("RequestParam %1").arg(args.size()));
+    }
+    bool closeOnShow = false;
+    // Runs in the form's destructor.
+    std::function<void(Probe*)> atUnload;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        forms::QuillarForm::showEvent(e);
+        log_->push_back(isModal() ? QStringLiteral("show modal") : QStringLiteral("show"));
+        if (closeOnShow) QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QStringList* log_;
+};
+
+}  // namespace
+
+TEST_F(GroundworkTest, OneInstancePerFormCreatedOnFirstUse) {
+    QStringList log;
+    int made = 0;
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        ++made;
+        return new Probe(&log);
+    });
+    EXPECT_EQ(forms::LoadedCount(), 0);
+    MDICorre::Instance()->show();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_FALSE(forms::Get(QStringLiteral("frmNinguem")));
+
+    forms::QuillarForm* first = forms::ShowChild(QStringLiteral("frmLista"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(forms::ShowChild(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(forms::Get(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(made, 1);
+
+    // A child window inside the main window, which it loaded.
+    ASSERT_TRUE(MDICorre::IfLoaded());
+    ASSERT_TRUE(first->SubWindow());
+    EXPECT_EQ(MDICorre::IfLoaded()->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{first->SubWindow()});
+    EXPECT_EQ(forms::LoadedCount(), 2);
+
+    // Unloaded: gone with its frame; the next use loads a new one.
+    first->Unload();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    ProcessEvents();
+    EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(log, (QStringList{"load", "show", "unload"}));
+    forms::QuillarForm* second = forms::Get(QStringLiteral("frmLista"));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(forms::LoadedCount(), 2) << "a loaded form counts while hidden";
+    second->Unload();
+    ProcessEvents();
+}
+
+TEST_F(GroundworkTest, ModalShowTakesItsParametersFirstAndReturnsWhenTheFormGoes) {
+    QStringList log;
+    forms::Register(QStringLiteral("frmCorresRes"), [&] {
+        auto* p = new Probe(&log);
+        p->closeOnShow = true;
+        return p;
+    });
+    MDICorre::Instance()->show();
+    log.clear();
+    // Guarded: the unloaded form is deleted by the deferred deletions below.
+    QPointer<forms::QuillarForm> f = forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    log << QStringLiteral("returned");
+    EXPECT_TRUE(f == nullptr || f->IsUnloaded());
+    ProcessEvents();
+    EXPECT_EQ(log, (QStringList{"load", "RequestParam 2", "show modal", "returned", "unload"}));
+    EXPECT_FALSE(f) << "deleted once unloaded";
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST_F(GroundworkTest, AFrameInDestructionIsNotTakenForTheFormsChildWindowFrame) {
+    // A frame destroyed directly (as the main window's destructor destroys its
+    // child windows) destroys its form from its own destructor; the form then
+    // sees no frame, and never treats the half-destroyed object as one.
+    QStringList log;
+    const auto* notSeen = reinterpret_cast<const QMdiSubWindow*>(&log);
+    const QMdiSubWindow* frameAtUnload = notSeen;
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        auto* p = new Probe(&log);
+        p->atUnload = [&](Probe* self) { frameAtUnload = self->SubWindow(); };
+        return p;
+    });
+    forms::QuillarForm* f = forms::ShowChild(QStringLiteral("frmLista"));
+    ASSERT_TRUE(f);
+    QMdiSubWindow* frame = f->SubWindow();
+    ASSERT_TRUE(frame);
+    delete frame;
+    EXPECT_EQ(log.last(), QStringLiteral("unload")) << "the form went with its frame";
+    EXPECT_EQ(frameAtUnload, nullptr);
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    ProcessEvents();
+    EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {
+    QStringList log;
+    forms::Register(QStringLiteral("frmLista"), [&] { return new Probe(&log); });
+    forms::Register(QStringLiteral("frmConfiguracao"), [&] { return new Probe(&log); });
+    forms::ShowChild(QStringLiteral("frmLista"));
+    forms::Get(QStringLiteral("frmConfiguracao"));  // loaded, never shown
+    EXPECT_EQ(forms::LoadedCount(), 3);
+    forms::UnloadAll();
+    EXPECT_EQ(forms::LoadedCount(), 1);
+    ProcessEvents();
+    EXPECT_EQ(log.count(QStringLiteral("unload")), 2);
+}
+
+// A modal form stands where its position puts it in the main window's
+// client area, or in the middle of it; always inside it where it fits.
+TEST(FormPlaces, InsideTheMainWindowsClientArea) {
+    const QRect area(100, 80, 1000, 600);
+    struct Case {
+        QSize size;
+        std::optional<QPoint> wanted;
+        QPoint at;
+    };
+    const std::vector<Case> cases = {
+        {{640, 520}, QPoint(0, 20), {100, 100}},    // the customer editor
+        {{780, 311}, QPoint(0, 200), {100, 280}},   // the line dialog
+        {{400, 200}, std::nullopt, {400, 280}},     // no position: centred
+        {{780, 500}, QPoint(0, 200), {100, 180}},   // would stick out below: moved up
+        {{400, 200}, QPoint(900, 0), {700, 80}},    // would stick out right: moved left
+        {{1200, 700}, std::nullopt, {100, 80}},     // larger than the area: its top left corner
+        {{1200, 700}, QPoint(0, 200), {100, 80}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
+}
+
+// ---------------------------------------------------------------- code lists
+
+TEST_F(GroundworkTest, CodeListRunsItsStepOnSelectionOnly) {
+    QComboBox combo;
+    shell::CodeCombo* list = shell::CodeCombo::Attach(&combo);
+    EXPECT_EQ(shell::CodeCombo::Attach(&combo), list) << "one code list per combo";
+    QStringList steps;
+    QObject::connect(list, &shell::CodeCombo::Click, [&] { steps << QStringLiteral("step %1").arg(list->ListIndex()); });
+
+    list->AddItem(QStringLiteral("01. Um"));
+    list->AddItem(QStringLiteral("02. Dois"));
+    list->AddItem(QStringLiteral("00. Antes"), 0);
+    EXPECT_EQ(list->ListIndex(), -1) << "adding selects nothing";
+    EXPECT_EQ(list->NewIndex(), 0);
+    EXPECT_TRUE(steps.isEmpty());
+
+    list->SetListIndex(1);
+    EXPECT_EQ(steps, QStringList{"step 1"}) << "runs before SetListIndex returns";
+    list->SetListIndex(1);
+    EXPECT_EQ(steps.size(), 1) << "the same entry again: no change, no step";
+    combo.setCurrentIndex(2);  // as the user picks
+    EXPECT_EQ(steps.last(), QStringLiteral("step 2"));
+    EXPECT_EQ(list->Text(), QStringLiteral("02. Dois"));
+
+    steps.clear();
+    list->AddItem(QStringLiteral("03. Tres"), 0);  // shifts the selection, no step
+    EXPECT_EQ(list->ListIndex(), 3);
+    list->RemoveItem(0);
+    EXPECT_EQ(list->ListIndex(), 2);
+    list->RemoveItem(2);  // the selected entry
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->Text(), QString());
+    list->SetListIndex(0);
+    list->Clear();
+    EXPECT_EQ(steps, QStringList{"step 0"}) << "removing and clearing run nothing";
+    EXPECT_EQ(list->ListCount(), 0);
+
+    // Out of range: error 380, nothing changes.
+    list->AddItem(QStringLiteral("x"));
+    try {
+        list->SetListIndex(5);
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_THROW(list->ItemData(-1), com::Error);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->SetItemData(0, 42);
+    EXPECT_EQ(list->ItemData(0), 42);
+}
+
+TEST_F(GroundworkTest, CodeListStepsNestAsTheCascadeExpects) {
+    QComboBox product, zone, speed;
+    shell::CodeCombo* p = shell::CodeCombo::Attach(&product);
+    shell::CodeCombo* z = shell::CodeCombo::Attach(&zone);
+    shell::CodeCombo* s = shell::CodeCombo::Attach(&speed);
+    QStringList trace;
+    // Each step refills the next list and selects its first entry.
+    QObject::connect(p, &shell::CodeCombo::Click, [&] {
+        trace << QStringLiteral("product in");
+        z->Clear();
+        z->AddItem(QStringLiteral("01"));
+        z->AddItem(QStringLiteral("02"));
+        z->SetListIndex(0);
+        trace << QStringLiteral("product out");
+    });
+    QObject::connect(z, &shell::CodeCombo::Click, [&] {
+        trace << QStringLiteral("zone in");
+        s->Clear();
+        s->AddItem(QStringLiteral("01"));
+        s->SetListIndex(0);
+        trace << QStringLiteral("zone out");
+    });
+    QObject::connect(s, &shell::CodeCombo::Click, [&] { trace << QStringLiteral("speed"); });
+    p->AddItem(QStringLiteral("C07"));
+    p->SetListIndex(0);
+    EXPECT_EQ(trace, (QStringList{"product in", "zone in", "speed", "zone out", "product out"}));
+
+    // Selecting none is a change as well; selecting the same entry is not.
+    trace.clear();
+    p->SetListIndex(0);
+    EXPECT_TRUE(trace.isEmpty());
+    p->SetListIndex(-1);
+    EXPECT_EQ(trace.first(), QStringLiteral("product in"));
+}
+
+// ---------------------------------------------------------------- recordset grid
+
+TEST_F(GroundworkTest, RecordsetModelShowsTheRowsReadOnly) {
+    ado::CreateDatabase(dbPath(), "QRW7315");
+    com::Ref<ado::Connection> conn = ado::Connection::New();
+    conn->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
+    conn->Execute("CREATE TABLE T (Cod_Cliente LONG, Nome TEXT, D_Req DATETIME, Obs TEXT)");
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1001, "Ana", "2024-03-05 00:00:00", com::Variant::Null()});
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1002, "Bruno", "2024-12-31 00:00:00", "nota"});
+    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1003, "Carla", "2025-01-02 00:00:00", ""});
+    com::Ref<ado::Recordset> rs = conn->Query("SELECT * FROM T ORDER BY Cod_Cliente");
+    rs->MoveNext();  // the form stands on the second row
+
+    shell::RecordsetModel model;
+    model.SetColumn(1, {QStringLiteral("Nome do Cliente"), 3000, false, shell::RecordsetModel::Align::Left});
+    model.SetColumn(3, {QString(), -1, true, shell::RecordsetModel::Align::General});
+    model.SetColumn(0, {QStringLiteral("Cliente"), 1200, false, shell::RecordsetModel::Align::Center});
+    model.SetRecordset(rs);
+
+    EXPECT_EQ(rs->AbsolutePosition(), 2) << "binding leaves the recordset where it stood";
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    const QStringList headers = {model.headerData(0, Qt::Horizontal).toString(),
+                                 model.headerData(1, Qt::Horizontal).toString(),
+                                 model.headerData(2, Qt::Horizontal).toString(),
+                                 model.headerData(3, Qt::Horizontal).toString()};
+    EXPECT_EQ(headers, (QStringList{"Cliente", "Nome do Cliente", "D_Req", "Obs"}));
+
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("Bruno"));
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QString()) << "Null shows empty";
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("nota"));
+    EXPECT_FALSE(model.data(model.index(0, 2)).toString().isEmpty());
+    EXPECT_EQ(model.Value(2, QStringLiteral("nome")).str(), "Carla");
+    EXPECT_TRUE(model.Value(9, 0).isEmpty());
+
+    auto align = [&](int row, int col) {
+        return model.data(model.index(row, col), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(align(0, 0), Qt::AlignHCenter);
+    EXPECT_EQ(align(0, 1), Qt::AlignLeft);
+    EXPECT_EQ(align(0, 2), Qt::AlignRight) << "general: dates right";
+    EXPECT_EQ(align(1, 3), Qt::AlignLeft) << "general: texts left";
+
+    // Read-only.
+    const QModelIndex cell = model.index(1, 1);
+    EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(cell, QStringLiteral("Outro")));
+    EXPECT_EQ(model.data(cell).toString(), QStringLiteral("Bruno"));
+
+    QTableView view;
+    view.setModel(&model);
+    model.ApplyTo(&view);
+    EXPECT_EQ(view.columnWidth(0), 80);
+    EXPECT_EQ(view.columnWidth(1), 200);
+    EXPECT_TRUE(view.isColumnHidden(3));
+    EXPECT_FALSE(view.isColumnHidden(1));
+
+    // A filter on the recordset shows after a refresh.
+    rs->put_Filter(com::Variant("Nome = 'Carla'"));
+    model.Refresh();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.Value(0, 0).lng(), 1003);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome do Cliente")) << "formats stay";
+
+    // At the end, at nothing, and a closed recordset.
+    rs->put_Filter(com::Variant(""));
+    rs->MoveLast();
+    rs->MoveNext();
+    model.SetRecordset(rs);
+    EXPECT_TRUE(rs->Eof());
+    model.SetRecordset(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    model.SetRecordset(ado::Recordset::New());
+    EXPECT_EQ(model.rowCount(), 0);
+    conn->Close();
+}
+
+// ---------------------------------------------------------------- progress bar
+
+TEST_F(GroundworkTest, ProgressBarIsSetByName) {
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    com::Ref<shell::ProgressBarObject> object = shell::ProgressBarObject::Wrap(&bar);
+    const com::Variant asVariant(object);
+    for (int v : {20, 30, 40, 70, 100, 0}) {
+        com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant(v)});
+        EXPECT_EQ(bar.value(), v);
+        EXPECT_EQ(vb::CLng(com::Get(asVariant, "value")), v) << "names without regard to case";
+    }
+    com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant("55")});
+    EXPECT_EQ(bar.value(), 55);
+    try {
+        com::CallByName(asVariant, "Value", com::CallKind::Let, {com::Variant(101)});
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(bar.value(), 55);
+    EXPECT_THROW(com::CallByName(asVariant, "Texto", com::CallKind::Let, {com::Variant(1)}), com::Error);
+
+    com::CallByName(asVariant, "Visible", com::CallKind::Let, {com::Variant(false)});
+    EXPECT_TRUE(bar.isHidden());
+}
+
+TEST(ProgressBar, OutlivedByItsObject) {
+    EnsureApp();
+    com::Ref<shell::ProgressBarObject> object;
+    {
+        QProgressBar bar;
+        object = shell::ProgressBarObject::Wrap(&bar);
+    }
+    EXPECT_NO_THROW(object->put_Value(50));
+    EXPECT_EQ(object->get_Value(), 0);
+}
+
+// ---------------------------------------------------------------- hourglass
+
+TEST_F(GroundworkTest, WaitCursorIsAlwaysRestored) {
+    EXPECT_FALSE(QApplication::overrideCursor());
+    {
+        shell::WaitCursor wait;
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            shell::WaitCursor inner;
+        }
+        EXPECT_TRUE(QApplication::overrideCursor()) << "the outer guard still holds";
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    try {
+        shell::WaitCursor wait;
+        com::Raise(5);
+    } catch (const com::Error&) {
+    }
+    EXPECT_FALSE(QApplication::overrideCursor()) << "restored when an error leaves the scope";
+}

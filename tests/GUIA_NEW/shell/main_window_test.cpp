@@ -1,0 +1,511 @@
+// The main window: menus, toolbar, the exit question, help, the web link,
+// the logo, and the commands whose windows come later.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "../program_fixture.h"
+#include "shell/MDICorre.h"
+#include "shell/Module1.h"
+#include "shell/form_catalog.h"
+#include "shell/forms.h"
+#include "shell/help_window.h"
+#include "linedialog/frmInCon.h"
+#include "../linedialog/line_fixture.h"
+
+namespace {
+
+
+// A child window standing in for one of the later forms.
+class StandIn : public forms::QuillarForm {
+public:
+    QVariantList params;
+    void RequestParam(const QVariantList& args) override { params = args; }
+};
+
+// A dialog standing in for a modal form: it closes as soon as it shows.
+class ClosingStandIn : public StandIn {
+protected:
+    void showEvent(QShowEvent* e) override {
+        StandIn::showEvent(e);
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+};
+
+class MainWindowTest : public ProgramTest {
+protected:
+    MainWindowTest() {
+        makeDatabase();
+        EXPECT_TRUE(Module1::Main());
+        main_ = MDICorre::IfLoaded();
+    }
+    QAction* item(const char* name) {
+        QAction* a = main_->MenuItem(QString::fromUtf8(name));
+        EXPECT_TRUE(a) << name;
+        return a;
+    }
+    MDICorre* main_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, MenuTree) {
+    ASSERT_TRUE(main_);
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("Quillaros"));
+
+    struct Entry {
+        const char* name;
+        const char* parent;  // "" for the menu bar
+        const char* caption;
+        const char* shortcut;
+        bool visible;
+        bool enabled;
+    };
+    const std::vector<Entry> tree = {
+        {"mnuFicheiro", "", "&Ficheiro", "", true, true},
+        {"mnuCompact", "mnuFicheiro", "&Compactar e Reparar Base Dados", "", true, true},
+        {"mnuSeguranças", "mnuFicheiro", "Có&pia de Segurança", "", true, true},
+        {"mnuRaizImportar", "mnuFicheiro", "&Importar", "", true, true},
+        {"mnuExp", "mnuFicheiro", "&Exportar", "", false, false},
+        {"mnuImpCliente", "mnuFicheiro", "&Importar Cliente", "", false, false},
+        {"mnuTraco2", "mnuFicheiro", "", "", true, true},
+        {"mnuSair", "mnuFicheiro", "&Sair", "", true, true},
+        {"mnuCorre", "", "&Tabelas", "", true, true},
+        {"mnuGuias", "mnuCorre", "&Guias Quillaro", "", true, true},
+        {"mnulstCorre", "mnuGuias", "&Listar Guias Quillaro", "", true, true},
+        {"mnuInscorre", "mnuGuias", "&Nova Doro Quillaro", "Ctrl+N", true, true},
+        {"mnutraco", "mnuCorre", "", "", true, true},
+        {"mnuCliente", "mnuCorre", "&Clientes Expedidores", "", true, true},
+        {"mnuRelatorio", "", "&Relatórios", "", true, true},
+        {"mnuRelatGuias", "mnuRelatorio", "Relatório Resumo de &Guias", "", true, true},
+        {"mnuRelatSFund", "mnuRelatorio", "Relatório Resumo de Serviços &Fundamentais", "", false, false},
+        {"mnuRelatSEsp", "mnuRelatorio", "Relatório Resumo de Serviços &Especiais", "", false, false},
+        {"mnuViewBrowser", "", "&Net", "", true, true},
+        {"mnuOptions", "", "&Opções", "", true, true},
+        {"mnuWindow", "", "&Janela", "", false, false},
+        {"mnuWindowCascade", "mnuWindow", "&Cascata", "", true, false},
+        {"mnuWindowTileHorizontal", "mnuWindow", "Mosaico &Horizontal", "", true, false},
+        {"mnuWindowTileVertical", "mnuWindow", "Mosaico &Vertical", "", true, false},
+        {"mnuWindowArrangeIcons", "mnuWindow", "&Arrumar Icons", "", true, false},
+        {"mnuAjuda", "", "&Ajuda", "", true, true},
+        {"mnuConteudoAjuda", "mnuAjuda", "Conteudo da Ajuda", "F1", true, true},
+        {"mnuAcerca", "mnuAjuda", "Acerca de", "", true, true},
+    };
+
+    // Each menu holds exactly the listed items, in order.
+    std::map<std::string, QStringList> expected;
+    for (const Entry& e : tree) expected[e.parent] << QString::fromUtf8(e.name);
+    for (const auto& [parent, names] : expected) {
+        const QList<QAction*> actions = parent.empty()
+                                            ? main_->menuBar()->actions()
+                                            : main_->findChild<QMenu*>(QString::fromStdString(parent))->actions();
+        QStringList got;
+        for (QAction* a : actions) got << (a->menu() ? a->menu()->objectName() : a->objectName());
+        EXPECT_EQ(got, names) << "menu " << parent;
+    }
+
+    for (const Entry& e : tree) {
+        QAction* a = item(e.name);
+        if (!a) continue;
+        const QString caption = QString::fromUtf8(e.caption);
+        if (caption.isEmpty()) EXPECT_TRUE(a->isSeparator()) << e.name;
+        else EXPECT_EQ(a->text(), caption) << e.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(e.shortcut))) << e.name;
+        EXPECT_EQ(a->isVisible(), e.visible) << e.name;
+        EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
+    }
+}
+
+TEST_F(MainWindowTest, ToolbarAfterStart) {
+    struct Button {
+        int style;  // 0 button, 3 separator, 4 placeholder
+        const char* key;
+        int image;
+        const char* tip;
+        bool visible;
+        bool enabled;
+    };
+    const std::vector<Button> bar = {
+        {4, "", 0, "", true, true},
+        {0, "sair", 1, "Sair !", true, true},
+        {3, "", 0, "", true, true},
+        {0, "exportar", 2, "Exportar Registos ", false, false},
+        {3, "", 0, "", true, true},
+        {3, "", 0, "", false, true},
+        {3, "", 0, "", false, true},
+        {0, "lstClientes", 3, "Clientes Expedidores", true, true},
+        {3, "", 0, "", false, true},
+        {0, "lstCorres", 4, "Listar Guias de Quillaros", true, true},
+        {0, "insCorres", 5, "Nova Doro Quillaros", true, true},
+        {4, "", 0, "", true, true},
+        {3, "", 0, "", true, false},
+        {0, "rptGuias", 12, "Relatorio Resumo de Guias", true, true},
+        {0, "rptfund", 11, "Relatorio Resumo de Serviços Fundamentais", false, true},
+        {0, "rptesp", 10, "Relatorio Resumo de Serviços Especiais", false, true},
+        {3, "", 0, "", true, true},
+        {3, "", 0, "", true, true},
+        {0, "Internet", 8, "Net", true, true},
+        {3, "", 0, "", true, true},
+        {3, "", 0, "", true, true},
+        {0, "ajuda", 6, "Ajuda", true, true},
+    };
+    shell::ButtonBar* tlb = main_->tlbPrin();
+    EXPECT_EQ(tlb->objectName(), QStringLiteral("tlbPrin"));
+    ASSERT_EQ(tlb->ButtonCount(), static_cast<int>(bar.size()));
+    EXPECT_EQ(tlb->iconSize(), QSize(32, 32));
+    for (size_t i = 0; i < bar.size(); ++i) {
+        const Button& b = bar[i];
+        QAction* a = tlb->Button(static_cast<int>(i + 1));
+        const std::string at = "button " + std::to_string(i + 1);
+        EXPECT_EQ(shell::ButtonBar::StyleOf(a), b.style) << at;
+        EXPECT_EQ(shell::ButtonBar::Key(a), QString::fromUtf8(b.key)) << at;
+        EXPECT_EQ(shell::ButtonBar::ImageOf(a), b.image) << at;
+        EXPECT_EQ(a->isSeparator(), b.style == 3) << at;
+        if (b.style == 0) {
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.tip)) << at;
+            EXPECT_FALSE(a->icon().isNull()) << at;
+        }
+        EXPECT_EQ(a->isVisible(), b.visible) << at;
+        // A hidden button cannot be used; its own enabled state shows once shown.
+        if (!b.visible) {
+            EXPECT_FALSE(a->isEnabled()) << at;
+            a->setVisible(true);
+        }
+        EXPECT_EQ(a->isEnabled(), b.enabled) << at;
+        a->setVisible(b.visible);
+    }
+    EXPECT_FALSE(tlb->Button(0));
+    EXPECT_FALSE(tlb->Button(23));
+}
+
+TEST_F(MainWindowTest, ExitQuestionNoKeepsEverythingYesUnloadsEverything) {
+    auto* child = new StandIn;
+    forms::Register(QStringLiteral("frmLista"), [child] { return child; });
+    item("mnulstCorre")->trigger();
+    ASSERT_EQ(forms::LoadedCount(), 2);
+
+    struct Way {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const std::vector<Way> ways = {
+        {"menu", [this] { item("mnuSair")->trigger(); }},
+        {"toolbar", [this] { main_->tlbPrin()->ButtonByKey(QStringLiteral("sair"))->trigger(); }},
+    };
+    for (const Way& w : ways) {
+        script_->messages.clear();
+        script_->answers.push_back(dialogs::vbNo);
+        w.ask();
+        ASSERT_EQ(script_->messages.size(), 1) << w.what;
+        const dialogs::MessageRequest& m = script_->messages[0];
+        EXPECT_EQ(m.text, QStringLiteral("Deseja sair da Aplicação?")) << w.what;
+        EXPECT_EQ(m.title, QStringLiteral("Zirazovaradivire")) << w.what;
+        EXPECT_EQ(m.icon, dialogs::Icon::Question) << w.what;
+        EXPECT_EQ(m.buttons, (QVector<int>{dialogs::vbYes, dialogs::vbNo})) << w.what;
+        ProcessEvents();
+        EXPECT_TRUE(MDICorre::IfLoaded() && main_->isVisible()) << w.what;
+        EXPECT_EQ(forms::LoadedCount(), 2) << w.what;
+        EXPECT_TRUE(child->isVisible()) << w.what;
+    }
+
+    script_->answers.push_back(dialogs::vbYes);
+    main_->tlbPrin()->ButtonByKey(QStringLiteral("sair"))->trigger();
+    EXPECT_EQ(forms::LoadedCount(), 0);
+    EXPECT_FALSE(MDICorre::IfLoaded());
+    ProcessEvents();
+}
+
+TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
+    main_->close();
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_FALSE(MDICorre::IfLoaded());
+    EXPECT_EQ(forms::LoadedCount(), 0);
+    ProcessEvents();
+}
+
+TEST_F(MainWindowTest, EveryWindowTheCommandsOpenExists) {
+    Module1::RegisterForms();
+    for (const char* name : {"frmLista", "frmLstCliente", "frmDataGrid", "frmAcerca", "frmCorresRes", "frmImportacao",
+                             "frmConfiguracao", "frmCliente", "frmExport", "frmDoSelect"})
+        EXPECT_TRUE(forms::IsRegistered(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
+    struct Route {
+        const char* key;
+        const char* form;
+        bool child;
+        QVariantList params;
+    };
+    const std::vector<Route> routes = {
+        {"lstClientes", "frmLstCliente", true, {}},
+        {"lstCorres", "frmLista", true, {}},
+        {"rptGuias", "frmDataGrid", true, {}},
+        {"acerca", "frmAcerca", true, {}},
+        {"insCorres", "frmCorresRes", false, {0, 0}},
+        {"insClientes", "frmCliente", false, {}},
+    };
+    for (const Route& r : routes) {
+        StandIn* made = nullptr;
+        const bool modal = !r.child;
+        forms::Register(QString::fromUtf8(r.form), [&made, modal] {
+            made = modal ? new ClosingStandIn : new StandIn;
+            return made;
+        });
+        script_->messages.clear();
+        const int before = forms::LoadedCount();
+        main_->tlbPrin_ButtonClick(QString::fromUtf8(r.key));
+        ASSERT_TRUE(made) << r.key;
+        EXPECT_TRUE(script_->messages.isEmpty()) << r.key;
+        EXPECT_EQ(made->params, r.params) << r.key;
+        if (r.child) {
+            ASSERT_TRUE(made->SubWindow()) << r.key;
+            EXPECT_EQ(made->SubWindow()->mdiArea(), main_->MdiArea()) << r.key;
+            EXPECT_EQ(forms::LoadedCount(), before + 1) << r.key;
+        } else {
+            EXPECT_TRUE(made->IsUnloaded()) << r.key;
+            EXPECT_EQ(forms::LoadedCount(), before) << r.key;
+            ProcessEvents();
+        }
+    }
+    EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
+    // Nothing for the export button and for unknown keys.
+    script_->messages.clear();
+    const int before = forms::LoadedCount();
+    for (const char* key : {"exportar", "Sair", "", "rptfund"}) main_->tlbPrin_ButtonClick(QString::fromUtf8(key));
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_EQ(forms::LoadedCount(), before);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
+    item("mnuConteudoAjuda")->trigger();
+    auto* help = main_->findChild<shell::HelpWindow*>();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->parentWidget(), main_);
+    EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Quillaros")));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Deseja sair da Aplicação?")));
+    // The toolbar's help reuses the same window; the help is not one of the forms.
+    main_->tlbPrin()->ButtonByKey(QStringLiteral("ajuda"))->trigger();
+    EXPECT_EQ(main_->findChildren<shell::HelpWindow*>().size(), 1);
+    EXPECT_EQ(forms::LoadedCount(), 1);
+
+    // Links between the help's pages stay in it; other addresses go to the browser.
+    emit help->Browser()->anchorClicked(QUrl(QStringLiteral("#menus")));
+    EXPECT_EQ(help->Browser()->source(), QUrl(QStringLiteral("qrc:/help/GuiaQuillaros.html#menus")));
+    EXPECT_TRUE(script_->urls.isEmpty());
+    emit help->Browser()->anchorClicked(QUrl(QStringLiteral("https://www.example.test/")));
+    EXPECT_EQ(script_->urls, QVector<QUrl>{QUrl(QStringLiteral("https://www.example.test/"))});
+}
+
+TEST_F(MainWindowTest, NetOpensTheOperatorsAddressFromTheSettings) {
+    item("mnuViewBrowser")->trigger();
+    writeIni("[Quillaro]\nConn=X\nNetURL=https://operador.example.test/clientes\n");
+    main_->tlbPrin()->ButtonByKey(QStringLiteral("Internet"))->trigger();
+    ASSERT_EQ(script_->urls.size(), 2);
+    EXPECT_EQ(script_->urls[0], QUrl(QString::fromUtf8(Module1::kDefaultNetAddress)));
+    EXPECT_EQ(script_->urls[1], QUrl(QStringLiteral("https://operador.example.test/clientes")));
+}
+
+TEST_F(MainWindowTest, LogoKeepsToTheRightEdge) {
+    QFrame* logo = main_->FrmOrvaneLogo();
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->size(), QSize(129, 41));
+    for (int width : {1000, 640, 300, 100}) {
+        main_->resize(width, 500);
+        ProcessEvents();
+        EXPECT_EQ(logo->x(), main_->width() - 129 - 10) << width;
+        EXPECT_EQ(logo->y(), 0) << width;
+    }
+}
+
+TEST_F(MainWindowTest, RightClickOnTheMenuBarOffersNoPopup) {
+    // Qt's own popup of a main window (for its menu bar, toolbars and docks)
+    // would offer to hide the toolbar.
+    main_->show();
+    EXPECT_EQ(main_->createPopupMenu(), nullptr);
+    QMenuBar* bar = main_->menuBar();
+    const QPoint at(bar->width() - 5, bar->height() / 2);  // right of the menus
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &click);
+    ProcessEvents();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_TRUE(main_->tlbPrin()->isVisibleTo(main_));
+}
+
+TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
+    struct Way {
+        const char* what;
+        std::function<void(MDICorre*)> close;
+    };
+    const std::vector<Way> ways = {
+        {"Sair, answered yes",
+         [this](MDICorre* w) {
+             script_->answers.push_back(dialogs::vbYes);
+             w->Sair();
+         }},
+        {"close box", [](MDICorre* w) { w->close(); }},
+        {"unloaded while shown", [](MDICorre*) { MDICorre::Unload(); }},
+        {"unloaded never shown", [](MDICorre*) { MDICorre::Unload(); }},
+    };
+    for (const Way& way : ways) {
+        MDICorre* w = MDICorre::Instance();
+        if (std::string(way.what) != "unloaded never shown") w->show();
+        auto* child = new StandIn;
+        forms::Register(QStringLiteral("frmLista"), [child] { return child; });
+        forms::ShowChild(QStringLiteral("frmLista"));
+        QPointer<MDICorre> watch(w);
+        QPointer<StandIn> watchChild(child);
+        int ends = 0;
+        QObject::connect(w, &QObject::destroyed, [&ends] { ++ends; });
+
+        way.close(w);
+        EXPECT_FALSE(MDICorre::IfLoaded()) << way.what << ": no longer loaded once closed";
+        EXPECT_EQ(forms::LoadedCount(), 0) << way.what;
+        ProcessEvents();
+        EXPECT_FALSE(watch) << way.what << ": deleted by its close";
+        EXPECT_FALSE(watchChild) << way.what;
+        EXPECT_EQ(ends, 1) << way.what;
+        MDICorre::Unload();  // nothing left to close
+        ProcessEvents();
+        EXPECT_EQ(ends, 1) << way.what;
+    }
+}
+
+TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu) {
+    // The guide list's "&Alterar", "&Refrescar" and "&Remover" share their
+    // letters with the menus "&Ajuda" and "&Relatórios".
+    int clicks[4] = {};
+    QPushButton* b[4] = {};
+    forms::Register(QStringLiteral("frmLista"), [&] {
+        auto* f = new StandIn;
+        const char* captions[] = {"&Refrescar", "&Alterar", "&Remover", "&Visualizar"};
+        for (int i = 0; i < 4; ++i) {
+            b[i] = new QPushButton(QString::fromUtf8(captions[i]), f);
+            b[i]->move(10 + 90 * i, 10);
+            QObject::connect(b[i], &QPushButton::clicked, f, [c = &clicks[i]] { ++*c; });
+        }
+        return f;
+    });
+    main_->tlbPrin_ButtonClick(QStringLiteral("lstCorres"));
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    ProcessEvents();
+    ASSERT_TRUE(main_->MdiArea()->activeSubWindow());
+    QMenu* ajuda = item("mnuAjuda")->menu();
+    QMenu* relatorios = item("mnuRelatorio")->menu();
+    ASSERT_TRUE(ajuda && relatorios);
+
+    auto type = [&](Qt::Key key) {
+        QTest::keyClick(main_->MdiArea()->activeSubWindow()->widget(), key, Qt::AltModifier);
+        QTest::qWait(300);  // the button's click is animated
+        ProcessEvents();
+    };
+    type(Qt::Key_A);
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_FALSE(ajuda->isVisible()) << "Alt+A opened the menu instead of clicking \"&Alterar\"";
+    ajuda->hide();
+    type(Qt::Key_A);
+    EXPECT_EQ(clicks[1], 2) << "every press, not every other one";
+
+    // Two buttons of the window on R: the key goes from one to the other and
+    // clicks neither.
+    type(Qt::Key_R);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_TRUE(first == b[0] || first == b[2]);
+    type(Qt::Key_R);
+    QWidget* second = QApplication::focusWidget();
+    EXPECT_TRUE(second == b[0] || second == b[2]);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(clicks[0] + clicks[2], 0);
+    EXPECT_FALSE(relatorios->isVisible());
+    relatorios->hide();
+
+    type(Qt::Key_V);
+    EXPECT_EQ(clicks[3], 1) << "a key of the window alone still works";
+}
+
+// ---------------------------------------------------------------- places
+
+namespace {
+// The frame of the form of that name while it is shown modal by `show`.
+QRect FrameWhileModal(const char* name, const std::function<void()>& show, const std::function<void(QWidget*)>& leave) {
+    QRect frame;
+    QTimer::singleShot(0, [&] {
+        QWidget* f = forms::IfLoaded(QString::fromLatin1(name));
+        if (!f) return;
+        frame = f->frameGeometry();
+        leave(f);
+    });
+    show();
+    return frame;
+}
+}  // namespace
+
+// The modal windows stand in the main window's client area (below its menu
+// and toolbar), where their positions put them, never at the screen's edge.
+TEST_F(MainWindowTest, ModalWindowsStandInsideTheMainWindowsClientArea) {
+    main_->move(140, 90);
+    ProcessEvents();
+    const QRect area = forms::MainClientArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GT(area.top(), main_->geometry().top() + main_->menuBar()->height()) << "below the menu and toolbar";
+
+    // The customer editor: Left 0, Top 300 twips.
+    Module1::gOperacao = "INSERIR";
+    const QRect editor = FrameWhileModal("frmCliente", [] { forms::ShowModal(QStringLiteral("frmCliente")); },
+                                         [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    EXPECT_EQ(editor.topLeft(), area.topLeft() + QPoint(0, 20));
+    EXPECT_TRUE(area.contains(editor)) << "editor " << editor.x() << "," << editor.y() << " " << editor.width()
+                                       << "x" << editor.height();
+
+    // A form without a position: in the middle of the area.
+    forms::Register(QStringLiteral("frmConfiguracao"), [] {
+        auto* f = new StandIn();
+        f->resize(300, 200);
+        return f;
+    });
+    const QRect settings = FrameWhileModal("frmConfiguracao", [] { forms::ShowModal(QStringLiteral("frmConfiguracao")); },
+                                           [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    EXPECT_EQ(settings.center(), area.center());
+    EXPECT_TRUE(area.contains(settings));
+}
+
+namespace {
+class LineDialogPlaceTest : public LineTest {};
+}  // namespace
+
+// The line dialog: Left 0, Top 3000 twips of the client area, over the
+// guide form's lines, inside the main window.
+TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
+    MDICorre* main = MDICorre::Instance();
+    main->move(140, 90);
+    main->show();
+    ProcessEvents();
+    const QRect area = forms::MainClientArea();
+    host_.operacao = 1;
+    com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
+    const QRect dialog = FrameWhileModal(
+        "frmInCon", [&] { guideentry::AbreLinha(host_, linha, 0); },
+        [](QWidget* f) { f->findChild<QPushButton*>(QStringLiteral("cmdCom_2"))->click(); });
+    EXPECT_EQ(dialog.topLeft(), area.topLeft() + QPoint(0, 200));
+    EXPECT_TRUE(area.contains(dialog)) << "dialog " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                       << dialog.height();
+}
