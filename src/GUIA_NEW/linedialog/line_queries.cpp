@@ -102,114 +102,110 @@ com::Ref<ado::Recordset> SelectAll(const com::Ref<ado::Connection>& conn, RuleLi
 
 namespace {
 
+// The rule's links the levels narrow by, in the order they are added, and
+// the column each one filters on.
+struct Link {
+    const char* alias;
+    const char* table;
+    const char* column;
+};
+constexpr Link kLinks[] = {{"vz", "tbl_Val_ZTaxacao", "vz.CodZtaxacao"},
+                           {"vv", "tbl_Val_Velocidade", "vv.CodVelocidade"},
+                           {"vf", "tbl_Val_Formato", "vf.CodFormato"},
+                           {"vp", "tbl_Val_PreTratamento", "vp.Pre_Tratamento"},
+                           {"vd", "tbl_Val_Desconto", "vd.CodDesconto"},
+                           {"va", "tbl_Val_AmbitoDist", "va.CodAmbitoDist"}};
+
+// How a level's rules are narrowed by the line's weight.
+enum class ByWeight {
+    None,       // not at all
+    Band,       // the weight lies in the rule's band (min, max]
+    SpeedBand,  // as Band, but products C38 and C10 take every rule whose
+                // lower bound is at most the weight, whatever the upper one
+};
+
+// A level's possible-values statement: its columns, the first `links` links
+// joined, its own joins, the product and the first `filtered` links' values,
+// the weight, and its grouping and order. The zone level (-2) is filtered by
+// the product alone, a product "0" reading as none.
+struct LevelSql {
+    int level;
+    const char* select;
+    int links;
+    const char* ownJoins;
+    int filtered;
+    ByWeight weight;
+    const char* tail;
+};
+constexpr LevelSql kLevels[] = {
+    {-2, "SELECT vz.CodZtaxacao AS Cod, r.Designacao", 1, " JOIN Tbl_A_ZonaTaxacao r ON r.Codigo = vz.CodZtaxacao", 0,
+     ByWeight::None, " GROUP BY v.Cod_Produto, vz.CodZtaxacao, r.Designacao ORDER BY vz.CodZtaxacao, r.Designacao"},
+    {-3, "SELECT v.C_Escalao_Min, v.C_Escalao_Max", 1, " JOIN Tbl_A_ZonaTaxacao r ON r.Codigo = vz.CodZtaxacao", 1,
+     ByWeight::None,
+     " GROUP BY v.CodValidacao, v.Cod_Produto, vz.CodZtaxacao, r.Designacao, v.C_Escalao_Min,"
+     " v.C_Escalao_Max ORDER BY v.CodValidacao"},
+    {-4, "SELECT DISTINCT vv.CodVelocidade AS Cod, r.Designacao", 2,
+     " JOIN Tbl_E_Velocidade r ON r.Codigo = vv.CodVelocidade", 1, ByWeight::SpeedBand,
+     " ORDER BY vv.CodVelocidade, r.Designacao"},
+    {-5, "SELECT vf.CodFormato AS Cod, r.Designacao", 3, " JOIN Tbl_F_Formato r ON r.Codigo = vf.CodFormato", 2,
+     ByWeight::Band,
+     " GROUP BY v.Cod_Produto, vz.CodZtaxacao, vv.CodVelocidade, vf.CodFormato, r.Designacao,"
+     " v.C_Escalao_Min, v.C_Escalao_Max ORDER BY vf.CodFormato, r.Designacao, v.C_Escalao_Min"},
+    {-6, "SELECT DISTINCT vp.Pre_Tratamento", 4, "", 3, ByWeight::Band, " ORDER BY vp.Pre_Tratamento"},
+    {-7, "SELECT vd.CodDesconto AS Cod, r.Designacao", 5, " JOIN Tbl_H_Descontos r ON r.Codigo = vd.CodDesconto", 4,
+     ByWeight::Band,
+     " GROUP BY vd.CodDesconto, r.Designacao, v.C_Escalao_Min, v.C_Escalao_Max"
+     " ORDER BY vd.CodDesconto, r.Designacao, v.C_Escalao_Min"},
+    {-8, "SELECT DISTINCT va.CodAmbitoDist AS Cod, r.Designacao", 6,
+     " JOIN Tbl_N_AmbitoDistribuicao r ON r.Codigo = va.CodAmbitoDist", 5, ByWeight::Band,
+     " ORDER BY va.CodAmbitoDist, r.Designacao"},
+    {-10, "SELECT s.CodServicoE AS Cod, r.Designacao", 6,
+     " JOIN tbl_Val_ServicoE s ON s.CodValidacao = v.CodValidacao"
+     " JOIN Tbl_I_ServicosEspeciais r ON r.Codigo = s.CodServicoE",
+     5, ByWeight::Band,
+     " GROUP BY va.CodAmbitoDist, s.CodServicoE, r.Designacao, v.C_Escalao_Min, v.C_Escalao_Max"
+     " ORDER BY va.CodAmbitoDist, s.CodServicoE, r.Designacao"},
+    {-21, "SELECT k.CodEntregaSampling AS Cod, r.Designacao", 6,
+     " JOIN tbl_Val_EntregaSampling k ON k.CodValidacao = v.CodValidacao"
+     " JOIN Tbl_K_EntregaSampling r ON r.Codigo = k.CodEntregaSampling",
+     6, ByWeight::Band,
+     " GROUP BY va.CodAmbitoDist, v.C_Escalao_Min, v.C_Escalao_Max, k.CodEntregaSampling,"
+     " r.Designacao ORDER BY va.CodAmbitoDist, k.CodEntregaSampling"},
+};
+
 // The possible-values statement of a level, with its bound values; false
 // for a level without one.
 bool PossibleValuesSql(int level, const LineValues& line, std::string& sql, std::vector<Variant>& params) {
-    const int32_t w = line.escalao == 0 ? 1 : line.escalao;
-    // The rule's links the levels narrow by, in the order they are added.
-    struct Link {
-        const char* alias;
-        const char* table;
-    };
-    static const Link kLinks[] = {{"vz", "tbl_Val_ZTaxacao"},      {"vv", "tbl_Val_Velocidade"},
-                                  {"vf", "tbl_Val_Formato"},       {"vp", "tbl_Val_PreTratamento"},
-                                  {"vd", "tbl_Val_Desconto"},      {"va", "tbl_Val_AmbitoDist"}};
-    auto joins = [&](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i)
-            s += std::string(" JOIN ") + kLinks[i].table + " " + kLinks[i].alias + " ON " + kLinks[i].alias +
-                 ".CodValidacao = v.CodValidacao";
-        return s;
-    };
-    // Filters of the first n links, then the weight.
-    auto filters = [&](int n, bool weight) {
-        std::string s = " WHERE v.Cod_Produto = ?";
-        params.emplace_back(line.produto);
-        const char* cols[] = {"vz.CodZtaxacao", "vv.CodVelocidade", "vf.CodFormato",
-                              "vp.Pre_Tratamento", "vd.CodDesconto", "va.CodAmbitoDist"};
-        const std::string* vals[] = {&line.zona,          &line.velocidade, &line.formato,
-                                     &line.preTratamento, &line.desconto,   &line.ambito};
-        for (int i = 0; i < n; ++i) {
-            s += std::string(" AND ") + cols[i] + " = ?";
-            params.emplace_back(*vals[i]);
-        }
-        if (weight) {
-            s += " AND v.C_Escalao_Min < ? AND v.C_Escalao_Max >= ?";
-            params.emplace_back(w);
-            params.emplace_back(w);
-        }
-        return s;
-    };
-    const std::string rules = " FROM tbl_Validacao v";
-    switch (level) {
-        case -2:
-            params.emplace_back(line.produto == "0" ? std::string() : line.produto);
-            sql = "SELECT vz.CodZtaxacao AS Cod, r.Designacao" + rules + joins(1) +
-                  " JOIN Tbl_A_ZonaTaxacao r ON r.Codigo = vz.CodZtaxacao WHERE v.Cod_Produto = ?"
-                  " GROUP BY v.Cod_Produto, vz.CodZtaxacao, r.Designacao ORDER BY vz.CodZtaxacao, r.Designacao";
-            return true;
-        case -3:
-            sql = "SELECT v.C_Escalao_Min, v.C_Escalao_Max" + rules + joins(1) +
-                  " JOIN Tbl_A_ZonaTaxacao r ON r.Codigo = vz.CodZtaxacao" + filters(1, false) +
-                  " GROUP BY v.CodValidacao, v.Cod_Produto, vz.CodZtaxacao, r.Designacao, v.C_Escalao_Min,"
-                  " v.C_Escalao_Max ORDER BY v.CodValidacao";
-            return true;
-        case -4: {
-            // Products C38 and C10 list every speed whose lower bound is at
-            // most the weight, whatever the upper bound.
-            const bool lowerOnly = line.produto == "C38" || line.produto == "C10";
-            std::string where = filters(1, false);
-            if (lowerOnly) {
-                where += " AND v.C_Escalao_Min <= ?";
-                params.emplace_back(w);
-            } else {
-                where += " AND v.C_Escalao_Min < ? AND v.C_Escalao_Max >= ?";
-                params.emplace_back(w);
-                params.emplace_back(w);
-            }
-            sql = "SELECT DISTINCT vv.CodVelocidade AS Cod, r.Designacao" + rules + joins(2) +
-                  " JOIN Tbl_E_Velocidade r ON r.Codigo = vv.CodVelocidade" + where +
-                  " ORDER BY vv.CodVelocidade, r.Designacao";
-            return true;
-        }
-        case -5:
-            sql = "SELECT vf.CodFormato AS Cod, r.Designacao" + rules + joins(3) +
-                  " JOIN Tbl_F_Formato r ON r.Codigo = vf.CodFormato" + filters(2, true) +
-                  " GROUP BY v.Cod_Produto, vz.CodZtaxacao, vv.CodVelocidade, vf.CodFormato, r.Designacao,"
-                  " v.C_Escalao_Min, v.C_Escalao_Max ORDER BY vf.CodFormato, r.Designacao, v.C_Escalao_Min";
-            return true;
-        case -6:
-            sql = "SELECT DISTINCT vp.Pre_Tratamento" + rules + joins(4) + filters(3, true) +
-                  " ORDER BY vp.Pre_Tratamento";
-            return true;
-        case -7:
-            sql = "SELECT vd.CodDesconto AS Cod, r.Designacao" + rules + joins(5) +
-                  " JOIN Tbl_H_Descontos r ON r.Codigo = vd.CodDesconto" + filters(4, true) +
-                  " GROUP BY vd.CodDesconto, r.Designacao, v.C_Escalao_Min, v.C_Escalao_Max"
-                  " ORDER BY vd.CodDesconto, r.Designacao, v.C_Escalao_Min";
-            return true;
-        case -8:
-            sql = "SELECT DISTINCT va.CodAmbitoDist AS Cod, r.Designacao" + rules + joins(6) +
-                  " JOIN Tbl_N_AmbitoDistribuicao r ON r.Codigo = va.CodAmbitoDist" + filters(5, true) +
-                  " ORDER BY va.CodAmbitoDist, r.Designacao";
-            return true;
-        case -10:
-            sql = "SELECT s.CodServicoE AS Cod, r.Designacao" + rules + joins(6) +
-                  " JOIN tbl_Val_ServicoE s ON s.CodValidacao = v.CodValidacao"
-                  " JOIN Tbl_I_ServicosEspeciais r ON r.Codigo = s.CodServicoE" + filters(5, true) +
-                  " GROUP BY va.CodAmbitoDist, s.CodServicoE, r.Designacao, v.C_Escalao_Min, v.C_Escalao_Max"
-                  " ORDER BY va.CodAmbitoDist, s.CodServicoE, r.Designacao";
-            return true;
-        case -21:
-            sql = "SELECT k.CodEntregaSampling AS Cod, r.Designacao" + rules + joins(6) +
-                  " JOIN tbl_Val_EntregaSampling k ON k.CodValidacao = v.CodValidacao"
-                  " JOIN Tbl_K_EntregaSampling r ON r.Codigo = k.CodEntregaSampling" + filters(6, true) +
-                  " GROUP BY va.CodAmbitoDist, v.C_Escalao_Min, v.C_Escalao_Max, k.CodEntregaSampling,"
-                  " r.Designacao ORDER BY va.CodAmbitoDist, k.CodEntregaSampling";
-            return true;
-        default:
-            return false;
+    const LevelSql* def = nullptr;
+    for (const LevelSql& l : kLevels)
+        if (l.level == level) def = &l;
+    if (!def) return false;
+    sql = std::string(def->select) + " FROM tbl_Validacao v";
+    for (int i = 0; i < def->links; ++i)
+        sql += std::string(" JOIN ") + kLinks[i].table + " " + kLinks[i].alias + " ON " + kLinks[i].alias +
+               ".CodValidacao = v.CodValidacao";
+    sql += def->ownJoins;
+    sql += " WHERE v.Cod_Produto = ?";
+    params.emplace_back(level == -2 && line.produto == "0" ? std::string() : line.produto);
+    const std::string* values[] = {&line.zona,          &line.velocidade, &line.formato,
+                                   &line.preTratamento, &line.desconto,   &line.ambito};
+    for (int i = 0; i < def->filtered; ++i) {
+        sql += std::string(" AND ") + kLinks[i].column + " = ?";
+        params.emplace_back(*values[i]);
     }
+    const int32_t w = line.escalao == 0 ? 1 : line.escalao;
+    const bool lowerOnly =
+        def->weight == ByWeight::SpeedBand && (line.produto == "C38" || line.produto == "C10");
+    if (lowerOnly) {
+        sql += " AND v.C_Escalao_Min <= ?";
+        params.emplace_back(w);
+    } else if (def->weight != ByWeight::None) {
+        sql += " AND v.C_Escalao_Min < ? AND v.C_Escalao_Max >= ?";
+        params.emplace_back(w);
+        params.emplace_back(w);
+    }
+    sql += def->tail;
+    return true;
 }
 
 }  // namespace
