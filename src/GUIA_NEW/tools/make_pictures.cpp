@@ -86,6 +86,156 @@ bool Save(const QString& folder, const QString& name, QSize size, const Draw& dr
     return true;
 }
 
+// 1: leave (a door and an arrow)
+void DrawLeave(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(160, 110, 60));
+    p.drawRect(QRectF(5, 3, 14, 26));
+    p.setBrush(kGold);
+    p.drawEllipse(QPointF(16, 16), 1.5, 1.5);
+    p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(18, 16), QPointF(29, 16));
+    p.drawLine(QPointF(25, 11), QPointF(29, 16));
+    p.drawLine(QPointF(25, 21), QPointF(29, 16));
+}
+
+// 2: export (a sheet and an arrow out of it)
+void DrawExport(QPainter& p) {
+    Sheet(p, QRectF(3, 3, 19, 26));
+    Lines(p, QRectF(3, 3, 19, 26), 4);
+    p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(14, 20), QPointF(29, 20));
+    p.drawLine(QPointF(25, 15), QPointF(29, 20));
+    p.drawLine(QPointF(25, 25), QPointF(29, 20));
+}
+
+// 3: sending customers (two people)
+void DrawCustomers(QPainter& p) {
+    Person(p, QPointF(21, 17), QColor(120, 160, 210));
+    Person(p, QPointF(12, 20), kBlue);
+}
+
+// 4: list of guides (a sheet with lines)
+void DrawGuideList(QPainter& p) {
+    Sheet(p, QRectF(6, 2, 21, 28));
+    Lines(p, QRectF(6, 2, 21, 28), 5);
+}
+
+// 5: new guide (a sheet and a plus)
+void DrawNewGuide(QPainter& p) {
+    Sheet(p, QRectF(4, 2, 20, 27));
+    Lines(p, QRectF(4, 2, 20, 27), 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(23, 23), 8, 8);
+    p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(23, 18.5), QPointF(23, 27.5));
+    p.drawLine(QPointF(18.5, 23), QPointF(27.5, 23));
+}
+
+// 6: help (a question mark)
+void DrawHelp(QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(2, 2, 28, 28));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+// 7: printer
+void DrawPrinter(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setBrush(QColor(150, 155, 165));
+    p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(9, 20, 14, 9));
+}
+
+// 8: internet (a globe)
+void DrawInternet(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(90, 160, 220));
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawEllipse(QRectF(10, 3, 12, 26));
+    p.drawLine(QPointF(16, 3), QPointF(16, 29));
+    p.drawLine(QPointF(3, 16), QPointF(29, 16));
+    p.drawLine(QPointF(5.5, 9.5), QPointF(26.5, 9.5));
+    p.drawLine(QPointF(5.5, 22.5), QPointF(26.5, 22.5));
+}
+
+// 9: search (a magnifier)
+void DrawSearch(QPainter& p) {
+    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(QColor(200, 225, 245));
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+}
+
+// 10: report of special services (a sheet with a star)
+void DrawSpecialServices(QPainter& p) {
+    Sheet(p, QRectF(4, 2, 22, 28));
+    Lines(p, QRectF(4, 2, 22, 28), 2);
+    QPainterPath star;
+    const QPointF c(16, 22);
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? 3.2 : 7.5;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt = c + QPointF(r * std::cos(a), r * std::sin(a));
+        if (i == 0) star.moveTo(pt);
+        else star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(kGold);
+    p.drawPath(star);
+}
+
+// 11: report of basic services (a sheet with grey bars)
+void DrawBasicServices(QPainter& p) {
+    Sheet(p, QRectF(4, 2, 22, 28));
+    Bars(p, QRectF(7, 12, 16, 15), QColor(150, 155, 165), {6, 11, 8, 13});
+}
+
+// 12: summary report of guides (a bar chart)
+void DrawSummary(QPainter& p) {
+    p.setPen(QPen(kInk, 1.5));
+    p.drawLine(QPointF(3, 3), QPointF(3, 29));
+    p.drawLine(QPointF(3, 29), QPointF(29, 29));
+    Bars(p, QRectF(5, 5, 24, 23), kBlue, {9, 16, 12, 21});
+}
+
+// The operator's logo: 129 x 41 pixels.
+void DrawLogo(QPainter& p) {
+    QLinearGradient band(0, 0, 129, 0);
+    band.setColorAt(0, kBlue);
+    band.setColorAt(1, QColor(20, 60, 120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(band);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 128, 40), 6, 6);
+    p.setBrush(kGold);
+    p.drawEllipse(QRectF(7, 8, 25, 25));
+    p.setBrush(QColor(20, 60, 120));
+    p.drawEllipse(QRectF(13, 14, 13, 13));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(36, 0, 90, 41), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
+}
+
+// The toolbar's images, in the order of their files image01.png .. image12.png.
+constexpr void (*kImages[12])(QPainter&) = {DrawLeave, DrawExport, DrawCustomers, DrawGuideList, DrawNewGuide, DrawHelp, DrawPrinter, DrawInternet, DrawSearch, DrawSpecialServices, DrawBasicServices, DrawSummary};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,149 +246,10 @@ int main(int argc, char* argv[]) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    const QSize icon(32, 32);
-
-    const Draw images[12] = {
-        // 1: leave (a door and an arrow)
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 1.2));
-            p.setBrush(QColor(160, 110, 60));
-            p.drawRect(QRectF(5, 3, 14, 26));
-            p.setBrush(kGold);
-            p.drawEllipse(QPointF(16, 16), 1.5, 1.5);
-            p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawLine(QPointF(18, 16), QPointF(29, 16));
-            p.drawLine(QPointF(25, 11), QPointF(29, 16));
-            p.drawLine(QPointF(25, 21), QPointF(29, 16));
-        },
-        // 2: export (a sheet and an arrow out of it)
-        [](QPainter& p) {
-            Sheet(p, QRectF(3, 3, 19, 26));
-            Lines(p, QRectF(3, 3, 19, 26), 4);
-            p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawLine(QPointF(14, 20), QPointF(29, 20));
-            p.drawLine(QPointF(25, 15), QPointF(29, 20));
-            p.drawLine(QPointF(25, 25), QPointF(29, 20));
-        },
-        // 3: sending customers (two people)
-        [](QPainter& p) {
-            Person(p, QPointF(21, 17), QColor(120, 160, 210));
-            Person(p, QPointF(12, 20), kBlue);
-        },
-        // 4: list of guides (a sheet with lines)
-        [](QPainter& p) {
-            Sheet(p, QRectF(6, 2, 21, 28));
-            Lines(p, QRectF(6, 2, 21, 28), 5);
-        },
-        // 5: new guide (a sheet and a plus)
-        [](QPainter& p) {
-            Sheet(p, QRectF(4, 2, 20, 27));
-            Lines(p, QRectF(4, 2, 20, 27), 3);
-            p.setPen(Qt::NoPen);
-            p.setBrush(kGreen);
-            p.drawEllipse(QPointF(23, 23), 8, 8);
-            p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(23, 18.5), QPointF(23, 27.5));
-            p.drawLine(QPointF(18.5, 23), QPointF(27.5, 23));
-        },
-        // 6: help (a question mark)
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 1));
-            p.setBrush(kBlue);
-            p.drawEllipse(QRectF(2, 2, 28, 28));
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPixelSize(22);
-            f.setBold(true);
-            p.setFont(f);
-            p.setPen(Qt::white);
-            p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
-        },
-        // 7: printer
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 1.2));
-            p.setBrush(kPaper);
-            p.drawRect(QRectF(9, 3, 14, 10));
-            p.setBrush(QColor(150, 155, 165));
-            p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
-            p.setBrush(kPaper);
-            p.drawRect(QRectF(9, 20, 14, 9));
-        },
-        // 8: internet (a globe)
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 1.2));
-            p.setBrush(QColor(90, 160, 220));
-            p.drawEllipse(QRectF(3, 3, 26, 26));
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::white, 1.2));
-            p.drawEllipse(QRectF(10, 3, 12, 26));
-            p.drawLine(QPointF(16, 3), QPointF(16, 29));
-            p.drawLine(QPointF(3, 16), QPointF(29, 16));
-            p.drawLine(QPointF(5.5, 9.5), QPointF(26.5, 9.5));
-            p.drawLine(QPointF(5.5, 22.5), QPointF(26.5, 22.5));
-        },
-        // 9: search (a magnifier)
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(19, 19), QPointF(28, 28));
-            p.setPen(QPen(kInk, 2));
-            p.setBrush(QColor(200, 225, 245));
-            p.drawEllipse(QPointF(13, 13), 9, 9);
-        },
-        // 10: report of special services (a sheet with a star)
-        [](QPainter& p) {
-            Sheet(p, QRectF(4, 2, 22, 28));
-            Lines(p, QRectF(4, 2, 22, 28), 2);
-            QPainterPath star;
-            const QPointF c(16, 22);
-            for (int i = 0; i < 10; ++i) {
-                const qreal r = i % 2 ? 3.2 : 7.5;
-                const qreal a = -M_PI / 2 + i * M_PI / 5;
-                const QPointF pt = c + QPointF(r * std::cos(a), r * std::sin(a));
-                if (i == 0) star.moveTo(pt);
-                else star.lineTo(pt);
-            }
-            star.closeSubpath();
-            p.setPen(QPen(kInk, 0.8));
-            p.setBrush(kGold);
-            p.drawPath(star);
-        },
-        // 11: report of basic services (a sheet with grey bars)
-        [](QPainter& p) {
-            Sheet(p, QRectF(4, 2, 22, 28));
-            Bars(p, QRectF(7, 12, 16, 15), QColor(150, 155, 165), {6, 11, 8, 13});
-        },
-        // 12: summary report of guides (a bar chart)
-        [](QPainter& p) {
-            p.setPen(QPen(kInk, 1.5));
-            p.drawLine(QPointF(3, 3), QPointF(3, 29));
-            p.drawLine(QPointF(3, 29), QPointF(29, 29));
-            Bars(p, QRectF(5, 5, 24, 23), kBlue, {9, 16, 12, 21});
-        },
-    };
     bool ok = true;
     for (int i = 0; i < 12; ++i)
-        ok = Save(folder, QStringLiteral("image%1.png").arg(i + 1, 2, 10, QLatin1Char('0')), icon, images[i]) && ok;
-
-    // The operator's logo: 129 x 41 pixels.
-    ok = Save(folder, QStringLiteral("logo.png"), QSize(129, 41),
-              [](QPainter& p) {
-                  QLinearGradient band(0, 0, 129, 0);
-                  band.setColorAt(0, kBlue);
-                  band.setColorAt(1, QColor(20, 60, 120));
-                  p.setPen(Qt::NoPen);
-                  p.setBrush(band);
-                  p.drawRoundedRect(QRectF(0.5, 0.5, 128, 40), 6, 6);
-                  p.setBrush(kGold);
-                  p.drawEllipse(QRectF(7, 8, 25, 25));
-                  p.setBrush(QColor(20, 60, 120));
-                  p.drawEllipse(QRectF(13, 14, 13, 13));
-                  QFont f(QStringLiteral("DejaVu Sans"));
-                  f.setPixelSize(20);
-                  f.setBold(true);
-                  p.setFont(f);
-                  p.setPen(Qt::white);
-                  p.drawText(QRectF(36, 0, 90, 41), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
-              }) &&
-         ok;
+        ok = Save(folder, QStringLiteral("image%1.png").arg(i + 1, 2, 10, QLatin1Char('0')), QSize(32, 32), kImages[i]) &&
+             ok;
+    ok = Save(folder, QStringLiteral("logo.png"), QSize(129, 41), DrawLogo) && ok;
     return ok ? 0 : 1;
 }
