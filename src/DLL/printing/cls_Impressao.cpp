@@ -1,9 +1,9 @@
 #include "printing/cls_Impressao.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "printing/cod2d.h"
+#include "printing/frame_steps.h"
 #include "printing/library_version.h"
 #include "printing/mdl_Data.h"
 #include "printing/page_ink.h"
@@ -51,148 +51,6 @@ using print::Printer;
 using namespace oq::printing;
 
 Offsets PageOffsets() { return {mdl_Data::gLeftX, mdl_Data::gTopY}; }
-
-// ---------------------------------------------------------------- the fixed frame (older layout)
-
-// The page's texts and pictures the frame's table refers to by number; the
-// column strips O and P have no place in this layout.
-constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
-constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
-              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
-              kProcComp = kFrameProcComp;
-
-// The groups of character cells of a detail row: tall strokes (4 mm from
-// the row's top), short strokes between the cells (3 mm, from 1 mm down)
-// and the base line (4 mm down).
-struct CellGroup {
-    std::vector<double> tall, shortStrokes;
-    double baseX, baseW;
-};
-
-// The strokes of a group from left to right.
-void AddStrokes(std::vector<FrameStep>& s, const CellGroup& g, double r, double stopAfter = -1,
-                std::vector<FrameStep>* rest = nullptr) {
-    using namespace oq::printing::frame;
-    std::vector<std::pair<double, bool>> strokes;
-    for (double x : g.tall) strokes.push_back({x, true});
-    for (double x : g.shortStrokes) strokes.push_back({x, false});
-    std::sort(strokes.begin(), strokes.end());
-    bool after = false;
-    for (const auto& [x, tall] : strokes) {
-        const FrameStep b = tall ? Box(0, 4, 0.1, x, r) : Box(0, 3, 0.1, x, r + 1);
-        (after && rest ? *rest : s).push_back(b);
-        if (x == stopAfter) after = true;
-    }
-}
-
-const std::vector<FrameStep>& OlderFrameSteps() {
-    using namespace oq::printing::frame;
-    static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = FrameOpening();
-        s.insert(s.end(), {
-            // Titles, payment boxes and date box.
-            Font("Arial", 11, true), Label(40, 6.5, "OBJECTOS POSTAIS"),
-            Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
-            Font("Arial", 10, true), Label(40, 11.5, "Doro Quillaros "),
-            Box(4, 4, 0.1, 2, 26), Box(4, 4, 0.1, 22, 26), Box(4, 4, 0.1, 42, 26), Box(4, 4, 0.1, 80, 26),
-            Box(26, 4, 0.1, 115, 26),
-            Font("Arial", 8, true),
-            Label(85.5, 26, "Conta Corrente "), Label(112.6, 17.5, "Data da Requisição"),
-            Label(115.6, 21, "Ano - Mês - Dia"), Slot(kDate, 119, 26.2), Label(8, 26, "a Pronto"),
-            Label(28, 26, "Diferido"), Label(49, 26, "JPP Credenciados"),
-            // Charges field.
-            Fill(kGrey), Style(0), Grey(70.8, 27.8, 190.1, 118.1),
-            // Sender block.
-            Box(120, 28, 0, 5, 121),
-            Font("Arial", 7, true), Label(7, 121.5, "(Endereço do Remetente)"), Label(7, 145, "(Rubrica do Entregador)"),
-            Box(100, 0, 0, 7, 128.5), Box(100, 0, 0, 7, 133.5), Box(100, 0, 0, 7, 142),
-            Box(67, 0, 0, 192, 123), Box(67, 0, 0, 192, 130), Box(67, 0, 0, 192, 137),
-            // Copy and version labels.
-            Slot(kCopyLabel, 150, 182), Slot(kVersionLabel, 100, 182),
-            // Stamps.
-            Picture(kCobrado, 198.5, 141.5), Picture(kEuro, 212.5, 140),
-            Fore(0), Style(2),
-            Font("Arial", 7, true), Label(195, 114.5, "Observações"), Label(193.5, 151.5, "Por"),
-            // Amount cells and the document block.
-            Picture(kPonto, 228.5, 138), Picture(kVirgula, 247.5, 138),
-            Box(5, 6.5, 0.1, 216.5, 138), Box(5, 6.5, 0.1, 222.5, 138), Box(5, 6.5, 0.1, 230, 138),
-            Box(5, 6.5, 0.1, 236, 138), Box(5, 6.5, 0.1, 242, 138), Box(5, 6.5, 0.1, 249, 138),
-            Box(5, 6.5, 0.1, 255, 138), Box(77, 0, 0, 184, 156),
-            Font("Arial", 9, true), Label(210, 160, "Doc. Nº"), Box(17, 5, 0.1, 234, 160),
-            Label(210, 180, "Nº de  Páginas"), Label(210, 170, "Página Nº"), Box(17, 5, 0.1, 234, 170),
-            Box(17, 5, 0.1, 234, 180),
-            // Requisition block: four groups of cells on the grey field.
-            Fill(kGrey), Style(0), Grey(73.8, 11.8, 185.1, 19.1),
-            Box(0, 5, 0.1, 186.5, 24.7), Box(0, 3, 0.1, 190, 26.6), Box(0, 3, 0.1, 194, 26.6),
-            Box(0, 3.1, 0.1, 198, 26.6), Box(0, 3.1, 0.1, 202, 26.6), Box(0, 3.1, 0.1, 206, 26.6),
-            Box(0, 3.1, 0.1, 210, 26.6), Box(0, 5.1, 0.1, 214.5, 24.7), Box(28.2, 0, 0.1, 186.5, 30.1),
-            Box(0, 5, 0.1, 216, 25.1), Box(0, 3, 0.1, 220, 27.1), Box(0, 5, 0.1, 224, 25.1),
-            Box(8, 0, 0.1, 216, 30.1),
-            Box(0, 5, 0.1, 225.5, 25.1), Box(0, 3, 0.1, 229.5, 27.1), Box(0, 5, 0.1, 233.5, 25.1),
-            Box(8, 0, 0.1, 225.5, 30.1),
-            Box(0, 5, 0.1, 234.7, 25.1), Box(0, 3, 0.1, 238, 27.1), Box(0, 3, 0.1, 242, 27.1),
-            Box(0, 5, 0.1, 246, 25.1), Box(0, 3, 0.1, 250, 27.1), Box(0, 3, 0.1, 254, 27.1),
-            Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
-            Font("Times New Roman", 7, true), Label(186.5, 16, "Nº de Requisição"), Picture(kEcAceitante, 186.5, 20),
-            Fill(0),
-        });
-        // The twelve detail rows, sixteen groups of cells each.
-        static const CellGroup groups[] = {
-            {{12, 20}, {16}, 12, 8.1},
-            {{26.1, 38}, {30, 34}, 26.1, 12.1},
-            {{43.7, 55.7, 68}, {47.7, 51.7, 59.7, 64}, 43.7, 24.1},
-            {{74.4, 90.4, 102.4}, {78.4, 82.4, 86.4, 94.4, 98.4}, 74.4, 28.1},
-            {{108.5, 112.5}, {}, 108.5, 3.8},
-            {{118.5, 122.5}, {}, 118.6, 3.9},
-            {{129, 132.5}, {}, 129, 3.5},
-            {{139, 142.7}, {}, 139, 3.7},
-            {{149, 157}, {153}, 149, 8.1},
-            {{158, 166}, {162}, 158, 8.1},
-            {{167, 175}, {171}, 167, 8.1},
-            {{181.1, 192.9, 207.9}, {185, 188.9, 196.3, 199.9, 203.9}, 181.1, 27.1},
-            {{214, 217.5}, {}, 214, 3.5},
-            {{223.4, 226.8}, {}, 223.4, 3.5},
-            {{232.5, 248.5}, {236.5, 240.5, 244.5}, 232.5, 16},
-            {{255, 258.5}, {}, 255, 3.5},
-        };
-        for (int i = 1; i <= 12; ++i) {
-            const double r = 43 + 6 * (i - 1);
-            s.push_back(Font("Times New Roman", 7, true));
-            s.push_back(Fill(0));
-            auto base = [&](const CellGroup& g) { s.push_back(Box(g.baseW, 0, 0.1, g.baseX, r + 4)); };
-            for (int k = 0; k < 8; ++k) {
-                AddStrokes(s, groups[k], r);
-                base(groups[k]);
-            }
-            // Groups 9 to 11: all their strokes, then their base lines.
-            for (int k = 8; k < 11; ++k) AddStrokes(s, groups[k], r);
-            for (int k = 8; k < 11; ++k) base(groups[k]);
-            // Group 12 with its comma between the fifth and sixth cells.
-            std::vector<FrameStep> rest;
-            AddStrokes(s, groups[11], r, 199.9, &rest);
-            s.insert(s.end(), {Size(8), Mode(9), Style(0), Label(199.5, r + 2.1, ","), Mode(13), Style(0), Size(7)});
-            s.insert(s.end(), rest.begin(), rest.end());
-            base(groups[11]);
-            for (int k = 12; k < 16; ++k) {
-                AddStrokes(s, groups[k], r);
-                base(groups[k]);
-            }
-        }
-        // Side bar and column headings A to N.
-        s.push_back(Picture(kProcComp, 0, 126.5));
-        const double xs[] = {0, 20.6, 38.6, 68.8, 102.7, 113.1, 123.3, 133.5, 143.5, 175.7, 208, 218, 227.3, 249.5};
-        for (int k = 0; k < 14; ++k) s.push_back(Picture(kColumnA + k, xs[k], 41.5));
-        return s;
-    }();
-    return steps;
-}
-
-// The cells of the twelfth row that Apaga_RegsUltima_linha blanks.
-constexpr BlankCell kLastRowCells[] = {
-    {17, "  "},   {13, "  "},   {35, "  "},   {31.3, "  "}, {27.6, "  "},  {65.5, "  "},  {61.5, "  "}, {57.5, "  "},
-    {53.5, "  "}, {49.5, "  "}, {45.5, "  "}, {100, "  "},  {96, "  "},    {92, "  "},    {88, "  "},   {84, "  "},
-    {80, "  "},   {76, "  "},   {245.5, "  "}, {241.5, "  "}, {237.5, "  "}, {233.5, "  "}, {109.5, "  "}, {119.5, "  "},
-    {130, "  "},  {140, "  "},  {215, "  "},  {224.4, "  "}, {256, "  "}};
 
 int32_t OptionalCount(const Variant& v) {
     const Variant& d = v.deref();
@@ -457,7 +315,7 @@ int32_t cls_Impressao::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impress
 }
 
 std::string cls_Impressao::Apaga_RegsUltima_linha(PrinterRef& impressora) {
-    Trap("Apaga_RegsUltima_linha", [&] { PrintBlanks(Use(impressora), PageOffsets(), 108, kLastRowCells); });
+    Trap("Apaga_RegsUltima_linha", [&] { PrintBlanks(Use(impressora), PageOffsets(), 108, OlderLastRowCells()); });
     return {};
 }
 

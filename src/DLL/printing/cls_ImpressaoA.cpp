@@ -4,6 +4,7 @@
 
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
+#include "printing/frame_steps.h"
 #include "printing/guide_layout.h"
 #include "printing/library_version.h"
 #include "printing/page_ink.h"
@@ -77,81 +78,6 @@ private:
     Variant saved_;
     bool active_ = false;
 };
-
-// ---------------------------------------------------------------- the fixed frame
-
-// The page's texts and pictures the frame's table refers to by number.
-constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
-constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
-              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
-              kProcComp = kFrameProcComp;
-
-const std::vector<FrameStep>& FrameSteps() {
-    using namespace oq::printing::frame;
-    static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = FrameOpening();
-        s.insert(s.end(), {
-            // Titles.
-            Font("Arial", 11, true), Label(40, 6.5, "OBJETOS POSTAIS"),
-            Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
-            Font("Arial", 10, true), Label(40, 11.5, "Doro Quillaros "),
-            // Payment and date.
-            Box(4, 4, 0.1, 2, 26), Box(4, 4, 0.1, 22, 26), Box(4, 4, 0.1, 45, 26), Box(4, 4, 0.1, 80, 26),
-            Box(26, 4, 0.1, 115, 26),
-            Font("Arial", 8, true),
-            Label(8, 26, "a Pronto"), Label(28, 26, "Pré-Ativo"), Label(51, 26, "Crédito"),
-            Label(85.5, 26, "JPP Credenciado"), Label(112.6, 17.5, "Data da Requisição"),
-            Label(115.6, 21, "Ano - Mês - Dia"), Slot(kDate, 119, 26.2),
-            // Charges field.
-            Fill(kGrey), Style(0), Grey(70.8, 27.8, 190.1, 118.1),
-            // Sender field.
-            Box(120, 28, 0, 5, 121),
-            Font("Arial", 7, true), Label(7, 121.5, "(Endereço do Remetente)"), Label(7, 145, "(Rubrica do Entregador)"),
-            Box(100, 0, 0, 7, 128.5), Box(100, 0, 0, 7, 133.5), Box(100, 0, 0, 7, 142),
-            Box(67, 0, 0, 192, 123), Box(67, 0, 0, 192, 130), Box(67, 0, 0, 192, 137),
-            // Copy and version labels.
-            Slot(kCopyLabel, 150, 183), Bold(false), Slot(kVersionLabel, 5, 183),
-            // Stamps.
-            Picture(kCobrado, 198.5, 141.5), Picture(kEuro, 212.5, 140),
-            // Charges labels.
-            Fore(0), Font("Arial", 7, false), Label(195, 114.5, "Observações"), Label(193.5, 151.5, "Por"),
-            // Amount cells.
-            Font("Arial", 9, false), Picture(kPonto, 228.5, 138), Picture(kVirgula, 247.5, 138),
-            Box(5, 6.5, 0.1, 216.5, 138), Box(5, 6.5, 0.1, 222.5, 138), Box(5, 6.5, 0.1, 230, 138),
-            Box(5, 6.5, 0.1, 236, 138), Box(5, 6.5, 0.1, 242, 138), Box(5, 6.5, 0.1, 249, 138),
-            Box(5, 6.5, 0.1, 255, 138),
-            Box(77, 0, 0, 184, 156),
-            // Document block.
-            Label(190, 159, "Doc. Nº"), Box(28, 5, 0.1, 228, 158), Label(190, 167, "Nº de  Páginas"),
-            Label(190, 175, "Página Nº"), Box(28, 5, 0.1, 228, 166), Box(28, 5, 0.1, 228, 174),
-            Box(28, 5, 0.1, 228, 182), Label(190, 183, "Pedido / Compromisso"),
-            // Accepting-office field: four groups of cells, each a base line
-            // with tall strokes at its ends and short ones between the cells.
-            Fill(kGrey), Style(0), Grey(73.8, 11.8, 185.1, 19.1),
-            Box(0, 5, 0.1, 186.5, 24.7), Box(0, 3, 0.1, 190, 26.6), Box(0, 3, 0.1, 194, 26.6),
-            Box(0, 3.1, 0.1, 198, 26.6), Box(0, 3.1, 0.1, 202, 26.6), Box(0, 3.1, 0.1, 206, 26.6),
-            Box(0, 3.1, 0.1, 210, 26.6), Box(0, 5.1, 0.1, 214.5, 24.7), Box(28.2, 0, 0.1, 186.5, 30.1),
-            Box(0, 5, 0.1, 216, 25.1), Box(0, 3, 0.1, 220, 27.1), Box(0, 5, 0.1, 224, 25.1),
-            Box(8, 0, 0.1, 216, 30.1),
-            Box(0, 5, 0.1, 225.5, 25.1), Box(0, 3, 0.1, 229.5, 27.1), Box(0, 5, 0.1, 233.5, 25.1),
-            Box(8, 0, 0.1, 225.5, 30.1),
-            Box(0, 5, 0.1, 234.7, 25.1), Box(0, 3, 0.1, 238, 27.1), Box(0, 3, 0.1, 242, 27.1),
-            Box(0, 5, 0.1, 246, 25.1), Box(0, 3, 0.1, 250, 27.1), Box(0, 3, 0.1, 254, 27.1),
-            Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
-            Picture(kEcAceitante, 186.5, 20),
-            // The rules of the product-line grid.
-            Fill(0), Font("Times New Roman", 7, true),
-        });
-        for (int i = 1; i <= 12; ++i) s.push_back(Box(255, 0, 0.1, 10, 41 + 6 * i));
-        // Side bar and column headings.
-        s.push_back(Picture(kProcComp, 0, 126.5));
-        const double xs[] = {0, 15.6, 26, 49.5, 71.7, 83.9, 96.1, 108.3, 120.5, 148.7, 170.2, 183.2, 195.5, 218.5,
-                             230.5, 242.5};
-        for (int i = 0; i < 16; ++i) s.push_back(Picture(kColumnA + i, xs[i], 41.5));
-        return s;
-    }();
-    return steps;
-}
 
 }  // namespace
 
@@ -274,7 +200,7 @@ void cls_ImpressaoA::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& 
             },
             [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, leftX_ + x, topY_ + y, impressora); },
         };
-        DrawFrame(c, FrameSteps());
+        DrawFrame(c, CurrentFrameSteps());
     });
 }
 
@@ -368,10 +294,7 @@ int32_t cls_ImpressaoA::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impres
 
 std::string cls_ImpressaoA::Apaga_RegsUltima_linha(PrinterRef& impressora) {
     Trap("Apaga_RegsUltima_linha", [&] {
-        static const BlankCell cells[] = {
-            {10.6, "  "}, {41.8, "  "}, {47.8, "  "}, {60, "  "}, {201.5, "  "}, {77.5, ""},  {90, ""},
-            {102, "  "},  {114, ""},    {176.5, ""},  {188.5, ""}, {224, ""},    {236.6, ""}, {248.2, ""}};
-        PrintBlanks(Use(impressora), {leftX_, topY_}, 108, cells);
+        PrintBlanks(Use(impressora), {leftX_, topY_}, 108, CurrentLastRowCells());
     });
     return {};
 }

@@ -165,11 +165,6 @@ enum FramePicture : int {
     kFramePictures
 };
 
-// The steps both page layouts begin with: the printer's state, the
-// customer row's labels and boxes, the observations box, the acceptance
-// circle, the top band and the rule under the title.
-const std::vector<FrameStep>& FrameOpening();
-
 // The page's texts of both frames, by number: 0 the requisition date, 1 the
 // copy label ("Original" for copy 0, else "Duplicado " and the copy's
 // number), 2 the version label ("Versão " and the library's version).
