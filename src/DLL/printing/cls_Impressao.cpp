@@ -1,15 +1,12 @@
 #include "printing/cls_Impressao.h"
 
-#include <limits>
+#include <array>
 
-#include "printing/cod2d.h"
 #include "printing/frame_steps.h"
-#include "printing/library_version.h"
 #include "printing/mdl_Data.h"
 #include "printing/page_ink.h"
 #include "printing/print_log.h"
-#include "printing/saved_guide.h"
-#include "records/cls_Parametro.h"
+#include "printing/saved_copy.h"
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -50,8 +47,6 @@ const char* const kSqlServicos =
 using print::Printer;
 using namespace oq::printing;
 
-Offsets PageOffsets() { return {mdl_Data::gLeftX, mdl_Data::gTopY}; }
-
 int32_t OptionalCount(const Variant& v) {
     const Variant& d = v.deref();
     return (d.isMissing() || d.isEmpty()) ? 0 : vb::CLng(d);
@@ -66,12 +61,6 @@ std::vector<std::string> ObservationSlices(const std::string& text) {
         start += n;
     }
     return lines;
-}
-
-// A header value as text; a missing value prints nothing.
-std::string HeaderText(const std::vector<Variant>& h, int column) {
-    const Variant& v = h.at(static_cast<size_t>(column));
-    return v.isNull() ? std::string() : vb::CStr(v);
 }
 
 void OpenStatic(const com::Ref<ado::Recordset>& rs, const std::string& sql, const com::Ref<ado::Connection>& conn,
@@ -255,22 +244,13 @@ void cls_Impressao::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& I
                                            PictureRef& img_virgula, PictureRef& img_procComp, int32_t& DplOriginal,
                                            std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        const Offsets o = PageOffsets();
-        FrameContext c{
-            Use(impressora),
-            o,
-            FrameTexts(dtRequisicao, DplOriginal),
-            {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
-             Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
-             Variant(ImgM), Variant(ImgN), Variant(), Variant(), Variant(CirculoDashDash), Variant(img_euro),
-             Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto), Variant(img_virgula),
-             Variant(img_procComp)},
-            [&](double w, double h, double e, double x, double y) {
-                printaCaixa(w, h, e, o.left + x, o.top + y, impressora);
-            },
-            [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, o.left + x, o.top + y, impressora); },
-        };
-        DrawFrame(c, OlderFrameSteps());
+        DrawFrameSteps(impressora, PageOffsets(), FrameTexts(dtRequisicao, DplOriginal),
+                       {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
+                        Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
+                        Variant(ImgM), Variant(ImgN), Variant(), Variant(), Variant(CirculoDashDash),
+                        Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
+                        Variant(img_virgula), Variant(img_procComp)},
+                       OlderFrameSteps());
     });
 }
 
@@ -319,18 +299,6 @@ std::string cls_Impressao::Apaga_RegsUltima_linha(PrinterRef& impressora) {
     return {};
 }
 
-namespace {
-
-// The symbol settings of the stored print parameters (Tbl_Parametro).
-SymbolSettings StoredSymbolSettings() {
-    com::Ref<cls_Parametro> par = com::MakeRef<cls_Parametro>();
-    return ReadSymbolSettings(par->VCod2DFonteSize, par->vCod2DRatio, par->vCod2DNColunas, par->vCod2DNLinhas,
-                              par->vCod2DErroLevel, par->vCod2DPDFMode, par->vCod2DTruncated, par->vCod2DApplyTilde,
-                              FlagRule::TrueText);
-}
-
-}  // namespace
-
 Variant cls_Impressao::PrintCreatedPDF(PrinterRef& impressora, std::string& DataToEncode) {
     Trap("PrintCreatedPDF", [&] {
         Printer& p = Use(impressora);
@@ -349,53 +317,6 @@ int32_t cls_Impressao::Calcula_TotalidadePaginas(int32_t& varNReq) {
     return pages;
 }
 
-namespace {
-
-// The guide that the driver prints: read, laid out, every page's symbol
-// data made and encoded, and the quantities summed, before any page starts.
-struct CheckedGuide {
-    SavedGuide guide;
-    SavedLayout layout;
-    std::vector<std::string> data;
-    std::vector<int32_t> pageQuantity;  // per page: its lines' quantities (a line counts where it ends)
-    int32_t guideQuantity = 0;          // all lines' quantities, printed on the last page
-};
-
-// A line's quantity; Null or blank is none.
-int32_t Quantity(const SavedLine& l) {
-    const Variant& q = l.columns.at(kLinQuantidade);
-    return (q.isNull() || vb::Trim(vb::CStr(q)).empty()) ? 0 : vb::CLng(q);
-}
-
-// Adds to a 32-bit total, raising 6 ("Capacidade excedida") when the sum
-// does not fit, as the guide service's printer refuses its total.
-void AddQuantity(int32_t& total, int32_t q) {
-    const int64_t sum = static_cast<int64_t>(total) + q;
-    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
-        com::Raise(com::err::Overflow);
-    total = static_cast<int32_t>(sum);
-}
-
-CheckedGuide CheckGuide(const com::Ref<ado::Connection>& conn, int32_t nReq) {
-    CheckedGuide c;
-    c.guide = ReadSavedGuide(conn, nReq, true);
-    const std::string guide = "A guia " + std::to_string(nReq);
-    if (c.guide.lines.empty()) com::Raise(com::err::InvalidCall, guide + " não tem linhas: não há nada a imprimir.");
-    if (c.guide.header.empty())
-        com::Raise(com::err::InvalidCall, guide + " não tem cabeçalho: o seu cliente ou contrato não existe.");
-    c.layout = LayOutSaved(c.guide);
-    c.data = SavedPageData(c.guide, c.layout);
-    c.pageQuantity.assign(c.data.size(), 0);
-    for (size_t i = 0; i < c.guide.lines.size(); ++i) {
-        const int32_t q = Quantity(c.guide.lines[i]);
-        AddQuantity(c.pageQuantity.at(static_cast<size_t>(c.layout.plan.lines[i].endPage - 1)), q);
-        AddQuantity(c.guideQuantity, q);
-    }
-    return c;
-}
-
-}  // namespace
-
 std::vector<std::string> cls_Impressao::PageData(int32_t nReq) { return CheckGuide(myConn, nReq).data; }
 
 void cls_Impressao::Imprime_Parte_Variavel(
@@ -408,38 +329,27 @@ void cls_Impressao::Imprime_Parte_Variavel(
     PictureRef& pict_procComp, int32_t& DuplOrig, std::string& dtRequisicao, std::string& NGUIA) {
     mdl_Data::gTopY = TopY;
     mdl_Data::gLeftX = LeftX;
-    // Before anything is printed: the guide, every page's symbol data and
-    // every symbol itself. What cannot be printed whole is not printed.
-    CheckedGuide checked;
-    SymbolSettings settings;
-    std::vector<std::string> symbols;
-    try {
-        checked = CheckGuide(myConn, varNReq);
-        settings = StoredSymbolSettings();
-        for (size_t page = 0; page < checked.data.size(); ++page)
-            symbols.push_back(NamedField("Página " + std::to_string(page + 1), "código de barras",
-                                         [&] { return EncodeSymbol(checked.data[page], settings); }));
-    } catch (const com::Error& e) {
-        std::string entry = "Imprime_Parte_Variavel-Erro:" + e.description();
-        WriteLog(entry);
-        throw;
-    } catch (const std::exception& e) {
-        std::string entry = std::string("Imprime_Parte_Variavel-Erro:") + e.what();
-        WriteLog(entry);
-        com::Raise(com::err::InvalidCall, e.what());
-    }
     auto log = [this](const std::string& entry) {
         std::string text = entry;
         WriteLog(text);
     };
+    // Before anything is printed: the guide, every page's symbol data and
+    // every symbol itself. What cannot be printed whole is not printed.
+    ReadyCopy ready;
+    try {
+        ready = PrepareCopy(myConn, varNReq);
+    } catch (const com::Error& e) {
+        log("Imprime_Parte_Variavel-Erro:" + e.description());
+        throw;
+    } catch (const std::exception& e) {
+        log(std::string("Imprime_Parte_Variavel-Erro:") + e.what());
+        com::Raise(com::err::InvalidCall, e.what());
+    }
     RunCopy(impressora2, [&] {
         Printer& p = Use(impressora2);
         p.put_JobName("Guia_" + std::to_string(varNReq));
-        const SavedGuide& g = checked.guide;
-        const std::vector<Variant>& h = g.header;
-        int32_t total = checked.layout.plan.pages;
+        const std::vector<Variant>& h = ready.checked.guide.header;
         Variant ecAceitante(pict_ec_aceitante);
-
         PageParts parts{
             [&] {
                 PrintaParteFixaGuiaExp(impressora2, PicLogoA, PicLogoB, PicLogoC, PicLogoD, PicLogoE, PicLogoF,
@@ -448,97 +358,17 @@ void cls_Impressao::Imprime_Parte_Variavel(
                                        pict_procComp, DuplOrig, dtRequisicao);
             },
             [&] {
-                const Variant& terceiro = h.at(kHdrCodTerceiro);
-                const Variant& fiscal = h.at(kHdrNContribuinte);
-                const std::string postal = HeaderText(h, kHdrCodPostal);
-                std::string v[] = {terceiro.isNull() ? std::string("0") : vb::CStr(terceiro),
-                                   HeaderText(h, kHdrCodCliente),
-                                   HeaderText(h, kHdrCodContrato),
-                                   HeaderText(h, kHdrCodCredencial),
-                                   HeaderText(h, kHdrNome),
-                                   fiscal.isNull() ? std::string("0") : vb::CStr(fiscal),
-                                   HeaderText(h, kHdrMorada),
-                                   vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " +
-                                       HeaderText(h, kHdrDesigPostal),
-                                   HeaderText(h, kHdrObservacoes),
-                                   HeaderText(h, kHdrJpp),
-                                   HeaderText(h, kHdrPagamento)};
+                std::array<std::string, 11> v = HeaderFields(
+                    [&](int k) -> const Variant& { return h.at(static_cast<size_t>(k)); },
+                    [](const Variant& x) { return x.isNull() ? std::string() : vb::CStr(x); });
                 ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
-            [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
+            [&] { PaintLogo(p, Variant(PicLogoOrvane), {LeftX, TopY}); },
         };
-
-        int32_t page = 0;
-        std::string nDoc = NGUIA;
-        auto startPage = [&](PageOrder order) {
-            ++page;
-            if (page > 1) p.NewPage();
-            parts.Draw(order);
-        };
-        // The page's quantity (on the last page the guide's, under its
-        // "Total : "), its numbers and its symbol.
-        auto endPage = [&] {
-            const std::string digits = std::to_string(
-                page == total ? checked.guideQuantity : checked.pageQuantity.at(static_cast<size_t>(page - 1)));
-            for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
-                PrintAt(p, PageOffsets(), 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
-            Imprime_NumPaginas(nDoc, impressora2, page, total);
-            // The page's symbol, encoded before the job began.
-            Trap("PrintCreatedPDF", [&] {
-                PrintSymbolLines(p, symbols.at(static_cast<size_t>(page - 1)), settings, mdl_Data::gTopY);
-            });
-            Total_Se_CodBarras = 0;
-            Str_CodBarrasServEsp.clear();
-        };
-        auto rowMm = [](int32_t row) { return int32_t{42} + 6 * row; };
-
-        startPage(PageOrder::FrameFirst);
-        for (size_t i = 0; i < g.lines.size(); ++i) {
-            const SavedLine& l = g.lines[i];
-            const LinePlace& at = checked.layout.plan.lines[i];
-            if (at.rows.front().page != page) {
-                if (at.moved) Apaga_RegsUltima_linha(impressora2);  // its own row would be the twelfth
-                endPage();
-                startPage(at.moved ? PageOrder::HeaderFirst : PageOrder::FrameFirst);
-            }
-            std::string c[13];
-            for (int k = 0; k < 13; ++k) {
-                // A value the record does not carry (KM_Trivaxo) may be
-                // missing; the record's values were checked before.
-                const Variant& v = l.columns.at(static_cast<size_t>(k));
-                c[k] = v.isNull() ? std::string() : vb::CStr(v);
-            }
-            c[kLinFormato] = l.Format();
-            int32_t y = rowMm(at.rows.front().row);
-            PrintaParteDetail(impressora2, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11],
-                              c[12], y);
-            Str_CodBarrasServEsp = SavedCod2DServices(l);
-            Total_Se_CodBarras = static_cast<int32_t>(l.services.size());
-
-            const auto& rows = checked.layout.rows[i];
-            for (size_t k = 0; k < rows.size(); ++k) {
-                if (at.rows[k].page != page) {
-                    // The line's services go on over the page's end.
-                    endPage();
-                    startPage(PageOrder::HeaderFirst);
-                    Str_CodBarrasServEsp = SavedCod2DServices(l);
-                    Total_Se_CodBarras = static_cast<int32_t>(l.services.size());
-                }
-                // The row's codes, and its one amount (all services of a row
-                // have the same).
-                std::vector<std::string> codes;
-                for (size_t s : rows[k]) codes.push_back(vb::CStr(l.services[s].code));
-                const std::string value = vb::CStr(l.services[rows[k].back()].value);
-                Variant codeList = SlotList(codes), valueList = SlotList({value});
-                Variant one(int32_t{1}), n(static_cast<int32_t>(codes.size()));
-                std::string code = codes.back(), amount = value;
-                int32_t rowY = rowMm(at.rows[k].row);
-                PrintaSEParteDetail(impressora2, code, amount, rowY, valueList, one, n, codeList);
-            }
-            Str_CodBarrasServEsp.clear();
-            Total_Se_CodBarras = 0;
-        }
-        endPage();
+        SavedCopyRun run(*this, impressora2, ready, std::move(parts), NGUIA);
+        run.StartPage(PageOrder::FrameFirst);
+        for (size_t i = 0; i < ready.checked.guide.lines.size(); ++i) run.PrintLine(i);
+        run.EndPage();
         p.EndDoc();
     }, log, true);
 }

@@ -6,8 +6,13 @@
 #include "printing/shared_members.h"
 #include "records/record_util.h"
 
+namespace oq::printing {
+class SavedCopyRun;
+}
+
 class cls_Impressao final : public oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao> {
     friend class oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao>;
+    friend class oq::printing::SavedCopyRun;  // its pages' symbols are trapped as PrintCreatedPDF's
 
 public:
     static constexpr const char* CLSID = "{AC8AAC9A-39B1-520F-8D18-032575174508}";

@@ -1,10 +1,12 @@
 #include "printing/cls_ImpressaoA.h"
 
+#include <array>
 #include <mutex>
 
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
 #include "printing/frame_steps.h"
+#include "printing/guide_copy.h"
 #include "printing/guide_layout.h"
 #include "printing/library_version.h"
 #include "printing/page_ink.h"
@@ -21,9 +23,6 @@ using namespace oq::printing;
 
 constexpr int16_t kObsChars = 130;
 constexpr int kObsLines = 5;
-// Rows of a page lie 6 mm apart from 42 mm down.
-constexpr int32_t kFirstRowMm = 42;
-constexpr int32_t kRowStepMm = 6;
 
 std::string Pad2(std::string s) { return vb::Len(s) == 1 ? "0" + s : s; }
 
@@ -57,27 +56,6 @@ void RouteEncoderNotes() {
         });
     });
 }
-
-// Restores a line's format field when the line is done, also after an error.
-class FieldRestore {
-public:
-    FieldRestore(Variant& arr, int32_t field, int32_t row) : arr_(arr), field_(field), row_(row) {}
-    void Replace(const Variant& v) {
-        saved_ = arr_.arrayMut().at(field_, row_);
-        arr_.arrayMut().at(field_, row_) = v;
-        active_ = true;
-    }
-    ~FieldRestore() {
-        if (active_) arr_.arrayMut().at(field_, row_) = saved_;
-    }
-
-private:
-    Variant& arr_;
-    int32_t field_;
-    int32_t row_;
-    Variant saved_;
-    bool active_ = false;
-};
 
 }  // namespace
 
@@ -186,21 +164,13 @@ void cls_ImpressaoA::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& 
                                             PictureRef& img_ponto, PictureRef& img_virgula, PictureRef& img_procComp,
                                             int32_t& DplOriginal, std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        FrameContext c{
-            Use(impressora),
-            {leftX_, topY_},
-            FrameTexts(dtRequisicao, DplOriginal),
-            {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
-             Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
-             Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),
-             Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
-             Variant(img_virgula), Variant(img_procComp)},
-            [&](double w, double h, double e, double x, double y) {
-                printaCaixa(w, h, e, leftX_ + x, topY_ + y, impressora);
-            },
-            [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, leftX_ + x, topY_ + y, impressora); },
-        };
-        DrawFrame(c, CurrentFrameSteps());
+        DrawFrameSteps(impressora, {leftX_, topY_}, FrameTexts(dtRequisicao, DplOriginal),
+                       {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
+                        Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
+                        Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),
+                        Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
+                        Variant(img_virgula), Variant(img_procComp)},
+                       CurrentFrameSteps());
     });
 }
 
@@ -331,9 +301,7 @@ std::vector<std::string> cls_ImpressaoA::PageData(const Variant& arrCabecalho, c
     std::vector<std::string> records(static_cast<size_t>(layout.pages));
     std::vector<int32_t> counts(static_cast<size_t>(layout.pages));
     for (const LineLayout& l : layout.lines) {
-        FieldRestore format(guia, 6, l.line);
-        if (Text(guia.array().at(1, l.line)) == "C07" && Text(guia.array().at(6, l.line)) == "07")
-            format.Replace(Variant("01"));
+        PrintedFormat format(guia, l.line);
         if (Text(guia.array().at(1, l.line)) == "C25") continue;  // carried by the line before it
         std::string entries;
         int32_t n = 0;
@@ -347,151 +315,6 @@ std::vector<std::string> cls_ImpressaoA::PageData(const Variant& arrCabecalho, c
                                  records[static_cast<size_t>(p)]));
     return data;
 }
-
-namespace {
-
-// One copy of the guide, page by page: the steps of Imprime_Parte_Variavel.
-class CopyRun {
-public:
-    // `cab` and `guia` are the printing object's own arrays: a line's format
-    // is replaced in place while the line prints.
-    CopyRun(cls_ImpressaoA& imp, const Variant& cab, Variant& guia, _cls_ImpressaoA::PrinterRef& printer,
-            PageParts parts, int32_t total)
-        : imp_(imp), cab_(cab), guia_(guia), printerRef_(printer), p_(Use(printer)), parts_(std::move(parts)),
-          total_(total) {
-        nDoc_ = Item(cab, 17);
-        nCompromisso_ = Item(cab, 18);
-        observacoes_ = Item(cab, 10);
-    }
-
-    // The page's header values, as ImprimeHeaderFooter takes them.
-    static std::string Item(const Variant& cab, int32_t k) { return cab.isArray() ? Text(cab.array().at(k, 0)) : ""; }
-
-    int32_t page() const { return page_; }
-
-    // Starts the next page: a new sheet after the first, its fixed parts in
-    // the given order.
-    void StartPage(PageOrder order) {
-        ++page_;
-        header_ = Cod2DCabecalho(cab_, page_, total_);
-        if (page_ > 1) p_.NewPage();
-        parts_.Draw(order);
-    }
-    // Ends the page with its symbol.
-    void EndPage() {
-        std::string data = Cod2DData(header_, recordCount_, records_);
-        imp_.PrintCreatedPDF(printerRef_, data);
-        records_.clear();
-        recordCount_ = 0;
-    }
-    // Ends a page that is complete: page numbers and the observations with
-    // the campaign notes, then the symbol.
-    void FinishPage() {
-        PageNumbers();
-        imp_.ReimprimirObservacoes(printerRef_, observacoes_ + "\r\n" + notes_);
-        EndPage();
-    }
-    void PageNumbers() { imp_.Imprime_NumPaginas(nDoc_, printerRef_, page_, total_, nCompromisso_); }
-
-    // One product line: its cells, its rows of special services and its record.
-    void PrintLine(const LineLayout& l) {
-        Variant& guiaVar = guia_;
-        const int32_t i = l.line;
-        FieldRestore format(guiaVar, 6, i);
-        if (Text(guiaVar.array().at(1, i)) == "C07" && Text(guiaVar.array().at(6, i)) == "07")
-            format.Replace(Variant("01"));
-        const com::Array& guia = guiaVar.array();
-        auto f = [&](int32_t field) { return Text(guia.at(field, i)); };
-        imp_.PrintaParteDetail(printerRef_, f(0), f(1), f(11), f(3), f(2), f(6), f(7), f(8), f(12), f(13), f(14),
-                               f(15), f(18), f(19), f(20), RowMm(l.place.row));
-        const std::string campaign = f(17);
-        if (!campaign.empty()) notes_ += "Linha " + std::to_string(l.place.row + 1) + "- " + campaign + "; ";
-        PageNumbers();
-
-        std::string entries;
-        int32_t entryCount = 0;
-        Cod2DEntries(guiaVar, i, l.services, entries, entryCount);
-        imp_.put_Str_CodBarrasServEsp(entries);
-        imp_.put_Total_Se_CodBarras(entryCount);
-        // The layout has placed the line already; the count still
-        // refuses an amount that is not a number.
-        if (l.services.isArray()) imp_.CountSEspeciaisComValor(l.services);
-
-        for (size_t k = 0; k < l.rows.size(); ++k) {
-            if (l.rowPlaces[k].page != page_) {
-                // The line's services go on over the page's end.
-                EndPage();
-                StartPage(PageOrder::HeaderFirst);
-                PageNumbers();
-            }
-            PrintServiceRow(l, l.rows[k], l.rowPlaces[k].row);
-        }
-
-        if (f(1) != "C25") {  // a C25 line is carried as the entry of the line before it
-            records_ += Cod2DLinha(guiaVar, i, imp_.get_Str_CodBarrasServEsp(), imp_.get_Total_Se_CodBarras());
-            ++recordCount_;
-        }
-        const Variant& quantity = guia.at(3, i);
-        if (!quantity.isNull() && !vb::Trim(Text(quantity)).empty())
-            quantityTotal_ = vb::CLng(Variant(static_cast<double>(quantityTotal_) + vb::CLng(quantity.deref())));
-        imp_.put_Str_CodBarrasServEsp({});
-        imp_.put_Total_Se_CodBarras(0);
-    }
-
-    // The guide's quantity total on the last page, one digit per cell from the right.
-    void PrintQuantityTotal(double topY, double leftX) {
-        SetFont(p_, "Arial", 10, true);
-        const std::string digits = std::to_string(quantityTotal_);
-        for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
-            PrintAt(p_, {leftX, topY}, 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
-        quantityTotal_ = 0;
-    }
-
-private:
-    static int32_t RowMm(int32_t row) { return kFirstRowMm + kRowStepMm * row; }
-
-    // One row of a line's special services: a lone amount in the single
-    // form, else the row's codes and amounts as lists.
-    void PrintServiceRow(const LineLayout& l, const ServicesRow& row, int32_t at) {
-        const com::Array& svc = l.services.array();
-        const int32_t last = row.services.back();
-        Variant none = Variant::Missing();
-        if (row.single) {
-            Variant zero(int32_t{0});
-            Variant zero2(int32_t{0});
-            imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), none, zero,
-                                     zero2, none);
-            return;
-        }
-        std::vector<std::string> codes, values;
-        for (int32_t s : row.services) {
-            codes.push_back(Text(svc.at(1, s)));
-            values.push_back(Text(svc.at(2, s)));
-        }
-        Variant codeList = SlotList(codes), valueList = SlotList(values);
-        const int32_t n = static_cast<int32_t>(codes.size());
-        Variant count(n), added(n);
-        imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), valueList,
-                                 count, added, codeList);
-    }
-
-    cls_ImpressaoA& imp_;
-    const Variant& cab_;
-    Variant& guia_;
-    _cls_ImpressaoA::PrinterRef& printerRef_;
-    Printer& p_;
-    PageParts parts_;
-    int32_t total_;
-    std::string nDoc_, nCompromisso_, observacoes_;
-    int32_t page_ = 0;
-    std::string header_;   // the current page's symbol header
-    std::string records_;  // its line records
-    int32_t recordCount_ = 0;
-    std::string notes_;    // campaign notes of the copy
-    int32_t quantityTotal_ = 0;
-};
-
-}  // namespace
 
 void cls_ImpressaoA::Imprime_Parte_Variavel(
     std::string& /*varCodCliente*/, int32_t& varNReq, int16_t& /*N_Via*/, PrinterRef& impressora2,
@@ -527,40 +350,21 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
             },
             [&] {
                 if (!cab.isArray()) return;
-                auto item = [&](int32_t k) { return CopyRun::Item(cab, k); };
-                auto itemOrZero = [&](int32_t k) {
-                    const Variant& v = cab.array().at(k, 0);
-                    return v.isNull() ? std::string("0") : Text(v);
-                };
-                const std::string postal = item(8);
-                ImprimeHeaderFooter(impressora2, itemOrZero(1), item(2), item(3), item(4), item(5), itemOrZero(6),
-                                    item(7), vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " + item(9),
-                                    item(10), item(11), item(12));
+                std::array<std::string, 11> v =
+                    HeaderFields([&](int k) -> const Variant& { return cab.array().at(k, 0); }, Text);
+                ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
-            [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
+            [&] { PaintLogo(p, Variant(PicLogoOrvane), {LeftX, TopY}); },
         };
-        CopyRun run(*this, arrCabecalho_, arrGuia_, impressora2, std::move(parts), total);
+        GuideCopyRun run(*this, arrCabecalho_, arrGuia_, impressora2, std::move(parts), total);
 
         run.StartPage(PageOrder::FrameFirst);
         for (const LineLayout& l : layout.lines) {
             if (failed()) break;
-            if (l.place.page != run.page()) {
-                if (l.moved) {
-                    // The line does not fit the twelfth row: the page ends
-                    // without it and the line begins the next one.
-                    Apaga_RegsUltima_linha(impressora2);
-                    run.EndPage();
-                    run.StartPage(PageOrder::HeaderFirst);
-                } else {
-                    // The page is full.
-                    run.FinishPage();
-                    run.StartPage(PageOrder::FrameFirst);
-                }
-            }
             run.PrintLine(l);
         }
         if (!failed()) {
-            if (run.page() == total) run.PrintQuantityTotal(TopY, LeftX);
+            if (run.page() == total) run.PrintQuantityTotal({LeftX, TopY});
             run.FinishPage();
         }
         if (failed()) p.KillDoc();

@@ -81,6 +81,12 @@ void PrintTotalCells(Printer& p, const Offsets& o, const BoxFn& box) {
     for (const Cell& c : cells) box(c.w, c.h, 0.1, c.x, c.y);
 }
 
+void PrintQuantityDigits(Printer& p, const Offsets& o, int32_t quantity) {
+    const std::string digits = std::to_string(quantity);
+    for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
+        PrintAt(p, o, 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
+}
+
 void PrintPageNumbers(Printer& p, const Offsets& o, double x, const std::vector<PageNumberLine>& lines,
                       bool lastPage, const BoxFn& box) {
     for (const PageNumberLine& l : lines) {
@@ -132,6 +138,10 @@ void PrintObservationLines(Printer& p, const Offsets& o, const std::vector<std::
             p.Print(lines[k]);
         }
     }
+}
+
+void PaintLogo(Printer& p, const Variant& logo, const Offsets& o) {
+    p.PaintPicture(logo, (o.left + 1) * kTwipsPerMm, (o.top + 1) * kTwipsPerMm);
 }
 
 void PrintBlanks(Printer& p, const Offsets& o, double y, std::span<const BlankCell> cells) {

@@ -53,6 +53,9 @@ using BoxFn = std::function<void(double w, double h, double e, double x, double 
 // "Total : " at (61.4, 115) in Arial 10 (bold as it stands) and the seven
 // cells of the quantity total below it, each stroke through `box`.
 void PrintTotalCells(print::Printer& p, const Offsets& o, const BoxFn& box);
+// The quantity's digits in those cells, one per cell from the right (the
+// last at 99.5 mm), 115 mm down, in the font in force.
+void PrintQuantityDigits(print::Printer& p, const Offsets& o, int32_t quantity);
 
 // The page-number block: each value in Times New Roman 9 bold at x
 // millimetres on its own line; on the last page also the quantity total's
@@ -86,6 +89,10 @@ void PrintHeaderValues(print::Printer& p, const Offsets& o, const HeaderValues& 
 // The observations block: the first line at (6.5, 157.5), each further
 // one at x 6.5 one text line lower.
 void PrintObservationLines(print::Printer& p, const Offsets& o, const std::vector<std::string>& lines);
+
+// The logo with its top-left corner 1 mm right of and below the corner of
+// the printable area, offsets added.
+void PaintLogo(print::Printer& p, const com::Variant& logo, const Offsets& o);
 
 // Blanks printed in Times New Roman 8 bold over the cells of the row at
 // `y` millimetres: leaves every mark as it was.
