@@ -1,7 +1,8 @@
 // What both guide printers (cls_ImpressaoA and the database-reading printer
 // of cls_Impressao) draw the same way: texts placed in millimetres, fonts,
-// the box and circle primitives, the cells of a quantity total, blanks over
-// a row, the fixed frame as a table of drawing steps, the rows of special
+// the box and circle primitives, the cells of a quantity total and its
+// digits, the logo, blanks over a row, the fixed frame as a table of drawing
+// steps (the two frames' tables are in frame_steps.h), the rows of special
 // services and the PDF417 symbol.
 //
 // Positions are millimetres from the top-left corner of the printable area;
