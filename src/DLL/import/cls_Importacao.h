@@ -1,3 +1,6 @@
+// cls_Importacao: the import of a database written by an earlier version
+// (its copy procedures follow the tables of copy_maps.h, run by
+// copy_engine.cpp), and the maintenance tools beside it.
 #pragma once
 
 #include <string_view>

@@ -1,15 +1,12 @@
 #include "printing/cls_Impressao.h"
 
-#include <algorithm>
-#include <limits>
+#include <array>
 
-#include "printing/cod2d.h"
-#include "printing/library_version.h"
+#include "printing/frame_steps.h"
 #include "printing/mdl_Data.h"
 #include "printing/page_ink.h"
 #include "printing/print_log.h"
-#include "printing/saved_guide.h"
-#include "records/cls_Parametro.h"
+#include "printing/saved_copy.h"
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -50,150 +47,6 @@ const char* const kSqlServicos =
 using print::Printer;
 using namespace oq::printing;
 
-Offsets PageOffsets() { return {mdl_Data::gLeftX, mdl_Data::gTopY}; }
-
-// ---------------------------------------------------------------- the fixed frame (older layout)
-
-// The page's texts and pictures the frame's table refers to by number; the
-// column strips O and P have no place in this layout.
-constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
-constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
-              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
-              kProcComp = kFrameProcComp;
-
-// The groups of character cells of a detail row: tall strokes (4 mm from
-// the row's top), short strokes between the cells (3 mm, from 1 mm down)
-// and the base line (4 mm down).
-struct CellGroup {
-    std::vector<double> tall, shortStrokes;
-    double baseX, baseW;
-};
-
-// The strokes of a group from left to right.
-void AddStrokes(std::vector<FrameStep>& s, const CellGroup& g, double r, double stopAfter = -1,
-                std::vector<FrameStep>* rest = nullptr) {
-    using namespace oq::printing::frame;
-    std::vector<std::pair<double, bool>> strokes;
-    for (double x : g.tall) strokes.push_back({x, true});
-    for (double x : g.shortStrokes) strokes.push_back({x, false});
-    std::sort(strokes.begin(), strokes.end());
-    bool after = false;
-    for (const auto& [x, tall] : strokes) {
-        const FrameStep b = tall ? Box(0, 4, 0.1, x, r) : Box(0, 3, 0.1, x, r + 1);
-        (after && rest ? *rest : s).push_back(b);
-        if (x == stopAfter) after = true;
-    }
-}
-
-const std::vector<FrameStep>& OlderFrameSteps() {
-    using namespace oq::printing::frame;
-    static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = FrameOpening();
-        s.insert(s.end(), {
-            // Titles, payment boxes and date box.
-            Font("Arial", 11, true), Label(40, 6.5, "OBJECTOS POSTAIS"),
-            Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
-            Font("Arial", 10, true), Label(40, 11.5, "Doro Quillaros "),
-            Box(4, 4, 0.1, 2, 26), Box(4, 4, 0.1, 22, 26), Box(4, 4, 0.1, 42, 26), Box(4, 4, 0.1, 80, 26),
-            Box(26, 4, 0.1, 115, 26),
-            Font("Arial", 8, true),
-            Label(85.5, 26, "Conta Corrente "), Label(112.6, 17.5, "Data da Requisição"),
-            Label(115.6, 21, "Ano - Mês - Dia"), Slot(kDate, 119, 26.2), Label(8, 26, "a Pronto"),
-            Label(28, 26, "Diferido"), Label(49, 26, "JPP Credenciados"),
-            // Charges field.
-            Fill(kGrey), Style(0), Grey(70.8, 27.8, 190.1, 118.1),
-            // Sender block.
-            Box(120, 28, 0, 5, 121),
-            Font("Arial", 7, true), Label(7, 121.5, "(Endereço do Remetente)"), Label(7, 145, "(Rubrica do Entregador)"),
-            Box(100, 0, 0, 7, 128.5), Box(100, 0, 0, 7, 133.5), Box(100, 0, 0, 7, 142),
-            Box(67, 0, 0, 192, 123), Box(67, 0, 0, 192, 130), Box(67, 0, 0, 192, 137),
-            // Copy and version labels.
-            Slot(kCopyLabel, 150, 182), Slot(kVersionLabel, 100, 182),
-            // Stamps.
-            Picture(kCobrado, 198.5, 141.5), Picture(kEuro, 212.5, 140),
-            Fore(0), Style(2),
-            Font("Arial", 7, true), Label(195, 114.5, "Observações"), Label(193.5, 151.5, "Por"),
-            // Amount cells and the document block.
-            Picture(kPonto, 228.5, 138), Picture(kVirgula, 247.5, 138),
-            Box(5, 6.5, 0.1, 216.5, 138), Box(5, 6.5, 0.1, 222.5, 138), Box(5, 6.5, 0.1, 230, 138),
-            Box(5, 6.5, 0.1, 236, 138), Box(5, 6.5, 0.1, 242, 138), Box(5, 6.5, 0.1, 249, 138),
-            Box(5, 6.5, 0.1, 255, 138), Box(77, 0, 0, 184, 156),
-            Font("Arial", 9, true), Label(210, 160, "Doc. Nº"), Box(17, 5, 0.1, 234, 160),
-            Label(210, 180, "Nº de  Páginas"), Label(210, 170, "Página Nº"), Box(17, 5, 0.1, 234, 170),
-            Box(17, 5, 0.1, 234, 180),
-            // Requisition block: four groups of cells on the grey field.
-            Fill(kGrey), Style(0), Grey(73.8, 11.8, 185.1, 19.1),
-            Box(0, 5, 0.1, 186.5, 24.7), Box(0, 3, 0.1, 190, 26.6), Box(0, 3, 0.1, 194, 26.6),
-            Box(0, 3.1, 0.1, 198, 26.6), Box(0, 3.1, 0.1, 202, 26.6), Box(0, 3.1, 0.1, 206, 26.6),
-            Box(0, 3.1, 0.1, 210, 26.6), Box(0, 5.1, 0.1, 214.5, 24.7), Box(28.2, 0, 0.1, 186.5, 30.1),
-            Box(0, 5, 0.1, 216, 25.1), Box(0, 3, 0.1, 220, 27.1), Box(0, 5, 0.1, 224, 25.1),
-            Box(8, 0, 0.1, 216, 30.1),
-            Box(0, 5, 0.1, 225.5, 25.1), Box(0, 3, 0.1, 229.5, 27.1), Box(0, 5, 0.1, 233.5, 25.1),
-            Box(8, 0, 0.1, 225.5, 30.1),
-            Box(0, 5, 0.1, 234.7, 25.1), Box(0, 3, 0.1, 238, 27.1), Box(0, 3, 0.1, 242, 27.1),
-            Box(0, 5, 0.1, 246, 25.1), Box(0, 3, 0.1, 250, 27.1), Box(0, 3, 0.1, 254, 27.1),
-            Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
-            Font("Times New Roman", 7, true), Label(186.5, 16, "Nº de Requisição"), Picture(kEcAceitante, 186.5, 20),
-            Fill(0),
-        });
-        // The twelve detail rows, sixteen groups of cells each.
-        static const CellGroup groups[] = {
-            {{12, 20}, {16}, 12, 8.1},
-            {{26.1, 38}, {30, 34}, 26.1, 12.1},
-            {{43.7, 55.7, 68}, {47.7, 51.7, 59.7, 64}, 43.7, 24.1},
-            {{74.4, 90.4, 102.4}, {78.4, 82.4, 86.4, 94.4, 98.4}, 74.4, 28.1},
-            {{108.5, 112.5}, {}, 108.5, 3.8},
-            {{118.5, 122.5}, {}, 118.6, 3.9},
-            {{129, 132.5}, {}, 129, 3.5},
-            {{139, 142.7}, {}, 139, 3.7},
-            {{149, 157}, {153}, 149, 8.1},
-            {{158, 166}, {162}, 158, 8.1},
-            {{167, 175}, {171}, 167, 8.1},
-            {{181.1, 192.9, 207.9}, {185, 188.9, 196.3, 199.9, 203.9}, 181.1, 27.1},
-            {{214, 217.5}, {}, 214, 3.5},
-            {{223.4, 226.8}, {}, 223.4, 3.5},
-            {{232.5, 248.5}, {236.5, 240.5, 244.5}, 232.5, 16},
-            {{255, 258.5}, {}, 255, 3.5},
-        };
-        for (int i = 1; i <= 12; ++i) {
-            const double r = 43 + 6 * (i - 1);
-            s.push_back(Font("Times New Roman", 7, true));
-            s.push_back(Fill(0));
-            auto base = [&](const CellGroup& g) { s.push_back(Box(g.baseW, 0, 0.1, g.baseX, r + 4)); };
-            for (int k = 0; k < 8; ++k) {
-                AddStrokes(s, groups[k], r);
-                base(groups[k]);
-            }
-            // Groups 9 to 11: all their strokes, then their base lines.
-            for (int k = 8; k < 11; ++k) AddStrokes(s, groups[k], r);
-            for (int k = 8; k < 11; ++k) base(groups[k]);
-            // Group 12 with its comma between the fifth and sixth cells.
-            std::vector<FrameStep> rest;
-            AddStrokes(s, groups[11], r, 199.9, &rest);
-            s.insert(s.end(), {Size(8), Mode(9), Style(0), Label(199.5, r + 2.1, ","), Mode(13), Style(0), Size(7)});
-            s.insert(s.end(), rest.begin(), rest.end());
-            base(groups[11]);
-            for (int k = 12; k < 16; ++k) {
-                AddStrokes(s, groups[k], r);
-                base(groups[k]);
-            }
-        }
-        // Side bar and column headings A to N.
-        s.push_back(Picture(kProcComp, 0, 126.5));
-        const double xs[] = {0, 20.6, 38.6, 68.8, 102.7, 113.1, 123.3, 133.5, 143.5, 175.7, 208, 218, 227.3, 249.5};
-        for (int k = 0; k < 14; ++k) s.push_back(Picture(kColumnA + k, xs[k], 41.5));
-        return s;
-    }();
-    return steps;
-}
-
-// The cells of the twelfth row that Apaga_RegsUltima_linha blanks.
-constexpr BlankCell kLastRowCells[] = {
-    {17, "  "},   {13, "  "},   {35, "  "},   {31.3, "  "}, {27.6, "  "},  {65.5, "  "},  {61.5, "  "}, {57.5, "  "},
-    {53.5, "  "}, {49.5, "  "}, {45.5, "  "}, {100, "  "},  {96, "  "},    {92, "  "},    {88, "  "},   {84, "  "},
-    {80, "  "},   {76, "  "},   {245.5, "  "}, {241.5, "  "}, {237.5, "  "}, {233.5, "  "}, {109.5, "  "}, {119.5, "  "},
-    {130, "  "},  {140, "  "},  {215, "  "},  {224.4, "  "}, {256, "  "}};
-
 int32_t OptionalCount(const Variant& v) {
     const Variant& d = v.deref();
     return (d.isMissing() || d.isEmpty()) ? 0 : vb::CLng(d);
@@ -208,12 +61,6 @@ std::vector<std::string> ObservationSlices(const std::string& text) {
         start += n;
     }
     return lines;
-}
-
-// A header value as text; a missing value prints nothing.
-std::string HeaderText(const std::vector<Variant>& h, int column) {
-    const Variant& v = h.at(static_cast<size_t>(column));
-    return v.isNull() ? std::string() : vb::CStr(v);
 }
 
 void OpenStatic(const com::Ref<ado::Recordset>& rs, const std::string& sql, const com::Ref<ado::Connection>& conn,
@@ -397,22 +244,13 @@ void cls_Impressao::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& I
                                            PictureRef& img_virgula, PictureRef& img_procComp, int32_t& DplOriginal,
                                            std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        const Offsets o = PageOffsets();
-        FrameContext c{
-            Use(impressora),
-            o,
-            FrameTexts(dtRequisicao, DplOriginal),
-            {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
-             Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
-             Variant(ImgM), Variant(ImgN), Variant(), Variant(), Variant(CirculoDashDash), Variant(img_euro),
-             Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto), Variant(img_virgula),
-             Variant(img_procComp)},
-            [&](double w, double h, double e, double x, double y) {
-                printaCaixa(w, h, e, o.left + x, o.top + y, impressora);
-            },
-            [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, o.left + x, o.top + y, impressora); },
-        };
-        DrawFrame(c, OlderFrameSteps());
+        DrawFrameSteps(impressora, PageOffsets(), FrameTexts(dtRequisicao, DplOriginal),
+                       {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
+                        Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
+                        Variant(ImgM), Variant(ImgN), Variant(), Variant(), Variant(CirculoDashDash),
+                        Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
+                        Variant(img_virgula), Variant(img_procComp)},
+                       OlderFrameSteps());
     });
 }
 
@@ -457,21 +295,9 @@ int32_t cls_Impressao::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impress
 }
 
 std::string cls_Impressao::Apaga_RegsUltima_linha(PrinterRef& impressora) {
-    Trap("Apaga_RegsUltima_linha", [&] { PrintBlanks(Use(impressora), PageOffsets(), 108, kLastRowCells); });
+    Trap("Apaga_RegsUltima_linha", [&] { PrintBlanks(Use(impressora), PageOffsets(), 108, OlderLastRowCells()); });
     return {};
 }
-
-namespace {
-
-// The symbol settings of the stored print parameters (Tbl_Parametro).
-SymbolSettings StoredSymbolSettings() {
-    com::Ref<cls_Parametro> par = com::MakeRef<cls_Parametro>();
-    return ReadSymbolSettings(par->VCod2DFonteSize, par->vCod2DRatio, par->vCod2DNColunas, par->vCod2DNLinhas,
-                              par->vCod2DErroLevel, par->vCod2DPDFMode, par->vCod2DTruncated, par->vCod2DApplyTilde,
-                              FlagRule::TrueText);
-}
-
-}  // namespace
 
 Variant cls_Impressao::PrintCreatedPDF(PrinterRef& impressora, std::string& DataToEncode) {
     Trap("PrintCreatedPDF", [&] {
@@ -491,53 +317,6 @@ int32_t cls_Impressao::Calcula_TotalidadePaginas(int32_t& varNReq) {
     return pages;
 }
 
-namespace {
-
-// The guide that the driver prints: read, laid out, every page's symbol
-// data made and encoded, and the quantities summed, before any page starts.
-struct CheckedGuide {
-    SavedGuide guide;
-    SavedLayout layout;
-    std::vector<std::string> data;
-    std::vector<int32_t> pageQuantity;  // per page: its lines' quantities (a line counts where it ends)
-    int32_t guideQuantity = 0;          // all lines' quantities, printed on the last page
-};
-
-// A line's quantity; Null or blank is none.
-int32_t Quantity(const SavedLine& l) {
-    const Variant& q = l.columns.at(kLinQuantidade);
-    return (q.isNull() || vb::Trim(vb::CStr(q)).empty()) ? 0 : vb::CLng(q);
-}
-
-// Adds to a 32-bit total, raising 6 ("Capacidade excedida") when the sum
-// does not fit, as the guide service's printer refuses its total.
-void AddQuantity(int32_t& total, int32_t q) {
-    const int64_t sum = static_cast<int64_t>(total) + q;
-    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
-        com::Raise(com::err::Overflow);
-    total = static_cast<int32_t>(sum);
-}
-
-CheckedGuide CheckGuide(const com::Ref<ado::Connection>& conn, int32_t nReq) {
-    CheckedGuide c;
-    c.guide = ReadSavedGuide(conn, nReq, true);
-    const std::string guide = "A guia " + std::to_string(nReq);
-    if (c.guide.lines.empty()) com::Raise(com::err::InvalidCall, guide + " não tem linhas: não há nada a imprimir.");
-    if (c.guide.header.empty())
-        com::Raise(com::err::InvalidCall, guide + " não tem cabeçalho: o seu cliente ou contrato não existe.");
-    c.layout = LayOutSaved(c.guide);
-    c.data = SavedPageData(c.guide, c.layout);
-    c.pageQuantity.assign(c.data.size(), 0);
-    for (size_t i = 0; i < c.guide.lines.size(); ++i) {
-        const int32_t q = Quantity(c.guide.lines[i]);
-        AddQuantity(c.pageQuantity.at(static_cast<size_t>(c.layout.plan.lines[i].endPage - 1)), q);
-        AddQuantity(c.guideQuantity, q);
-    }
-    return c;
-}
-
-}  // namespace
-
 std::vector<std::string> cls_Impressao::PageData(int32_t nReq) { return CheckGuide(myConn, nReq).data; }
 
 void cls_Impressao::Imprime_Parte_Variavel(
@@ -550,38 +329,27 @@ void cls_Impressao::Imprime_Parte_Variavel(
     PictureRef& pict_procComp, int32_t& DuplOrig, std::string& dtRequisicao, std::string& NGUIA) {
     mdl_Data::gTopY = TopY;
     mdl_Data::gLeftX = LeftX;
-    // Before anything is printed: the guide, every page's symbol data and
-    // every symbol itself. What cannot be printed whole is not printed.
-    CheckedGuide checked;
-    SymbolSettings settings;
-    std::vector<std::string> symbols;
-    try {
-        checked = CheckGuide(myConn, varNReq);
-        settings = StoredSymbolSettings();
-        for (size_t page = 0; page < checked.data.size(); ++page)
-            symbols.push_back(NamedField("Página " + std::to_string(page + 1), "código de barras",
-                                         [&] { return EncodeSymbol(checked.data[page], settings); }));
-    } catch (const com::Error& e) {
-        std::string entry = "Imprime_Parte_Variavel-Erro:" + e.description();
-        WriteLog(entry);
-        throw;
-    } catch (const std::exception& e) {
-        std::string entry = std::string("Imprime_Parte_Variavel-Erro:") + e.what();
-        WriteLog(entry);
-        com::Raise(com::err::InvalidCall, e.what());
-    }
     auto log = [this](const std::string& entry) {
         std::string text = entry;
         WriteLog(text);
     };
+    // Before anything is printed: the guide, every page's symbol data and
+    // every symbol itself. What cannot be printed whole is not printed.
+    ReadyCopy ready;
+    try {
+        ready = PrepareCopy(myConn, varNReq);
+    } catch (const com::Error& e) {
+        log("Imprime_Parte_Variavel-Erro:" + e.description());
+        throw;
+    } catch (const std::exception& e) {
+        log(std::string("Imprime_Parte_Variavel-Erro:") + e.what());
+        com::Raise(com::err::InvalidCall, e.what());
+    }
     RunCopy(impressora2, [&] {
         Printer& p = Use(impressora2);
         p.put_JobName("Guia_" + std::to_string(varNReq));
-        const SavedGuide& g = checked.guide;
-        const std::vector<Variant>& h = g.header;
-        int32_t total = checked.layout.plan.pages;
+        const std::vector<Variant>& h = ready.checked.guide.header;
         Variant ecAceitante(pict_ec_aceitante);
-
         PageParts parts{
             [&] {
                 PrintaParteFixaGuiaExp(impressora2, PicLogoA, PicLogoB, PicLogoC, PicLogoD, PicLogoE, PicLogoF,
@@ -590,97 +358,17 @@ void cls_Impressao::Imprime_Parte_Variavel(
                                        pict_procComp, DuplOrig, dtRequisicao);
             },
             [&] {
-                const Variant& terceiro = h.at(kHdrCodTerceiro);
-                const Variant& fiscal = h.at(kHdrNContribuinte);
-                const std::string postal = HeaderText(h, kHdrCodPostal);
-                std::string v[] = {terceiro.isNull() ? std::string("0") : vb::CStr(terceiro),
-                                   HeaderText(h, kHdrCodCliente),
-                                   HeaderText(h, kHdrCodContrato),
-                                   HeaderText(h, kHdrCodCredencial),
-                                   HeaderText(h, kHdrNome),
-                                   fiscal.isNull() ? std::string("0") : vb::CStr(fiscal),
-                                   HeaderText(h, kHdrMorada),
-                                   vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " +
-                                       HeaderText(h, kHdrDesigPostal),
-                                   HeaderText(h, kHdrObservacoes),
-                                   HeaderText(h, kHdrJpp),
-                                   HeaderText(h, kHdrPagamento)};
+                std::array<std::string, 11> v = HeaderFields(
+                    [&](int k) -> const Variant& { return h.at(static_cast<size_t>(k)); },
+                    [](const Variant& x) { return x.isNull() ? std::string() : vb::CStr(x); });
                 ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
-            [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
+            [&] { PaintLogo(p, Variant(PicLogoOrvane), {LeftX, TopY}); },
         };
-
-        int32_t page = 0;
-        std::string nDoc = NGUIA;
-        auto startPage = [&](PageOrder order) {
-            ++page;
-            if (page > 1) p.NewPage();
-            parts.Draw(order);
-        };
-        // The page's quantity (on the last page the guide's, under its
-        // "Total : "), its numbers and its symbol.
-        auto endPage = [&] {
-            const std::string digits = std::to_string(
-                page == total ? checked.guideQuantity : checked.pageQuantity.at(static_cast<size_t>(page - 1)));
-            for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
-                PrintAt(p, PageOffsets(), 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
-            Imprime_NumPaginas(nDoc, impressora2, page, total);
-            // The page's symbol, encoded before the job began.
-            Trap("PrintCreatedPDF", [&] {
-                PrintSymbolLines(p, symbols.at(static_cast<size_t>(page - 1)), settings, mdl_Data::gTopY);
-            });
-            Total_Se_CodBarras = 0;
-            Str_CodBarrasServEsp.clear();
-        };
-        auto rowMm = [](int32_t row) { return int32_t{42} + 6 * row; };
-
-        startPage(PageOrder::FrameFirst);
-        for (size_t i = 0; i < g.lines.size(); ++i) {
-            const SavedLine& l = g.lines[i];
-            const LinePlace& at = checked.layout.plan.lines[i];
-            if (at.rows.front().page != page) {
-                if (at.moved) Apaga_RegsUltima_linha(impressora2);  // its own row would be the twelfth
-                endPage();
-                startPage(at.moved ? PageOrder::HeaderFirst : PageOrder::FrameFirst);
-            }
-            std::string c[13];
-            for (int k = 0; k < 13; ++k) {
-                // A value the record does not carry (KM_Trivaxo) may be
-                // missing; the record's values were checked before.
-                const Variant& v = l.columns.at(static_cast<size_t>(k));
-                c[k] = v.isNull() ? std::string() : vb::CStr(v);
-            }
-            c[kLinFormato] = l.Format();
-            int32_t y = rowMm(at.rows.front().row);
-            PrintaParteDetail(impressora2, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11],
-                              c[12], y);
-            Str_CodBarrasServEsp = SavedCod2DServices(l);
-            Total_Se_CodBarras = static_cast<int32_t>(l.services.size());
-
-            const auto& rows = checked.layout.rows[i];
-            for (size_t k = 0; k < rows.size(); ++k) {
-                if (at.rows[k].page != page) {
-                    // The line's services go on over the page's end.
-                    endPage();
-                    startPage(PageOrder::HeaderFirst);
-                    Str_CodBarrasServEsp = SavedCod2DServices(l);
-                    Total_Se_CodBarras = static_cast<int32_t>(l.services.size());
-                }
-                // The row's codes, and its one amount (all services of a row
-                // have the same).
-                std::vector<std::string> codes;
-                for (size_t s : rows[k]) codes.push_back(vb::CStr(l.services[s].code));
-                const std::string value = vb::CStr(l.services[rows[k].back()].value);
-                Variant codeList = SlotList(codes), valueList = SlotList({value});
-                Variant one(int32_t{1}), n(static_cast<int32_t>(codes.size()));
-                std::string code = codes.back(), amount = value;
-                int32_t rowY = rowMm(at.rows[k].row);
-                PrintaSEParteDetail(impressora2, code, amount, rowY, valueList, one, n, codeList);
-            }
-            Str_CodBarrasServEsp.clear();
-            Total_Se_CodBarras = 0;
-        }
-        endPage();
+        SavedCopyRun run(*this, impressora2, ready, std::move(parts), NGUIA);
+        run.StartPage(PageOrder::FrameFirst);
+        for (size_t i = 0; i < ready.checked.guide.lines.size(); ++i) run.PrintLine(i);
+        run.EndPage();
         p.EndDoc();
     }, log, true);
 }

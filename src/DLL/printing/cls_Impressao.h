@@ -1,3 +1,20 @@
+// cls_Impressao: the printer that reads a saved guide from the database.
+// Its Param_* queries read a saved guide back for the guide form; its own
+// driver (Imprime_Parte_Variavel) prints a saved guide straight from the
+// database in the older page layout.
+//
+// The files that serve it:
+//   saved_guide.h   the guide read, laid out, and its symbol data in the older layout
+//   saved_copy.h    one copy: the checks and symbols made before the first
+//                   page, then the pages line by line (SavedCopyRun)
+//   frame_steps.h   its frame (OlderFrameSteps) and the twelfth row's cells it blanks,
+//                   beside cls_ImpressaoA's
+//   mdl_Data.h      its page offsets
+// and the files it shares with cls_ImpressaoA: copy_run.h (the page steps
+// of a copy), guide_layout.h (placing rows on pages), cod2d.h (the symbol's
+// fixed-width fields), page_ink.h (what both draw alike), shared_members.h
+// (the box primitives and the frame drawn through them) and print_log.h (the
+// printing log and the stored print settings).
 #pragma once
 
 #include <functional>
@@ -6,8 +23,13 @@
 #include "printing/shared_members.h"
 #include "records/record_util.h"
 
+namespace oq::printing {
+class SavedCopyRun;
+}
+
 class cls_Impressao final : public oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao> {
     friend class oq::printing::SharedPrintingMembers<_cls_Impressao, cls_Impressao>;
+    friend class oq::printing::SavedCopyRun;  // its pages' symbols are trapped as PrintCreatedPDF's
 
 public:
     static constexpr const char* CLSID = "{AC8AAC9A-39B1-520F-8D18-032575174508}";

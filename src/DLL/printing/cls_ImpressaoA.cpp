@@ -1,9 +1,12 @@
 #include "printing/cls_ImpressaoA.h"
 
+#include <array>
 #include <mutex>
 
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
+#include "printing/frame_steps.h"
+#include "printing/guide_copy.h"
 #include "printing/guide_layout.h"
 #include "printing/library_version.h"
 #include "printing/page_ink.h"
@@ -20,9 +23,6 @@ using namespace oq::printing;
 
 constexpr int16_t kObsChars = 130;
 constexpr int kObsLines = 5;
-// Rows of a page lie 6 mm apart from 42 mm down.
-constexpr int32_t kFirstRowMm = 42;
-constexpr int32_t kRowStepMm = 6;
 
 std::string Pad2(std::string s) { return vb::Len(s) == 1 ? "0" + s : s; }
 
@@ -55,102 +55,6 @@ void RouteEncoderNotes() {
             }
         });
     });
-}
-
-// Restores a line's format field when the line is done, also after an error.
-class FieldRestore {
-public:
-    FieldRestore(Variant& arr, int32_t field, int32_t row) : arr_(arr), field_(field), row_(row) {}
-    void Replace(const Variant& v) {
-        saved_ = arr_.arrayMut().at(field_, row_);
-        arr_.arrayMut().at(field_, row_) = v;
-        active_ = true;
-    }
-    ~FieldRestore() {
-        if (active_) arr_.arrayMut().at(field_, row_) = saved_;
-    }
-
-private:
-    Variant& arr_;
-    int32_t field_;
-    int32_t row_;
-    Variant saved_;
-    bool active_ = false;
-};
-
-// ---------------------------------------------------------------- the fixed frame
-
-// The page's texts and pictures the frame's table refers to by number.
-constexpr int kDate = kFrameDate, kCopyLabel = kFrameCopyLabel, kVersionLabel = kFrameVersionLabel;
-constexpr int kColumnA = kFrameColumnA, kEuro = kFrameEuro, kCobrado = kFrameCobrado,
-              kEcAceitante = kFrameEcAceitante, kPonto = kFramePonto, kVirgula = kFrameVirgula,
-              kProcComp = kFrameProcComp;
-
-const std::vector<FrameStep>& FrameSteps() {
-    using namespace oq::printing::frame;
-    static const std::vector<FrameStep> steps = [] {
-        std::vector<FrameStep> s = FrameOpening();
-        s.insert(s.end(), {
-            // Titles.
-            Font("Arial", 11, true), Label(40, 6.5, "OBJETOS POSTAIS"),
-            Font("Arial", 8, true), Label(2, 21.1, "Pagamento"),
-            Font("Arial", 10, true), Label(40, 11.5, "Doro Quillaros "),
-            // Payment and date.
-            Box(4, 4, 0.1, 2, 26), Box(4, 4, 0.1, 22, 26), Box(4, 4, 0.1, 45, 26), Box(4, 4, 0.1, 80, 26),
-            Box(26, 4, 0.1, 115, 26),
-            Font("Arial", 8, true),
-            Label(8, 26, "a Pronto"), Label(28, 26, "Pré-Ativo"), Label(51, 26, "Crédito"),
-            Label(85.5, 26, "JPP Credenciado"), Label(112.6, 17.5, "Data da Requisição"),
-            Label(115.6, 21, "Ano - Mês - Dia"), Slot(kDate, 119, 26.2),
-            // Charges field.
-            Fill(kGrey), Style(0), Grey(70.8, 27.8, 190.1, 118.1),
-            // Sender field.
-            Box(120, 28, 0, 5, 121),
-            Font("Arial", 7, true), Label(7, 121.5, "(Endereço do Remetente)"), Label(7, 145, "(Rubrica do Entregador)"),
-            Box(100, 0, 0, 7, 128.5), Box(100, 0, 0, 7, 133.5), Box(100, 0, 0, 7, 142),
-            Box(67, 0, 0, 192, 123), Box(67, 0, 0, 192, 130), Box(67, 0, 0, 192, 137),
-            // Copy and version labels.
-            Slot(kCopyLabel, 150, 183), Bold(false), Slot(kVersionLabel, 5, 183),
-            // Stamps.
-            Picture(kCobrado, 198.5, 141.5), Picture(kEuro, 212.5, 140),
-            // Charges labels.
-            Fore(0), Font("Arial", 7, false), Label(195, 114.5, "Observações"), Label(193.5, 151.5, "Por"),
-            // Amount cells.
-            Font("Arial", 9, false), Picture(kPonto, 228.5, 138), Picture(kVirgula, 247.5, 138),
-            Box(5, 6.5, 0.1, 216.5, 138), Box(5, 6.5, 0.1, 222.5, 138), Box(5, 6.5, 0.1, 230, 138),
-            Box(5, 6.5, 0.1, 236, 138), Box(5, 6.5, 0.1, 242, 138), Box(5, 6.5, 0.1, 249, 138),
-            Box(5, 6.5, 0.1, 255, 138),
-            Box(77, 0, 0, 184, 156),
-            // Document block.
-            Label(190, 159, "Doc. Nº"), Box(28, 5, 0.1, 228, 158), Label(190, 167, "Nº de  Páginas"),
-            Label(190, 175, "Página Nº"), Box(28, 5, 0.1, 228, 166), Box(28, 5, 0.1, 228, 174),
-            Box(28, 5, 0.1, 228, 182), Label(190, 183, "Pedido / Compromisso"),
-            // Accepting-office field: four groups of cells, each a base line
-            // with tall strokes at its ends and short ones between the cells.
-            Fill(kGrey), Style(0), Grey(73.8, 11.8, 185.1, 19.1),
-            Box(0, 5, 0.1, 186.5, 24.7), Box(0, 3, 0.1, 190, 26.6), Box(0, 3, 0.1, 194, 26.6),
-            Box(0, 3.1, 0.1, 198, 26.6), Box(0, 3.1, 0.1, 202, 26.6), Box(0, 3.1, 0.1, 206, 26.6),
-            Box(0, 3.1, 0.1, 210, 26.6), Box(0, 5.1, 0.1, 214.5, 24.7), Box(28.2, 0, 0.1, 186.5, 30.1),
-            Box(0, 5, 0.1, 216, 25.1), Box(0, 3, 0.1, 220, 27.1), Box(0, 5, 0.1, 224, 25.1),
-            Box(8, 0, 0.1, 216, 30.1),
-            Box(0, 5, 0.1, 225.5, 25.1), Box(0, 3, 0.1, 229.5, 27.1), Box(0, 5, 0.1, 233.5, 25.1),
-            Box(8, 0, 0.1, 225.5, 30.1),
-            Box(0, 5, 0.1, 234.7, 25.1), Box(0, 3, 0.1, 238, 27.1), Box(0, 3, 0.1, 242, 27.1),
-            Box(0, 5, 0.1, 246, 25.1), Box(0, 3, 0.1, 250, 27.1), Box(0, 3, 0.1, 254, 27.1),
-            Box(0, 5, 0.1, 257.8, 25.1), Box(23.2, 0, 0.1, 234.7, 30.1),
-            Picture(kEcAceitante, 186.5, 20),
-            // The rules of the product-line grid.
-            Fill(0), Font("Times New Roman", 7, true),
-        });
-        for (int i = 1; i <= 12; ++i) s.push_back(Box(255, 0, 0.1, 10, 41 + 6 * i));
-        // Side bar and column headings.
-        s.push_back(Picture(kProcComp, 0, 126.5));
-        const double xs[] = {0, 15.6, 26, 49.5, 71.7, 83.9, 96.1, 108.3, 120.5, 148.7, 170.2, 183.2, 195.5, 218.5,
-                             230.5, 242.5};
-        for (int i = 0; i < 16; ++i) s.push_back(Picture(kColumnA + i, xs[i], 41.5));
-        return s;
-    }();
-    return steps;
 }
 
 }  // namespace
@@ -260,21 +164,13 @@ void cls_ImpressaoA::PrintaParteFixaGuiaExp(PrinterRef& impressora, PictureRef& 
                                             PictureRef& img_ponto, PictureRef& img_virgula, PictureRef& img_procComp,
                                             int32_t& DplOriginal, std::string& dtRequisicao) {
     Trap("PrintaParteFixaGuiaExp", [&] {
-        FrameContext c{
-            Use(impressora),
-            {leftX_, topY_},
-            FrameTexts(dtRequisicao, DplOriginal),
-            {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
-             Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
-             Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),
-             Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
-             Variant(img_virgula), Variant(img_procComp)},
-            [&](double w, double h, double e, double x, double y) {
-                printaCaixa(w, h, e, leftX_ + x, topY_ + y, impressora);
-            },
-            [&](double w, double h, double x, double y) { printaCaixaFilled(w, h, leftX_ + x, topY_ + y, impressora); },
-        };
-        DrawFrame(c, FrameSteps());
+        DrawFrameSteps(impressora, {leftX_, topY_}, FrameTexts(dtRequisicao, DplOriginal),
+                       {Variant(ImgA), Variant(ImgB), Variant(ImgC), Variant(ImgD), Variant(ImgE), Variant(ImgF),
+                        Variant(ImgG), Variant(ImgH), Variant(ImgI), Variant(ImgJ), Variant(ImgK), Variant(ImgL),
+                        Variant(ImgM), Variant(ImgN), Variant(ImgO), Variant(ImgP), Variant(CirculoDashDash),
+                        Variant(img_euro), Variant(img_cobrado), img_ec_aceitante.deref(), Variant(img_ponto),
+                        Variant(img_virgula), Variant(img_procComp)},
+                       CurrentFrameSteps());
     });
 }
 
@@ -368,10 +264,7 @@ int32_t cls_ImpressaoA::Imprime_NumPaginas(std::string& NDoc, PrinterRef& impres
 
 std::string cls_ImpressaoA::Apaga_RegsUltima_linha(PrinterRef& impressora) {
     Trap("Apaga_RegsUltima_linha", [&] {
-        static const BlankCell cells[] = {
-            {10.6, "  "}, {41.8, "  "}, {47.8, "  "}, {60, "  "}, {201.5, "  "}, {77.5, ""},  {90, ""},
-            {102, "  "},  {114, ""},    {176.5, ""},  {188.5, ""}, {224, ""},    {236.6, ""}, {248.2, ""}};
-        PrintBlanks(Use(impressora), {leftX_, topY_}, 108, cells);
+        PrintBlanks(Use(impressora), {leftX_, topY_}, 108, CurrentLastRowCells());
     });
     return {};
 }
@@ -408,9 +301,7 @@ std::vector<std::string> cls_ImpressaoA::PageData(const Variant& arrCabecalho, c
     std::vector<std::string> records(static_cast<size_t>(layout.pages));
     std::vector<int32_t> counts(static_cast<size_t>(layout.pages));
     for (const LineLayout& l : layout.lines) {
-        FieldRestore format(guia, 6, l.line);
-        if (Text(guia.array().at(1, l.line)) == "C07" && Text(guia.array().at(6, l.line)) == "07")
-            format.Replace(Variant("01"));
+        PrintedFormat format(guia, l.line);
         if (Text(guia.array().at(1, l.line)) == "C25") continue;  // carried by the line before it
         std::string entries;
         int32_t n = 0;
@@ -424,151 +315,6 @@ std::vector<std::string> cls_ImpressaoA::PageData(const Variant& arrCabecalho, c
                                  records[static_cast<size_t>(p)]));
     return data;
 }
-
-namespace {
-
-// One copy of the guide, page by page: the steps of Imprime_Parte_Variavel.
-class CopyRun {
-public:
-    // `cab` and `guia` are the printing object's own arrays: a line's format
-    // is replaced in place while the line prints.
-    CopyRun(cls_ImpressaoA& imp, const Variant& cab, Variant& guia, _cls_ImpressaoA::PrinterRef& printer,
-            PageParts parts, int32_t total)
-        : imp_(imp), cab_(cab), guia_(guia), printerRef_(printer), p_(Use(printer)), parts_(std::move(parts)),
-          total_(total) {
-        nDoc_ = Item(cab, 17);
-        nCompromisso_ = Item(cab, 18);
-        observacoes_ = Item(cab, 10);
-    }
-
-    // The page's header values, as ImprimeHeaderFooter takes them.
-    static std::string Item(const Variant& cab, int32_t k) { return cab.isArray() ? Text(cab.array().at(k, 0)) : ""; }
-
-    int32_t page() const { return page_; }
-
-    // Starts the next page: a new sheet after the first, its fixed parts in
-    // the given order.
-    void StartPage(PageOrder order) {
-        ++page_;
-        header_ = Cod2DCabecalho(cab_, page_, total_);
-        if (page_ > 1) p_.NewPage();
-        parts_.Draw(order);
-    }
-    // Ends the page with its symbol.
-    void EndPage() {
-        std::string data = Cod2DData(header_, recordCount_, records_);
-        imp_.PrintCreatedPDF(printerRef_, data);
-        records_.clear();
-        recordCount_ = 0;
-    }
-    // Ends a page that is complete: page numbers and the observations with
-    // the campaign notes, then the symbol.
-    void FinishPage() {
-        PageNumbers();
-        imp_.ReimprimirObservacoes(printerRef_, observacoes_ + "\r\n" + notes_);
-        EndPage();
-    }
-    void PageNumbers() { imp_.Imprime_NumPaginas(nDoc_, printerRef_, page_, total_, nCompromisso_); }
-
-    // One product line: its cells, its rows of special services and its record.
-    void PrintLine(const LineLayout& l) {
-        Variant& guiaVar = guia_;
-        const int32_t i = l.line;
-        FieldRestore format(guiaVar, 6, i);
-        if (Text(guiaVar.array().at(1, i)) == "C07" && Text(guiaVar.array().at(6, i)) == "07")
-            format.Replace(Variant("01"));
-        const com::Array& guia = guiaVar.array();
-        auto f = [&](int32_t field) { return Text(guia.at(field, i)); };
-        imp_.PrintaParteDetail(printerRef_, f(0), f(1), f(11), f(3), f(2), f(6), f(7), f(8), f(12), f(13), f(14),
-                               f(15), f(18), f(19), f(20), RowMm(l.place.row));
-        const std::string campaign = f(17);
-        if (!campaign.empty()) notes_ += "Linha " + std::to_string(l.place.row + 1) + "- " + campaign + "; ";
-        PageNumbers();
-
-        std::string entries;
-        int32_t entryCount = 0;
-        Cod2DEntries(guiaVar, i, l.services, entries, entryCount);
-        imp_.put_Str_CodBarrasServEsp(entries);
-        imp_.put_Total_Se_CodBarras(entryCount);
-        // The layout has placed the line already; the count still
-        // refuses an amount that is not a number.
-        if (l.services.isArray()) imp_.CountSEspeciaisComValor(l.services);
-
-        for (size_t k = 0; k < l.rows.size(); ++k) {
-            if (l.rowPlaces[k].page != page_) {
-                // The line's services go on over the page's end.
-                EndPage();
-                StartPage(PageOrder::HeaderFirst);
-                PageNumbers();
-            }
-            PrintServiceRow(l, l.rows[k], l.rowPlaces[k].row);
-        }
-
-        if (f(1) != "C25") {  // a C25 line is carried as the entry of the line before it
-            records_ += Cod2DLinha(guiaVar, i, imp_.get_Str_CodBarrasServEsp(), imp_.get_Total_Se_CodBarras());
-            ++recordCount_;
-        }
-        const Variant& quantity = guia.at(3, i);
-        if (!quantity.isNull() && !vb::Trim(Text(quantity)).empty())
-            quantityTotal_ = vb::CLng(Variant(static_cast<double>(quantityTotal_) + vb::CLng(quantity.deref())));
-        imp_.put_Str_CodBarrasServEsp({});
-        imp_.put_Total_Se_CodBarras(0);
-    }
-
-    // The guide's quantity total on the last page, one digit per cell from the right.
-    void PrintQuantityTotal(double topY, double leftX) {
-        SetFont(p_, "Arial", 10, true);
-        const std::string digits = std::to_string(quantityTotal_);
-        for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
-            PrintAt(p_, {leftX, topY}, 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
-        quantityTotal_ = 0;
-    }
-
-private:
-    static int32_t RowMm(int32_t row) { return kFirstRowMm + kRowStepMm * row; }
-
-    // One row of a line's special services: a lone amount in the single
-    // form, else the row's codes and amounts as lists.
-    void PrintServiceRow(const LineLayout& l, const ServicesRow& row, int32_t at) {
-        const com::Array& svc = l.services.array();
-        const int32_t last = row.services.back();
-        Variant none = Variant::Missing();
-        if (row.single) {
-            Variant zero(int32_t{0});
-            Variant zero2(int32_t{0});
-            imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), none, zero,
-                                     zero2, none);
-            return;
-        }
-        std::vector<std::string> codes, values;
-        for (int32_t s : row.services) {
-            codes.push_back(Text(svc.at(1, s)));
-            values.push_back(Text(svc.at(2, s)));
-        }
-        Variant codeList = SlotList(codes), valueList = SlotList(values);
-        const int32_t n = static_cast<int32_t>(codes.size());
-        Variant count(n), added(n);
-        imp_.PrintaSEParteDetail(printerRef_, Text(svc.at(1, last)), Text(svc.at(2, last)), RowMm(at), valueList,
-                                 count, added, codeList);
-    }
-
-    cls_ImpressaoA& imp_;
-    const Variant& cab_;
-    Variant& guia_;
-    _cls_ImpressaoA::PrinterRef& printerRef_;
-    Printer& p_;
-    PageParts parts_;
-    int32_t total_;
-    std::string nDoc_, nCompromisso_, observacoes_;
-    int32_t page_ = 0;
-    std::string header_;   // the current page's symbol header
-    std::string records_;  // its line records
-    int32_t recordCount_ = 0;
-    std::string notes_;    // campaign notes of the copy
-    int32_t quantityTotal_ = 0;
-};
-
-}  // namespace
 
 void cls_ImpressaoA::Imprime_Parte_Variavel(
     std::string& /*varCodCliente*/, int32_t& varNReq, int16_t& /*N_Via*/, PrinterRef& impressora2,
@@ -604,40 +350,21 @@ void cls_ImpressaoA::Imprime_Parte_Variavel(
             },
             [&] {
                 if (!cab.isArray()) return;
-                auto item = [&](int32_t k) { return CopyRun::Item(cab, k); };
-                auto itemOrZero = [&](int32_t k) {
-                    const Variant& v = cab.array().at(k, 0);
-                    return v.isNull() ? std::string("0") : Text(v);
-                };
-                const std::string postal = item(8);
-                ImprimeHeaderFooter(impressora2, itemOrZero(1), item(2), item(3), item(4), item(5), itemOrZero(6),
-                                    item(7), vb::Left(postal, 4) + " - " + vb::Right(postal, 3) + " " + item(9),
-                                    item(10), item(11), item(12));
+                std::array<std::string, 11> v =
+                    HeaderFields([&](int k) -> const Variant& { return cab.array().at(k, 0); }, Text);
+                ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
-            [&] { p.PaintPicture(Variant(PicLogoOrvane), (LeftX + 1) * kTwipsPerMm, (TopY + 1) * kTwipsPerMm); },
+            [&] { PaintLogo(p, Variant(PicLogoOrvane), {LeftX, TopY}); },
         };
-        CopyRun run(*this, arrCabecalho_, arrGuia_, impressora2, std::move(parts), total);
+        GuideCopyRun run(*this, arrCabecalho_, arrGuia_, impressora2, std::move(parts), total);
 
         run.StartPage(PageOrder::FrameFirst);
         for (const LineLayout& l : layout.lines) {
             if (failed()) break;
-            if (l.place.page != run.page()) {
-                if (l.moved) {
-                    // The line does not fit the twelfth row: the page ends
-                    // without it and the line begins the next one.
-                    Apaga_RegsUltima_linha(impressora2);
-                    run.EndPage();
-                    run.StartPage(PageOrder::HeaderFirst);
-                } else {
-                    // The page is full.
-                    run.FinishPage();
-                    run.StartPage(PageOrder::FrameFirst);
-                }
-            }
             run.PrintLine(l);
         }
         if (!failed()) {
-            if (run.page() == total) run.PrintQuantityTotal(TopY, LeftX);
+            if (run.page() == total) run.PrintQuantityTotal({LeftX, TopY});
             run.FinishPage();
         }
         if (failed()) p.KillDoc();

@@ -1,3 +1,19 @@
+// cls_ImpressaoA: the printer of the guide the guide form hands over. The
+// form gives the guide to the guide service, whose print hand-off
+// (validation/print_handoff.cpp) fills this object's four arrays (header,
+// lines, special services, print parameters) and prints each copy with
+// Imprime_Parte_Variavel in the current page layout.
+//
+// The files that serve it:
+//   guide_copy.h    one copy, page by page (GuideCopyRun), and the format a
+//                   C07 line prints and encodes (PrintedFormat)
+//   frame_steps.h   its frame (CurrentFrameSteps) and the twelfth row's cells it blanks,
+//                   beside cls_Impressao's
+// and the files it shares with cls_Impressao: copy_run.h (the page steps of
+// a copy), guide_layout.h (placing rows on pages), cod2d.h (the symbol's
+// fields, and this printer's page data), page_ink.h (what both draw alike),
+// shared_members.h (the box primitives and the frame drawn through them) and
+// print_log.h (the printing log and the stored print settings).
 #pragma once
 
 #include <functional>

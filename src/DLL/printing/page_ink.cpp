@@ -81,6 +81,12 @@ void PrintTotalCells(Printer& p, const Offsets& o, const BoxFn& box) {
     for (const Cell& c : cells) box(c.w, c.h, 0.1, c.x, c.y);
 }
 
+void PrintQuantityDigits(Printer& p, const Offsets& o, int32_t quantity) {
+    const std::string digits = std::to_string(quantity);
+    for (int32_t k = 1; k <= static_cast<int32_t>(vb::Len(digits)); ++k)
+        PrintAt(p, o, 99.5 - 4 * (k - 1), 115, DigitFromRight(digits, 1, k));
+}
+
 void PrintPageNumbers(Printer& p, const Offsets& o, double x, const std::vector<PageNumberLine>& lines,
                       bool lastPage, const BoxFn& box) {
     for (const PageNumberLine& l : lines) {
@@ -134,6 +140,10 @@ void PrintObservationLines(Printer& p, const Offsets& o, const std::vector<std::
     }
 }
 
+void PaintLogo(Printer& p, const Variant& logo, const Offsets& o) {
+    p.PaintPicture(logo, (o.left + 1) * kTwipsPerMm, (o.top + 1) * kTwipsPerMm);
+}
+
 void PrintBlanks(Printer& p, const Offsets& o, double y, std::span<const BlankCell> cells) {
     p.put_FillColor(0);
     SetFont(p, "Times New Roman", 8, true);
@@ -168,28 +178,6 @@ void DrawFrame(FrameContext& c, std::span<const FrameStep> steps) {
                 break;
         }
     }
-}
-
-const std::vector<FrameStep>& FrameOpening() {
-    using namespace frame;
-    static const std::vector<FrameStep> steps = {
-        // Printer state.
-        Scale(1), Fill(0), Style(0),
-        // Customer row: labels, then their boxes.
-        Font("Times New Roman", 7, false),
-        Label(1, 32.5, "Código de Terceiro"), Label(31, 32.5, "Nº Cliente"), Label(60, 32.5, "Nº Contrato"),
-        Label(89, 32.5, "Credencial Porte Pago"), Label(124, 32.5, "Nome do Cliente Expedidor"),
-        Label(228, 32.5, "Nº Fiscal"),
-        Box(25, 5, 0.1, 1, 36), Box(23, 5, 0.1, 31, 36), Box(25, 5, 0.1, 59, 36), Box(33, 5, 0.1, 89, 36),
-        Box(100, 5, 0.1, 124, 36), Box(34, 5, 0.1, 228, 36),
-        // Observations.
-        Font("Arial", 8, true), Label(5, 152, "Observações"), Box(165, 26, 0.35, 5, 156),
-        // Acceptance.
-        Font("Times New Roman", 7, true), Label(143, 127, "Aceite - Conferido"), Picture(kFrameCircle, 142.5, 131),
-        // Top band and the rule under the title.
-        Box(262, 32.1, 0.35, 0, 0), Box(80, 0, 0.2, 1, 20),
-    };
-    return steps;
 }
 
 std::vector<std::string> FrameTexts(const std::string& date, int32_t copy) {

@@ -1,7 +1,8 @@
 // What both guide printers (cls_ImpressaoA and the database-reading printer
 // of cls_Impressao) draw the same way: texts placed in millimetres, fonts,
-// the box and circle primitives, the cells of a quantity total, blanks over
-// a row, the fixed frame as a table of drawing steps, the rows of special
+// the box and circle primitives, the cells of a quantity total and its
+// digits, the logo, blanks over a row, the fixed frame as a table of drawing
+// steps (the two frames' tables are in frame_steps.h), the rows of special
 // services and the PDF417 symbol.
 //
 // Positions are millimetres from the top-left corner of the printable area;
@@ -53,6 +54,9 @@ using BoxFn = std::function<void(double w, double h, double e, double x, double 
 // "Total : " at (61.4, 115) in Arial 10 (bold as it stands) and the seven
 // cells of the quantity total below it, each stroke through `box`.
 void PrintTotalCells(print::Printer& p, const Offsets& o, const BoxFn& box);
+// The quantity's digits in those cells, one per cell from the right (the
+// last at 99.5 mm), 115 mm down, in the font in force.
+void PrintQuantityDigits(print::Printer& p, const Offsets& o, int32_t quantity);
 
 // The page-number block: each value in Times New Roman 9 bold at x
 // millimetres on its own line; on the last page also the quantity total's
@@ -86,6 +90,10 @@ void PrintHeaderValues(print::Printer& p, const Offsets& o, const HeaderValues& 
 // The observations block: the first line at (6.5, 157.5), each further
 // one at x 6.5 one text line lower.
 void PrintObservationLines(print::Printer& p, const Offsets& o, const std::vector<std::string>& lines);
+
+// The logo with its top-left corner 1 mm right of and below the corner of
+// the printable area, offsets added.
+void PaintLogo(print::Printer& p, const com::Variant& logo, const Offsets& o);
 
 // Blanks printed in Times New Roman 8 bold over the cells of the row at
 // `y` millimetres: leaves every mark as it was.
@@ -164,11 +172,6 @@ enum FramePicture : int {
     kFrameProcComp,
     kFramePictures
 };
-
-// The steps both page layouts begin with: the printer's state, the
-// customer row's labels and boxes, the observations box, the acceptance
-// circle, the top band and the rule under the title.
-const std::vector<FrameStep>& FrameOpening();
 
 // The page's texts of both frames, by number: 0 the requisition date, 1 the
 // copy label ("Original" for copy 0, else "Duplicado " and the copy's

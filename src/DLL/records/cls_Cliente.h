@@ -1,3 +1,6 @@
+// cls_Cliente: a sending customer as a row of Tbl_Cliente, with the
+// collection of its contracts; saving the customer saves every change of its
+// contracts in the same transaction.
 #pragma once
 
 #include "interfaces/_cls_Cliente.h"

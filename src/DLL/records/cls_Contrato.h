@@ -1,3 +1,5 @@
+// cls_Contrato: one contract of a sending customer as a row of Tbl_Contrato,
+// and the factory values of the barcode settings (Config_Defaults).
 #pragma once
 
 #include "interfaces/_cls_Contrato.h"

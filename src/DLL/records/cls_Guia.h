@@ -1,3 +1,5 @@
+// cls_Guia: the read-only lists of the summary report and of the guide
+// form's customer list, each a recordset on the object's own connection.
 #pragma once
 
 #include "interfaces/_cls_Guia.h"

@@ -1,3 +1,6 @@
+// cls_Guia_Cabecalho: a guide's header as a row of Tbl_Cab, with the
+// collection of its product lines (saved with them in one transaction), and
+// the scratch rows of Tbl_Temp_Val_Guia the guide check reads.
 #pragma once
 
 #include "interfaces/_cls_Guia_Cabecalho.h"

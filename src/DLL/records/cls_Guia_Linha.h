@@ -1,3 +1,5 @@
+// cls_Guia_Linha: one product line of a guide as a row of Tbl_Linha, with
+// the collection of its special services.
 #pragma once
 
 #include "interfaces/_cls_Guia_Linha.h"

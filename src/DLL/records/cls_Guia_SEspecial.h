@@ -1,3 +1,5 @@
+// cls_Guia_SEspecial: one special service ordered on a product line, as a
+// row of Tbl_Linha_ServicoEspecial.
 #pragma once
 
 #include "interfaces/_cls_Guia_SEspecial.h"

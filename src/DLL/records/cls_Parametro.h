@@ -1,3 +1,6 @@
+// cls_Parametro: the print parameters, the single row of Tbl_Parametro, read
+// and saved on the object's own connection; and what it shares with
+// cls_ParametroA (the twelve values, their columns, defaults and checks).
 #pragma once
 
 #include <array>

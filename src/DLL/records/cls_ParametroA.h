@@ -1,3 +1,5 @@
+// cls_ParametroA: the print parameters of a guide being printed, filled from
+// the parameter array the guide service receives; it never touches the database.
 #pragma once
 
 #include "interfaces/_cls_ParametroA.h"
