@@ -10,6 +10,7 @@
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ const char* const kSqlServicos =
 
 using print::Printer;
 using namespace oq::printing;
-
-int32_t OptionalCount(const Variant& v) {
-    const Variant& d = v.deref();
-    return (d.isMissing() || d.isEmpty()) ? 0 : vb::CLng(d);
-}
 
 // The observations in five consecutive slices of 70, 70, 70, 50 and 50 characters.
 std::vector<std::string> ObservationSlices(const std::string& text) {

@@ -14,6 +14,7 @@
 #include "records/cls_ParametroA.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ std::string AmountText(const std::string& v) {
 
 // An amount as a whole number; an empty amount is no amount.
 int32_t AmountValue(const std::string& v) { return vb::Trim(v).empty() ? 0 : vb::CLng(Variant(v)); }
-
-int32_t OptionalLong(const Variant& v) {
-    const Variant& d = v.deref();
-    return (d.isMissing() || d.isEmpty()) ? 0 : vb::CLng(d);
-}
-
-std::string Text(const Variant& v) { return vb::CStr(v.deref()); }
 
 // The encoder's notes (columns clamped, rows raised, ...) go to the log
 // without troubling the user.
@@ -122,7 +116,7 @@ std::string cls_ImpressaoA::PrintaSEParteDetail(PrinterRef& impressora, std::str
         const std::string value = Pad2(Valor);
         const double y = topY_ + var_cont + 0.5;
         auto cell = [&](double x, const std::string& text) { PrintAt(p, {leftX_, 0}, x, y, text); };
-        if (OptionalLong(tamanho2) >= 1) {
+        if (OptionalCount(tamanho2) >= 1) {
             const com::Array& codes = Array_valorEsp.deref().array();
             double x = 134;
             for (int32_t i = codes.LBound(); i <= codes.UBound(); ++i) {
@@ -134,7 +128,7 @@ std::string cls_ImpressaoA::PrintaSEParteDetail(PrinterRef& impressora, std::str
         } else {
             cell(126, code);
         }
-        const int32_t amounts = OptionalLong(tamanho);
+        const int32_t amounts = OptionalCount(tamanho);
         if (amounts >= 1) {
             const com::Array& values = Array_valor.deref().array();
             for (int32_t i = 1; i <= amounts; ++i) {

@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
 
 namespace oq::printing {
 
@@ -13,11 +14,6 @@ namespace {
 using com::Variant;
 
 const Variant& Cell(const Variant& arr, int32_t field, int32_t row) { return arr.deref().array().at(field, row); }
-
-// The text of an element: Empty is "", Null raises 94.
-std::string Text(const Variant& v) { return vb::CStr(v.deref()); }
-
-std::string Flag(bool b) { return b ? "S" : "N"; }
 
 }  // namespace
 

@@ -4,14 +4,13 @@
 #include "printing/cod2d.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
 
 namespace oq::printing {
 
 using com::Variant;
 
 namespace {
-
-std::string Text(const Variant& v) { return vb::CStr(v.deref()); }
 
 // A value of the guide's header row, as ImprimeHeaderFooter takes it.
 std::string Item(const Variant& cab, int32_t k) { return cab.isArray() ? Text(cab.array().at(k, 0)) : ""; }

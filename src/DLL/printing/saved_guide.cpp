@@ -4,6 +4,7 @@
 #include "printing/cod2d.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
 
 namespace oq::printing {
 
@@ -50,10 +51,6 @@ private:
     com::Ref<ado::Recordset> rs_;
 };
 
-bool IsAmount(const Variant& v) { return vb::CDbl(v.deref()) != 0; }
-
-std::string Flag(bool b) { return b ? "S" : "N"; }
-
 }  // namespace
 
 std::string SavedLine::Text(int column) const { return vb::CStr(columns.at(static_cast<size_t>(column))); }
@@ -87,7 +84,7 @@ std::vector<std::vector<size_t>> ServiceRows(const std::vector<SavedService>& se
     double rowValue = 0;
     bool rowAmount = false;
     for (size_t i = 0; i < services.size(); ++i) {
-        const bool amount = IsAmount(services[i].value);
+        const bool amount = HasAmount(services[i].value);
         const double value = vb::CDbl(services[i].value.deref());
         const bool fits = !rows.empty() && rows.back().size() < 3 && rowAmount == amount && (!amount || value == rowValue);
         if (!fits) rows.push_back({});
