@@ -2,20 +2,18 @@
 // shows the product lines of the stored guides of one year, one month (or
 // all) and one customer (or all), and under them the special services of
 // the current line; the lines can be sorted, filtered and exported to a
-// text file. The data come from report_draft.h.
+// text file. What it shows and decides is the report draft (report_draft.h);
+// the window binds its controls to it.
 #pragma once
 
 #include <QString>
 
 #include "ado/ado.h"
+#include "report/report_draft.h"
 #include "shell/forms.h"
 
-class QLabel;
 class QStandardItemModel;
-
-namespace shell {
-class RecordsetModel;
-}
+class QLabel;
 
 namespace Ui {
 class frmDataGrid;
@@ -28,32 +26,13 @@ public:
     explicit frmDataGrid(QWidget* parent = nullptr);
     ~frmDataGrid() override;
 
-    // The selectors.
-    void Preenche_Ano();
-    void Preenche_Mes();
-    void Preenche_Cliente();
-    void cmbAno_Click();
-    void cmbMes_Click();
-    void cmbCliente_Click();
-
-    // Queries the report lines of the selection in that order ("" the
-    // default order); a selection without lines, or a failure, shows the
-    // empty state.
-    void CarregaRelatorioGuias(const QString& order = QString());
-    void CarregaServicosLinha(int32_t nReq, int32_t nLinha);
-
-    void cmdRefresh_Click();
-    void cmdSort_Click();
-    void cmdFilter_Click();
-    void CmdExportar_Click();
-
     // The report recordset the grid shows (nothing in the empty state).
-    com::Ref<ado::Recordset> Recordset() const { return report_; }
-    shell::RecordsetModel* ReportModel() const { return lines_; }
-    shell::RecordsetModel* ServicesModel() const { return services_; }
+    com::Ref<ado::Recordset> Recordset() const { return draft_.Recordset(); }
+    shell::RecordsetModel* ReportModel() { return &draft_.Linhas(); }
+    shell::RecordsetModel* ServicesModel() { return &draft_.ServicosLinha(); }
     // The first panel of the status bar.
     QString StatusText() const;
-    bool Exporting() const { return exporting_; }
+    bool Exporting() const { return draft_.Exporting(); }
 
     Ui::frmDataGrid* ui() const { return ui_; }
 
@@ -61,20 +40,23 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void FormatReportGrid();
-    void FormatServicesGrid();
-    void EmptyState();
-    void ClearServices();
-    void RowChanged(int row);
-    void SetStatus(const QString& text);
+    // Runs a step of the draft, then shows what it holds.
+    template <typename Step>
+    void Do(Step step) {
+        step();
+        Show();
+    }
+    void Show();
+    void ShowSelectors();
+    void ShowGrids();
+    void ConnectRows();
 
     Ui::frmDataGrid* ui_;
-    shell::RecordsetModel* lines_;
-    shell::RecordsetModel* services_;
+    report::ReportDraft draft_;
     QStandardItemModel* empty_;
     QLabel* panel_;
-    com::Ref<ado::Recordset> report_;
-    bool loading_ = false;
-    bool exporting_ = false;
+    int linesShown_ = 0;
+    int filterShown_ = 0;
+    int servicesShown_ = 0;
     bool sized_ = false;
 };

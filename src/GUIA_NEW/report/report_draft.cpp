@@ -2,7 +2,12 @@
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
+#include "core/clerk_errors.h"
+#include "shell/dialogs.h"
+#include "shell/export_commands.h"
+#include "shell/wait_cursor.h"
 #include "vb/convert.h"
+#include "vb/datetime.h"
 
 namespace report {
 
@@ -12,7 +17,52 @@ com::Ref<_cls_Guia> NewGuia() { return com::QueryRef<_cls_Guia>(com::CreateObjec
 
 QString Text(const com::Variant& v) { return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v)); }
 
+// A cell read as a whole number; 0 for Null, empty or unreadable values.
+int32_t Number(const com::Variant& v) {
+    try {
+        const std::string text = v.isNull() ? std::string() : vb::CStr(v);
+        return text.empty() ? 0 : vb::CLng(com::Variant(text));
+    } catch (...) {
+        return 0;
+    }
+}
+
+using Align = shell::RecordsetModel::Align;
+
+// The lines grid: the three numbers of the guide and the line's number are
+// hidden; Doro shows without a heading of its own (the field's name).
+void FormatLines(shell::RecordsetModel& m) {
+    struct Format {
+        const char* caption;
+        int width;
+        bool hidden;
+        Align align;
+    };
+    static const Format formats[kColumnCount] = {
+        {"", -1, true, Align::Right},          {"", -1, true, Align::General},
+        {"Req", 1000, true, Align::Right},     {"", -1, false, Align::Right},
+        {"", -1, true, Align::General},        {"Data", -1, false, Align::Right},
+        {"Cliente", -1, false, Align::Right},  {"Nome", -1, false, Align::General},
+        {"Contrato", -1, false, Align::Right}, {"Velocidade", -1, false, Align::Left},
+        {"Produto", -1, false, Align::General}, {"Zona", -1, false, Align::General},
+        {"Peso", -1, false, Align::Right},     {"Formato", -1, false, Align::General},
+        {"Ambito", -1, false, Align::General}, {"Quantidade", -1, false, Align::General},
+        {"Cod. Campanha", -1, false, Align::General},
+    };
+    for (int c = 0; c < kColumnCount; ++c)
+        m.SetColumn(c, {QString::fromUtf8(formats[c].caption), formats[c].width, formats[c].hidden, formats[c].align});
+}
+
+void FormatServices(shell::RecordsetModel& m) {
+    m.SetColumn(0, {QString(), 700, true, Align::Right});
+    m.SetColumn(1, {QStringLiteral("Código"), -1, false, Align::General});
+    m.SetColumn(2, {QStringLiteral("Serviço"), -1, false, Align::Right});
+    m.SetColumn(3, {QStringLiteral("Valor"), -1, false, Align::General});
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- through the library
 
 std::optional<std::vector<Entry>> Anos() {
     com::Ref<ado::Recordset> rs = NewGuia()->getRSAno();
@@ -63,5 +113,207 @@ bool Usable(const com::Ref<ado::Recordset>& rs) {
 }
 
 com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha) { return NewGuia()->getRSServEsp(nReq, nLinha); }
+
+// ---------------------------------------------------------------- the window's state
+
+QString SortPrompt() {
+    return QStringLiteral(
+        "Digite os nomes das colunas para ordenação da lista, separadas por vírgula. Para as colunas que pretenda "
+        "ordenar por ordem descendente, escreva o respectivo nome seguido da expressão ' desc' :\r(Ex: Velocidade "
+        "ASC, Produto Desc, Peso)");
+}
+
+QString FilterPrompt() {
+    return QStringLiteral(
+        "Digite a expressão de filtragem.\rPode usar os operadores '>', '<' , '=', '>=', '<=', 'like' entre nomes "
+        "de duas colunas ou entre uma coluna e um valor constante. Para escrever expressões mais complexas pode "
+        "usar os operadores 'and' e 'or'.\r( Ex: Peso = 100 AND Velocidade LIKE '1*' )");
+}
+
+QStringList ReportDraft::EmptyHeadings() { return {QStringLiteral("N. Req."), QStringLiteral("Data")}; }
+
+ReportDraft::ReportDraft() {
+    FormatLines(linhas_);
+    FormatServices(servicos_);
+}
+
+void ReportDraft::Load() {
+    loading_ = true;
+    try {
+        Preenche_Ano();
+        CarregaRelatorioGuias();
+        loading_ = false;
+    } catch (const std::exception&) {
+        // No guides: told in the status bar (Preenche_Ano).
+    }
+}
+
+// ---------------------------------------------------------------- selectors
+
+void ReportDraft::Preenche_Ano() {
+    shell::WaitCursor wait;
+    anos_.clear();
+    ano_ = -1;
+    const std::optional<std::vector<Entry>> years = report::Anos();
+    if (!years) {
+        status_ = QString::fromUtf8(kSemRegistos);
+        selectores_ = false;
+        comandos_ = false;
+        EmptyState();
+        com::Raise(com::vbObjectError + 990, kSemRegistos);
+    }
+    anos_ = *years;
+    ano_ = 0;
+    cmbAno_Click(0);
+}
+
+void ReportDraft::cmbAno_Click(int index) {
+    ano_ = index;
+    Preenche_Mes();
+    Preenche_Cliente();
+}
+
+void ReportDraft::Preenche_Mes() {
+    meses_ = report::Meses();
+    cmbMes_Click(vb::SplitDate(vb::Now()).month);
+}
+
+void ReportDraft::Preenche_Cliente() {
+    shell::WaitCursor wait;
+    clientes_.assign(1, Cliente{});
+    cliente_ = 0;
+    const QString year = ano_ >= 0 && ano_ < static_cast<int>(anos_.size()) ? anos_[ano_].text : QString();
+    if (!year.isEmpty()) {
+        const std::vector<Cliente> customers = report::Clientes(year);
+        clientes_.insert(clientes_.end(), customers.begin(), customers.end());
+    }
+    cmbCliente_Click(clientes_.size() > 1 ? 1 : 0);
+}
+
+void ReportDraft::cmbMes_Click(int index) {
+    mes_ = index;
+    if (!loading_) CarregaRelatorioGuias();
+}
+
+void ReportDraft::cmbCliente_Click(int index) {
+    cliente_ = index;
+    if (!loading_) CarregaRelatorioGuias();
+}
+
+QString ReportDraft::AnoEscolhido() const {
+    return ano_ >= 0 && ano_ < static_cast<int>(anos_.size()) ? QString::number(anos_[ano_].data) : QString();
+}
+
+QString ReportDraft::MesEscolhido() const {
+    return mes_ >= 0 && mes_ < static_cast<int>(meses_.size()) ? QString::number(meses_[mes_].data)
+                                                                : QStringLiteral("0");
+}
+
+QString ReportDraft::ClienteEscolhido() const {
+    return cliente_ >= 0 && cliente_ < static_cast<int>(clientes_.size()) ? clientes_[cliente_].codigo : QString();
+}
+
+// ---------------------------------------------------------------- grids
+
+void ReportDraft::ClearServices() { servicos_.SetRecordset({}); }
+
+void ReportDraft::EmptyState() {
+    ClearServices();
+    report_.reset();
+    linhas_.SetRecordset({});
+    vazio_ = true;
+    comandos_ = false;
+    linhaCorrente_ = -1;
+}
+
+void ReportDraft::CarregaRelatorioGuias(const QString& order) {
+    shell::WaitCursor wait;
+    com::Ref<ado::Recordset> rs;
+    try {
+        rs = report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order);
+    } catch (const std::exception&) {
+        rs.reset();
+    }
+    if (!Usable(rs)) {
+        EmptyState();
+        return;
+    }
+    report_ = rs;
+    vazio_ = false;
+    linhas_.SetRecordset(rs);
+    linhaCorrente_ = -1;
+    ++revisaoLinhas_;
+    ClearServices();
+    if (linhas_.rowCount() > 0) {
+        linhaCorrente_ = 0;
+        CarregaServicosLinha(Number(linhas_.Value(0, kReq)), Number(linhas_.Value(0, kNLinha)));
+        comandos_ = true;
+    }
+}
+
+void ReportDraft::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
+    shell::WaitCursor wait;
+    try {
+        servicos_.SetRecordset(report::Servicos(nReq, nLinha));
+        ++revisaoServicos_;
+    } catch (const std::exception&) {
+        // The services grid keeps what it showed.
+    }
+}
+
+void ReportDraft::RowChanged(int row) {
+    if (exporting_ || !report_ || row < 0 || linhas_.rowCount() == 0) return;
+    CarregaServicosLinha(Number(linhas_.Value(row, kReq)), Number(linhas_.Value(row, kNLinha)));
+}
+
+// ---------------------------------------------------------------- commands
+
+void ReportDraft::cmdRefresh_Click() { CarregaRelatorioGuias(); }
+
+void ReportDraft::cmdSort_Click() {
+    const QString text = dialogs::InputBox(SortPrompt(), QString::fromUtf8(dialogs::kProgramTitle));
+    if (text.isEmpty()) return;
+    try {
+        CarregaRelatorioGuias(text);
+        status_ = QStringLiteral("Ordenado por : ") + text;
+    } catch (const com::Error& e) {
+        shell::SetMousePointer(shell::vbDefault);
+        dialogs::MsgBox(shell::ClerkError(e, "frmDataGrid.Ordenar"));
+    }
+}
+
+void ReportDraft::cmdFilter_Click() {
+    const QString text = dialogs::InputBox(FilterPrompt(), QString::fromUtf8(dialogs::kProgramTitle));
+    if (text.trimmed().isEmpty() || !report_) return;
+    bool refused = false;
+    {
+        shell::WaitCursor wait;
+        try {
+            report_->put_Filter(com::Variant(text.toStdString()));
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        linhas_.Refresh();
+        ++revisaoFiltro_;
+    }
+    if (refused) {
+        dialogs::MsgBox(QString::fromUtf8(kFiltroErrado));
+        return;
+    }
+    ClearServices();
+    if (linhas_.rowCount() > 0) RowChanged(0);
+}
+
+void ReportDraft::CmdExportar_Click() {
+    if (!report_ || report_->RecordCount() == 0) return;
+    exporting_ = true;
+    try {
+        exports::ExportaRelatorio(report_);
+    } catch (const std::exception&) {
+        // A failure of the command itself ends it without a message.
+    }
+    shell::SetMousePointer(shell::vbDefault);
+    exporting_ = false;
+}
 
 }  // namespace report

@@ -1,17 +1,27 @@
-// What the summary report asks of the library's report builder (cls_Guia),
-// without a window: the years, months and customers of its selectors, the
-// guide lines of a selection and the special services of one line. Each
-// call creates its own cls_Guia and releases it.
+// The summary report without a window: what its selectors offer and which
+// entries are chosen, the guide lines of the choice and the special services
+// of the current line (two grids with their columns), the sort, the filter
+// and the export of the lines shown, the status text and which controls are
+// enabled. The report window (frmDataGrid) binds this to its controls and
+// shows what it holds after every step; the tests drive it directly.
+//
+// The records come from the library's report builder (cls_Guia): each query
+// creates its own cls_Guia and releases it, and every query runs under the
+// hourglass, whatever starts it.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 #include "ado/ado.h"
+#include "shell/recordset_model.h"
 
 namespace report {
+
+// ---------------------------------------------------------------- through the library
 
 struct Entry {
     QString text;
@@ -50,6 +60,124 @@ com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha);
 enum Column {
     kReq1, kReq2, kReq, kDoro, kNLinha, kData, kCliente, kNome, kContrato, kVelocidade, kProduto, kZona,
     kPeso, kFormato, kAmbito, kQuantidade, kCodigoCampanha, kColumnCount
+};
+
+// ---------------------------------------------------------------- the window's state
+
+// The status text when no guide is stored at all.
+inline constexpr const char* kSemRegistos = "Não existem registos na base de dados";
+// The message of a filter the recordset refuses.
+inline constexpr const char* kFiltroErrado = "Erro: A expressão que inseriu não está correcta.";
+
+// The prompts of "&Ordenar" and "&Filtrar Grid".
+QString SortPrompt();
+QString FilterPrompt();
+
+class ReportDraft {
+public:
+    // The grids' columns are formatted here; nothing is queried yet.
+    ReportDraft();
+    ReportDraft(const ReportDraft&) = delete;
+    ReportDraft& operator=(const ReportDraft&) = delete;
+
+    // ---- opening (Form_Load)
+    // The selectors, then the report of the newest year, this month and the
+    // year's first customer. Without guides: the status says so
+    // (kSemRegistos), selectors and commands are disabled and the grid shows
+    // the empty state. A failing query ends the opening where it stands
+    // (later choices then query nothing).
+    void Load();
+
+    // ---- the selectors: their entries, the chosen ones, whether enabled
+    const std::vector<Entry>& Anos() const { return anos_; }
+    const std::vector<Entry>& Meses() const { return meses_; }
+    // The empty entry (all customers, code "") first, then the year's.
+    const std::vector<Cliente>& Clientes() const { return clientes_; }
+    int AnoIndex() const { return ano_; }
+    int MesIndex() const { return mes_; }
+    int ClienteIndex() const { return cliente_; }
+    // The selectors and "&Refrescar".
+    bool SelectorsEnabled() const { return selectores_; }
+
+    void Preenche_Ano();
+    void Preenche_Mes();
+    void Preenche_Cliente();
+    // A choice in a selector: another year rebuilds months and customers
+    // (and queries for each); another month or customer queries the report.
+    void cmbAno_Click(int index);
+    void cmbMes_Click(int index);
+    void cmbCliente_Click(int index);
+
+    // ---- the grids
+    // The report lines and the current line's services, with their columns.
+    shell::RecordsetModel& Linhas() { return linhas_; }
+    const shell::RecordsetModel& Linhas() const { return linhas_; }
+    shell::RecordsetModel& ServicosLinha() { return servicos_; }
+    const shell::RecordsetModel& ServicosLinha() const { return servicos_; }
+    // The report recordset the grid shows (nothing in the empty state).
+    com::Ref<ado::Recordset> Recordset() const { return report_; }
+    // The empty state: a selection without lines, or a failed query. The
+    // lines grid is then disabled and shows only the headings below.
+    bool Vazio() const { return vazio_; }
+    static QStringList EmptyHeadings();
+    // "&Exportar", "&Ordenar" and "&Filtrar Grid".
+    bool CommandsEnabled() const { return comandos_; }
+    // The line made current by the last query (-1 none).
+    int LinhaCorrente() const { return linhaCorrente_; }
+    // Grow when the lines are bound to a new query, read again after a
+    // filter, and when another line's services are bound.
+    int RevisaoLinhas() const { return revisaoLinhas_; }
+    int RevisaoFiltro() const { return revisaoFiltro_; }
+    int RevisaoServicos() const { return revisaoServicos_; }
+
+    // Queries the report lines of the choice in that order ("" the default
+    // order) and the services of the first line; a choice without lines, or
+    // a failure, gives the empty state.
+    void CarregaRelatorioGuias(const QString& order = QString());
+    // The services of one line; a failure keeps what the grid showed.
+    void CarregaServicosLinha(int32_t nReq, int32_t nLinha);
+    // Another line became current: its services (not while exporting).
+    void RowChanged(int row);
+
+    // ---- commands
+    void cmdRefresh_Click();
+    // Asks for the order; an empty answer changes nothing.
+    void cmdSort_Click();
+    // Asks for a filter of the lines shown; a blank answer changes nothing,
+    // one the recordset refuses is told (kFiltroErrado) and keeps the filter.
+    void cmdFilter_Click();
+    // The lines shown, with their services, to a text file (export_commands.h);
+    // nothing without lines.
+    void CmdExportar_Click();
+    bool Exporting() const { return exporting_; }
+
+    // The first panel of the status bar.
+    const QString& Status() const { return status_; }
+
+private:
+    void EmptyState();
+    void ClearServices();
+    // The query's values of the choice.
+    QString AnoEscolhido() const;
+    QString MesEscolhido() const;
+    QString ClienteEscolhido() const;
+
+    std::vector<Entry> anos_, meses_;
+    std::vector<Cliente> clientes_;
+    int ano_ = -1, mes_ = -1, cliente_ = -1;
+    bool selectores_ = true;
+
+    shell::RecordsetModel linhas_;
+    shell::RecordsetModel servicos_;
+    com::Ref<ado::Recordset> report_;
+    bool vazio_ = false;
+    bool comandos_ = true;
+    int linhaCorrente_ = -1;
+    int revisaoLinhas_ = 0, revisaoFiltro_ = 0, revisaoServicos_ = 0;
+
+    QString status_;
+    bool loading_ = false;
+    bool exporting_ = false;
 };
 
 }  // namespace report

@@ -1,0 +1,243 @@
+// The summary report's draft without a window, on a database of two years,
+// several months and two customers: what the selectors offer and choose,
+// which lines each choice gives, the sort, the filter and the commands'
+// guards, and what a window must show again after each step.
+
+#include <QTimer>
+
+#include <functional>
+
+#include "report_fixture.h"
+#include "com/hooks.h"
+#include "report/report_draft.h"
+#include "shell/forms.h"
+#include "shell/recordset_model.h"
+#include "vb/convert.h"
+#include "vb/datetime.h"
+
+namespace {
+
+using report::ReportDraft;
+
+class ReportDraftTest : public ReportFixture {
+protected:
+    ReportDraftTest() { SetMonth(3); }
+    ~ReportDraftTest() override { com::hooks::SetClock(nullptr); }
+
+    static void SetMonth(int month) {
+        com::hooks::SetClock([=] { return vb::MakeDate(vb::DateParts{2026, month, 15, 10, 0, 0}); });
+    }
+    static QStringList Column(const shell::RecordsetModel& m, int column) {
+        QStringList values;
+        for (int r = 0; r < m.rowCount(); ++r) values << shell::RecordsetModel::DisplayText(m.Value(r, column));
+        return values;
+    }
+    static QStringList Texts(const std::vector<report::Entry>& entries) {
+        QStringList texts;
+        for (const report::Entry& e : entries) texts << e.text;
+        return texts;
+    }
+    static QStringList Names(const std::vector<report::Cliente>& customers) {
+        QStringList names;
+        for (const report::Cliente& c : customers) names << c.nome + QLatin1Char('/') + c.codigo;
+        return names;
+    }
+};
+
+}  // namespace
+
+// Opening chooses the newest year, this month and the year's first customer;
+// a month without that customer's lines gives the empty state.
+TEST_F(ReportDraftTest, OpeningChoosesNewestYearThisMonthAndFirstCustomer) {
+    seed();
+    struct Case {
+        int month;
+        QStringList reqs;  // empty: the empty state
+        int services;      // rows of the first line's services
+    };
+    const Case cases[] = {
+        {3, {"1", "1"}, 2},
+        {1, {"3"}, 1},  // no services: the placeholder row
+        {2, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SetMonth(c.month);
+        ReportDraft d;
+        d.Load();
+        EXPECT_TRUE(script_->messages.isEmpty());
+        EXPECT_EQ(Texts(d.Anos()), (QStringList{"2026", "2025"}));
+        EXPECT_EQ(d.AnoIndex(), 0);
+        ASSERT_EQ(d.Meses().size(), 13u);
+        EXPECT_EQ(d.Meses()[0].text, QString());
+        EXPECT_EQ(d.Meses()[12].text, QStringLiteral("Dezembro"));
+        EXPECT_EQ(d.MesIndex(), c.month);
+        EXPECT_EQ(Names(d.Clientes()), (QStringList{"/", "Alfa Expedições/1001", "Beta Lda/1002"}));
+        EXPECT_EQ(d.ClienteIndex(), 1);
+        EXPECT_TRUE(d.SelectorsEnabled());
+        EXPECT_EQ(Column(d.Linhas(), report::kReq), c.reqs) << c.month;
+        EXPECT_EQ(d.Vazio(), c.reqs.isEmpty()) << c.month;
+        EXPECT_EQ(d.CommandsEnabled(), !c.reqs.isEmpty()) << c.month;
+        EXPECT_EQ(!d.Recordset(), c.reqs.isEmpty()) << c.month;
+        EXPECT_EQ(d.LinhaCorrente(), c.reqs.isEmpty() ? -1 : 0) << c.month;
+        EXPECT_EQ(d.ServicosLinha().rowCount(), c.services) << c.month;
+        EXPECT_EQ(d.Status(), QString());
+    }
+}
+
+// Each choice queries the report of the year, month and customer chosen;
+// another year rebuilds months (this month again) and customers (the first).
+TEST_F(ReportDraftTest, ChoicesNarrowOrWidenTheReport) {
+    seed();
+    ReportDraft d;
+    d.Load();
+    struct Step {
+        const char* what;
+        std::function<void()> choose;
+        QStringList reqs;  // empty: the empty state
+    };
+    const Step steps[] = {
+        {"February", [&] { d.cmbMes_Click(2); }, {}},
+        {"all months", [&] { d.cmbMes_Click(0); }, {"1", "1", "3"}},
+        {"all customers", [&] { d.cmbCliente_Click(0); }, {"1", "1", "3", "2"}},
+        {"refresh", [&] { d.cmdRefresh_Click(); }, {"1", "1", "3", "2"}},
+        {"2025: March, Alfa", [&] { d.cmbAno_Click(1); }, {}},
+        {"Beta", [&] { d.cmbCliente_Click(2); }, {"4"}},
+        {"Beta, all months", [&] { d.cmbMes_Click(0); }, {"4"}},
+        {"Alfa, all months", [&] { d.cmbCliente_Click(1); }, {"5"}},
+    };
+    for (const Step& s : steps) {
+        s.choose();
+        EXPECT_EQ(Column(d.Linhas(), report::kReq), s.reqs) << s.what;
+        EXPECT_EQ(d.Vazio(), s.reqs.isEmpty()) << s.what;
+        EXPECT_EQ(d.CommandsEnabled(), !s.reqs.isEmpty()) << s.what;
+        EXPECT_EQ(d.ServicosLinha().rowCount(), s.reqs.isEmpty() ? 0 : 1 + (s.reqs[0] == "1")) << s.what;
+    }
+    EXPECT_EQ(d.AnoIndex(), 1);
+    EXPECT_EQ(Names(d.Clientes()), (QStringList{"/", "Alfa Expedições/1001", "Beta Lda/1002"}));
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// Sort and filter through the prompts: what the lines become, the status,
+// the message, and whether a window must bind the lines again (a new query)
+// or only read them again (a filter).
+TEST_F(ReportDraftTest, SortAndFilterTheLinesShown) {
+    seed();
+    ReportDraft d;
+    d.Load();
+    d.cmbMes_Click(0);
+    d.cmbCliente_Click(0);
+    struct Step {
+        const char* command;  // "sort", "filter", "refresh"
+        const char* answer;
+        QStringList pesos;
+        const char* status;
+        const char* message;  // "" none
+        bool rebound;
+        bool reread;
+    };
+    const Step steps[] = {
+        {"sort", "Peso DESC", {"80", "60", "40", "20"}, "Ordenado por : Peso DESC", "", true, false},
+        // An order the report cannot use: the default order, the text still shown.
+        {"sort", "Peso; DELETE FROM Tbl_Linha", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha",
+         "", true, false},
+        {"sort", "", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, false},
+        {"filter", "Peso >= 40 AND Nome LIKE 'Alfa*'", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "",
+         false, true},
+        {"filter", "   ", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, false},
+        {"filter", "Peso === (", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", report::kFiltroErrado,
+         false, true},
+        {"filter", "Peso = 7", {}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, true},
+        {"refresh", "", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", true, false},
+    };
+    for (const Step& s : steps) {
+        script_->messages.clear();
+        script_->inputRequests.clear();
+        const int lines = d.RevisaoLinhas(), filter = d.RevisaoFiltro();
+        const QString command = QString::fromUtf8(s.command);
+        if (command == QStringLiteral("refresh")) {
+            d.cmdRefresh_Click();
+        } else {
+            script_->inputs.push_back(QString::fromUtf8(s.answer));
+            command == QStringLiteral("sort") ? d.cmdSort_Click() : d.cmdFilter_Click();
+            ASSERT_EQ(script_->inputRequests.size(), 1) << s.answer;
+            EXPECT_EQ(script_->inputRequests[0].prompt,
+                      command == QStringLiteral("sort") ? report::SortPrompt() : report::FilterPrompt());
+            EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
+        }
+        EXPECT_EQ(Column(d.Linhas(), report::kPeso), s.pesos) << s.answer;
+        EXPECT_EQ(d.Status(), QString::fromUtf8(s.status)) << s.answer;
+        EXPECT_EQ(messageTexts(), s.message[0] ? QStringList{QString::fromUtf8(s.message)} : QStringList()) << s.answer;
+        EXPECT_EQ(d.RevisaoLinhas() != lines, s.rebound) << s.answer;
+        EXPECT_EQ(d.RevisaoFiltro() != filter, s.reread) << s.answer;
+        EXPECT_TRUE(d.CommandsEnabled()) << s.answer;
+    }
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
+}
+
+// The services follow the current line; a line outside the grid, or no
+// report at all, queries nothing.
+TEST_F(ReportDraftTest, ServicesFollowTheCurrentLine) {
+    seed();
+    ReportDraft d;
+    d.Load();
+    struct Step {
+        int row;
+        QStringList codes;  // the services' codes shown after the move
+    };
+    const Step steps[] = {{1, {""}}, {0, {"01", "02"}}, {-1, {"01", "02"}}, {1, {""}}};
+    for (const Step& s : steps) {
+        d.RowChanged(s.row);
+        EXPECT_EQ(Column(d.ServicosLinha(), 1), s.codes) << s.row;
+    }
+}
+
+// Without guides the status says so, nothing can be chosen, and the commands
+// that need lines do nothing (no prompt answered opens an export).
+TEST_F(ReportDraftTest, NoGuidesAtAll) {
+    ReportDraft d;
+    d.Load();
+    EXPECT_EQ(d.Status(), QString::fromUtf8(report::kSemRegistos));
+    EXPECT_TRUE(script_->messages.isEmpty());
+    EXPECT_TRUE(d.Anos().empty());
+    EXPECT_TRUE(d.Meses().empty());
+    EXPECT_TRUE(d.Clientes().empty());
+    EXPECT_EQ(d.AnoIndex(), -1);
+    EXPECT_FALSE(d.SelectorsEnabled());
+    EXPECT_FALSE(d.CommandsEnabled());
+    EXPECT_TRUE(d.Vazio());
+    EXPECT_FALSE(d.Recordset());
+    EXPECT_EQ(ReportDraft::EmptyHeadings(), (QStringList{"N. Req.", "Data"}));
+
+    const int services = d.RevisaoServicos();
+    d.RowChanged(0);
+    script_->inputs.push_back(QStringLiteral("Peso = 20"));
+    d.cmdFilter_Click();
+    d.CmdExportar_Click();
+    EXPECT_EQ(d.RevisaoServicos(), services);
+    EXPECT_TRUE(d.Vazio());
+    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmExport")));
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// A filter that leaves no line: "&Exportar" opens no dialog.
+TEST_F(ReportDraftTest, ExportOfNoLinesOpensNothing) {
+    seed();
+    ReportDraft d;
+    d.Load();
+    script_->inputs.push_back(QStringLiteral("Peso = 7"));
+    d.cmdFilter_Click();
+    ASSERT_EQ(d.Linhas().rowCount(), 0);
+    bool opened = false;
+    // Should the dialog open, close it so the test ends.
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = forms::IfLoaded(QStringLiteral("frmExport"))) {
+            opened = true;
+            PressKey(dialog, Qt::Key_Escape);
+        }
+    });
+    d.CmdExportar_Click();
+    ProcessEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(d.Exporting());
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
