@@ -2,6 +2,7 @@
 
 #include "records/cls_Contrato.h"
 #include "records/mdl_Biz.h"
+#include "records/record_util.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
@@ -14,7 +15,7 @@ std::string CredentialText(const com::Variant& v) {
     return vb::CStr(d);
 }
 
-std::string TextOrEmpty(const com::Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+using oq::TextOrEmpty;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "records/cls_Guia.h"
 
 #include "records/mdl_Biz.h"
+#include "records/record_util.h"
 #include "records/report_sql.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
@@ -32,7 +33,7 @@ Ref<ado::Recordset> RowsOrNothing(Ref<ado::Recordset> rs) {
     return rs->RecordCount() > 0 ? rs : Ref<ado::Recordset>();
 }
 
-std::string TextOf(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+using oq::TextOrEmpty;
 
 // The special services of one line: code, designation and amount.
 std::string ServicesSql(bool codeTwice) {
@@ -131,8 +132,8 @@ std::string cls_Guia::getRSServEspExport(int32_t lngNReq, int32_t lngNLinha, std
         std::string text;
         if (rs->RecordCount() > 0) {
             while (!rs->Eof()) {
-                text += TextOf(rs->Value("CodigoServicoEspecial")) + " - " + TextOf(rs->Value("Designacao")) +
-                        strSep + TextOf(rs->Value("Valor")) + strSep;
+                text += TextOrEmpty(rs->Value("CodigoServicoEspecial")) + " - " + TextOrEmpty(rs->Value("Designacao")) +
+                        strSep + TextOrEmpty(rs->Value("Valor")) + strSep;
                 rs->MoveNext();
             }
         } else {

@@ -70,4 +70,6 @@ com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::
     return v;
 }
 
+std::string TextOrEmpty(const com::Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+
 }  // namespace oq

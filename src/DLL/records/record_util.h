@@ -46,6 +46,9 @@ com::Variant CodeNumber(const std::string& code);
 // else (an empty text, a text with letters, a fraction of a cent), 94 for Null.
 std::string CentsText(const com::Variant& amount);
 
+// The text of a value, Null as "".
+std::string TextOrEmpty(const com::Variant& v);
+
 // Value of a field, Null and "" turned into the given default.
 com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::Variant fallback);
 

@@ -43,7 +43,7 @@ void StoreRow(com::Array& a, int32_t row, std::initializer_list<std::pair<int32_
         if (!value->empty()) a.at(field, row) = Variant(vb::Trim(*value));
 }
 
-std::string TextAt(const com::Array& a, int32_t field, int32_t row) { return vb::CStr(a.at(field, row)); }
+using validation::TextOf;
 
 }  // namespace
 
@@ -93,11 +93,11 @@ std::string cls_ValProdutosA::ImprimeGuia(Variant& boolOnlyPrinter) {
                 const validation::PossibleValuesIndex* values = nullptr;
                 for (int32_t row = first; row <= last; ++row) {
                     // An Empty pre-treatment is how a line without one is loaded.
-                    const std::string preTreatment = a.at(7, row).isEmpty() ? "0" : TextAt(a, 7, row);
+                    const std::string preTreatment = a.at(7, row).isEmpty() ? "0" : TextOf(a, 7, row);
                     const Variant result =
-                        DoValidaProduto(TextAt(a, 1, row), TextAt(a, 0, row), vb::CLng(a.at(11, row)),
-                                        TextAt(a, 2, row), TextAt(a, 6, row), preTreatment, TextAt(a, 8, row),
-                                        TextAt(a, 9, row), TextAt(a, 13, row), TextAt(a, 10, row));
+                        DoValidaProduto(TextOf(a, 1, row), TextOf(a, 0, row), vb::CLng(a.at(11, row)),
+                                        TextOf(a, 2, row), TextOf(a, 6, row), preTreatment, TextOf(a, 8, row),
+                                        TextOf(a, 9, row), TextOf(a, 13, row), TextOf(a, 10, row));
                     if (!result.isArray()) continue;
                     error = true;
                     if (!values) values = &validation::PossibleValuesIndex::Shipped();

@@ -23,8 +23,6 @@ const com::Array* Lines(const Variant& arrGuia) {
     return v.isArray() ? &v.array() : nullptr;
 }
 
-std::string TextOf(const com::Array& a, int32_t field, int32_t row) { return vb::CStr(a.at(field, row)); }
-
 bool InSet(const std::string& value, std::initializer_list<const char*> set) {
     for (const char* s : set)
         if (value == s) return true;
@@ -184,5 +182,7 @@ Variant CheckGuide(const Variant& arrGuia, const Variant& arrCabecalho) {
         return Failure(-100, kGuideFallbackText);
     }
 }
+
+std::string TextOf(const com::Array& a, int32_t field, int32_t row) { return vb::CStr(a.at(field, row)); }
 
 }  // namespace validation

@@ -22,4 +22,7 @@ com::Variant CheckGuide(const com::Variant& arrGuia, const com::Variant& arrCabe
 // (an insert line without its base line) or -100 (it could not be applied).
 int32_t ValEncartes(const com::Variant& arrGuia);
 
+// The text of element (field, row) of a guide's array.
+std::string TextOf(const com::Array& a, int32_t field, int32_t row);
+
 }  // namespace validation

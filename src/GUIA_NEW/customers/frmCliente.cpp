@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kObservacoesLimit = 230;
 
-std::string Text(const QString& s) { return s.toStdString(); }
+using core::S;
 using core::Q;
 
 }  // namespace
@@ -167,25 +167,25 @@ void frmCliente::ChangeJpp() {
 
 customers::EditorFields frmCliente::Fields() const {
     customers::EditorFields f;
-    f.codCliente = Text(ui_->txtCodCliente->text());
-    f.nome = Text(ui_->txtNome->text());
-    f.morada = Text(ui_->txtMorada->text());
-    f.localidade = Text(ui_->txtLocalidade->text());
-    f.cp4 = Text(ui_->txtCP4->text());
-    f.cp3 = Text(ui_->txtCP3->text());
-    f.localidadePostal = Text(ui_->txtLocalidadePostal->text());
-    f.nif = Text(ui_->txtNif->text());
-    f.observacoes = Text(ui_->txtObservacoes->toPlainText());
+    f.codCliente = S(ui_->txtCodCliente->text());
+    f.nome = S(ui_->txtNome->text());
+    f.morada = S(ui_->txtMorada->text());
+    f.localidade = S(ui_->txtLocalidade->text());
+    f.cp4 = S(ui_->txtCP4->text());
+    f.cp3 = S(ui_->txtCP3->text());
+    f.localidadePostal = S(ui_->txtLocalidadePostal->text());
+    f.nif = S(ui_->txtNif->text());
+    f.observacoes = S(ui_->txtObservacoes->toPlainText());
     f.acessoRede = -1;
     f.tipoCliente = -1;
     for (int i = 0; i < 3; ++i) {
         if (f.acessoRede < 0 && TipoContrato(i)->isChecked()) f.acessoRede = i;
         if (f.tipoCliente < 0 && TipoCliente(i)->isChecked()) f.tipoCliente = i;
     }
-    f.codContrato = Text(ui_->txtCodContrato->text());
-    f.descContrato = Text(ui_->txtDescContrato->text());
+    f.codContrato = S(ui_->txtCodContrato->text());
+    f.descContrato = S(ui_->txtDescContrato->text());
     f.jpp = ui_->chkJpp->isChecked();
-    f.codCredencial = Text(ui_->txtCodCredencial->text());
+    f.codCredencial = S(ui_->txtCodCredencial->text());
     return f;
 }
 

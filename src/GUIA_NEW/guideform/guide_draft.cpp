@@ -25,7 +25,6 @@ const char* const kSemClientes =
 
 namespace {
 
-com::Ref<_cls_Cliente> NovoCliente() { return New<_cls_Cliente>(Orvane_Quillar::CLSID_cls_Cliente); }
 
 void Fecha(com::Ref<ado::Recordset>& rs) {
     if (rs && rs->State() != 0) rs->Close();
@@ -149,7 +148,7 @@ void GuiaDraft::GuiaParaCabecalho() {
 // ---------------------------------------------------------------- customer
 
 bool GuiaDraft::CarregaPrimeiroCliente() {
-    auto cli = NovoCliente();
+    auto cli = core::NewCliente();
     com::Ref<ado::Recordset> rs;
     cli->SelectAll(rs);
     if (!rs || rs->State() == 0 || rs->Eof()) {
@@ -201,7 +200,7 @@ void GuiaDraft::EscolheNome(int index) {
 }
 
 void GuiaDraft::CarregaClientePorId(const QString& idCliente) {
-    auto cli = NovoCliente();
+    auto cli = core::NewCliente();
     cli->SelectMe(vb::CLng(com::Variant(S(idCliente))));
     cab_.idCliente = QString::number(cli->get_iId_Cliente());
     cab_.nCliente = Q(cli->get_vCod_Cliente());
@@ -217,7 +216,7 @@ void GuiaDraft::CarregaClientePorId(const QString& idCliente) {
 }
 
 void GuiaDraft::MostraCliente(int32_t idCliente) {
-    auto cli = NovoCliente();
+    auto cli = core::NewCliente();
     cli->SelectMe(idCliente);
     cab_.nome = Q(cli->get_vNome());
     cab_.morada = Q(cli->get_vMorada());
