@@ -228,16 +228,12 @@ bool frmCliente::Gravar() {
     if (mode_ != customers::Mode::Inserir && mode_ != customers::Mode::Alterar) return false;
     const customers::EditorFields f = Fields();
     customers::SaveOutcome outcome;
-    try {
-        outcome = customers::SaveCustomer(opened_, f, mode_, vb::Today());
-    } catch (const com::Error& e) {
-        // Nothing was stored; every box keeps what was typed, and another
-        // "&Gravar" starts from what the database holds.
-        dialogs::MsgBox(QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") +
-                            shell::ClerkReason(e, "frmCliente.Gravar"),
-                        dialogs::vbCritical, QString::fromUtf8(customers::kValidarTitle));
+    // An error stores nothing; every box keeps what was typed, and another
+    // "&Gravar" starts from what the database holds.
+    if (!RunStep([&] { outcome = customers::SaveCustomer(opened_, f, mode_, vb::Today()); },
+                 QString::fromUtf8(customers::kValidarTitle),
+                 QStringLiteral("Não foi possível gravar o Cliente Expedidor.")))
         return false;
-    }
     if (outcome != customers::SaveOutcome::Saved) {
         // Nothing was stored; the clerk leaves and opens the customer again.
         const customers::Refusal r = customers::RefusalOf(outcome, f);

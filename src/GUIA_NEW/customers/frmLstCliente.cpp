@@ -6,7 +6,6 @@
 #include "ado/ado.h"
 #include "core/library_objects.h"
 #include "shell/Module1.h"
-#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "core/records_notice.h"
 #include "ui_frmLstCliente.h"
@@ -99,14 +98,12 @@ void frmLstCliente::SayGone() {
 
 std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t id) {
     std::optional<std::pair<QString, QString>> customer;
-    try {
-        customer = FindCustomer(id);
-        if (!customer) SayGone();
-    } catch (const com::Error& e) {
-        dialogs::MsgBox(QStringLiteral("Não foi possível ler o Cliente.\r\n") +
-                            shell::ClerkReason(e, "frmLstCliente.ChosenCustomer"),
-                        dialogs::vbCritical, QString::fromUtf8(kTitle));
-    }
+    RunStep(
+        [&] {
+            customer = FindCustomer(id);
+            if (!customer) SayGone();
+        },
+        QString::fromUtf8(kTitle), QStringLiteral("Não foi possível ler o Cliente."));
     if (!customer) Requery();
     return customer;
 }
@@ -152,15 +149,13 @@ void frmLstCliente::Remover() {
             .arg(chosen->first, chosen->second),
         dialogs::vbYesNo | dialogs::vbQuestion, QString::fromUtf8(kTitle));
     if (answer != dialogs::vbYes) return;
-    try {
-        if (!customer_) customer_ = core::NewCliente();
-        customer_->DeleteRegs(std::to_string(id));
-        shell::RecordsChanged();
-    } catch (const com::Error& e) {
-        // One transaction: nothing was removed.
-        dialogs::MsgBox(QStringLiteral("Não foi possível remover o Cliente. Nada foi removido.\r\n") +
-                            shell::ClerkReason(e, "frmLstCliente.Remover"),
-                        dialogs::vbCritical, QString::fromUtf8(kTitle));
-    }
+    // One transaction: an error removes nothing.
+    RunStep(
+        [&] {
+            if (!customer_) customer_ = core::NewCliente();
+            customer_->DeleteRegs(std::to_string(id));
+            shell::RecordsChanged();
+        },
+        QString::fromUtf8(kTitle), QStringLiteral("Não foi possível remover o Cliente. Nada foi removido."));
     Requery();
 }

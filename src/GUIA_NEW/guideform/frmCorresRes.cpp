@@ -7,9 +7,6 @@
 
 #include "selectlist/frmDoSelect.h"
 #include "guideform/guide_print.h"
-#include "shell/Module1.h"
-#include "core/clerk_errors.h"
-#include "shell/dialogs.h"
 #include "shell/wait_cursor.h"
 #include "ui_frmCorresRes.h"
 
@@ -90,15 +87,8 @@ frmCorresRes::frmCorresRes(QWidget* parent)
 
 frmCorresRes::~frmCorresRes() = default;
 
-template <class F>
-void frmCorresRes::Passo(F&& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        Module1::WriteLog("frmCorresRes-Erro:" + e.description());
-        dialogs::MsgBox(shell::ClerkReasonText(e), dialogs::vbCritical | dialogs::vbOKOnly,
-                        QString::fromUtf8(kErroTitulo));
-    }
+void frmCorresRes::Passo(const std::function<void()>& f) {
+    RunStep(f, QString::fromUtf8(kErroTitulo));
     if (!IsUnloaded()) Mostra();
 }
 

@@ -66,10 +66,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Runs a step of the form; an error the records raise is shown to the
-    // clerk and logged, and the form goes on.
-    template <class F>
-    void Passo(F&& f);
+    // Runs a step of the draft (RunStep: an error is logged and shown to the
+    // clerk, and the form goes on), then shows the draft.
+    void Passo(const std::function<void()>& f);
     // The line buttons' work (cmdOpe_Click).
     void linhas(int index);
     void mostraLinhas();

@@ -3,7 +3,6 @@
 #include "core/library_objects.h"
 #include "guidelist/guide_list_rules.h"
 #include "shell/Module1.h"
-#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
 #include "core/records_notice.h"
@@ -85,16 +84,14 @@ int32_t frmLista::KeyOf(int row) const {
 
 std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
     std::optional<guidelist::GuideRecord> guide;
-    try {
-        guide = guidelist::FindGuide(nReq);
-        if (!guide)
-            dialogs::MsgBox(guidelist::GuideGoneText(), dialogs::vbExclamation,
-                            QString::fromUtf8(dialogs::kProgramTitle));
-    } catch (const com::Error& e) {
-        dialogs::MsgBox(QStringLiteral("Não foi possível ler a Guia.\r\n") +
-                            shell::ClerkReason(e, "frmLista.ChosenGuide"),
-                        dialogs::vbCritical, QString::fromUtf8(dialogs::kProgramTitle));
-    }
+    RunStep(
+        [&] {
+            guide = guidelist::FindGuide(nReq);
+            if (!guide)
+                dialogs::MsgBox(guidelist::GuideGoneText(), dialogs::vbExclamation,
+                                QString::fromUtf8(dialogs::kProgramTitle));
+        },
+        QString::fromUtf8(dialogs::kProgramTitle), QStringLiteral("Não foi possível ler a Guia."));
     if (!guide) Requery();
     return guide;
 }
@@ -118,16 +115,15 @@ void frmLista::Remover() {
     const int answer = dialogs::MsgBox(guidelist::RemoveQuestion(*chosen), dialogs::vbYesNo | dialogs::vbQuestion,
                                        QString::fromUtf8(guidelist::kRemoveTitle));
     if (answer == dialogs::vbYes) {
-        try {
-            shell::WaitCursor wait;
-            com::Ref<_cls_Guia_Cabecalho> guide = core::NewGuia();
-            guidelist::RemoveGuide(*guide, nReq);
-            shell::RecordsChanged();
-        } catch (const com::Error& e) {
-            dialogs::MsgBox(QStringLiteral("Não foi possível remover a Guia. Nada foi removido.\r\n") +
-                                shell::ClerkReason(e, "frmLista.Remover"),
-                            dialogs::vbCritical, QString::fromUtf8(guidelist::kRemoveTitle));
-        }
+        RunStep(
+            [&] {
+                shell::WaitCursor wait;
+                com::Ref<_cls_Guia_Cabecalho> guide = core::NewGuia();
+                guidelist::RemoveGuide(*guide, nReq);
+                shell::RecordsChanged();
+            },
+            QString::fromUtf8(guidelist::kRemoveTitle),
+            QStringLiteral("Não foi possível remover a Guia. Nada foi removido."));
     }
     // The list starts afresh, as a window opened anew: every guide, in the
     // query's own order.

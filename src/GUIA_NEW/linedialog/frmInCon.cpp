@@ -21,9 +21,6 @@
 #include "linedialog/line_load.h"
 #include "linedialog/line_services.h"
 #include "shell/code_combo.h"
-#include "shell/Module1.h"
-#include "core/clerk_errors.h"
-#include "shell/dialogs.h"
 #include "shell/key_filters.h"
 #include "ui_frmInCon.h"
 
@@ -146,17 +143,11 @@ void frmInCon::Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linh
     Acao([&] { guideentry::RequestParam(draft_, linha); });
 }
 
-template <class F>
-void frmInCon::Acao(F f) {
+void frmInCon::Acao(const std::function<void()>& f) {
     if (mostrando_ || fechando_) return;
-    try {
-        f();
-    } catch (const com::Error& e) {
-        // An error of the records or the database ends the action; the
-        // clerk is told and the dialog goes on.
-        Module1::WriteLog("frmInCon: " + std::to_string(e.number()) + " " + e.description());
-        dialogs::MsgBox(shell::ClerkReasonText(e), dialogs::vbCritical, windowTitle());
-    }
+    // An error of the records or the database ends the action; the clerk is
+    // told and the dialog goes on.
+    RunStep(f, windowTitle());
     if (fechando_) return;
     Mostra();
     AplicaFoco();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "linedialog/line_draft.h"
@@ -46,9 +47,9 @@ protected:
 private:
     // Shows the draft in the controls (no step runs while it does).
     void Mostra();
-    // Runs an action on the draft and shows the result.
-    template <class F>
-    void Acao(F f);
+    // Runs an action on the draft as a step of the form (RunStep) and shows
+    // the result; none runs while the draft is shown or the dialog closes.
+    void Acao(const std::function<void()>& f);
     void AplicaFoco();
 
     std::unique_ptr<Ui::frmInCon> ui_;

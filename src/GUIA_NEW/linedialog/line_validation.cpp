@@ -1,6 +1,8 @@
 #include "linedialog/line_validation.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "Orvane_Quillar.h"
@@ -16,9 +18,69 @@ namespace {
 
 using dialogs::MsgBox;
 
-const QString kAtencao = QStringLiteral("Atenção!");
-const QString kTituloLinha = QStringLiteral("Linha de Produto");
+constexpr const char* kTituloAtencao = "Atenção!";
+const QString kAtencao = QString::fromUtf8(kTituloAtencao);
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The guide service's refusals of a line and the message each shows: a text
+// of its own, or a heading over the values the rules allow at the refusal's
+// level (the code itself), one a line; the weights and the pre-treatment
+// mark each value with " - ".
+enum class Valores { Nenhum, Lista, Marcados };
+
+struct MensagemDeRecusa {
+    int16_t codigo;
+    const char* texto;  // the message, or the heading of the values
+    Valores valores = Valores::Nenhum;
+    int icone = dialogs::vbExclamation;
+    const char* titulo = "Linha de Produto";
+};
+
+constexpr int kCritico = dialogs::vbCritical;
+constexpr int kAviso = dialogs::vbExclamation;
+
+const MensagemDeRecusa kRecusas[] = {
+    {-100, "Erro Indefinido!", Valores::Nenhum, kCritico},
+    {-1, "Não existe regra para este produto!", Valores::Nenhum, kCritico},
+    {-2, "Erro na zona de taxação, zonas possiveis :", Valores::Lista},
+    {-3, "Erro no escalão de peso, escalões possiveis :", Valores::Marcados},
+    {-4, "Erro na velocidade, velocidades possiveis :", Valores::Lista},
+    {-44, "Erro na velocidade, velocidades possiveis :\r\n - Codigo 02 Normal - Avião\r\n"},
+    {-5, "Erro no formato, formatos possiveis :", Valores::Lista},
+    {-6, "O Pré-Tratamento terá que estar", Valores::Marcados},
+    {-7, "Erro no Desconto, descontos possiveis :", Valores::Lista},
+    {-8, "Erro no Ambito de Distribuição, ambitos possiveis :", Valores::Lista},
+    {-9, "Regras de validação ambiguas!\r\n"},
+    {-10, "Erro nos Serviços Especiais, Servicos possiveis:", Valores::Lista},
+    {-11,
+     "Erro nos Serviços Especiais :\r\nPara ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso "
+     "Numerário \r\nprecisa de ter 6 - Serviço Especial de Registo."},
+    {-12,
+     "Erro nos Serviços Especiais :\r\nPara ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso "
+     "Numerário\r\nprecisa de ter 1 - Registo de Saco."},
+    {-13,
+     "Erro nos Serviços Especiais :\r\nOs serviços 3 - Entrega ao Domicilio e 11 - Domicilio Pós-Laboral,\r\nnão são "
+     "admitidos em simultâneo."},
+    {-14,
+     "Erro nos Serviços Especiais :\r\nOs serviços 2 - Aviso Recepção ou 4 - Contra Reembolso,\r\nsó são admitidos "
+     "para o Serviço Nacional."},
+    {-15,
+     "Erro nos Serviços Especiais :\r\nO serviço 3 - Entrega ao Domicílio,\r\nsó é admitido para o Serviço "
+     "Nacional."},
+    {-16,
+     "Erro nos Serviços Especiais :\r\nPara ter 2 - Aviso Recepção,\r\nprecisa de ter 6 - Serviço Especial de "
+     "Registo."},
+    {-17, "O escalão de peso terá de ser igual a 0.", Valores::Nenhum, kAviso, kTituloAtencao},
+    {-19, "O escalão de peso terá de ser igual a 0.", Valores::Nenhum, kAviso, kTituloAtencao},
+    {-18, "O escalão de peso deve ser superior a 0.", Valores::Nenhum, kAviso, kTituloAtencao},
+    {-20, "O escalão de peso deve ser superior a 0 e até 2000.", Valores::Nenhum, kAviso, kTituloAtencao},
+    {-21, "Erro na Entrega Caracteristica, modalidades de entrega possiveis :", Valores::Lista},
+    {-22, "\r\nValores Possiveis: \r\nPara ter 10 - Entrega ao próprio, precisa de ter 2 - Aviso de Recepção. "},
+    {-23, "\r\nValores Possiveis: \r\nPara ter 7 - Valor Declarado , precisa de ter 10 - Entrega ao próprio. "},
+    {-24,
+     "\r\nValores Possiveis: \r\nO serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,\r\nnão podem "
+     "coexistir."},
+};
 
 ValidadorDeLinha& Validador() {
     static ValidadorDeLinha v;
@@ -188,84 +250,27 @@ bool DoValida(LineDraft& d) {
     return true;
 }
 
+std::vector<int16_t> CodigosDeRecusa() {
+    std::vector<int16_t> codigos;
+    for (const MensagemDeRecusa& m : kRecusas) codigos.push_back(m.codigo);
+    return codigos;
+}
+
 void MostraErroValidacao(LineDraft& d, int16_t code) {
-    auto lista = [&](int level, const QString& heading) {
+    const auto* m = std::find_if(std::begin(kRecusas), std::end(kRecusas),
+                                 [code](const MensagemDeRecusa& r) { return r.codigo == code; });
+    // A code without a message shows nothing.
+    if (m == std::end(kRecusas)) return;
+    QString text = QString::fromUtf8(m->texto);
+    if (m->valores != Valores::Nenhum) {
         const ValidaProdutoArgs a = ValoresDaLinha(*d.linha);
         const LineValues v{a.produto, a.zona, a.velocidade, a.formato, a.preTratamento, a.desconto, a.ambito, a.peso};
-        QString text = heading + kCrLf;
-        const bool prefixo = level == -3 || level == -6;
+        const QString marca = m->valores == Valores::Marcados ? QStringLiteral(" - ") : QString();
+        text += kCrLf;
         // No rows: the heading alone.
-        for (const QString& entry : ValoresPossiveis(level, v))
-            text += (prefixo ? QStringLiteral(" - ") : QString()) + entry + kCrLf;
-        MsgBox(text, dialogs::vbExclamation, kTituloLinha);
-    };
-    auto caixa = [&](const QString& text, const QString& title = kTituloLinha) {
-        MsgBox(text, dialogs::vbExclamation, title);
-    };
-    const QString erroServicos = QStringLiteral("Erro nos Serviços Especiais :") + kCrLf;
-    const QString possiveis = kCrLf + QStringLiteral("Valores Possiveis: ") + kCrLf;
-    switch (code) {
-        case -100: MsgBox(QStringLiteral("Erro Indefinido!"), dialogs::vbCritical, kTituloLinha); break;
-        case -1: MsgBox(QStringLiteral("Não existe regra para este produto!"), dialogs::vbCritical, kTituloLinha); break;
-        case -2: lista(-2, QStringLiteral("Erro na zona de taxação, zonas possiveis :")); break;
-        case -3: lista(-3, QStringLiteral("Erro no escalão de peso, escalões possiveis :")); break;
-        case -4: lista(-4, QStringLiteral("Erro na velocidade, velocidades possiveis :")); break;
-        case -44:
-            caixa(QStringLiteral("Erro na velocidade, velocidades possiveis :") + kCrLf +
-                  QStringLiteral(" - Codigo 02 Normal - Avião") + kCrLf);
-            break;
-        case -5: lista(-5, QStringLiteral("Erro no formato, formatos possiveis :")); break;
-        case -6: lista(-6, QStringLiteral("O Pré-Tratamento terá que estar")); break;
-        case -7: lista(-7, QStringLiteral("Erro no Desconto, descontos possiveis :")); break;
-        case -8: lista(-8, QStringLiteral("Erro no Ambito de Distribuição, ambitos possiveis :")); break;
-        case -9: caixa(QStringLiteral("Regras de validação ambiguas!") + kCrLf); break;
-        case -10: lista(-10, QStringLiteral("Erro nos Serviços Especiais, Servicos possiveis:")); break;
-        case -11:
-            caixa(erroServicos +
-                  QStringLiteral("Para ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso Numerário ") +
-                  kCrLf + QStringLiteral("precisa de ter 6 - Serviço Especial de Registo."));
-            break;
-        case -12:
-            caixa(erroServicos +
-                  QStringLiteral("Para ter 2 - Aviso Recepção, 4 - Contra Reembolso ou 5 - Contra Reembolso Numerário") +
-                  kCrLf + QStringLiteral("precisa de ter 1 - Registo de Saco."));
-            break;
-        case -13:
-            caixa(erroServicos +
-                  QStringLiteral("Os serviços 3 - Entrega ao Domicilio e 11 - Domicilio Pós-Laboral,") + kCrLf +
-                  QStringLiteral("não são admitidos em simultâneo."));
-            break;
-        case -14:
-            caixa(erroServicos + QStringLiteral("Os serviços 2 - Aviso Recepção ou 4 - Contra Reembolso,") + kCrLf +
-                  QStringLiteral("só são admitidos para o Serviço Nacional."));
-            break;
-        case -15:
-            caixa(erroServicos + QStringLiteral("O serviço 3 - Entrega ao Domicílio,") + kCrLf +
-                  QStringLiteral("só é admitido para o Serviço Nacional."));
-            break;
-        case -16:
-            caixa(erroServicos + QStringLiteral("Para ter 2 - Aviso Recepção,") + kCrLf +
-                  QStringLiteral("precisa de ter 6 - Serviço Especial de Registo."));
-            break;
-        case -17:
-        case -19: caixa(QStringLiteral("O escalão de peso terá de ser igual a 0."), kAtencao); break;
-        case -18: caixa(QStringLiteral("O escalão de peso deve ser superior a 0."), kAtencao); break;
-        case -20: caixa(QStringLiteral("O escalão de peso deve ser superior a 0 e até 2000."), kAtencao); break;
-        case -21:
-            lista(-21, QStringLiteral("Erro na Entrega Caracteristica, modalidades de entrega possiveis :"));
-            break;
-        case -22:
-            caixa(possiveis + QStringLiteral("Para ter 10 - Entrega ao próprio, precisa de ter 2 - Aviso de Recepção. "));
-            break;
-        case -23:
-            caixa(possiveis + QStringLiteral("Para ter 7 - Valor Declarado , precisa de ter 10 - Entrega ao próprio. "));
-            break;
-        case -24:
-            caixa(possiveis + QStringLiteral("O serviço 4 - Contra Reembolso e 5 - Contra Reembolso em Numerario ,") +
-                  kCrLf + QStringLiteral("não podem coexistir."));
-            break;
-        default: break;
+        for (const QString& entry : ValoresPossiveis(code, v)) text += marca + entry + kCrLf;
     }
+    MsgBox(text, m->icone, QString::fromUtf8(m->titulo));
 }
 
 }  // namespace guideentry

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "com/variant.h"
 #include "linedialog/line_draft.h"
@@ -31,7 +32,10 @@ void SetValidadorDeLinha(ValidadorDeLinha v);
 bool DoValida(LineDraft& d);
 
 // MostraErroValidacao: the message of a rejection code, with the possible
-// values where the code concerns one field.
+// values where the code concerns one field; a code without a message shows
+// nothing.
 void MostraErroValidacao(LineDraft& d, int16_t code);
+// The rejection codes that have a message, in their table's order.
+std::vector<int16_t> CodigosDeRecusa();
 
 }  // namespace guideentry

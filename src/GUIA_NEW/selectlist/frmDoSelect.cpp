@@ -5,7 +5,6 @@
 
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "ui_frmDoSelect.h"
 #include "vb/convert.h"
@@ -123,12 +122,7 @@ void frmDoSelect::ConfiguraLista() {
                             QStringLiteral("Erro!"));
             return;
     }
-    try {
-        Preenche(Lista(tipo_), tipo_);
-    } catch (const com::Error& e) {
-        dialogs::MsgBox(QStringLiteral("Não foi possível ler os clientes.\r\n") + shell::ClerkReason(e, "frmDoSelect"),
-                        dialogs::vbCritical | dialogs::vbOKOnly);
-    }
+    RunStep([&] { Preenche(Lista(tipo_), tipo_); }, QString(), QStringLiteral("Não foi possível ler os clientes."));
 }
 
 void frmDoSelect::Preenche(QTreeWidget* lista, int tipo) {

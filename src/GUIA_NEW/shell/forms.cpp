@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "com/object.h"
+#include "core/clerk_errors.h"
 #include "shell/MDICorre.h"
 #include "shell/dialogs.h"
 #include "shell/leave_before_buttons.h"
@@ -119,6 +121,17 @@ bool QuillarForm::RunCommand(const std::function<void()>& command) {
     }
     end();
     return true;
+}
+
+bool QuillarForm::RunStep(const std::function<void()>& step, const QString& title, const QString& lead) {
+    try {
+        step();
+        return true;
+    } catch (const com::Error& e) {
+        const QString reason = shell::ClerkReason(e, FormName().toStdString());
+        dialogs::MsgBox(lead.isEmpty() ? reason : lead + QStringLiteral("\r\n") + reason, dialogs::vbCritical, title);
+        return false;
+    }
 }
 
 bool QuillarForm::event(QEvent* e) {

@@ -67,6 +67,16 @@ public:
     bool RunCommand(const std::function<void()>& command);
     // True while a command of the form runs.
     bool Busy() const { return busy_; }
+    // Runs one step of the form's work (a step of its draft, a load, a save).
+    // An error the records, the database or the run time raise ends the
+    // step: it goes to the log ("<FormName>: Erro <number>: <description>")
+    // and the clerk reads its Portuguese sentence in a critical box with that
+    // title (none: the program's title), after `lead` on a line of its own
+    // when the step says what it could not do. Returns false when the step
+    // ended in an error. A step is no command: it runs while the form is
+    // Busy() too (the steps of a command), and the form's refresh after it
+    // is the caller's.
+    bool RunStep(const std::function<void()>& step, const QString& title, const QString& lead = {});
     // Where the form stands when it is shown modal: Left and Top in twips
     // from the top left corner of the main window's client area (the area
     // below its menu and toolbar). A form without a position is centred on
