@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "vb/strings.h"
 
 namespace oq::report {
 
@@ -29,7 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kSortCol
     {"quantidade", "Tbl_Linha.D_Quantidade"},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using vb::IsBlank;
 
 std::vector<std::string> Words(std::string_view item) {
     std::vector<std::string> words;

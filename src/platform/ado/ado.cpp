@@ -727,7 +727,7 @@ bool ReturnsRows(sqlite3* db, const std::string& sql) {
     }
 }
 
-bool Given(const Variant& v) { return !v.deref().isMissing(); }
+using com::Given;
 
 }  // namespace
 

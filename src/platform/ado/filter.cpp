@@ -10,6 +10,7 @@
 #include "ado/ado_internal.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+#include "vb/strings.h"
 
 namespace ado {
 
@@ -82,7 +83,7 @@ struct Token {
     std::string text;
 };
 
-bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+using vb::IsNameChar;
 
 std::optional<double> ParseDotNumber(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -567,7 +567,7 @@ std::function<void(com::Object&, com::Args&, Variant&)> Letter(F f) {
     };
 }
 
-bool Given(const Variant& v) { return !v.deref().isMissing(); }
+using com::Given;
 
 void ReadOnly(com::Object&, com::Args&, Variant&) {
     RaiseAdo(adErrFeatureNotAvailable,

@@ -12,6 +12,7 @@
 
 #include "vb/convert.h"
 #include "vb/datetime.h"
+#include "vb/strings.h"
 
 namespace com::script {
 
@@ -120,8 +121,7 @@ struct Token {
 };
 
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using vb::IsDigit;
 
 Variant NumberLiteral(std::string_view s, bool decimal) {
     if (!decimal) {
@@ -185,14 +185,14 @@ std::vector<Token> Tokenize(std::string_view s) {
                     while (i < n && IsDigit(s[i])) ++i;
                 }
             }
-            if (i < n && IsIdentChar(static_cast<unsigned char>(s[i]))) SyntaxFail();
+            if (i < n && vb::IsNameChar(static_cast<unsigned char>(s[i]))) SyntaxFail();
             t.kind = Tk::Number;
             t.text = std::string(s.substr(start, i - start));
             // from_chars does not take a leading '.'.
             t.value = NumberLiteral(t.text[0] == '.' ? "0" + t.text : t.text, decimal);
         } else if (IsIdentStart(static_cast<unsigned char>(c))) {
             size_t start = i;
-            while (i < n && IsIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+            while (i < n && vb::IsNameChar(static_cast<unsigned char>(s[i]))) ++i;
             t.kind = Tk::Ident;
             t.text = std::string(s.substr(start, i - start));
             if (out.empty() && LowerAscii(t.text) == "rem") break;  // Rem comment line

@@ -186,4 +186,6 @@ inline size_t Array::size() const { return data_.size(); }
 namespace com {
 // Nothing: an Object variant holding no object.
 inline Variant Nothing() { return Variant(Ref<Object>()); }
+// True when an optional argument was passed (it is not Missing).
+inline bool Given(const Variant& v) { return !v.deref().isMissing(); }
 }  // namespace com

@@ -43,7 +43,7 @@ double Number(const Variant& v) {
     return vb::CDbl(d);
 }
 
-bool Given(const Variant& v) { return !v.deref().isMissing(); }
+using com::Given;
 
 // A Picture, or the Picture of a picture box.
 Ref<Picture> ResolvePicture(const Variant& v) {

@@ -52,7 +52,6 @@ int WindowYear(int year) {
     return year;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads 1..maxDigits decimal digits; false when there is none.
 bool ReadNumber(std::string_view s, size_t& pos, int maxDigits, int& value, int& digits) {

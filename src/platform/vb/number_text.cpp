@@ -6,13 +6,14 @@
 #include <limits>
 
 #include "com/object.h"
+#include "vb/strings.h"
 
 namespace vb::numtext {
 
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using vb::IsDigit;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -83,6 +83,13 @@ std::string Chr(int code);
 int32_t AscW(std::string_view s);
 std::string ChrW(int32_t code);
 
+// Characters of the texts the program parses: an ASCII digit, a blank
+// (space or tab), and a character of a name (letters, digits, "_" and any
+// byte of a multi-byte UTF-8 character).
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsNameChar(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+
 // UTF-8 helpers.
 std::u32string ToCodePoints(std::string_view s);
 std::string FromCodePoints(std::u32string_view cps);
