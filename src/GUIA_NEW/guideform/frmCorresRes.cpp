@@ -10,7 +10,7 @@
 #include "shell/Module1.h"
 #include "core/clerk_errors.h"
 #include "shell/dialogs.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "ui_frmCorresRes.h"
 
 namespace {

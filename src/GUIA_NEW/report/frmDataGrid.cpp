@@ -15,7 +15,7 @@
 #include "shell/export_commands.h"
 #include "shell/dialogs.h"
 #include "shell/recordset_model.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "ui_frmDataGrid.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"

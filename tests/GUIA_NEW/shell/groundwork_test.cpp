@@ -31,7 +31,7 @@
 #include "shell/progress_object.h"
 #include "shell/qt_portuguese.h"
 #include "shell/recordset_model.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 using GroundworkTest = ProgramTest;
 
