@@ -22,7 +22,7 @@
 #include "core/export_writers.h"
 #include "shell/form_catalog.h"
 #include "shell/forms.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "ui_frmDataGrid.h"
 #include "vb/datetime.h"

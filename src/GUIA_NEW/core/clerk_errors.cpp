@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "com/object.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "core/qt_text.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "core/file_targets.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"

@@ -14,7 +14,7 @@
 #include "ado/ado.h"
 #include "com/object.h"
 #include "com/settings.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "vb/textfile.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/library_objects.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1.h"
+#include "core/dialogs.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 

@@ -7,7 +7,7 @@
 
 #include "selectlist/frmDoSelect.h"
 #include "guideform/guide_print.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "ui_frmCorresRes.h"
 
 namespace {

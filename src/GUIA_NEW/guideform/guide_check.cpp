@@ -10,8 +10,8 @@
 #include "ado/ado.h"
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1.h"
+#include "core/dialogs.h"
 #include "vb/convert.h"
 
 namespace guideentry {

@@ -6,7 +6,7 @@
 
 #include "ado/ado.h"
 #include "core/library_objects.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 #include "vb/format.h"

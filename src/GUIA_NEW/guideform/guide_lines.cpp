@@ -2,7 +2,7 @@
 
 #include "core/library_objects.h"
 #include "interfaces/_cls_Guia_SEspecial.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 
 namespace guideentry {
 

@@ -1,21 +1,15 @@
 #include "guideform/guide_print.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QXmlStreamReader>
 
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
 #include "print/printers.h"
 #include "settings/settings_draft.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "core/clerk_errors.h"
-#include "shell/dialogs.h"
-#include "shell/wait_cursor.h"
+#include "core/dialogs.h"
+#include "core/wait_cursor.h"
 #include "vb/convert.h"
 
 namespace guideentry {
@@ -31,9 +25,21 @@ namespace {
 
 const char* const kImpressaoFalhou = "Não foi possível imprimir a Doro.";
 
+// The chooser set for a test, and the window side's dialog.
 EscolheImpressora& chooser() {
-    static EscolheImpressora c = DialogoImpressora;
+    static EscolheImpressora c;
     return c;
+}
+EscolheImpressora& dialogo() {
+    static EscolheImpressora d;
+    return d;
+}
+
+std::optional<QString> Escolhe(const QStringList& impressoras, const QString& actual, QWidget* janela) {
+    const EscolheImpressora& escolhe = chooser() ? chooser() : dialogo();
+    // Without windows nobody can choose: as a Cancel.
+    if (!escolhe) return std::nullopt;
+    return escolhe(impressoras, actual, janela);
 }
 
 // "text": "" for Null and the empty text, else the value as text.
@@ -70,34 +76,9 @@ settings::StoredValues FactorySettings() {
 
 }  // namespace
 
-void SetEscolheImpressora(EscolheImpressora escolhe) {
-    chooser() = escolhe ? std::move(escolhe) : EscolheImpressora(DialogoImpressora);
-}
+void SetEscolheImpressora(EscolheImpressora escolhe) { chooser() = std::move(escolhe); }
 
-std::optional<QString> DialogoImpressora(const QStringList& impressoras, const QString& actual, QWidget* janela) {
-    QDialog dlg(janela);
-    dlg.setObjectName(QStringLiteral("CdgPrint1"));
-    dlg.setWindowTitle(QStringLiteral("Configurar Impressão"));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* label = new QLabel(QStringLiteral("&Impressora:"), &dlg);
-    auto* list = new QListWidget(&dlg);
-    list->setObjectName(QStringLiteral("lstImpressoras"));
-    list->addItems(impressoras);
-    label->setBuddy(list);
-    const int current = impressoras.indexOf(actual);
-    list->setCurrentRow(current >= 0 ? current : 0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    layout->addWidget(label);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dlg.resize(360, 260);
-    if (dlg.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
-    return list->currentItem()->text();
-}
+void SetDialogoImpressora(EscolheImpressora real) { dialogo() = std::move(real); }
 
 std::optional<QString> FalhaImpressao(const QString& resultado) {
     QXmlStreamReader xml(resultado);
@@ -195,7 +176,7 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
         QStringList nomes;
         com::Ref<print::PrintersCollection> todas = print::Printers();
         for (auto& p : *todas) nomes << Q(p->DeviceName());
-        escolha = chooser()(nomes, Q(anterior), janela);
+        escolha = Escolhe(nomes, Q(anterior), janela);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
         dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),

@@ -17,14 +17,16 @@ namespace guideentry {
 
 class GuiaDraft;
 
-// The print-setup dialog: the printers to choose from (in the printers
+// The printer choice: the printers to choose from (in the printers
 // collection's order) and the current default; the chosen printer's name,
-// or nullopt for Cancel. Tests replace it.
+// or nullopt for Cancel. The window side's print-setup dialog
+// (frmEscolheImpressora.h) is installed with SetDialogoImpressora; tests
+// replace it with SetEscolheImpressora (an empty one gives the dialog back).
+// With neither, nobody can choose and the print is cancelled.
 using EscolheImpressora =
     std::function<std::optional<QString>(const QStringList& impressoras, const QString& actual, QWidget* janela)>;
 void SetEscolheImpressora(EscolheImpressora escolhe);
-// The real dialog (a list of the printers with OK and Cancel).
-std::optional<QString> DialogoImpressora(const QStringList& impressoras, const QString& actual, QWidget* janela);
+void SetDialogoImpressora(EscolheImpressora dialogo);
 
 // The guide service's print result: its description when it reports a
 // failure (ERRO_ID not 0), nullopt when the print succeeded.

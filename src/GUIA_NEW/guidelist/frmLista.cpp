@@ -6,7 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/export_commands.h"
 #include "core/records_notice.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "ui_frmLista.h"
 #include "vb/convert.h"
 

@@ -1,6 +1,6 @@
 #include "guidelist/guide_list_rules.h"
 
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "vb/convert.h"
 #include "core/clerk_errors.h"
 

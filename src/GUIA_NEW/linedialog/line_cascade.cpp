@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "linedialog/line_services.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "vb/convert.h"
 
 namespace guideentry {

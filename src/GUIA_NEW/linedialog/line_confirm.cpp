@@ -4,7 +4,7 @@
 #include "linedialog/line_load.h"
 #include "linedialog/line_services.h"
 #include "linedialog/line_validation.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 
 namespace guideentry {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "vb/convert.h"
 #include "core/qt_text.h"
 

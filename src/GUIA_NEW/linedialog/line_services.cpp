@@ -4,8 +4,8 @@
 #include "com/registry.h"
 #include "linedialog/line_cascade.h"
 #include "linedialog/line_load.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1.h"
+#include "core/dialogs.h"
 #include "core/qt_text.h"
 
 namespace guideentry {

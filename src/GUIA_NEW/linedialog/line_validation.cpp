@@ -9,7 +9,7 @@
 #include "com/registry.h"
 #include "linedialog/line_host.h"
 #include "linedialog/line_queries.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 #include "vb/convert.h"
 
 namespace guideentry {

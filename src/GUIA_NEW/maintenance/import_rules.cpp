@@ -10,7 +10,7 @@
 
 #include "com/settings.h"
 #include "maintenance/maintenance_commands.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 
 namespace maintenance {
 

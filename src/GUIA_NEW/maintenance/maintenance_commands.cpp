@@ -8,10 +8,9 @@
 #include <memory>
 
 #include "ado/ado.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
-#include "shell/forms.h"
-#include "shell/wait_cursor.h"
+#include "core/Module1.h"
+#include "core/dialogs.h"
+#include "core/wait_cursor.h"
 #include "vb/textfile.h"
 
 namespace maintenance {
@@ -68,7 +67,7 @@ void Tell(const char* text) { dialogs::MsgBox(QString::fromUtf8(text), dialogs::
 }  // namespace
 
 bool JanelasFechadas() {
-    const int count = forms::LoadedCount();
+    const int count = Module1::LoadedWindows();
     if (count <= 1) return true;
     dialogs::MsgBox(QStringLiteral("Tem %1 janelas da aplicação abertas.\rPara executar esta operação deverá fechar "
                                    "todas as janelas da aplicação !!!")
@@ -128,7 +127,7 @@ void CompactaBaseDados() {
         return;
     }
     Tell(kCompactDoneText);
-    Module1::Main();
+    Module1::RunMainAgain();
 }
 
 // ---------------------------------------------------------------- backup

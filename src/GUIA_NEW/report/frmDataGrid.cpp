@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/export_commands.h"
+#include "shell/grid_columns.h"
 #include "ui_frmDataGrid.h"
 
 using shell::RecordsetModel;
@@ -57,6 +59,7 @@ frmDataGrid::frmDataGrid(QWidget* parent) : forms::QuillarForm(parent), ui_(new 
     panel_->setObjectName(QStringLiteral("pnlCorre_1"));
     ui_->pnlCorre->addWidget(panel_, 1);
     ui_->pnlCorre->setSizeGripEnabled(false);
+    draft_.SetExportador(exports::ExportaRelatorio);
     ui_->DataGrid1->setModel(&draft_.Linhas());
     ui_->DataGridServEsp->setModel(&draft_.ServicosLinha());
     ui_->DataGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -140,7 +143,7 @@ void frmDataGrid::ShowGrids() {
             linesShown_ = draft_.RevisaoLinhas();
             grid->setModel(&lines);
             ConnectRows();
-            lines.ApplyTo(grid);
+            shell::ApplyColumns(lines, grid);
             FitColumns(grid, lines);
             if (draft_.LinhaCorrente() >= 0) {
                 const QSignalBlocker block(grid->selectionModel());
@@ -150,11 +153,11 @@ void frmDataGrid::ShowGrids() {
     }
     if (filterShown_ != draft_.RevisaoFiltro()) {
         filterShown_ = draft_.RevisaoFiltro();
-        lines.ApplyTo(grid);
+        shell::ApplyColumns(lines, grid);
     }
     if (servicesShown_ != draft_.RevisaoServicos()) {
         servicesShown_ = draft_.RevisaoServicos();
-        draft_.ServicosLinha().ApplyTo(ui_->DataGridServEsp);
+        shell::ApplyColumns(draft_.ServicosLinha(), ui_->DataGridServEsp);
         FitColumns(ui_->DataGridServEsp, draft_.ServicosLinha());
     }
 }

@@ -3,9 +3,8 @@
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "core/clerk_errors.h"
-#include "shell/dialogs.h"
-#include "shell/export_commands.h"
-#include "shell/wait_cursor.h"
+#include "core/dialogs.h"
+#include "core/wait_cursor.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -305,10 +304,10 @@ void ReportDraft::cmdFilter_Click() {
 }
 
 void ReportDraft::CmdExportar_Click() {
-    if (!report_ || report_->RecordCount() == 0) return;
+    if (!report_ || report_->RecordCount() == 0 || !exportador_) return;
     exporting_ = true;
     try {
-        exports::ExportaRelatorio(report_);
+        exportador_(report_);
     } catch (const std::exception&) {
         // A failure of the command itself ends it without a message.
     }

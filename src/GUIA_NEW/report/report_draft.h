@@ -13,11 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "ado/ado.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 
 namespace report {
 
@@ -146,9 +147,12 @@ public:
     // Asks for a filter of the lines shown; a blank answer changes nothing,
     // one the recordset refuses is told (kFiltroErrado) and keeps the filter.
     void cmdFilter_Click();
-    // The lines shown, with their services, to a text file (export_commands.h);
-    // nothing without lines.
+    // The lines shown, with their services, to a text file through the
+    // exporter the window sets (the report's export command of
+    // export_commands.h); nothing without lines or without an exporter.
     void CmdExportar_Click();
+    using Exportador = std::function<void(const com::Ref<ado::Recordset>&)>;
+    void SetExportador(Exportador exportador) { exportador_ = std::move(exportador); }
     bool Exporting() const { return exporting_; }
 
     // The first panel of the status bar.
@@ -178,6 +182,7 @@ private:
     QString status_;
     bool loading_ = false;
     bool exporting_ = false;
+    Exportador exportador_;
 };
 
 }  // namespace report

@@ -4,7 +4,7 @@
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
-#include "shell/Module1.h"
+#include "core/Module1.h"
 #include "vb/convert.h"
 #include "core/qt_text.h"
 

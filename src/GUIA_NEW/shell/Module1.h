@@ -1,42 +1,16 @@
-// Module1: the program's start, its settings and connection, and the small
-// procedures that the forms share.
+// Module1, window side: the program's start, and the shared procedures that
+// fill a window's controls. The settings, the connection, the log and the
+// procedures without a window are in core/Module1.h.
 #pragma once
 
 #include <QString>
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "ado/ado.h"
-#include "com/settings.h"
-#include "com/variant.h"
-#include "vb/textfile.h"
+#include "core/Module1.h"
 
 class QComboBox;
 
 namespace Module1 {
-
-// ---------------------------------------------------------------- program-wide values
-
-// The connection string: Conn of the settings file followed by the
-// database password clause. Set by ReadIni.
-inline std::string gConnString;
-// The database folder, DirBD of the settings file as it stands (with or
-// without a trailing separator). Set by ReadIni. Files of the folder are
-// named through PathInDirBD.
-inline std::string gDirBD;
-// The mode handed to the customer editor ("INSERIR", "Inserir", "Alterar",
-// "Remover", "Visualizar").
-inline std::string gOperacao;
-// True while the text-export dialog is open and not confirmed.
-inline bool gExportCancelado = false;
-
-// The program's name, as its executable and its log file carry it.
-inline constexpr const char* kExeName = "Quillaros";
 
 // ---------------------------------------------------------------- start-up
 
@@ -51,16 +25,6 @@ bool Main();
 // dialogs and pointer (done by Main; repeated calls change nothing).
 void InstallHostHooks();
 
-// Reads Conn and DirBD of section Quillaro of the settings file through the
-// platform's settings reader, the one the library uses (com::settings::Read:
-// same place, same 399-character cut), and completes gConnString with the
-// password clause (password: DBPassword, or the default). Tells the user and
-// returns false when there is no connection string.
-bool ReadIni();
-inline constexpr const char* kIniErrorText = com::settings::kIniErrorText;
-inline constexpr const char* kIniErrorTitle = com::settings::kIniErrorTitle;
-inline constexpr size_t kIniBuffer = com::settings::kValueBuffer;
-
 // The instance lock: a file in the user's runtime folder.
 QString InstanceLockPath();
 // True when another instance held the lock at the first Main of this process.
@@ -68,45 +32,6 @@ bool PrevInstance();
 // Gives the lock up (at the program's end; tests start afresh with it).
 void ReleaseInstance();
 extern const char* const kPrevInstanceText;
-
-// The operator's web address that "&Net" opens: NetURL of section Quillaro,
-// else kDefaultNetAddress (also when the setting is not an http(s) address).
-QString NetAddress();
-inline constexpr const char* kDefaultNetAddress = "https://www.orvane.pt/";
-
-// The path of a file of the database folder: gDirBD and the name joined by
-// exactly one separator, whether or not gDirBD ends with one. An empty
-// gDirBD gives the name alone.
-std::string PathInDirBD(const std::string& name);
-// The folder where the program proposes the files it writes for the clerk
-// (exports, backups): the desktop's documents folder when it exists, else
-// the home folder, so that a proposed name can be taken as it stands.
-QString DocumentsFolder();
-// The live database's file name in the database folder.
-inline constexpr const char* kDbFileName = "Tarvelas200_5_3_13.mdb";
-
-// The program's version as "major.minor.revision", from the build.
-QString ProgramVersion();
-
-// ---------------------------------------------------------------- the program's own connection
-
-// Puts a new connection into `slot` and opens it with gConnString; errors
-// reach the caller (the slot then holds the unopened connection).
-void OpenConnection(com::Ref<ado::Connection>& slot);
-// Closes the connection in `slot` (when open) and empties the slot; an
-// empty slot is left as it is.
-void CloseConnection(com::Ref<ado::Connection>& slot);
-// Runs `work` in one write transaction of the program's database, on a
-// connection of its own that the library's objects share (one database
-// handle per thread): committed when `work` returns, rolled back when it
-// raises. It holds the database's write lock from its start, so what `work`
-// reads stays true until it commits; another program's write waits for it
-// (and it for theirs) within the connection's busy time-out.
-void WriteTransaction(const std::function<void(ado::Connection&)>& work);
-// The first row that `sql` selects for `key`, read on a connection of its
-// own, as texts (a Null as an empty text); nullopt when it selects none.
-// Errors reach the caller.
-std::optional<std::vector<QString>> FirstRowTexts(const std::string& sql, const com::Variant& key);
 
 // ---------------------------------------------------------------- shared procedures
 
@@ -117,39 +42,5 @@ std::optional<std::vector<QString>> FirstRowTexts(const std::string& sql, const 
 // not cleared first and no selection step runs; the recordset is left at
 // its end, open. Recordset errors reach the caller.
 void PreencheComboRs(const com::Ref<ado::Recordset>& rs, QComboBox* combo, int tipoAcesso);
-
-// Key filters of numeric boxes: the key code after filtering (0 cancels the
-// keystroke), also left in the argument. KeyNumeric lets through Backspace
-// and the codes 47 to 58 (the digits, "/" and ":"); KeyDecimal also the comma.
-int KeyNumeric(int& keyAscii);
-int KeyDecimal(int& keyAscii);
-
-// The text without its first comma ("12,50" gives "1250"); a text without a
-// comma comes back unchanged.
-std::string RemoveVirgula(const std::string& text);
-
-// The money text of an amount in cents: "0,00" for zero, otherwise a comma
-// before the last two digits ("1250" gives "12,50", "005" gives "0,05");
-// amounts under one euro keep a zero before the comma ("50" gives "0,50",
-// "5" gives "0,05"); a text that is not a whole number comes back unchanged.
-std::string FormataCentimos(const std::string& cents);
-
-// Millimetres to twips (x 567 / 10, rounded half to even) and back; 0 when
-// the value does not read as a number.
-int32_t MmToTwips(const com::Variant& mm);
-double TwipsToMm(const com::Variant& twips);
-
-// 1 for a file with content, 0 for an empty file, -1 for anything else (no
-// such path, a folder, an invalid path). Never raises.
-int FileStatus(const std::string& path);
-// The size of a file in bytes, -1 when there is no such file (a folder is
-// not a file): vb::FileSize.
-using vb::FileSize;
-
-// The program's log: Quillaros.log beside the settings file, rotated to
-// Quillaros.old above 2,000,000 bytes. Written by the library's writer;
-// never raises.
-std::string LogPath();
-void WriteLog(std::string_view text);
 
 }  // namespace Module1

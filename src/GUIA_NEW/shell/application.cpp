@@ -8,7 +8,11 @@
 #include <exception>
 
 #include "core/clerk_errors.h"
+#include "guideform/frmEscolheImpressora.h"
+#include "guideform/guide_print.h"
+#include "shell/Module1.h"
 #include "shell/dialogs.h"
+#include "shell/forms.h"
 #include "shell/qt_portuguese.h"
 
 namespace shell {
@@ -49,6 +53,13 @@ int& WatchStartup(int& argc) {
 Application::Application(int& argc, char** argv) : QApplication(WatchStartup(argc), argv) {
     qInstallMessageHandler(previousHandler());
     InstallPortuguese(*this);
+    InstallWindows();
+}
+
+void InstallWindows() {
+    dialogs::SetWindowBackend(dialogs::QtBackend());
+    guideentry::SetDialogoImpressora(guideentry::DialogoImpressora);
+    Module1::SetWindowHooks({forms::LoadedCount, Module1::Main});
 }
 
 namespace {

@@ -26,6 +26,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Gives the widget-free code (core/) its windows: the Qt dialogs as the
+// message seam's back end, the guide print's printer dialog, and the count
+// of loaded windows and the program's start for the maintenance commands.
+// Making the application object does this.
+void InstallWindows();
+
 // Tells the user about an error that reached the event loop, in the words
 // of clerk_errors.h, and logs its technical text.
 void ReportUntrappedError(const std::exception_ptr& error);

@@ -1,21 +1,15 @@
-// The program's one way to the user's dialogs: message boxes, input boxes,
-// file dialogs and the desktop's "open this address".
-//
-// Every form, and the library when the program hosts it, goes through these
-// functions. The work is done by a replaceable back end: the real one shows
-// Qt dialogs; tests install a ScriptedDialogs that answers from a script and
-// records every request, so nothing ever waits for a user.
+// The window side of the program's dialogs (core/dialogs.h): the back end
+// that shows Qt's message boxes, input boxes and file dialogs, and the
+// sizing of those boxes. The application object installs it as the window
+// back end when it is made (shell/application.h).
 #pragma once
 
 #include <QHash>
 #include <QString>
-#include <QUrl>
-#include <QVector>
 
-#include <deque>
-#include <functional>
 #include <memory>
-#include <optional>
+
+#include "core/dialogs.h"
 
 class QAbstractButton;
 class QFileDialog;
@@ -24,65 +18,8 @@ class QWidget;
 
 namespace dialogs {
 
-// Message box styles, as MsgBox takes them: buttons + icon + default button.
-inline constexpr int vbOKOnly = 0;
-inline constexpr int vbOKCancel = 1;
-inline constexpr int vbAbortRetryIgnore = 2;
-inline constexpr int vbYesNoCancel = 3;
-inline constexpr int vbYesNo = 4;
-inline constexpr int vbRetryCancel = 5;
-inline constexpr int vbCritical = 16;
-inline constexpr int vbQuestion = 32;
-inline constexpr int vbExclamation = 48;
-inline constexpr int vbInformation = 64;
-inline constexpr int vbDefaultButton1 = 0;
-inline constexpr int vbDefaultButton2 = 256;
-inline constexpr int vbDefaultButton3 = 512;
-
-// The buttons a message box answers with.
-inline constexpr int vbOK = 1;
-inline constexpr int vbCancel = 2;
-inline constexpr int vbAbort = 3;
-inline constexpr int vbRetry = 4;
-inline constexpr int vbIgnore = 5;
-inline constexpr int vbYes = 6;
-inline constexpr int vbNo = 7;
-
-// The title of boxes that name none of their own.
-inline constexpr const char* kProgramTitle = "Doro Quillaros";
-
-enum class Icon { None, Critical, Question, Exclamation, Information };
-
-struct MessageRequest {
-    QString text;   // as given: "\r\n" and a lone "\r" both break the line
-    QString title;  // never empty: kProgramTitle when the caller gave none
-    int style = 0;  // the style as given
-    Icon icon = Icon::None;
-    QVector<int> buttons;    // the answers offered, left to right (vbYes, vbNo, ...)
-    int defaultButton = 0;   // the answer of the default button
-};
-
-// Decodes a MsgBox style: icon, buttons and default button.
-MessageRequest DescribeMessage(const QString& text, int style, const QString& title);
-
-struct InputRequest {
-    QString prompt;
-    QString title;
-    QString defaultText;
-};
-
-struct FileRequest {
-    enum Kind { Open, Save, Folder };
-    Kind kind = Open;
-    QString title;
-    QString initialPath;  // folder, or the proposed file name / path
-    QString filter;       // as the common dialog takes it: "Access Files (*.mdb)|*.mdb"
-};
-
-// Converts a common-dialog filter ("Text (*.txt)|*.txt|All|*.*") into Qt's
-// form ("Text (*.txt);;All (*.*)"); a description that does not show its
-// patterns gets them added in parentheses.
-QString QtFilter(const QString& commonDialogFilter);
+// The back end of the real Qt dialogs: each box belongs to the active window.
+std::shared_ptr<Backend> QtBackend();
 
 // The Qt box the real back end shows for a request, not yet shown; with
 // answerOf, each of its buttons' answer.
@@ -106,77 +43,5 @@ int TitleWidth(const QString& title);
 inline constexpr int kTitleBarButtons = 160;
 // The widest a message box grows on the screen of that widget.
 int WidestBox(const QWidget* box);
-
-class Backend {
-public:
-    virtual ~Backend() = default;
-    // Returns the answer (vbOK, vbYes, ...).
-    virtual int Message(const MessageRequest& request) = 0;
-    // The text typed, or nullopt when the box was cancelled.
-    virtual std::optional<QString> Input(const InputRequest& request) = 0;
-    // The chosen path, or nullopt when the dialog was cancelled.
-    virtual std::optional<QString> File(const FileRequest& request) = 0;
-    // Asks the desktop to open an address; false when it could not.
-    virtual bool OpenUrl(const QUrl& url) = 0;
-};
-
-// The back end in use; the real Qt dialogs until another one is set.
-void SetBackend(std::shared_ptr<Backend> backend);
-std::shared_ptr<Backend> CurrentBackend();
-
-// MsgBox: shows the box and returns the answer.
-int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
-// InputBox: the text typed; "" when cancelled, as the run time gave it.
-QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
-// The file dialogs; nullopt when cancelled.
-std::optional<QString> GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter);
-std::optional<QString> GetSaveFileName(const QString& title, const QString& proposedPath, const QString& filter);
-std::optional<QString> GetExistingDirectory(const QString& title, const QString& initialPath);
-// Opens an address in the desktop's browser (or the program for it).
-bool OpenUrl(const QUrl& url);
-
-// The "not available yet" box of commands whose windows do not exist yet.
-void NotAvailableYet();
-inline constexpr const char* kNotAvailableText = "Esta função ainda não está disponível.";
-
-// The back end for tests: answers from queues, records every request and
-// never waits. Without a scripted answer a message box takes its default
-// button, an input box and a file dialog are cancelled, and an address is
-// "opened" (recorded only).
-class ScriptedDialogs : public Backend {
-public:
-    std::deque<int> answers;                           // for message boxes
-    std::deque<std::optional<QString>> inputs;         // for input boxes
-    std::deque<std::optional<QString>> files;          // for file dialogs
-    // Called for each message box before it is answered (to look at the
-    // program's state at that moment); may return an answer (> 0) of its own.
-    std::function<int(const MessageRequest&)> onMessage;
-
-    QVector<MessageRequest> messages;
-    QVector<InputRequest> inputRequests;
-    QVector<FileRequest> fileRequests;
-    QVector<QUrl> urls;
-
-    int Message(const MessageRequest& request) override;
-    std::optional<QString> Input(const InputRequest& request) override;
-    std::optional<QString> File(const FileRequest& request) override;
-    bool OpenUrl(const QUrl& url) override;
-};
-
-// Installs a ScriptedDialogs for the life of the object, restoring the
-// previous back end after.
-class ScopedScript {
-public:
-    ScopedScript();
-    ~ScopedScript();
-    ScopedScript(const ScopedScript&) = delete;
-    ScopedScript& operator=(const ScopedScript&) = delete;
-    ScriptedDialogs& operator*() const { return *script_; }
-    ScriptedDialogs* operator->() const { return script_.get(); }
-
-private:
-    std::shared_ptr<ScriptedDialogs> script_;
-    std::shared_ptr<Backend> previous_;
-};
 
 }  // namespace dialogs

@@ -7,7 +7,7 @@
 #include "shell/dialogs.h"
 #include "core/export_writers.h"
 #include "shell/frmExport.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 namespace exports {
 

@@ -9,7 +9,7 @@
 #include "shell/Module1.h"
 #include "shell/dialogs.h"
 #include "core/export_writers.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "ui_frmExport.h"
 
 frmExport::frmExport(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmExport) {

@@ -111,7 +111,7 @@ int32_t ListForm::ChosenKey() {
 }
 
 void ListForm::ShowFromFirstRow() {
-    model_->ApplyTo(grid_);
+    shell::ApplyColumns(*model_, grid_);
     // A column is never narrower than its heading, and the short columns
     // (codes, numbers, dates) never narrower than their values, so none of
     // them is cut. The long texts (names, observations) keep their width.

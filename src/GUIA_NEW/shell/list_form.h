@@ -21,7 +21,8 @@
 #include <optional>
 
 #include "shell/forms.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
+#include "shell/grid_columns.h"
 
 class QAbstractButton;
 class QTableView;

@@ -14,7 +14,7 @@
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 #include "vb/convert.h"
 
 namespace {

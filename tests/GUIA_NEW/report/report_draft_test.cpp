@@ -10,8 +10,9 @@
 #include "report_fixture.h"
 #include "com/hooks.h"
 #include "report/report_draft.h"
+#include "shell/export_commands.h"
 #include "shell/forms.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -195,6 +196,7 @@ TEST_F(ReportDraftTest, ServicesFollowTheCurrentLine) {
 // that need lines do nothing (no prompt answered opens an export).
 TEST_F(ReportDraftTest, NoGuidesAtAll) {
     ReportDraft d;
+    d.SetExportador(exports::ExportaRelatorio);
     d.Load();
     EXPECT_EQ(d.Status(), QString::fromUtf8(report::kSemRegistos));
     EXPECT_TRUE(script_->messages.isEmpty());
@@ -223,6 +225,7 @@ TEST_F(ReportDraftTest, NoGuidesAtAll) {
 TEST_F(ReportDraftTest, ExportOfNoLinesOpensNothing) {
     seed();
     ReportDraft d;
+    d.SetExportador(exports::ExportaRelatorio);
     d.Load();
     script_->inputs.push_back(QStringLiteral("Peso = 7"));
     d.cmdFilter_Click();

@@ -22,7 +22,7 @@
 #include "core/export_writers.h"
 #include "shell/forms.h"
 #include "shell/frmExport.h"
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "ui_frmDataGrid.h"
 #include "ui_frmExport.h"

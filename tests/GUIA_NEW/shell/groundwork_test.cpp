@@ -30,8 +30,9 @@
 #include "shell/forms.h"
 #include "shell/progress_object.h"
 #include "shell/qt_portuguese.h"
-#include "shell/recordset_model.h"
-#include "shell/wait_cursor.h"
+#include "core/recordset_model.h"
+#include "shell/grid_columns.h"
+#include "core/wait_cursor.h"
 
 using GroundworkTest = ProgramTest;
 
@@ -533,7 +534,7 @@ TEST_F(GroundworkTest, RecordsetModelShowsTheRowsReadOnly) {
 
     QTableView view;
     view.setModel(&model);
-    model.ApplyTo(&view);
+    shell::ApplyColumns(model, &view);
     EXPECT_EQ(view.columnWidth(0), 80);
     EXPECT_EQ(view.columnWidth(1), 200);
     EXPECT_TRUE(view.isColumnHidden(3));

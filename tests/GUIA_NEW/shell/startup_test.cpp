@@ -9,7 +9,7 @@
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/single_instance.h"
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 namespace {
 const std::string kClause = ";Jet OLEDB:Database Password=QRW7315;";

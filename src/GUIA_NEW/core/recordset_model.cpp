@@ -1,7 +1,5 @@
-#include "shell/recordset_model.h"
+#include "core/recordset_model.h"
 
-#include <QHeaderView>
-#include <QTableView>
 
 #include "vb/convert.h"
 
@@ -59,14 +57,6 @@ void RecordsetModel::SetColumn(int index, const Column& format) {
 
 RecordsetModel::Column RecordsetModel::ColumnFormat(int index) const {
     return index >= 0 && index < formats_.size() ? formats_[index] : Column{};
-}
-
-void RecordsetModel::ApplyTo(QTableView* view) const {
-    for (int c = 0; c < columnCount(); ++c) {
-        const Column f = ColumnFormat(c);
-        view->setColumnHidden(c, f.hidden);
-        if (f.widthTwips >= 0) view->setColumnWidth(c, f.widthTwips / 15);
-    }
 }
 
 com::Variant RecordsetModel::Value(int row, int column) const {

@@ -1,4 +1,5 @@
-// The hourglass pointer.
+// The hourglass pointer: Qt Gui's override cursor, so the widget-free code
+// can show it too.
 #pragma once
 
 namespace shell {

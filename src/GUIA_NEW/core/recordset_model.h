@@ -14,7 +14,6 @@
 
 #include "ado/ado.h"
 
-class QTableView;
 
 namespace shell {
 
@@ -43,9 +42,6 @@ public:
 
     void SetColumn(int index, const Column& format);
     Column ColumnFormat(int index) const;
-    // Applies widths (twips / 15 = pixels) and hidden columns to a view.
-    void ApplyTo(QTableView* view) const;
-
     // The value of a cell as read; Empty outside the grid.
     com::Variant Value(int row, int column) const;
     com::Variant Value(int row, const QString& field) const;

@@ -1,4 +1,4 @@
-#include "shell/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
