@@ -86,6 +86,16 @@ bool Save(const QString& folder, const QString& name, QSize size, const Draw& dr
     return true;
 }
 
+// White bold text of the given pixel size.
+void WhiteText(QPainter& p, const QRectF& box, int pixelSize, Qt::Alignment align, const QString& text) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(box, align, text);
+}
+
 // 1: leave (a door and an arrow)
 void DrawLeave(QPainter& p) {
     p.setPen(QPen(kInk, 1.2));
@@ -138,12 +148,7 @@ void DrawHelp(QPainter& p) {
     p.setPen(QPen(kInk, 1));
     p.setBrush(kBlue);
     p.drawEllipse(QRectF(2, 2, 28, 28));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+    WhiteText(p, QRectF(2, 2, 28, 28), 22, Qt::AlignCenter, QStringLiteral("?"));
 }
 
 // 7: printer
@@ -225,12 +230,7 @@ void DrawLogo(QPainter& p) {
     p.drawEllipse(QRectF(7, 8, 25, 25));
     p.setBrush(QColor(20, 60, 120));
     p.drawEllipse(QRectF(13, 14, 13, 13));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(36, 0, 90, 41), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
+    WhiteText(p, QRectF(36, 0, 90, 41), 20, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
 }
 
 // The toolbar's images, in the order of their files image01.png .. image12.png.
