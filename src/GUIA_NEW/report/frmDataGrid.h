@@ -55,8 +55,6 @@ public:
     QString StatusText() const;
     bool Exporting() const { return exporting_; }
 
-    Ui::frmDataGrid* ui() const { return ui_; }
-
 protected:
     void showEvent(QShowEvent* e) override;
 
