@@ -24,7 +24,6 @@
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
-#include "ui_frmDataGrid.h"
 #include "vb/datetime.h"
 
 extern "C" int32_t DllRegisterServer();
@@ -78,9 +77,9 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }));
         rows = f->ReportModel()->rowCount();
-        customer = f->ui()->cmbCliente_Aux->currentText();
+        customer = f->findChild<QComboBox*>(QStringLiteral("cmbCliente_Aux"))->currentText();
         change.push_back(TimeMs([&] {
-            f->ui()->cmbAno->setCurrentIndex(1);
+            f->findChild<QComboBox*>(QStringLiteral("cmbAno"))->setCurrentIndex(1);
             QCoreApplication::processEvents();
         }));
         f->Unload();

@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
-#include "ado/ado.h"
 #include "com/hooks.h"
+#include "vb/convert.h"
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/application.h"
 #include "shell/forms.h"
+
+namespace fs = std::filesystem;
 
 void EnsureApp() {
     if (QApplication::instance()) return;
@@ -27,23 +31,77 @@ void ProcessEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-const std::string& TemplateDatabase() {
-    static testsupport::TempDir dir;  // removed at exit
-    static const std::string path = [] {
-        const std::string p = dir.file("template.mdb");
-        const std::string cmd = std::string(OQ_BIN_DIR) + "/quillar-mkdb '" + p + "' QRW7315 > /dev/null";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "quillar-mkdb failed";
-        return p;
-    }();
-    return path;
+QObject* NamedChild(const QObject* form, const QString& name, const char* type,
+                    const std::function<bool(QObject*)>& isType) {
+    const std::string where = form ? form->metaObject()->className() + std::string(" ") +
+                                         form->objectName().toStdString()
+                                   : std::string("no window");
+    QObject* found = form ? form->findChild<QObject*>(name) : nullptr;
+    if (!found) throw std::logic_error("no control \"" + name.toStdString() + "\" in " + where);
+    if (!isType(found))
+        throw std::logic_error("the control \"" + name.toStdString() + "\" of " + where + " is a " +
+                               found->metaObject()->className() + ", not a " + type);
+    return found;
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void PressKey(QWidget* w, int key) {
+    const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+QStringList TabOrder(QWidget* first, int count) {
+    QStringList names;
+    QWidget* w = first;
+    while (w && names.size() < count) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) names << w->objectName();
+        w = w->nextInFocusChain();
+        if (w == first) break;
+    }
+    return names;
 }
 
 namespace {
+
 // The runtime folder must be the user's own.
 std::string PrivateFolder(const testsupport::TempDir& d) {
-    std::filesystem::permissions(d.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    fs::permissions(d.path(), fs::perms::owner_all, fs::perm_options::replace);
     return d.path().string();
 }
+
+// Runs a command of the build's; false when it failed.
+bool Run(const std::string& command) { return std::system((command + " >/dev/null").c_str()) == 0; }
+
+// The database quillar-mkdb makes and the class registry with the library
+// registered by oqregister: made once per run (removed at exit), copied
+// into each test's folder.
+struct Templates {
+    testsupport::TempDir dir;
+    std::string database = dir.file("template.mdb");
+    std::string registry = dir.file("classes.reg");
+    Templates() {
+        const std::string bin = OQ_BIN_DIR;
+        if (!Run(bin + "/quillar-mkdb '" + database + "' QRW7315")) ADD_FAILURE() << "quillar-mkdb failed";
+        if (!Run("QUILLAROS_REGISTRY='" + registry + "' " + bin + "/oqregister '" + OQ_LIB_DIR +
+                 "/liborvane_quillar.so'"))
+            ADD_FAILURE() << "oqregister failed";
+    }
+};
+
+const Templates& Template() {
+    static const Templates templates;
+    return templates;
+}
+
 }  // namespace
 
 ProgramTest::ProgramTest()
@@ -89,4 +147,32 @@ QStringList ProgramTest::messageTexts() const {
     QStringList texts;
     for (const dialogs::MessageRequest& m : script_->messages) texts << m.text;
     return texts;
+}
+
+DatabaseTest::DatabaseTest(bool dirWithSeparator) {
+    const Templates& t = Template();
+    fs::copy_file(t.database, dbPath(), fs::copy_options::overwrite_existing);
+    fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::copy_file(t.registry, dir_.file("classes.reg"), fs::copy_options::overwrite_existing);
+    writeDatabaseIni(dirWithSeparator);
+    EXPECT_TRUE(Module1::ReadIni());
+    conn_ = ado::Connection::New();
+    conn_->Open(Module1::gConnString);
+}
+
+DatabaseTest::~DatabaseTest() {
+    if (conn_ && conn_->State() == ado::adStateOpen) conn_->Close();
+}
+
+int64_t DatabaseTest::exec(const std::string& sql, const std::vector<com::Variant>& params) {
+    return conn_->Execute(sql, params);
+}
+
+com::Variant DatabaseTest::scalar(const std::string& sql, const std::vector<com::Variant>& params) {
+    com::Ref<ado::Recordset> rs = conn_->Query(sql, params);
+    return rs->Eof() ? com::Variant() : rs->Value(0);
+}
+
+int64_t DatabaseTest::count(const std::string& sql, const std::vector<com::Variant>& params) {
+    return vb::CLng(scalar(sql, params));
 }

@@ -1,14 +1,24 @@
 // The program's tests: one application object for the whole run (offscreen),
 // a temporary data folder with its settings file, a private runtime folder
-// for the instance lock, and scripted dialogs.
+// for the instance lock, and scripted dialogs (ProgramTest); on top of it a
+// copy of the database quillar-mkdb makes and the library registered
+// (DatabaseTest), from which every fixture with data derives. Controls are
+// reached by their object names (Named) and typed into as the clerk types.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "ado/ado.h"
 #include "shell/dialogs.h"
 #include "test_support.h"
 
@@ -16,8 +26,32 @@
 void EnsureApp();
 // Runs the events already posted, deferred deletions included.
 void ProcessEvents();
-// A database made by quillar-mkdb, once per run; tests take copies of it.
-const std::string& TemplateDatabase();
+
+// The control of `form` named `name` (its .ui object name). A control that
+// is missing, or is not a T, ends the test with an exception that says so.
+QObject* NamedChild(const QObject* form, const QString& name, const char* type,
+                    const std::function<bool(QObject*)>& isType);
+template <class T = QWidget>
+T* Named(const QObject* form, const QString& name) {
+    return static_cast<T*>(NamedChild(form, name, T::staticMetaObject.className(),
+                                      [](QObject* o) { return qobject_cast<T*>(o) != nullptr; }));
+}
+
+// Keystrokes as the user types them, through the application (so that
+// event filters see them and unused keys reach the parent form).
+void TypeText(QWidget* w, const QString& text);
+void PressKey(QWidget* w, int key);
+// The names of the controls that Tab reaches from `first` on, `count` of
+// them (controls that take no focus by Tab are passed over).
+QStringList TabOrder(QWidget* first, int count);
+
+// The user's own folders (HOME, XDG_CONFIG_HOME) in a folder of the test's.
+struct UserFolders {
+    testsupport::TempDir home;
+    testsupport::ScopedEnv homeEnv{"HOME", home.path().string()};
+    testsupport::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.file(".config")};
+    std::string file(const std::string& name) const { return home.file(name); }
+};
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -40,4 +74,24 @@ protected:
     testsupport::ScopedEnv runtimeEnv_;
     testsupport::ScopedEnv registry_;
     dialogs::ScopedScript script_;
+};
+
+// A copy of the database quillar-mkdb makes (with its reference and rule
+// rows), the library registered in the test's class registry, the settings
+// file naming both and read, and a connection of the test's own. The
+// database and the registry are made once per run and copied.
+class DatabaseTest : public ProgramTest {
+protected:
+    // dirWithSeparator: whether DirBD in the settings file ends with "/".
+    explicit DatabaseTest(bool dirWithSeparator = false);
+    ~DatabaseTest() override;
+
+    com::Ref<ado::Connection> conn() { return conn_; }
+    int64_t exec(const std::string& sql, const std::vector<com::Variant>& params = {});
+    // The first value of the query's first row; Null without rows.
+    com::Variant scalar(const std::string& sql, const std::vector<com::Variant>& params = {});
+    int64_t count(const std::string& sql, const std::vector<com::Variant>& params = {});
+
+private:
+    com::Ref<ado::Connection> conn_;
 };

@@ -30,6 +30,7 @@ frmLstCliente::frmLstCliente(QWidget* parent) : ListForm(parent), ui_(std::make_
     ui_->setupUi(this);
     KeepDesignSize();
     status_ = new QLabel(ui_->pnlCliente);
+    status_->setObjectName(QStringLiteral("pnlCliente_1"));
     ui_->pnlCliente->addWidget(status_, 1);
     SetUpGrid(ui_->dtgClientes);
 
@@ -72,8 +73,6 @@ void frmLstCliente::MostraPosicaoCliente() {
     }
     status_->setText(QStringLiteral("Cliente %1 de %2").arg(position).arg(count));
 }
-
-QString frmLstCliente::StatusText() const { return status_->text(); }
 
 void frmLstCliente::FormataGrelhaClientes() {
     const bool rows = Model()->rowCount() >= 1;

@@ -34,9 +34,6 @@ public:
     void Visualizar();
     void Remover();
 
-    // The status text ("Cliente 1 de 37").
-    QString StatusText() const;
-
 protected:
     // The customer id (column 0) of a row; 0 without one.
     int32_t KeyOf(int row) const override;

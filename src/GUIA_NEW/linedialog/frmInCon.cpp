@@ -133,9 +133,6 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
 
 frmInCon::~frmInCon() = default;
 
-QComboBox* frmInCon::Combo(Lista lista) const { return combos_[static_cast<int>(lista)]; }
-QLineEdit* frmInCon::Box(Campo campo) const { return boxes_[static_cast<int>(campo)]; }
-
 void frmInCon::Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao) {
     (void)operacao;  // kept by the guide form; the dialog follows host.Operacao()
     draft_.host = &host;

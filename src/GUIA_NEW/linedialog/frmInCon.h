@@ -32,8 +32,6 @@ public:
     bool Confirmado() const { return confirmado_; }
 
     guideentry::LineDraft& Draft() { return draft_; }
-    QComboBox* Combo(guideentry::Lista lista) const;
-    QLineEdit* Box(guideentry::Campo campo) const;
 
     // The buttons, as their clicks run them.
     void Confirmar();

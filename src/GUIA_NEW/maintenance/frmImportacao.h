@@ -34,8 +34,6 @@ public:
     // "&Importar Dados".
     void cmdImporta_Click();
 
-    Ui::frmImportacao* ui() const { return ui_; }
-
 private:
     void PreencheVersoes();
     void PreencheDiscos();

@@ -34,8 +34,6 @@ public:
     QString StatusText() const;
     bool Exporting() const { return draft_.Exporting(); }
 
-    Ui::frmDataGrid* ui() const { return ui_; }
-
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -49,13 +49,14 @@ public:
     void RequestParam(const QVariantList& args) override;
     void RequestParam(int tipo, const QString& texto, guideentry::Selecao* destino);
 
-    QTreeWidget* Lista(int tipo) const;
     void cmdCom_Click(int index);
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The list a list type shows in (type 1 has a list of its own).
+    QTreeWidget* Lista(int tipo) const;
     void ConfiguraLista();
     void Preenche(QTreeWidget* lista, int tipo);
 

@@ -37,8 +37,6 @@ public:
     settings::PrintSettings Current() const;
     void Show(const settings::PrintSettings& s);
 
-    Ui::frmConfiguracao* ui() const { return ui_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -25,8 +25,6 @@ public:
     // the user so.
     void StartSysInfo();
 
-    Ui::frmAcerca* ui() const { return ui_; }
-
     static constexpr const char* kSysInfoKey = "SysInfo";
     static constexpr const char* kNoSysInfoText = "A informação do Sistema não está disponivel.";
 

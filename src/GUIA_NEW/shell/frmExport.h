@@ -30,8 +30,6 @@ public:
     QString FileName() const;
     void SetFileName(const QString& name);
 
-    Ui::frmExport* ui() const { return ui_; }
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,13 +35,6 @@ protected:
         f->RequestParam({id});
         return f;
     }
-    template <class W>
-    static W* child(QWidget* f, const char* name) {
-        W* w = f->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static QLineEdit* box(QWidget* f, const char* name) { return child<QLineEdit>(f, name); }
 
     void fiveTablesOfTwoCustomers() {
         addCustomerWithContract(1, 10, "Primeiro", 100);
@@ -58,8 +51,8 @@ TEST_F(CustomerFormsTest, ListShowsCodeAndNameAndTheStatus) {
     frmLstCliente* f = openList();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Lista de Clientes Expedidores"));
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 37"));
-    auto* grid = child<QTableView>(f, "dtgClientes");
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 37"));
+    auto* grid = Named<QTableView>(f, "dtgClientes");
     EXPECT_EQ(grid->model()->rowCount(), 37);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Cod. Cliente"));
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Nome"));
@@ -69,13 +62,13 @@ TEST_F(CustomerFormsTest, ListShowsCodeAndNameAndTheStatus) {
         EXPECT_EQ(grid->isColumnHidden(c), c != 1 && c != 2) << c;
     EXPECT_EQ(grid->model()->columnCount(), 11);
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    for (const char* b : {"cmdAlterar", "cmdRemover", "cmdVisualizar"}) EXPECT_TRUE(child<QPushButton>(f, b)->isEnabled());
+    for (const char* b : {"cmdAlterar", "cmdRemover", "cmdVisualizar"}) EXPECT_TRUE(Named<QPushButton>(f, b)->isEnabled());
 
     // Another row, then a new query: the first row again.
     grid->setCurrentIndex(grid->model()->index(5, 1));
     f->Requery();
     EXPECT_EQ(grid->currentIndex().row(), 0);
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 37"));
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 37"));
 }
 
 TEST_F(CustomerFormsTest, ListButtonsKeysAndTabOrder) {
@@ -86,7 +79,7 @@ TEST_F(CustomerFormsTest, ListButtonsKeysAndTabOrder) {
                                                                       {"cmdVisualizar", "&Visualizar"},
                                                                       {"cmdSair", "&Sair"}};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        QPushButton* b = child<QPushButton>(f, buttons[i].first);
+        QPushButton* b = Named<QPushButton>(f, buttons[i].first);
         EXPECT_EQ(b->text(), QString::fromUtf8(buttons[i].second));
         EXPECT_FALSE(b->isDefault());
         if (i + 1 < buttons.size()) {
@@ -97,17 +90,17 @@ TEST_F(CustomerFormsTest, ListButtonsKeysAndTabOrder) {
     }
     // "&Sair" closes the list.
     QPointer<frmLstCliente> alive(f);
-    child<QPushButton>(f, "cmdSair")->click();
+    Named<QPushButton>(f, "cmdSair")->click();
     ProcessEvents();
     EXPECT_TRUE(!alive || alive->IsUnloaded());
 }
 
 TEST_F(CustomerFormsTest, EmptyListDisablesTheRowCommands) {
     frmLstCliente* f = openList();
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 0 de 0"));
-    for (const char* b : {"cmdAlterar", "cmdRemover", "cmdVisualizar"}) EXPECT_FALSE(child<QPushButton>(f, b)->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(f, "cmdInserir")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(f, "cmdSair")->isEnabled());
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 0 de 0"));
+    for (const char* b : {"cmdAlterar", "cmdRemover", "cmdVisualizar"}) EXPECT_FALSE(Named<QPushButton>(f, b)->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdInserir")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdSair")->isEnabled());
 }
 
 TEST_F(CustomerFormsTest, CommandsOpenTheEditorWithTheirModeAndTheCurrentCustomer) {
@@ -115,13 +108,13 @@ TEST_F(CustomerFormsTest, CommandsOpenTheEditorWithTheirModeAndTheCurrentCustome
     addCustomer(2, 20, "Segundo");
     RecordingForm::RegisterAs(QStringLiteral("frmCliente"));
     frmLstCliente* f = openList();
-    auto* grid = child<QTableView>(f, "dtgClientes");
+    auto* grid = Named<QTableView>(f, "dtgClientes");
     grid->setCurrentIndex(grid->model()->index(1, 1));
-    child<QPushButton>(f, "cmdAlterar")->click();
+    Named<QPushButton>(f, "cmdAlterar")->click();
     EXPECT_EQ(grid->currentIndex().row(), 0) << "queried again after the editor closed";
-    child<QPushButton>(f, "cmdInserir")->click();
+    Named<QPushButton>(f, "cmdInserir")->click();
     grid->setCurrentIndex(grid->model()->index(1, 1));
-    child<QPushButton>(f, "cmdVisualizar")->click();
+    Named<QPushButton>(f, "cmdVisualizar")->click();
 
     const auto& calls = RecordingForm::Calls();
     ASSERT_EQ(calls.size(), 3u);
@@ -136,7 +129,7 @@ TEST_F(CustomerFormsTest, CommandsOpenTheEditorWithTheirModeAndTheCurrentCustome
 TEST_F(CustomerFormsTest, RemoveAnsweredYesRemovesTheCustomerAcrossFiveTablesAndNoNothing) {
     fiveTablesOfTwoCustomers();
     frmLstCliente* f = openList();
-    auto* grid = child<QTableView>(f, "dtgClientes");
+    auto* grid = Named<QTableView>(f, "dtgClientes");
     const auto counts = [&] {
         return std::vector<int64_t>{count("SELECT Count(*) FROM Tbl_Cliente"), count("SELECT Count(*) FROM Tbl_Contrato"),
                                     count("SELECT Count(*) FROM Tbl_Cab"), count("SELECT Count(*) FROM Tbl_Linha"),
@@ -145,7 +138,7 @@ TEST_F(CustomerFormsTest, RemoveAnsweredYesRemovesTheCustomerAcrossFiveTablesAnd
     ASSERT_EQ(counts(), (std::vector<int64_t>{2, 2, 2, 3, 5}));
 
     script_->answers = {dialogs::vbNo};
-    child<QPushButton>(f, "cmdRemover")->click();
+    Named<QPushButton>(f, "cmdRemover")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text,
               QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"
@@ -157,10 +150,10 @@ TEST_F(CustomerFormsTest, RemoveAnsweredYesRemovesTheCustomerAcrossFiveTablesAnd
 
     grid->setCurrentIndex(grid->model()->index(0, 1));
     script_->answers = {dialogs::vbYes};
-    child<QPushButton>(f, "cmdRemover")->click();
+    Named<QPushButton>(f, "cmdRemover")->click();
     EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 1, 1, 1}));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente WHERE Id_Cliente = 1"), 0);
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 1"));
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 1"));
 }
 
 TEST_F(CustomerFormsTest, ARemovalTheDatabaseRefusesRemovesNothingAndSaysSo) {
@@ -168,13 +161,13 @@ TEST_F(CustomerFormsTest, ARemovalTheDatabaseRefusesRemovesNothingAndSaysSo) {
     exec("CREATE TRIGGER recusa BEFORE DELETE ON Tbl_Contrato BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     frmLstCliente* f = openList();
     script_->answers = {dialogs::vbYes};
-    child<QPushButton>(f, "cmdRemover")->click();
+    Named<QPushButton>(f, "cmdRemover")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_TRUE(script_->messages[1].text.startsWith(QStringLiteral("Não foi possível remover o Cliente.")));
     EXPECT_EQ(script_->messages[1].icon, dialogs::Icon::Critical);
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cab"), 2);
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Linha_ServicoEspecial"), 5);
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 2"));
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 2"));
 }
 
 TEST_F(CustomerFormsTest, InsertingThroughTheRealEditorShowsTheNewCustomerInTheList) {
@@ -182,34 +175,29 @@ TEST_F(CustomerFormsTest, InsertingThroughTheRealEditorShowsTheNewCustomerInTheL
     QTimer::singleShot(0, [this] {
         auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
         ASSERT_NE(e, nullptr);
-        box(e, "txtCodCliente")->setText(QStringLiteral("501"));
-        box(e, "txtNome")->setText(QStringLiteral("Nova Empresa"));
-        box(e, "txtNif")->setText(QStringLiteral("501234567"));
-        box(e, "txtCodContrato")->setText(QStringLiteral("1"));
-        box(e, "txtDescContrato")->setText(QStringLiteral("Geral"));
-        child<QPushButton>(e, "cmdCom_0")->click();
+        EnterNewCustomerAndSave(e);
     });
-    child<QPushButton>(f, "cmdInserir")->click();
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Cliente 1 de 1"));
+    Named<QPushButton>(f, "cmdInserir")->click();
+    EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 1"));
     EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 1")), "Nova Empresa");
 }
 
 TEST_F(CustomerFormsTest, NewCustomerEditor) {
     frmCliente* e = openEditor("Inserir", -1);
     EXPECT_EQ(e->windowTitle(), QStringLiteral("Cliente Expedidor e Contratos"));
-    EXPECT_TRUE(box(e, "txtCodCliente")->isEnabled());
-    EXPECT_TRUE(child<QRadioButton>(e, "optTipoCliente_0")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>(e, "optTipoContrato_0")->isChecked());
-    EXPECT_TRUE(box(e, "txtCodContrato")->isEnabled());
-    EXPECT_TRUE(box(e, "txtCodContrato")->text().isEmpty());
-    EXPECT_FALSE(box(e, "txtCodCredencial")->isEnabled());
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodCliente")->isEnabled());
+    EXPECT_TRUE(Named<QRadioButton>(e, "optTipoCliente_0")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(e, "optTipoContrato_0")->isChecked());
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodContrato")->isEnabled());
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodContrato")->text().isEmpty());
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCredencial")->isEnabled());
     // Limits of the boxes.
     const std::vector<std::pair<const char*, int>> limits = {
         {"txtCodCliente", 9}, {"txtNome", 60}, {"txtMorada", 50}, {"txtLocalidade", 25}, {"txtCP4", 4},
         {"txtCP3", 3}, {"txtLocalidadePostal", 25}, {"txtNif", 9}, {"txtCodContrato", 9},
         {"txtDescContrato", 10}, {"txtCodCredencial", 7}};
-    for (const auto& [name, limit] : limits) EXPECT_EQ(box(e, name)->maxLength(), limit) << name;
-    auto* obs = child<QPlainTextEdit>(e, "txtObservacoes");
+    for (const auto& [name, limit] : limits) EXPECT_EQ(Named<QLineEdit>(e, name)->maxLength(), limit) << name;
+    auto* obs = Named<QPlainTextEdit>(e, "txtObservacoes");
     obs->setPlainText(QString(300, QLatin1Char('x')));
     EXPECT_EQ(obs->toPlainText().size(), 230);
 
@@ -217,32 +205,29 @@ TEST_F(CustomerFormsTest, NewCustomerEditor) {
     e->show();
     QApplication::setActiveWindow(e);
     for (const char* name : {"txtCodCliente", "txtNif", "txtCP4", "txtCodContrato"}) {
-        QLineEdit* b = box(e, name);
+        QLineEdit* b = Named<QLineEdit>(e, name);
         b->setFocus();
-        for (QChar ch : QStringLiteral("1a2")) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(b, &press);
-        }
+        TypeText(b, QStringLiteral("1a2"));
         EXPECT_EQ(b->text(), QStringLiteral("12")) << name;
     }
 
     // JPP box: ticked enables the credential, unticked clears and disables it.
-    auto* jpp = child<QCheckBox>(e, "chkJpp");
+    auto* jpp = Named<QCheckBox>(e, "chkJpp");
     jpp->setChecked(true);
-    EXPECT_TRUE(box(e, "txtCodCredencial")->isEnabled());
-    box(e, "txtCodCredencial")->setText(QStringLiteral("1234567"));
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodCredencial")->isEnabled());
+    Named<QLineEdit>(e, "txtCodCredencial")->setText(QStringLiteral("1234567"));
     jpp->setChecked(false);
-    EXPECT_FALSE(box(e, "txtCodCredencial")->isEnabled());
-    EXPECT_TRUE(box(e, "txtCodCredencial")->text().isEmpty());
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCredencial")->isEnabled());
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodCredencial")->text().isEmpty());
 
     // Cash payment: the contract fields are disabled but keep their text.
-    box(e, "txtCodContrato")->setText(QStringLiteral("100"));
-    child<QRadioButton>(e, "optTipoCliente_1")->setChecked(true);
-    EXPECT_FALSE(box(e, "txtCodContrato")->isEnabled());
+    Named<QLineEdit>(e, "txtCodContrato")->setText(QStringLiteral("100"));
+    Named<QRadioButton>(e, "optTipoCliente_1")->setChecked(true);
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodContrato")->isEnabled());
     EXPECT_FALSE(jpp->isEnabled());
-    EXPECT_EQ(box(e, "txtCodContrato")->text(), QStringLiteral("100"));
-    child<QRadioButton>(e, "optTipoCliente_0")->setChecked(true);
-    EXPECT_TRUE(box(e, "txtCodContrato")->isEnabled());
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCodContrato")->text(), QStringLiteral("100"));
+    Named<QRadioButton>(e, "optTipoCliente_0")->setChecked(true);
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodContrato")->isEnabled());
 }
 
 TEST_F(CustomerFormsTest, ValidarShowsTheFirstRefusalAndFocusesItsBox) {
@@ -250,21 +235,21 @@ TEST_F(CustomerFormsTest, ValidarShowsTheFirstRefusalAndFocusesItsBox) {
     frmCliente* e = openEditor("Inserir", -1);
     e->show();
     QApplication::setActiveWindow(e);
-    box(e, "txtCodCliente")->setText(QStringLiteral("007"));
-    box(e, "txtNome")->setText(QStringLiteral("Outro"));
-    box(e, "txtNif")->setText(QStringLiteral("501234567"));
+    Named<QLineEdit>(e, "txtCodCliente")->setText(QStringLiteral("007"));
+    Named<QLineEdit>(e, "txtNome")->setText(QStringLiteral("Outro"));
+    Named<QLineEdit>(e, "txtNif")->setText(QStringLiteral("501234567"));
     EXPECT_FALSE(e->Validar());
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Já existe um Cliente com o Código 007."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Cliente Expedidor"));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
-    EXPECT_EQ(e->focusWidget(), box(e, "txtCodCliente"));
+    EXPECT_EQ(e->focusWidget(), Named<QLineEdit>(e, "txtCodCliente"));
 
-    box(e, "txtCodCliente")->setText(QStringLiteral("8"));
+    Named<QLineEdit>(e, "txtCodCliente")->setText(QStringLiteral("8"));
     EXPECT_FALSE(e->Validar());
     EXPECT_EQ(script_->messages.back().text, QStringLiteral("Terá de preencher o Código de Contrato"));
     EXPECT_EQ(script_->messages.back().icon, dialogs::Icon::Information);
-    EXPECT_EQ(e->focusWidget(), box(e, "txtCodContrato"));
+    EXPECT_EQ(e->focusWidget(), Named<QLineEdit>(e, "txtCodContrato"));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), 1) << "nothing saved";
 }
 
@@ -273,41 +258,41 @@ TEST_F(CustomerFormsTest, ExistingCustomerFillsTheBoxesAndAlterarKeepsTheCodeDis
     addContract(1, 90, "Velho", false);
     addContract(1, 100, "Geral", true, vb::DateSerial(2024, 1, 15), true, "7654321");
     frmCliente* e = openEditor("Alterar", 1);
-    EXPECT_EQ(box(e, "txtCodCliente")->text(), QStringLiteral("55"));
-    EXPECT_FALSE(box(e, "txtCodCliente")->isEnabled());
-    EXPECT_EQ(box(e, "txtNome")->text(), QStringLiteral("Empresa"));
-    EXPECT_EQ(box(e, "txtCP4")->text(), QStringLiteral("4000"));
-    EXPECT_EQ(box(e, "txtCP3")->text(), QStringLiteral("001"));
-    EXPECT_TRUE(child<QRadioButton>(e, "optTipoContrato_2")->isChecked());
-    EXPECT_EQ(box(e, "txtCodContrato")->text(), QStringLiteral("100"));
-    EXPECT_EQ(box(e, "txtDescContrato")->text(), QStringLiteral("Geral"));
-    EXPECT_TRUE(child<QCheckBox>(e, "chkJpp")->isChecked());
-    EXPECT_EQ(box(e, "txtCodCredencial")->text(), QStringLiteral("7654321"));
-    EXPECT_FALSE(box(e, "txtCodCredencial")->isEnabled()) << "shown, not yet editable";
-    EXPECT_TRUE(child<QPushButton>(e, "cmdCom_0")->isEnabled());
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCodCliente")->text(), QStringLiteral("55"));
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCliente")->isEnabled());
+    EXPECT_EQ(Named<QLineEdit>(e, "txtNome")->text(), QStringLiteral("Empresa"));
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCP4")->text(), QStringLiteral("4000"));
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCP3")->text(), QStringLiteral("001"));
+    EXPECT_TRUE(Named<QRadioButton>(e, "optTipoContrato_2")->isChecked());
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCodContrato")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Named<QLineEdit>(e, "txtDescContrato")->text(), QStringLiteral("Geral"));
+    EXPECT_TRUE(Named<QCheckBox>(e, "chkJpp")->isChecked());
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCodCredencial")->text(), QStringLiteral("7654321"));
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCredencial")->isEnabled()) << "shown, not yet editable";
+    EXPECT_TRUE(Named<QPushButton>(e, "cmdCom_0")->isEnabled());
 
-    child<QRadioButton>(e, "optTipoCliente_1")->setChecked(true);
-    child<QRadioButton>(e, "optTipoCliente_0")->setChecked(true);
-    EXPECT_FALSE(box(e, "txtCodCliente")->isEnabled()) << "a stored customer keeps its code";
+    Named<QRadioButton>(e, "optTipoCliente_1")->setChecked(true);
+    Named<QRadioButton>(e, "optTipoCliente_0")->setChecked(true);
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCliente")->isEnabled()) << "a stored customer keeps its code";
 }
 
 TEST_F(CustomerFormsTest, CashCustomerShowsNoContractAndViewModeChangesNothing) {
     addCustomer(1, 55, "Empresa", 1);
     addContract(1, 777777777, "A Pronto", true);
     frmCliente* e = openEditor("Visualizar", 1);
-    EXPECT_TRUE(child<QRadioButton>(e, "optTipoCliente_1")->isChecked());
-    EXPECT_TRUE(box(e, "txtCodContrato")->text().isEmpty());
-    EXPECT_FALSE(box(e, "txtCodContrato")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(e, "cmdCom_0")->isEnabled());
-    for (const char* frame : {"Frame2", "Frame3", "frmContrato"}) EXPECT_FALSE(child<QGroupBox>(e, frame)->isEnabled()) << frame;
-    EXPECT_TRUE(child<QPushButton>(e, "cmdCom_1")->isEnabled());
+    EXPECT_TRUE(Named<QRadioButton>(e, "optTipoCliente_1")->isChecked());
+    EXPECT_TRUE(Named<QLineEdit>(e, "txtCodContrato")->text().isEmpty());
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtCodContrato")->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(e, "cmdCom_0")->isEnabled());
+    for (const char* frame : {"Frame2", "Frame3", "frmContrato"}) EXPECT_FALSE(Named<QGroupBox>(e, frame)->isEnabled()) << frame;
+    EXPECT_TRUE(Named<QPushButton>(e, "cmdCom_1")->isEnabled());
 }
 
 TEST_F(CustomerFormsTest, EditorKeysTabOrderAndEscape) {
     frmCliente* e = openEditor("Inserir", -1);
-    EXPECT_EQ(child<QPushButton>(e, "cmdCom_0")->text(), QStringLiteral("&Gravar"));
-    EXPECT_EQ(child<QPushButton>(e, "cmdCom_1")->text(), QStringLiteral("&Sair"));
-    EXPECT_FALSE(child<QPushButton>(e, "cmdCom_0")->isDefault()) << "Enter never saves by accident";
+    EXPECT_EQ(Named<QPushButton>(e, "cmdCom_0")->text(), QStringLiteral("&Gravar"));
+    EXPECT_EQ(Named<QPushButton>(e, "cmdCom_1")->text(), QStringLiteral("&Sair"));
+    EXPECT_FALSE(Named<QPushButton>(e, "cmdCom_0")->isDefault()) << "Enter never saves by accident";
     const std::vector<const char*> order = {"txtCodCliente", "txtNome", "txtMorada", "txtLocalidade", "txtCP4",
                                             "txtCP3", "txtLocalidadePostal", "txtNif", "txtObservacoes"};
     // The next box Tab reaches.
@@ -317,14 +302,13 @@ TEST_F(CustomerFormsTest, EditorKeysTabOrderAndEscape) {
         return w;
     };
     for (size_t i = 0; i + 1 < order.size(); ++i)
-        EXPECT_EQ(next(e->findChild<QWidget*>(order[i]))->objectName(), QString::fromLatin1(order[i + 1])) << order[i];
+        EXPECT_EQ(next(Named<QWidget>(e, order[i]))->objectName(), QString::fromLatin1(order[i + 1])) << order[i];
 
     QPointer<frmCliente> alive(e);
     e->show();
     QApplication::setActiveWindow(e);
-    box(e, "txtNome")->setFocus();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(box(e, "txtNome"), &press);
+    Named<QLineEdit>(e, "txtNome")->setFocus();
+    PressKey(Named<QLineEdit>(e, "txtNome"), Qt::Key_Escape);
     ProcessEvents();
     EXPECT_TRUE(!alive || alive->IsUnloaded()) << "Esc leaves as \"&Sair\"";
 }

@@ -80,7 +80,7 @@ TEST_F(CustomerSaveTest, ContractHistory) {
         c->DoSave();
 
         auto rs = ado::Recordset::New();
-        rs->Open("SELECT * FROM Tbl_Contrato WHERE Id_Cliente = 1 ORDER BY Cod_Contrato", db_);
+        rs->Open("SELECT * FROM Tbl_Contrato WHERE Id_Cliente = 1 ORDER BY Cod_Contrato", conn());
         ASSERT_EQ(rs->RecordCount(), static_cast<int32_t>(s.expected.size())) << s.what;
         for (const Stored& e : s.expected) {
             ASSERT_FALSE(rs->Eof()) << s.what;
@@ -111,7 +111,7 @@ TEST_F(CustomerSaveTest, TextsWithApostrophesAreStoredAsTyped) {
     auto* f = forms::Instance<frmCliente>();
     f->RequestParam({-1});
     const QString odd = QStringLiteral("O'Neil & Filhos \"Lda\" -- ;");
-    auto set = [&](const char* name, const QString& text) { f->findChild<QLineEdit*>(name)->setText(text); };
+    auto set = [&](const char* name, const QString& text) { Named<QLineEdit>(f, name)->setText(text); };
     set("txtCodCliente", QStringLiteral("77"));
     set("txtNome", odd);
     set("txtMorada", QStringLiteral("Rua d'Ouro, 1"));
@@ -120,13 +120,13 @@ TEST_F(CustomerSaveTest, TextsWithApostrophesAreStoredAsTyped) {
     set("txtCP3", QStringLiteral("048"));
     set("txtLocalidadePostal", QStringLiteral("L'ISBOA"));
     set("txtNif", QStringLiteral("501234567"));
-    f->findChild<QPlainTextEdit*>("txtObservacoes")->setPlainText(QStringLiteral("  nota 'um'  "));
+    Named<QPlainTextEdit>(f, "txtObservacoes")->setPlainText(QStringLiteral("  nota 'um'  "));
     set("txtCodContrato", QStringLiteral("9"));
     set("txtDescContrato", QStringLiteral("C'ontrato"));
     ASSERT_TRUE(f->Gravar()) << messageTexts().join(QStringLiteral(" | ")).toStdString();
 
     auto rs = ado::Recordset::New();
-    rs->Open("SELECT * FROM Tbl_Cliente", db_);
+    rs->Open("SELECT * FROM Tbl_Cliente", conn());
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(vb::CStr(rs->Value("Nome")), odd.toStdString());
     EXPECT_EQ(vb::CStr(rs->Value("Morada")), "Rua d'Ouro, 1");
@@ -145,9 +145,9 @@ TEST_F(CustomerSaveTest, ASaveTheDatabaseRefusesStoresNothingAndKeepsTheEditorAs
     auto* f = forms::Instance<frmCliente>();
     QPointer<frmCliente> alive(f);
     f->RequestParam({1});
-    f->findChild<QLineEdit*>("txtNome")->setText(QStringLiteral("Nome Novo"));
-    f->findChild<QLineEdit*>("txtCodContrato")->setText(QStringLiteral("200"));
-    f->findChild<QLineEdit*>("txtDescContrato")->setText(QStringLiteral("Outro"));
+    Named<QLineEdit>(f, "txtNome")->setText(QStringLiteral("Nome Novo"));
+    Named<QLineEdit>(f, "txtCodContrato")->setText(QStringLiteral("200"));
+    Named<QLineEdit>(f, "txtDescContrato")->setText(QStringLiteral("Outro"));
 
     EXPECT_FALSE(f->Gravar());
     ProcessEvents();
@@ -159,8 +159,8 @@ TEST_F(CustomerSaveTest, ASaveTheDatabaseRefusesStoresNothingAndKeepsTheEditorAs
     EXPECT_TRUE(script_->messages[0].text.contains(QStringLiteral("Ocorreu um erro na base de dados")))
         << script_->messages[0].text.toStdString();
     EXPECT_NE(testsupport::ReadFile(dir_.path() / "Quillaros.log").find("recusado"), std::string::npos);
-    EXPECT_EQ(f->findChild<QLineEdit*>("txtNome")->text(), QStringLiteral("Nome Novo"));
-    EXPECT_EQ(f->findChild<QLineEdit*>("txtCodContrato")->text(), QStringLiteral("200"));
+    EXPECT_EQ(Named<QLineEdit>(f, "txtNome")->text(), QStringLiteral("Nome Novo"));
+    EXPECT_EQ(Named<QLineEdit>(f, "txtCodContrato")->text(), QStringLiteral("200"));
     EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 1")), "Empresa");
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Contrato"), 1);
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Contrato WHERE Cod_Contrato = 100 AND bActivo <> 0"), 1);

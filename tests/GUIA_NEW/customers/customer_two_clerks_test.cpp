@@ -110,13 +110,13 @@ protected:
     std::string stored() {
         std::string s;
         auto customers = ado::Recordset::New();
-        customers->Open("SELECT Id_Cliente, Nome FROM Tbl_Cliente ORDER BY Id_Cliente", db_);
+        customers->Open("SELECT Id_Cliente, Nome FROM Tbl_Cliente ORDER BY Id_Cliente", conn());
         while (!customers->Eof()) {
             if (!s.empty()) s += "; ";
             const int32_t id = vb::CLng(customers->Value(0));
             s += std::to_string(id) + " " + vb::CStr(customers->Value(1)) + ":";
             auto contracts = ado::Recordset::New();
-            contracts->Open("SELECT Cod_Contrato, bActivo FROM Tbl_Contrato WHERE Id_Cliente = ? ORDER BY 1", db_,
+            contracts->Open("SELECT Cod_Contrato, bActivo FROM Tbl_Contrato WHERE Id_Cliente = ? ORDER BY 1", conn(),
                             {id});
             while (!contracts->Eof()) {
                 s += " " + vb::CStr(contracts->Value(0)) + (vb::CBool(contracts->Value(1)) ? " on" : " off");
@@ -242,9 +242,9 @@ TEST_F(TwoClerksTest, AnEditorOnACustomerThatIsGoneCannotSave) {
     EXPECT_NE(error.description().find("já não existe"), std::string::npos) << error.description();
 
     // Whatever is typed, nothing can be stored from it.
-    EXPECT_FALSE(e->findChild<QPushButton*>(QStringLiteral("cmdCom_0"))->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(e, "cmdCom_0")->isEnabled());
     const auto set = [&](const char* name, const char* text) {
-        e->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+        Named<QLineEdit>(e, name)->setText(QString::fromUtf8(text));
     };
     set("txtCodCliente", "56");
     set("txtNome", "Fantasma");
@@ -282,8 +282,8 @@ TEST_F(TwoClerksTest, TheEditorSaysWhenTheCustomerChangedOrWentAwayAndStoresNoth
         auto* e = forms::Instance<frmCliente>();
         QPointer<frmCliente> alive(e);
         e->RequestParam({1});
-        e->findChild<QLineEdit*>(QStringLiteral("txtCodContrato"))->setText(QStringLiteral("200"));
-        e->findChild<QLineEdit*>(QStringLiteral("txtDescContrato"))->setText(QStringLiteral("Outro"));
+        Named<QLineEdit>(e, "txtCodContrato")->setText(QStringLiteral("200"));
+        Named<QLineEdit>(e, "txtDescContrato")->setText(QStringLiteral("Outro"));
         {
             Desk other;
             c.meanwhile(other);
@@ -297,7 +297,7 @@ TEST_F(TwoClerksTest, TheEditorSaysWhenTheCustomerChangedOrWentAwayAndStoresNoth
         EXPECT_TRUE(script_->messages[0].text.contains(QString::fromUtf8(c.says)))
             << script_->messages[0].text.toStdString();
         ASSERT_TRUE(alive) << "the editor stays open with what was typed";
-        EXPECT_EQ(e->findChild<QLineEdit*>(QStringLiteral("txtCodContrato"))->text(), QStringLiteral("200"));
+        EXPECT_EQ(Named<QLineEdit>(e, "txtCodContrato")->text(), QStringLiteral("200"));
         e->Unload();
         ProcessEvents();
     }

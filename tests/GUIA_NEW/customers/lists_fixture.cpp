@@ -1,57 +1,14 @@
 #include "lists_fixture.h"
 
-#include <dlfcn.h>
-
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
-
-#include <filesystem>
 
 #include "shell/Module1.h"
 #include "shell/form_catalog.h"
-#include "vb/convert.h"
 #include "vb/datetime.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-void RegisterLibrary() {
-    static void* lib = dlopen(OQ_LIB_DIR "/liborvane_quillar.so", RTLD_NOW | RTLD_GLOBAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto reg = reinterpret_cast<int32_t (*)()>(dlsym(lib, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), 0);
-}
-
-}  // namespace
-
-ListsTest::ListsTest() {
-    fs::copy_file(TemplateDatabase(), dbPath());
-    writeDatabaseIni();
-    RegisterLibrary();
-    Module1::ReadIni();
-    Module1::RegisterForms();
-    db_ = ado::Connection::New();
-    db_->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315");
-}
-
-ListsTest::~ListsTest() {
-    if (db_ && db_->State() == ado::adStateOpen) db_->Close();
-}
-
-void ListsTest::exec(const std::string& sql, std::vector<com::Variant> params) {
-    db_->Execute(sql, std::move(params));
-}
-
-com::Variant ListsTest::scalar(const std::string& sql, std::vector<com::Variant> params) {
-    auto rs = ado::Recordset::New();
-    rs->Open(sql, db_, std::move(params));
-    return rs->Value(0);
-}
-
-int64_t ListsTest::count(const std::string& sql, std::vector<com::Variant> params) {
-    return vb::CLng(scalar(sql, std::move(params)));
-}
+ListsTest::ListsTest() { Module1::RegisterForms(); }
 
 void ListsTest::addCustomer(int32_t id, int32_t code, const std::string& name, int tipo, int acesso,
                             const std::string& postal, const std::string& nif) {
@@ -92,6 +49,15 @@ void ListsTest::addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, in
                  "VALUES (?, ?, ?, '100')",
                  {nReq, l, std::string("0") + std::to_string(s)});
     }
+}
+
+void EnterNewCustomerAndSave(QWidget* e) {
+    Named<QLineEdit>(e, "txtCodCliente")->setText(QStringLiteral("501"));
+    Named<QLineEdit>(e, "txtNome")->setText(QStringLiteral("Nova Empresa"));
+    Named<QLineEdit>(e, "txtNif")->setText(QStringLiteral("501234567"));
+    Named<QLineEdit>(e, "txtCodContrato")->setText(QStringLiteral("1"));
+    Named<QLineEdit>(e, "txtDescContrato")->setText(QStringLiteral("Geral"));
+    Named<QPushButton>(e, "cmdCom_0")->click();
 }
 
 std::vector<RecordingForm::Call>& RecordingForm::Calls() {

@@ -1,7 +1,6 @@
-// The fixture of the list and editor tests: a database made by quillar-mkdb
-// (made once, copied for each test), the library's classes registered from
-// the built library, the settings read, and small helpers that store
-// customers, contracts and guides directly.
+// The fixture of the list and editor tests: the database and the registered
+// library of DatabaseTest, the program's forms registered, and small helpers
+// that store customers, contracts and guides directly.
 #pragma once
 
 #include <QString>
@@ -9,13 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ado/ado.h"
 #include "../program_fixture.h"
 
-class ListsTest : public ProgramTest {
+class ListsTest : public DatabaseTest {
 protected:
     ListsTest();
-    ~ListsTest() override;
 
     void addCustomer(int32_t id, int32_t code, const std::string& name, int tipo = 0, int acesso = 0,
                      const std::string& postal = "1000001", const std::string& nif = "123456789");
@@ -26,14 +23,15 @@ protected:
     // A guide with `lines` lines of `services` special services each.
     void addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, int32_t codContrato, int32_t nReq2,
                   const std::string& observacoes = "", int lines = 0, int services = 0);
-    int64_t count(const std::string& sql, std::vector<com::Variant> params = {});
-    com::Variant scalar(const std::string& sql, std::vector<com::Variant> params = {});
-    void exec(const std::string& sql, std::vector<com::Variant> params = {});
-
-    com::Ref<ado::Connection> db_;
 };
 
 #include <QVariantList>
+
+class QWidget;
+
+// The clerk in the open customer editor: enters customer 501 "Nova Empresa"
+// (NIF 501234567, contract 1 "Geral") and clicks "&Gravar".
+void EnterNewCustomerAndSave(QWidget* editor);
 
 #include "shell/forms.h"
 

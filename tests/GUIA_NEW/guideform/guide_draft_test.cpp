@@ -98,8 +98,8 @@ TEST_F(GuideDraftTest, PaymentOptionsFollowTheCustomersPaymentKind) {
     };
     const Case cases[] = {{0, {true, true, false}, 0}, {1, {false, true, false}, 1}, {2, {false, false, true}, 2}};
     for (const Case& c : cases) {
-        execute("DELETE FROM Tbl_Contrato");
-        execute("DELETE FROM Tbl_Cliente");
+        exec("DELETE FROM Tbl_Contrato");
+        exec("DELETE FROM Tbl_Cliente");
         Cliente k = kCliente;
         k.tipoCliente = c.tipo;
         addCliente(k);
@@ -111,7 +111,7 @@ TEST_F(GuideDraftTest, PaymentOptionsFollowTheCustomersPaymentKind) {
 }
 
 TEST_F(GuideDraftTest, EmptyParametersAndNoActiveContract) {
-    execute("DELETE FROM Tbl_Parametro");
+    exec("DELETE FROM Tbl_Parametro");
     Cliente k = kCliente;
     k.contratos = {Contrato{"55", false}};
     addCliente(k);
@@ -261,7 +261,7 @@ TEST_F(GuideDraftTest, GuideCheckArguments) {
                               {Linha{1, "01", "C01", 20, 10, "1", "0", {{"04", 150}, {"12", 0}}, 1},
                                Linha{2, "02", "C07", 40, 5, "2", "0"}},
                               vb::DateSerial(2009, 3, 5));
-    execute("UPDATE Tbl_Linha SET O_Divisao_Remetente = '1', P_RefCliente = 'REF''9' WHERE N_Linha = 2");
+    exec("UPDATE Tbl_Linha SET O_Divisao_Remetente = '1', P_RefCliente = 'REF''9' WHERE N_Linha = 2");
     guidetest::ScopedFakeFacade fake;
     GuiaDraft d;
     abre(d, n, 1);

@@ -1,51 +1,9 @@
 #include "guide_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-#include "ado/ado.h"
 #include "guideform/guide_draft.h"
-#include "shell/Module1.h"
 #include "vb/datetime.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-// The database and class registry are made once per test run and copied
-// into each test's folder.
-const fs::path& Template() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("guideform-template-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        const std::string bin = OQ_BIN_DIR;
-        const std::string db = (d / "Tarvelas200_5_3_13.mdb").string();
-        const std::string env = "QUILLAROS_REGISTRY='" + (d / "classes.reg").string() + "' ";
-        if (std::system((bin + "/quillar-mkdb '" + db + "' QRW7315 >/dev/null").c_str()) != 0)
-            ADD_FAILURE() << "quillar-mkdb failed";
-        if (std::system((env + bin + "/oqregister '" + std::string(OQ_LIB_DIR) + "/liborvane_quillar.so' >/dev/null")
-                            .c_str()) != 0)
-            ADD_FAILURE() << "oqregister failed";
-        std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("guideform-template-" + std::to_string(::getpid()))); });
-        return d;
-    }();
-    return dir;
-}
-
-}  // namespace
-
-GuideFormTest::GuideFormTest() {
-    const fs::path& t = Template();
-    fs::copy_file(t / "Tarvelas200_5_3_13.mdb", dbPath(), fs::copy_options::overwrite_existing);
-    fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    fs::copy_file(t / "classes.reg", dir_.file("classes.reg"), fs::copy_options::overwrite_existing);
-    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
-             dir_.path().string() + "\r\n");
-    EXPECT_TRUE(Module1::ReadIni());
-    guideentry::GuiaDraft::SetPausa(0);
-}
+GuideFormTest::GuideFormTest() { guideentry::GuiaDraft::SetPausa(0); }
 
 GuideFormTest::~GuideFormTest() { guideentry::GuiaDraft::SetPausa(1000); }
 
@@ -68,7 +26,7 @@ int32_t GuideFormTest::addCliente(const guidetest::Cliente& c) {
     // New contracts are stored active: the inactive ones are set afterwards.
     for (const auto& k : c.contratos)
         if (!k.activo)
-            execute("UPDATE Tbl_Contrato SET BActivo = 0 WHERE Id_Cliente = ? AND Cod_Contrato = ?",
+            exec("UPDATE Tbl_Contrato SET BActivo = 0 WHERE Id_Cliente = ? AND Cod_Contrato = ?",
                     {id, std::stoi(k.codigo)});
     return id;
 }
@@ -106,23 +64,5 @@ int32_t GuideFormTest::addGuia(int32_t idCliente, const std::string& codCliente,
         for (int32_t j = 1; j <= sv->Count(); ++j) sv->ItemAs<_cls_Guia_SEspecial>(j)->put_vNReq(n);
     }
     g->DoSave();
-    return n;
-}
-
-com::Variant GuideFormTest::scalar(const std::string& sql, const std::vector<com::Variant>& params) {
-    auto c = ado::Connection::New();
-    c->Open(Module1::gConnString);
-    auto rs = c->Query(sql, params);
-    com::Variant v = rs->Eof() ? com::Variant() : rs->Value(0);
-    rs->Close();
-    c->Close();
-    return v;
-}
-
-int64_t GuideFormTest::execute(const std::string& sql, const std::vector<com::Variant>& params) {
-    auto c = ado::Connection::New();
-    c->Open(Module1::gConnString);
-    const int64_t n = c->Execute(sql, params);
-    c->Close();
     return n;
 }

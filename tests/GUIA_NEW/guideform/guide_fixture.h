@@ -1,7 +1,6 @@
-// The guide form's tests: a real database made by quillar-mkdb and the real
-// library registered in the test's own class registry, with customers,
-// contracts and guides written through the library's records. The guide
-// check's pause is off.
+// The guide form's tests: the database and the registered library of
+// DatabaseTest, with customers, contracts and guides written through the
+// library's records. The guide check's pause is off.
 #pragma once
 
 #include <QString>
@@ -50,7 +49,7 @@ struct Linha {
 
 }  // namespace guidetest
 
-class GuideFormTest : public ProgramTest {
+class GuideFormTest : public DatabaseTest {
 protected:
     GuideFormTest();
     ~GuideFormTest() override;
@@ -63,9 +62,6 @@ protected:
                     int32_t nReq2 = 0, int32_t anual = 0);
     // Adds a line (with services) to a guide object, as the line dialog would.
     static com::Ref<_cls_Guia_Linha> addLinha(_cls_Guia_Cabecalho& g, const guidetest::Linha& l);
-    // One value of a query of the test database.
-    com::Variant scalar(const std::string& sql, const std::vector<com::Variant>& params = {});
-    int64_t execute(const std::string& sql, const std::vector<com::Variant>& params = {});
 
     template <class I>
     static com::Ref<I> make(const char* clsid) {

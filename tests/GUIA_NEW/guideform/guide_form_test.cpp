@@ -42,42 +42,6 @@ using guidetest::Linha;
 
 namespace {
 
-template <class W>
-W* child(QWidget* form, const char* name) {
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_TRUE(w) << name;
-    return w;
-}
-
-// The form's controls, found by name.
-struct Controles {
-    explicit Controles(QWidget* f)
-        : txtNdoc2(child<QLineEdit>(f, "txtNdoc2")),
-          txtData(child<QLineEdit>(f, "txtData")),
-          txtNCliente(child<QLineEdit>(f, "txtNCliente")),
-          txtNCompromisso(child<QLineEdit>(f, "txtNCompromisso")),
-          Cbo_NomeCliente(child<QComboBox>(f, "Cbo_NomeCliente")),
-          cmdCom_0(child<QPushButton>(f, "cmdCom_0")),
-          cmdCom_1(child<QPushButton>(f, "cmdCom_1")),
-          cmdCom_2(child<QPushButton>(f, "cmdCom_2")),
-          cmdOpe_0(child<QPushButton>(f, "cmdOpe_0")),
-          cmdOpe_1(child<QPushButton>(f, "cmdOpe_1")),
-          cmdOpe_2(child<QPushButton>(f, "cmdOpe_2")),
-          cmdLista_0(child<QPushButton>(f, "cmdLista_0")),
-          lstLinha(child<QTreeWidget>(f, "lstLinha")),
-          lstLinhaSEspecial(child<QTreeWidget>(f, "lstLinhaSEspecial")),
-          LblQuantidade_valor(child<QLabel>(f, "LblQuantidade_valor")),
-          txtObservacoes(child<QPlainTextEdit>(f, "txtObservacoes")),
-          optPagamento_0(child<QRadioButton>(f, "optPagamento_0")) {}
-    QLineEdit *txtNdoc2, *txtData, *txtNCliente, *txtNCompromisso;
-    QComboBox* Cbo_NomeCliente;
-    QPushButton *cmdCom_0, *cmdCom_1, *cmdCom_2, *cmdOpe_0, *cmdOpe_1, *cmdOpe_2, *cmdLista_0;
-    QTreeWidget *lstLinha, *lstLinhaSEspecial;
-    QLabel* LblQuantidade_valor;
-    QPlainTextEdit* txtObservacoes;
-    QRadioButton* optPagamento_0;
-};
-
 // The line dialog stands in: each insertion fills the blank line with the
 // next of `lines` and confirms it; after the last it is left with "&Sair".
 struct LinhasPorInserir {
@@ -143,11 +107,11 @@ TEST_F(GuideFormWindowTest, NovaDoroOpensTheFormModallyInNewMode) {
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Doro Quillaros"));
-        EXPECT_EQ(Controles(f).txtNdoc2->text(), QStringLiteral("?"));
-        EXPECT_EQ(Controles(f).txtData->text(), guideentry::MostraData(vb::Today()));
-        EXPECT_EQ(Controles(f).txtNCliente->text(), QStringLiteral("1001"));
-        EXPECT_EQ(Controles(f).Cbo_NomeCliente->currentText(), QStringLiteral("Papelaria Central"));
-        Controles(f).cmdCom_2->click();
+        EXPECT_EQ(Named<QLineEdit>(f, "txtNdoc2")->text(), QStringLiteral("?"));
+        EXPECT_EQ(Named<QLineEdit>(f, "txtData")->text(), guideentry::MostraData(vb::Today()));
+        EXPECT_EQ(Named<QLineEdit>(f, "txtNCliente")->text(), QStringLiteral("1001"));
+        EXPECT_EQ(Named<QComboBox>(f, "Cbo_NomeCliente")->currentText(), QStringLiteral("Papelaria Central"));
+        Named<QPushButton>(f, "cmdCom_2")->click();
     });
     MDICorre::IfLoaded()->tlbPrin_ButtonClick(QStringLiteral("insCorres"));
     EXPECT_TRUE(seen);
@@ -162,14 +126,14 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
     const std::vector<std::pair<const char*, const char*>> captions = {
         {"cmdCom_0", "&Gravar"}, {"cmdCom_1", "&Imprimir"}, {"cmdCom_2", "&Sair"},   {"cmdOpe_0", "&Inserir"},
         {"cmdOpe_1", "&Alterar"}, {"cmdOpe_2", "&Remover"}, {"cmdLista_0", "..."},   {"cmdLista_1", "..."}};
-    for (const auto& [name, text] : captions) EXPECT_EQ(child<QPushButton>(&f, name)->text(), QString::fromUtf8(text));
-    EXPECT_EQ(child<QGroupBox>(&f, "pnlDados")->title(), QStringLiteral("Dados do Cliente Expedidor"));
-    EXPECT_EQ(child<QGroupBox>(&f, "pnlServico")->title(), QStringLiteral("Produtos"));
-    EXPECT_EQ(child<QGroupBox>(&f, "Frame1")->title(), QStringLiteral("Pagamento"));
-    EXPECT_EQ(child<QRadioButton>(&f, "optPagamento_1")->text(), QStringLiteral("a Pronto"));
-    EXPECT_EQ(child<QCheckBox>(&f, "chkJpp")->text(), QStringLiteral("JPP Credenciado"));
-    EXPECT_EQ(child<QLabel>(&f, "Label5")->text(), QStringLiteral("Morada (rua, Nº lote ou andar e localidade)"));
-    QTreeWidget* lst = child<QTreeWidget>(&f, "lstLinha");
+    for (const auto& [name, text] : captions) EXPECT_EQ(Named<QPushButton>(&f, name)->text(), QString::fromUtf8(text));
+    EXPECT_EQ(Named<QGroupBox>(&f, "pnlDados")->title(), QStringLiteral("Dados do Cliente Expedidor"));
+    EXPECT_EQ(Named<QGroupBox>(&f, "pnlServico")->title(), QStringLiteral("Produtos"));
+    EXPECT_EQ(Named<QGroupBox>(&f, "Frame1")->title(), QStringLiteral("Pagamento"));
+    EXPECT_EQ(Named<QRadioButton>(&f, "optPagamento_1")->text(), QStringLiteral("a Pronto"));
+    EXPECT_EQ(Named<QCheckBox>(&f, "chkJpp")->text(), QStringLiteral("JPP Credenciado"));
+    EXPECT_EQ(Named<QLabel>(&f, "Label5")->text(), QStringLiteral("Morada (rua, Nº lote ou andar e localidade)"));
+    QTreeWidget* lst = Named<QTreeWidget>(&f, "lstLinha");
     ASSERT_EQ(lst->columnCount(), 16);
     for (int c = 0; c < 16; ++c) {
         EXPECT_EQ(lst->headerItem()->text(c), guideentry::CabecalhosLinhas()[c]);
@@ -180,18 +144,18 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
     // Only the commitment number and the observations take typing.
     for (const char* name : {"txtNdoc2", "txtData", "txtNCliente", "txtNContrato", "txtMorada", "txtCodPostal",
                              "txtNcred", "txtCodTerceiro"})
-        EXPECT_FALSE(child<QLineEdit>(&f, name)->isEnabled()) << name;
-    EXPECT_EQ(child<QLineEdit>(&f, "txtNCompromisso")->maxLength(), 15);
-    auto* obs = child<QPlainTextEdit>(&f, "txtObservacoes");
+        EXPECT_FALSE(Named<QLineEdit>(&f, name)->isEnabled()) << name;
+    EXPECT_EQ(Named<QLineEdit>(&f, "txtNCompromisso")->maxLength(), 15);
+    auto* obs = Named<QPlainTextEdit>(&f, "txtObservacoes");
     obs->setPlainText(QString(230, QLatin1Char('x')));
     EXPECT_EQ(f.Draft().Cab().observacoes.size(), 220);
     EXPECT_EQ(obs->toPlainText().size(), 220);
     // Hidden controls stay hidden.
     f.show();
     for (const char* name : {"txtNdoc", "txtNome", "txtNIF", "txtIdCLiente"})
-        EXPECT_FALSE(child<QLineEdit>(&f, name)->isVisible()) << name;
-    EXPECT_FALSE(child<QComboBox>(&f, "cboAuxClientes")->isVisible());
-    EXPECT_FALSE(child<QCheckBox>(&f, "chkCondicoesGerais")->isVisible());
+        EXPECT_FALSE(Named<QLineEdit>(&f, name)->isVisible()) << name;
+    EXPECT_FALSE(Named<QComboBox>(&f, "cboAuxClientes")->isVisible());
+    EXPECT_FALSE(Named<QCheckBox>(&f, "chkCondicoesGerais")->isVisible());
 
     // Tab order.
     const QStringList order = {"cmdLista_0",     "cmdLista_1",     "Cbo_NomeCliente", "optPagamento_0",
@@ -199,7 +163,7 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
                                "cmdOpe_0",       "cmdOpe_1",       "cmdOpe_2",        "lstLinha",
                                "lstLinhaSEspecial", "cmdCom_0",    "cmdCom_1",        "cmdCom_2"};
     QStringList chain;
-    QWidget* w = child<QWidget>(&f, "cmdLista_0");
+    QWidget* w = Named<QWidget>(&f, "cmdLista_0");
     for (int i = 0; i < 200 && chain.size() < order.size(); ++i, w = w->nextInFocusChain())
         if (order.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
     EXPECT_EQ(chain, order);
@@ -218,26 +182,26 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
 
     auto* f = new frmCorresRes();
     f->RequestParam(0, 0);
-    Controles u(f);
-    u.cmdOpe_0->click();
+    auto* linhas = Named<QTreeWidget>(f, "lstLinha");
+    Named<QPushButton>(f, "cmdOpe_0")->click();
     // One nested insertion per confirmed line, then the one left with Sair.
     EXPECT_EQ(stand.operations, (std::vector<int>{0, 0, 0, 0}));
-    ASSERT_EQ(u.lstLinha->topLevelItemCount(), 3);
-    EXPECT_EQ(u.LblQuantidade_valor->text(), QStringLiteral("40"));
+    ASSERT_EQ(linhas->topLevelItemCount(), 3);
+    EXPECT_EQ(Named<QLabel>(f, "LblQuantidade_valor")->text(), QStringLiteral("40"));
     // No line is chosen after the insertions: Alterar and Remover wait for one.
-    EXPECT_FALSE(u.cmdOpe_1->isEnabled());
-    EXPECT_FALSE(u.cmdOpe_2->isEnabled());
-    u.lstLinha->setCurrentItem(u.lstLinha->topLevelItem(2));
-    EXPECT_TRUE(u.cmdOpe_1->isEnabled());
-    EXPECT_TRUE(u.cmdOpe_2->isEnabled());
-    u.txtObservacoes->setPlainText(QStringLiteral("Entrega d'urgência"));
-    u.txtNCompromisso->setText(QStringLiteral("PC/77"));
+    EXPECT_FALSE(Named<QPushButton>(f, "cmdOpe_1")->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(f, "cmdOpe_2")->isEnabled());
+    linhas->setCurrentItem(linhas->topLevelItem(2));
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdOpe_1")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdOpe_2")->isEnabled());
+    Named<QPlainTextEdit>(f, "txtObservacoes")->setPlainText(QStringLiteral("Entrega d'urgência"));
+    Named<QLineEdit>(f, "txtNCompromisso")->setText(QStringLiteral("PC/77"));
 
-    u.cmdCom_0->click();
+    Named<QPushButton>(f, "cmdCom_0")->click();
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
-    EXPECT_EQ(u.txtNdoc2->text(), QStringLiteral("1"));
-    EXPECT_FALSE(u.cmdLista_0->isEnabled());
-    EXPECT_FALSE(u.Cbo_NomeCliente->isEnabled());
+    EXPECT_EQ(Named<QLineEdit>(f, "txtNdoc2")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(Named<QPushButton>(f, "cmdLista_0")->isEnabled());
+    EXPECT_FALSE(Named<QComboBox>(f, "Cbo_NomeCliente")->isEnabled());
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha WHERE N_Req = 1")), 3);
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 1")), 3);
     EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")),
@@ -248,13 +212,13 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     // Reopened for changes: the stored guide as it was saved.
     auto* g = new frmCorresRes();
     g->RequestParam(1, 1);
-    Controles v(g);
-    ASSERT_EQ(v.lstLinha->topLevelItemCount(), 3);
-    EXPECT_EQ(v.txtNCompromisso->text(), QStringLiteral("PC/77"));
-    EXPECT_FALSE(v.optPagamento_0->isEnabled());
-    EXPECT_TRUE(v.cmdOpe_0->isEnabled());
-    v.lstLinha->setCurrentItem(v.lstLinha->topLevelItem(0));
-    EXPECT_EQ(v.lstLinhaSEspecial->topLevelItemCount(), 2);
+    auto* reabertas = Named<QTreeWidget>(g, "lstLinha");
+    ASSERT_EQ(reabertas->topLevelItemCount(), 3);
+    EXPECT_EQ(Named<QLineEdit>(g, "txtNCompromisso")->text(), QStringLiteral("PC/77"));
+    EXPECT_FALSE(Named<QRadioButton>(g, "optPagamento_0")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(g, "cmdOpe_0")->isEnabled());
+    reabertas->setCurrentItem(reabertas->topLevelItem(0));
+    EXPECT_EQ(Named<QTreeWidget>(g, "lstLinhaSEspecial")->topLevelItemCount(), 2);
     // "&Alterar" hands the chosen row's line to the line dialog.
     com::Ref<_cls_Guia_Linha> changed;
     frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
@@ -263,7 +227,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
         changed = l;
         return false;
     });
-    v.cmdOpe_1->click();
+    Named<QPushButton>(g, "cmdOpe_1")->click();
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->get_vNLinha(), 1);
     EXPECT_EQ(changed->get_vD_Quantidade(), 10);
@@ -277,7 +241,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
         EXPECT_EQ(actual, QString::fromStdString(rec->Name()));
         return std::optional<QString>(QStringLiteral("PDF"));
     });
-    v.cmdCom_1->click();
+    Named<QPushButton>(g, "cmdCom_1")->click();
     EXPECT_TRUE(offered.contains(QStringLiteral("PDF")));
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
     EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
@@ -364,8 +328,8 @@ TEST_F(GuideFormWindowTest, AGuideRemovedMeanwhileIsNotOpened) {
     for (int modo : {1, 2}) {
         SCOPED_TRACE(modo);
         const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
-        execute("DELETE FROM Tbl_Linha WHERE N_Req = ?", {n});
-        execute("DELETE FROM Tbl_Cab WHERE N_Req = ?", {n});
+        exec("DELETE FROM Tbl_Linha WHERE N_Req = ?", {n});
+        exec("DELETE FROM Tbl_Cab WHERE N_Req = ?", {n});
         const int before = script_->messages.size();
         bool shown = false;
         QTimer::singleShot(0, [&] {
@@ -394,7 +358,7 @@ TEST_F(GuideFormWindowTest, AlterarAndRemoverNeedAChosenLine) {
     frmCorresRes f;
     f.RequestParam(n, 1);
     f.show();
-    Controles u(&f);
+    auto* linhas = Named<QTreeWidget>(&f, "lstLinha");
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -402,21 +366,21 @@ TEST_F(GuideFormWindowTest, AlterarAndRemoverNeedAChosenLine) {
     };
     const Step steps[] = {
         {"opened", [] {}, false},
-        {"a line chosen", [&] { QTest::mouseClick(u.lstLinha->viewport(), Qt::LeftButton, {},
-                                                   u.lstLinha->visualItemRect(u.lstLinha->topLevelItem(1)).center()); },
+        {"a line chosen", [&] { QTest::mouseClick(linhas->viewport(), Qt::LeftButton, {},
+                                                   linhas->visualItemRect(linhas->topLevelItem(1)).center()); },
          true},
-        {"the chosen line removed", [&] { u.cmdOpe_2->click(); }, false},
-        {"the other line chosen", [&] { u.lstLinha->setCurrentItem(u.lstLinha->topLevelItem(0)); }, true},
+        {"the chosen line removed", [&] { Named<QPushButton>(&f, "cmdOpe_2")->click(); }, false},
+        {"the other line chosen", [&] { linhas->setCurrentItem(linhas->topLevelItem(0)); }, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
-        EXPECT_EQ(u.cmdOpe_1->isEnabled(), s.enabled);
-        EXPECT_EQ(u.cmdOpe_2->isEnabled(), s.enabled);
+        EXPECT_EQ(Named<QPushButton>(&f, "cmdOpe_1")->isEnabled(), s.enabled);
+        EXPECT_EQ(Named<QPushButton>(&f, "cmdOpe_2")->isEnabled(), s.enabled);
     }
-    EXPECT_EQ(u.lstLinha->topLevelItemCount(), 1);
+    EXPECT_EQ(linhas->topLevelItemCount(), 1);
     // A click on a disabled button does nothing.
-    u.cmdOpe_2->click();
+    Named<QPushButton>(&f, "cmdOpe_2")->click();
     f.Unload();
 }
 
@@ -429,7 +393,8 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
     auto* f = new frmCorresRes();
     f->RequestParam(n, 1);
     f->show();
-    Controles u(f);
+    auto* imprimir = Named<QPushButton>(f, "cmdCom_1");
+    auto* gravar = Named<QPushButton>(f, "cmdCom_0");
     // The clerk clicks "&Imprimir" again and "&Gravar" while the guide is
     // being checked: the clicks wait in the queue, or a nested event loop
     // (a message box, a dialog) delivers them at once.
@@ -448,11 +413,11 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
         bool clicou = false;
         fake->onValidaGuia = [&] {
             if (std::exchange(clicou, true)) return;
-            clica(u.cmdCom_1);
-            clica(u.cmdCom_0);
+            clica(imprimir);
+            clica(gravar);
             if (aninhado) QCoreApplication::sendPostedEvents();
         };
-        QTest::mouseClick(u.cmdCom_1, Qt::LeftButton);
+        QTest::mouseClick(imprimir, Qt::LeftButton);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(fake->of("DoValidaGuia").size(), 1u);
@@ -460,7 +425,7 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
         fake->onValidaGuia = nullptr;
     }
     // Once the command is over, the next click counts.
-    QTest::mouseClick(u.cmdCom_0, Qt::LeftButton);
+    QTest::mouseClick(gravar, Qt::LeftButton);
     EXPECT_EQ(fake->of("DoValidaGuia").size(), 2u);
     EXPECT_EQ(fake->of("ImprimeGuia").size(), 1u);
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();

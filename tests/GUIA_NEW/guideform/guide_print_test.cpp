@@ -90,8 +90,8 @@ TEST_F(GuidePrintTest, ARefusedPrintShowsOneMessageNamingTheCopies) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir_.file("pdf"));
         script_->messages.clear();
-        execute("DELETE FROM Tbl_Parametro");
-        execute("INSERT INTO Tbl_Parametro VALUES ('2', '1', '24', '0', '5', '1', '0', '0', ?, '0', '0', '')",
+        exec("DELETE FROM Tbl_Parametro");
+        exec("INSERT INTO Tbl_Parametro VALUES ('2', '1', '24', '0', '5', '1', '0', '0', ?, '0', '0', '')",
                 {std::string(c.copies)});
         print::AddDevice(std::make_shared<printtest::FailingDevice>(
             "PDF-falha", print::FindDevice(print::kPdfPrinterName), 0, c.refuseFromJob));

@@ -47,13 +47,10 @@ protected:
         d.RequestParam(nReq, modo);
         d.Load();
     }
-    int64_t count(const std::string& sql, const std::vector<com::Variant>& params = {}) {
-        return vb::CLng(scalar(sql, params));
-    }
     // Removes a guide as another clerk's guide list does.
     void removeGuide(int32_t nReq) {
         for (const char* t : {"Tbl_Linha_ServicoEspecial", "Tbl_Linha", "Tbl_Cab"})
-            execute(std::string("DELETE FROM ") + t + " WHERE N_Req = ?", {nReq});
+            exec(std::string("DELETE FROM ") + t + " WHERE N_Req = ?", {nReq});
     }
 };
 
@@ -119,7 +116,7 @@ TEST_F(GuideSaveTest, ACheckThatCannotReadTheGuidesLinesRefusesIt) {
         guidetest::ScopedFakeFacade fake;
         GuiaDraft d;
         abre(d, n, 1);
-        for (const std::string& sql : c.setup) execute(sql);
+        for (const std::string& sql : c.setup) exec(sql);
         d.CabecalhoParaGuia();
         const int before = script_->messages.size();
         EXPECT_FALSE(d.ValidaGuia());
@@ -129,10 +126,10 @@ TEST_F(GuideSaveTest, ACheckThatCannotReadTheGuidesLinesRefusesIt) {
                                  "de dados. A Doro não foi gravada; tente de novo."));
         EXPECT_EQ(script_->messages.back().title, QStringLiteral("Doro Quillaro"));
         EXPECT_EQ(fake->created, 0) << "the rules never see a guide they cannot see whole";
-        for (const std::string& sql : c.teardown) execute(sql);
+        for (const std::string& sql : c.teardown) exec(sql);
     }
     // The local refusals keep their order before it.
-    execute("CREATE TRIGGER some AFTER INSERT ON Tbl_Temp_Val_Guia BEGIN "
+    exec("CREATE TRIGGER some AFTER INSERT ON Tbl_Temp_Val_Guia BEGIN "
             "DELETE FROM Tbl_Temp_Val_Guia WHERE rowid = NEW.rowid; END");
     GuiaDraft d;
     abre(d, n, 1);
@@ -151,7 +148,7 @@ TEST_F(GuideSaveTest, AGuideSavedByAnotherClerkDuringTheCheckTakesTheNextNumbers
     // Another clerk saves guide 1 (the customer's first of the year) while
     // this one is being checked.
     fake->onValidaGuia = [&] {
-        execute("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Cod_Cliente, Cod_Contrato, D_Req, Observacoes, N_Req2, "
+        exec("INSERT INTO Tbl_Cab (N_Req, Id_Cliente, Cod_Cliente, Cod_Contrato, D_Req, Observacoes, N_Req2, "
                 "Id_Req_Anual) VALUES (1, ?, 1001, 55, ?, 'da outra', 1, 1)",
                 {id, vb::ToIso(vb::Today())});
     };
@@ -173,7 +170,7 @@ TEST_F(GuideSaveTest, AFailedSaveKeepsEverythingAndTheNextSaveNumbersAfresh) {
     abre(d);
     addLinha(*d.Guia(), C01(1));
     d.EditaCab().observacoes = QStringLiteral("não perder");
-    execute("CREATE TRIGGER falha BEFORE INSERT ON Tbl_Linha BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    exec("CREATE TRIGGER falha BEFORE INSERT ON Tbl_Linha BEGIN SELECT RAISE(ABORT, 'injected'); END");
     EXPECT_FALSE(d.Grava());
     ASSERT_FALSE(script_->messages.isEmpty());
     EXPECT_TRUE(script_->messages.back().text.startsWith(QStringLiteral("Não foi possível gravar a Doro.\r\n")));
@@ -182,7 +179,7 @@ TEST_F(GuideSaveTest, AFailedSaveKeepsEverythingAndTheNextSaveNumbersAfresh) {
     EXPECT_EQ(d.Cab().nDoc, QStringLiteral("?"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 0);
 
-    execute("DROP TRIGGER falha");
+    exec("DROP TRIGGER falha");
     ASSERT_TRUE(d.Grava());
     EXPECT_EQ(d.Cab().nDoc, QStringLiteral("1"));
     EXPECT_EQ(d.Modo(), 1);

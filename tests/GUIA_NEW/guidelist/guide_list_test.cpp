@@ -34,8 +34,6 @@ protected:
         ProcessEvents();
         return f;
     }
-    static QPushButton* button(frmLista* f, const char* name) { return f->findChild<QPushButton*>(name); }
-    static QTableView* grid(frmLista* f) { return f->findChild<QTableView*>("dtgGuia"); }
     // The N_Req column, top to bottom.
     static std::vector<int> order(frmLista* f) {
         std::vector<int> v;
@@ -76,7 +74,7 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
     frmLista* f = open();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Lista de Guias Quillaro"));
-    QTableView* g = grid(f);
+    QTableView* g = Named<QTableView>(f, "dtgGuia");
     ASSERT_EQ(g->model()->columnCount(), 8);
     const auto& columns = guidelist::Columns();
     for (int i = 0; i < 8; ++i) {
@@ -93,23 +91,23 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
     EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(g->currentIndex().row(), 0);
-    for (const char* b : {"cmdCom_1", "cmdCom_2", "cmdCom_3"}) EXPECT_TRUE(button(f, b)->isEnabled()) << b;
+    for (const char* b : {"cmdCom_1", "cmdCom_2", "cmdCom_3"}) EXPECT_TRUE(Named<QPushButton>(f, b)->isEnabled()) << b;
     const std::vector<std::pair<const char*, const char*>> captions = {
         {"cmdRefresh", "&Refrescar"}, {"cmdSort", "&Ordenar"}, {"cmdFilter", "Aplicar &Filtro"},
         {"CmdExportar", "&Exportar"}, {"cmdCom_0", "&Inserir"}, {"cmdCom_1", "&Alterar"},
         {"cmdCom_2", "&Remover"},     {"cmdCom_3", "&Visualizar"}, {"cmdCom_4", "&Sair"}};
-    for (const auto& [name, caption] : captions) EXPECT_EQ(button(f, name)->text(), QString::fromUtf8(caption));
-    EXPECT_EQ(button(f, "cmdRefresh")->toolTip(), QStringLiteral("Listar Todas as Requisições"));
-    EXPECT_EQ(button(f, "CmdExportar")->toolTip(), QStringLiteral("Exportar Registos Listados para Ficheiro Texto"));
+    for (const auto& [name, caption] : captions) EXPECT_EQ(Named<QPushButton>(f, name)->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(Named<QPushButton>(f, "cmdRefresh")->toolTip(), QStringLiteral("Listar Todas as Requisições"));
+    EXPECT_EQ(Named<QPushButton>(f, "CmdExportar")->toolTip(), QStringLiteral("Exportar Registos Listados para Ficheiro Texto"));
     // Tab goes through the top bar, the grid, then the bottom buttons left to right.
     const std::vector<const char*> order = {"cmdRefresh", "cmdSort",  "cmdFilter", "CmdExportar", "dtgGuia",
                                             "cmdCom_0",   "cmdCom_1", "cmdCom_2",  "cmdCom_3",    "cmdCom_4"};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
-        QWidget* next = f->findChild<QWidget*>(order[i])->nextInFocusChain();
+        QWidget* next = Named<QWidget>(f, order[i])->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
         EXPECT_EQ(next->objectName(), QString::fromLatin1(order[i + 1])) << order[i];
     }
-    for (const auto& [name, caption] : captions) EXPECT_FALSE(button(f, name)->isDefault()) << name;
+    for (const auto& [name, caption] : captions) EXPECT_FALSE(Named<QPushButton>(f, name)->isDefault()) << name;
 }
 
 TEST_F(GuideListTest, QueriesAgainWhenActivated) {
@@ -118,32 +116,32 @@ TEST_F(GuideListTest, QueriesAgainWhenActivated) {
     auto* other = static_cast<forms::QuillarForm*>(forms::ShowChild(QStringLiteral("frmLstCliente")));
     ProcessEvents();
     ASSERT_NE(other, nullptr);
-    grid(f)->setCurrentIndex(f->Model()->index(2, 0));
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
     addGuide(4, 2, 10, 100, 3, "quarta");
     EXPECT_EQ(f->Model()->rowCount(), 3) << "no query while another window is in front";
 
     MDICorre::Instance()->MdiArea()->setActiveSubWindow(f->SubWindow());
     ProcessEvents();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 4, 1}));
-    EXPECT_EQ(grid(f)->currentIndex().row(), 3) << "guide 1 stays the chosen row";
+    EXPECT_EQ(Named<QTableView>(f, "dtgGuia")->currentIndex().row(), 3) << "guide 1 stays the chosen row";
 }
 
 TEST_F(GuideListTest, EmptyDatabaseDisablesTheRowCommands) {
     frmLista* f = open();
     EXPECT_EQ(f->Model()->rowCount(), 0);
-    for (const char* b : {"cmdCom_1", "cmdCom_2", "cmdCom_3"}) EXPECT_FALSE(button(f, b)->isEnabled()) << b;
-    for (const char* b : {"cmdCom_0", "cmdCom_4", "CmdExportar"}) EXPECT_TRUE(button(f, b)->isEnabled()) << b;
+    for (const char* b : {"cmdCom_1", "cmdCom_2", "cmdCom_3"}) EXPECT_FALSE(Named<QPushButton>(f, b)->isEnabled()) << b;
+    for (const char* b : {"cmdCom_0", "cmdCom_4", "CmdExportar"}) EXPECT_TRUE(Named<QPushButton>(f, b)->isEnabled()) << b;
 }
 
 TEST_F(GuideListTest, GuideFormOpensInItsThreeModes) {
     threeGuides();
     RecordingForm::RegisterAs(QStringLiteral("frmCorresRes"));
     frmLista* f = open();
-    grid(f)->setCurrentIndex(f->Model()->index(1, 0));
-    button(f, "cmdCom_1")->click();
-    EXPECT_EQ(grid(f)->currentIndex().row(), 0) << "queried again after the guide form closed";
-    button(f, "cmdCom_3")->click();
-    button(f, "cmdCom_0")->click();
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(1, 0));
+    Named<QPushButton>(f, "cmdCom_1")->click();
+    EXPECT_EQ(Named<QTableView>(f, "dtgGuia")->currentIndex().row(), 0) << "queried again after the guide form closed";
+    Named<QPushButton>(f, "cmdCom_3")->click();
+    Named<QPushButton>(f, "cmdCom_0")->click();
     const auto& calls = RecordingForm::Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].args, (QVariantList{2, 1}));
@@ -159,9 +157,9 @@ TEST_F(GuideListTest, RemoveAnsweredYesRemovesHeaderLinesAndServicesNoNothing) {
                                     count("SELECT Count(*) FROM Tbl_Linha WHERE N_Req = 1"),
                                     count("SELECT Count(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 1")};
     };
-    grid(f)->setCurrentIndex(f->Model()->index(2, 0));  // guide 1
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));  // guide 1
     script_->answers = {dialogs::vbNo};
-    button(f, "cmdCom_2")->click();
+    Named<QPushButton>(f, "cmdCom_2")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text,
               guidelist::RemoveQuestion() + QStringLiteral("\r\n\r\nDoro Nº 1 de 02-03-2025, Cliente 20 - Vinte"));
@@ -170,9 +168,9 @@ TEST_F(GuideListTest, RemoveAnsweredYesRemovesHeaderLinesAndServicesNoNothing) {
     EXPECT_EQ(counts(), (std::vector<int64_t>{1, 2, 4}));
     EXPECT_EQ(f->Model()->rowCount(), 3);
 
-    grid(f)->setCurrentIndex(f->Model()->index(2, 0));
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
     script_->answers = {dialogs::vbYes};
-    button(f, "cmdCom_2")->click();
+    Named<QPushButton>(f, "cmdCom_2")->click();
     EXPECT_EQ(counts(), (std::vector<int64_t>{0, 0, 0}));
     EXPECT_EQ(order(f), (std::vector<int>{3, 2}));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Linha"), 1) << "the other guides keep their lines";
@@ -182,9 +180,9 @@ TEST_F(GuideListTest, ARemovalTheDatabaseRefusesRemovesNothing) {
     threeGuides();
     exec("CREATE TRIGGER recusa BEFORE DELETE ON Tbl_Cab BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     frmLista* f = open();
-    grid(f)->setCurrentIndex(f->Model()->index(2, 0));
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
     script_->answers = {dialogs::vbYes};
-    button(f, "cmdCom_2")->click();
+    Named<QPushButton>(f, "cmdCom_2")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_TRUE(script_->messages[1].text.startsWith(QStringLiteral("Não foi possível remover a Guia.")));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Linha WHERE N_Req = 1"), 2);
@@ -195,14 +193,14 @@ TEST_F(GuideListTest, FilterValidInvalidAndCancelled) {
     threeGuides();
     frmLista* f = open();
     script_->inputs = {QStringLiteral("Cod_Cliente = 10 and Observacoes like 'seg*'")};
-    button(f, "cmdFilter")->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_EQ(order(f), (std::vector<int>{2}));
     ASSERT_EQ(script_->inputRequests.size(), 1);
     EXPECT_EQ(script_->inputRequests[0].prompt, guidelist::FilterPrompt());
     EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
 
     script_->inputs = {QStringLiteral("Nome = = 'x'")};
-    button(f, "cmdFilter")->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("A expressão que inseriu não está correcta.")))
         << script_->messages[0].text.toStdString();
@@ -210,12 +208,12 @@ TEST_F(GuideListTest, FilterValidInvalidAndCancelled) {
     EXPECT_EQ(order(f), (std::vector<int>{2})) << "the previous filter stays";
 
     script_->inputs = {std::nullopt};
-    button(f, "cmdFilter")->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1})) << "cancel shows every guide";
 
     // A filter lasts until the next query.
     script_->inputs = {QStringLiteral("N_Req = 1")};
-    button(f, "cmdFilter")->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_EQ(order(f), (std::vector<int>{1}));
     f->Requery();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1}));
@@ -225,22 +223,22 @@ TEST_F(GuideListTest, SortIsKeptUntilRefresh) {
     threeGuides();
     frmLista* f = open();
     script_->inputs = {QStringLiteral("Observacoes")};
-    button(f, "cmdSort")->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     EXPECT_EQ(order(f), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(script_->inputRequests[0].prompt, guidelist::SortPrompt());
     f->Requery();
     EXPECT_EQ(order(f), (std::vector<int>{1, 2, 3})) << "applied again after every query";
-    EXPECT_EQ(grid(f)->currentIndex().row(), 0);
+    EXPECT_EQ(Named<QTableView>(f, "dtgGuia")->currentIndex().row(), 0);
 
     script_->inputs = {QStringLiteral("Desconhecida")};
-    button(f, "cmdSort")->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     EXPECT_TRUE(script_->messages.isEmpty()) << "an unknown column is ignored";
     EXPECT_EQ(order(f), (std::vector<int>{1, 2, 3}));
 
     script_->inputs = {QStringLiteral("Doro desc, N_Req Desc")};
-    button(f, "cmdSort")->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     EXPECT_EQ(order(f), (std::vector<int>{2, 3, 1}));
-    button(f, "cmdRefresh")->click();
+    Named<QPushButton>(f, "cmdRefresh")->click();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1}));
     f->Requery();
     EXPECT_EQ(order(f), (std::vector<int>{3, 2, 1})) << "forgotten by Refrescar";
@@ -249,7 +247,7 @@ TEST_F(GuideListTest, SortIsKeptUntilRefresh) {
 TEST_F(GuideListTest, ExportOffersTheListAndKeepsTheCurrentRow) {
     threeGuides();
     frmLista* f = open();
-    grid(f)->setCurrentIndex(f->Model()->index(1, 0));
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(1, 0));
     com::Ref<ado::Recordset> rs = f->ListRecordset();
     ASSERT_TRUE(rs);
     EXPECT_EQ(vb::CLng(rs->Value("N_Req")), 2);
@@ -261,9 +259,9 @@ TEST_F(GuideListTest, ExportOffersTheListAndKeepsTheCurrentRow) {
         shown = d->isVisible();
         d->close();
     });
-    button(f, "CmdExportar")->click();
+    Named<QPushButton>(f, "CmdExportar")->click();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(vb::CLng(f->ListRecordset()->Value("N_Req")), 2) << "the current row stays";
-    EXPECT_TRUE(button(f, "cmdRefresh")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdRefresh")->isEnabled());
 }

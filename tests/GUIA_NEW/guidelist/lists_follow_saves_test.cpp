@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "../guideform/fake_facade.h"
+#include "../customers/lists_fixture.h"
 #include "../guideform/guide_fixture.h"
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
@@ -37,7 +38,6 @@ protected:
         ProcessEvents();
         return f;
     }
-    static QTableView* grid(QWidget* f, const char* name) { return f->findChild<QTableView*>(name); }
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
     auto* guias = open<frmLista>("frmLista");
     auto* clientes = open<frmLstCliente>("frmLstCliente");
     ASSERT_EQ(guias->Model()->rowCount(), 2);
-    grid(guias, "dtgGuia")->setCurrentIndex(guias->Model()->index(1, 2));
+    Named<QTableView>(guias, "dtgGuia")->setCurrentIndex(guias->Model()->index(1, 2));
     const int32_t chosen = vb::CLng(guias->Model()->Value(1, QStringLiteral("N_Req")));
 
     // A guide saved by the guide form ("Nova Doro" of the main window).
@@ -63,7 +63,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
     }
     ProcessEvents();
     EXPECT_EQ(guias->Model()->rowCount(), 3);
-    EXPECT_EQ(vb::CLng(guias->Model()->Value(grid(guias, "dtgGuia")->currentIndex().row(), QStringLiteral("N_Req"))),
+    EXPECT_EQ(vb::CLng(guias->Model()->Value(Named<QTableView>(guias, "dtgGuia")->currentIndex().row(), QStringLiteral("N_Req"))),
               chosen)
         << "the clerk's row stays chosen";
 
@@ -71,12 +71,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
     QTimer::singleShot(0, [] {
         auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
         ASSERT_NE(e, nullptr);
-        e->findChild<QLineEdit*>("txtCodCliente")->setText(QStringLiteral("501"));
-        e->findChild<QLineEdit*>("txtNome")->setText(QStringLiteral("Nova Empresa"));
-        e->findChild<QLineEdit*>("txtNif")->setText(QStringLiteral("501234567"));
-        e->findChild<QLineEdit*>("txtCodContrato")->setText(QStringLiteral("1"));
-        e->findChild<QLineEdit*>("txtDescContrato")->setText(QStringLiteral("Geral"));
-        e->findChild<QPushButton*>("cmdCom_0")->click();
+        EnterNewCustomerAndSave(e);
         if (forms::IfLoaded(QStringLiteral("frmCliente"))) {
             ADD_FAILURE() << "the editor did not save";
             e->Unload();
@@ -89,7 +84,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
 
     // The first customer removed from the customer list: its guides leave the guide list.
     script_->answers = {dialogs::vbYes};
-    clientes->findChild<QPushButton*>("cmdRemover")->click();
+    Named<QPushButton>(clientes, "cmdRemover")->click();
     ProcessEvents();
     EXPECT_EQ(clientes->Model()->rowCount(), 1);
     EXPECT_EQ(guias->Model()->rowCount(), 0);

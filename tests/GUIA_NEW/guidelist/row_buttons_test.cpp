@@ -67,10 +67,10 @@ protected:
         return f;
     }
     static QTableView* grid(forms::QuillarForm* f, const ListDef& l) {
-        return f->findChild<QTableView*>(QString::fromLatin1(l.grid));
+        return Named<QTableView>(f, l.grid);
     }
     static QPushButton* button(forms::QuillarForm* f, const ListDef& l, Command c) {
-        return f->findChild<QPushButton*>(QString::fromLatin1(l.buttons[static_cast<int>(c)]));
+        return Named<QPushButton>(f, l.buttons[static_cast<int>(c)]);
     }
     static int32_t keyOfCurrentRow(forms::QuillarForm* f, const ListDef& l) {
         auto* model = static_cast<const shell::RecordsetModel*>(grid(f, l)->model());

@@ -3,10 +3,6 @@
 // saved and read back; the stored rows are what the clerk entered.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <map>
@@ -15,9 +11,6 @@
 #include "linedialog/line_load.h"
 #include "line_fixture.h"
 #include "vb/datetime.h"
-
-using guideentry::Campo;
-using guideentry::Lista;
 
 namespace {
 
@@ -37,39 +30,20 @@ struct Entrada {
 
 class EndToEndTest : public LineTest {
 protected:
-    template <class T>
-    static T* W(QWidget* f, const char* name) {
-        T* w = f->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static void Escolhe(QWidget* f, const char* combo, const QString& code) { EscolheNaJanela(f, combo, code); }
-    static void Escreve(frmInCon* f, const char* box, Campo campo, const QString& text) {
-        EscreveNaJanela(f, box, campo, text);
-    }
     // Opens the dialog on `linha`, enters `e`, confirms; true when it closed.
     bool Entra(com::Ref<_cls_Guia_Linha> linha, int operacao, const Entrada& e) {
-        host_.operacao = operacao;
-        QPointer<frmInCon> f = forms::Instance<frmInCon>();
-        f->Prepara(host_, linha, operacao == 1 ? 0 : 1);
-        f->show();
+        QPointer<frmInCon> f = AbreJanela(operacao, linha);
         if (operacao == 1) {
-            Escolhe(f, "cmbProduto", e.produto);
-            Escolhe(f, "cmbZTax", e.zona);
-            Escreve(f, "txtQuantidade", Campo::Quantidade, e.quantidade);
-            Escreve(f, "txtEscalao", Campo::Escalao, e.peso);
+            EscolheNaJanela(f, "cmbProduto", e.produto);
+            EscolheNaJanela(f, "cmbZTax", e.zona);
+            EscreveNaJanela(f, "txtQuantidade", e.quantidade);
+            EscreveNaJanela(f, "txtEscalao", e.peso);
         } else {
-            Escreve(f, "txtQuantidade", Campo::Quantidade, e.quantidade);
+            EscreveNaJanela(f, "txtQuantidade", e.quantidade);
         }
-        for (const Servico& s : e.servicos) {
-            Escolhe(f, "cmbSEspeciais", s.code);
-            W<QLineEdit>(f, "txtSEValor")->setText(s.valor);
-            f->Draft().C(Campo::SEValor).text = s.valor;
-            W<QPushButton>(f, "Command1_0")->click();
-        }
-        W<QLineEdit>(f, "txtRefClie")->setText(e.ref);
-        f->Draft().C(Campo::RefClie).text = e.ref;
-        W<QPushButton>(f, "cmdCom_0")->click();
+        for (const Servico& s : e.servicos) ServicoNaJanela(f, s.code, s.valor);
+        EscreveNaJanela(f, "txtRefClie", e.ref);
+        Named<QPushButton>(f, "cmdCom_0")->click();
         ProcessEvents();
         const bool closed = !f || f->IsUnloaded();
         if (!closed) f->Sair();

@@ -1,46 +1,16 @@
 #include "line_fixture.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
-#include "linedialog/frmInCon.h"
 #include "linedialog/line_cascade.h"
 #include "linedialog/line_load.h"
 #include "linedialog/line_validation.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"
-
-namespace {
-
-// One seeded database per run, copied for each test.
-const std::string& SeededDatabase() {
-    static testsupport::TempDir* dir = new testsupport::TempDir();
-    static std::string path = [] {
-        const std::string p = dir->file("seeded.mdb");
-        const std::string cmd = std::string(OQ_BIN_DIR) + "/quillar-mkdb '" + p + "' QRW7315 >/dev/null";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "quillar-mkdb failed";
-        return p;
-    }();
-    return path;
-}
-
-void RegisterLibrary() {
-    const std::string lib = std::string(OQ_LIB_DIR) + "/liborvane_quillar.so";
-    void* h = dlopen(lib.c_str(), RTLD_NOW);
-    ASSERT_NE(h, nullptr) << dlerror();
-    auto reg = reinterpret_cast<int32_t (*)()>(dlsym(h, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), 0);
-}
-
-}  // namespace
 
 FakeHost::FakeHost() = default;
 
@@ -66,11 +36,6 @@ com::Ref<_cls_Guia_Linha> FakeHost::NovaLinha() {
 }
 
 LineTest::LineTest() {
-    RegisterLibrary();
-    std::filesystem::copy_file(SeededDatabase(), dbPath());
-    writeIni("[Quillaro]\r\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath() + "\r\nDirBD=" +
-             dir_.path().string() + "\r\n");
-    EXPECT_TRUE(Module1::ReadIni());
     host_.guia = com::QueryRef<_cls_Guia_Cabecalho>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia_Cabecalho));
     draft_.host = &host_;
     guideentry::PreTratamentoAnterior().clear();
@@ -102,6 +67,15 @@ QStringList LineTest::Codigos(guideentry::Lista lista) const {
     return out;
 }
 
+frmInCon* LineTest::AbreJanela(int operacao, com::Ref<_cls_Guia_Linha> linha) {
+    host_.operacao = operacao;
+    if (!linha) linha = host_.NovaLinha();
+    frmInCon* f = forms::Instance<frmInCon>();
+    f->Prepara(host_, linha, operacao == 1 ? 0 : 1);
+    f->show();
+    return f;
+}
+
 QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& params) {
     com::Ref<ado::Connection> conn;
     Module1::OpenConnection(conn);
@@ -116,8 +90,7 @@ QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& para
 }
 
 void EscolheNaJanela(QWidget* form, const char* combo, const QString& code) {
-    QComboBox* c = form->findChild<QComboBox*>(combo);
-    ASSERT_NE(c, nullptr) << combo;
+    QComboBox* c = Named<QComboBox>(form, combo);
     for (int i = 0; i < c->count(); ++i) {
         if (guideentry::ExtraiCodigo(c->itemText(i)) == code) {
             c->setCurrentIndex(i);
@@ -127,11 +100,34 @@ void EscolheNaJanela(QWidget* form, const char* combo, const QString& code) {
     ADD_FAILURE() << combo << " has no " << code.toStdString();
 }
 
-void EscreveNaJanela(frmInCon* form, const char* box, guideentry::Campo campo, const QString& text) {
-    QLineEdit* e = form->findChild<QLineEdit*>(box);
-    ASSERT_NE(e, nullptr) << box;
-    e->setText(text);
-    form->Draft().C(campo).text = text;
+void EscreveNaJanela(QWidget* form, const char* box, const QString& text) {
+    QLineEdit* e = Named<QLineEdit>(form, box);
+    // Over the whole text in one edit, as a paste from the box's menu puts
+    // it: the box's edit reaches the draft, but no key is released in the
+    // box (each released key in the weight and quantity boxes refills the
+    // speeds, which starts the line's later lists afresh).
+    e->selectAll();
+    e->insert(text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(e, &out);
+}
+
+void ServicoNaJanela(QWidget* form, const QString& code, const QString& valor) {
+    EscolheNaJanela(form, "cmbSEspeciais", code);
+    EscreveNaJanela(form, "txtSEValor", valor);
+    Named<QPushButton>(form, "Command1_0")->click();
+}
+
+Clerk::Clerk() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        auto* f = qobject_cast<frmInCon*>(forms::IfLoaded(QStringLiteral("frmInCon")));
+        if (!f || !f->isVisible() || f == last_ || actions.empty()) return;
+        last_ = f;
+        ++opened;
+        auto action = std::move(actions.front());
+        actions.pop_front();
+        action(f);
+    });
+    timer_.start();
 }

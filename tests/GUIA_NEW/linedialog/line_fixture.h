@@ -1,12 +1,18 @@
-// The line dialog's tests: the real library registered for the test, a
-// database made by quillar-mkdb (its seeded rules), the program's settings
-// read, and a small guide form standing in as the dialog's host.
+// The line dialog's tests: the database (its seeded rules) and the
+// registered library of DatabaseTest, and a small guide form standing in as
+// the dialog's host.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
+#include "linedialog/frmInCon.h"
 #include "linedialog/line_draft.h"
 #include "linedialog/line_host.h"
 #include "../program_fixture.h"
@@ -38,7 +44,7 @@ public:
     int gravadas = 0;
 };
 
-class LineTest : public ProgramTest {
+class LineTest : public DatabaseTest {
 protected:
     LineTest();
     ~LineTest() override;
@@ -50,17 +56,34 @@ protected:
     // Selects the entry whose code is `code` (fails the test when absent).
     void Escolhe(guideentry::Lista lista, const QString& code);
     QStringList Codigos(guideentry::Lista lista) const;
+    // The dialog's window shown for the host on `linha` (a new blank line
+    // when none) in the host's operation `operacao` (1 new, 2 change).
+    frmInCon* AbreJanela(int operacao, com::Ref<_cls_Guia_Linha> linha = {});
 
     FakeHost host_;
     guideentry::LineDraft draft_;
 };
 
-// The clerk in the dialog's window: picks the entry of a code in a combo,
-// types into a box and leaves it.
-class frmInCon;
-class QWidget;
+// The clerk in the dialog's window: picks the entry of a code in a combo;
+// puts a text over a box's text (as pasted) and leaves the box; adds a
+// special service with its amount.
 void EscolheNaJanela(QWidget* form, const char* combo, const QString& code);
-void EscreveNaJanela(frmInCon* form, const char* box, guideentry::Campo campo, const QString& text);
+void EscreveNaJanela(QWidget* form, const char* box, const QString& text);
+void ServicoNaJanela(QWidget* form, const QString& code, const QString& valor);
+
+// Plays one action on each line dialog as it opens (the guide form opens
+// it modally, so the actions run from the dialog's own event loop).
+class Clerk {
+public:
+    Clerk();
+
+    std::deque<std::function<void(frmInCon*)>> actions;
+    int opened = 0;
+
+private:
+    QTimer timer_;
+    QPointer<frmInCon> last_;
+};
 
 // Rows of an SQL query over the test database, first column as text.
 QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& params = {});

@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +25,6 @@
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"
-#include "ui_frmImportacao.h"
 #include "vb/convert.h"
 
 namespace fs = std::filesystem;
@@ -141,9 +142,7 @@ namespace {
 class ImportDialogTest : public LibraryTest {
 protected:
     // The user's folders (documents) are the test's own.
-    testsupport::TempDir home_;
-    testsupport::ScopedEnv homeEnv_{"HOME", home_.path().string()};
-    testsupport::ScopedEnv configEnv_{"XDG_CONFIG_HOME", home_.file(".config")};
+    UserFolders home_;
 
     ImportDialogTest() {
         EXPECT_TRUE(Module1::Main());
@@ -176,29 +175,28 @@ TEST_F(ImportDialogTest, OpensOnTheLastImportFolderElseTheDocumentsWithTheNewest
     testsupport::WriteFile(home_.file("Documents/notas.txt"), "x");
 
     frmImportacao* f = open();
-    auto* ui = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Importação de Dados para versão ") + Module1::ProgramVersion());
-    ASSERT_EQ(ui->cmbVersao->count(), 7);
-    EXPECT_EQ(ui->cmbVersao->currentText(), QStringLiteral("5.3.14"));
-    EXPECT_FALSE(ui->cmbVersao->isEditable());
-    EXPECT_FALSE(ui->PrgBar->isVisible());
+    ASSERT_EQ(Named<QComboBox>(f, "cmbVersao")->count(), 7);
+    EXPECT_EQ(Named<QComboBox>(f, "cmbVersao")->currentText(), QStringLiteral("5.3.14"));
+    EXPECT_FALSE(Named<QComboBox>(f, "cmbVersao")->isEditable());
+    EXPECT_FALSE(Named<QProgressBar>(f, "PrgBar")->isVisible());
     EXPECT_EQ(f->Folder(), documents);
-    EXPECT_EQ(ui->txtcaminho->text(), documents);
-    ASSERT_EQ(ui->File1->count(), 1);
-    EXPECT_EQ(ui->File1->item(0)->text(), QStringLiteral("Tarvelas200_5_3_12.mdb"));
-    EXPECT_EQ(ui->cmdImporta->text(), QStringLiteral("&Importar Dados"));
-    EXPECT_EQ(ui->cmdCancel->text(), QStringLiteral("&Fechar"));
+    EXPECT_EQ(Named<QLineEdit>(f, "txtcaminho")->text(), documents);
+    ASSERT_EQ(Named<QListWidget>(f, "File1")->count(), 1);
+    EXPECT_EQ(Named<QListWidget>(f, "File1")->item(0)->text(), QStringLiteral("Tarvelas200_5_3_12.mdb"));
+    EXPECT_EQ(Named<QPushButton>(f, "cmdImporta")->text(), QStringLiteral("&Importar Dados"));
+    EXPECT_EQ(Named<QPushButton>(f, "cmdCancel")->text(), QStringLiteral("&Fechar"));
     // The tree goes down to the folder, without the folders beside the way.
-    const QAbstractItemModel* tree = ui->Dir1->model();
-    EXPECT_EQ(tree->data(ui->Dir1->currentIndex()).toString(), QStringLiteral("Documents"));
-    for (QModelIndex i = ui->Dir1->currentIndex().parent(); i.isValid(); i = i.parent())
+    const QAbstractItemModel* tree = Named<QTreeView>(f, "Dir1")->model();
+    EXPECT_EQ(tree->data(Named<QTreeView>(f, "Dir1")->currentIndex()).toString(), QStringLiteral("Documents"));
+    for (QModelIndex i = Named<QTreeView>(f, "Dir1")->currentIndex().parent(); i.isValid(); i = i.parent())
         EXPECT_EQ(tree->rowCount(i), 1) << tree->data(i).toString().toStdString();
     // The drive list: the real volumes, the folder's own chosen.
-    EXPECT_EQ(ui->lblDrive1->text(), QStringLiteral("Disco :"));
-    ASSERT_GT(ui->Drive1->count(), 0);
-    EXPECT_EQ(ui->Drive1->itemText(0), QStringLiteral("/"));
-    EXPECT_EQ(ui->Drive1->currentData().toString(), QStorageInfo(documents).rootPath());
-    ui->cmdCancel->click();
+    EXPECT_EQ(Named<QLabel>(f, "lblDrive1")->text(), QStringLiteral("Disco :"));
+    ASSERT_GT(Named<QComboBox>(f, "Drive1")->count(), 0);
+    EXPECT_EQ(Named<QComboBox>(f, "Drive1")->itemText(0), QStringLiteral("/"));
+    EXPECT_EQ(Named<QComboBox>(f, "Drive1")->currentData().toString(), QStorageInfo(documents).rootPath());
+    Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 
     // An import from another folder.
@@ -208,27 +206,27 @@ TEST_F(ImportDialogTest, OpensOnTheLastImportFolderElseTheDocumentsWithTheNewest
     f = open();
     f->SetFolder(QString::fromStdString(source.path().string()));
     f->File1_Click(QStringLiteral("Tarvelas200_5_3_14.mdb"));
-    f->ui()->cmbVersao->setCurrentIndex(6);
-    f->ui()->cmdImporta->click();
+    Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(6);
+    Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[1].text, QStringLiteral("Base de Dados importada com sucesso."));
-    f->ui()->cmdCancel->click();
+    Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
     EXPECT_EQ(ReadAll(com::settings::IniPath()), ini) << "the shared settings file is only read";
     EXPECT_TRUE(fs::exists(fs::path(com::settings::DataFolder()) / "Quillaros.ini"));
 
     f = open();
     EXPECT_EQ(f->Folder(), QString::fromStdString(source.path().string()));
-    ASSERT_EQ(f->ui()->File1->count(), 1);
-    EXPECT_EQ(f->ui()->File1->item(0)->text(), QStringLiteral("Tarvelas200_5_3_14.mdb"));
-    f->ui()->cmdCancel->click();
+    ASSERT_EQ(Named<QListWidget>(f, "File1")->count(), 1);
+    EXPECT_EQ(Named<QListWidget>(f, "File1")->item(0)->text(), QStringLiteral("Tarvelas200_5_3_14.mdb"));
+    Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 
     // The folder gone since: the documents again.
     fs::remove_all(source.path());
     f = open();
     EXPECT_EQ(f->Folder(), documents);
-    f->ui()->cmdCancel->click();
+    Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 }
 
@@ -242,34 +240,35 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     testsupport::WriteFile(d.file("antigas/outra.mdb"), "x");
     testsupport::WriteFile(d.file("antigas/sub/Tarvelas200_5_3_9.mdb"), "x");
     frmImportacao* f = open();
-    auto* ui = f->ui();
     f->show();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto* list = Named<QListWidget>(f, "File1");
+    auto* path = Named<QLineEdit>(f, "txtcaminho");
     auto files = [&] {
         QStringList names;
-        for (int i = 0; i < ui->File1->count(); ++i) names << ui->File1->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
         return names;
     };
     auto type = [&](const std::string& text) {
-        ui->txtcaminho->setFocus();
-        ui->txtcaminho->selectAll();
-        QTest::keyClick(ui->txtcaminho, Qt::Key_Delete);
-        QTest::keyClicks(ui->txtcaminho, QString::fromStdString(text));
-        EXPECT_EQ(ui->txtcaminho->text(), QString::fromStdString(text)) << "the typed text stays as typed";
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClick(path, Qt::Key_Delete);
+        QTest::keyClicks(path, QString::fromStdString(text));
+        EXPECT_EQ(path->text(), QString::fromStdString(text)) << "the typed text stays as typed";
     };
     const QString antigas = QString::fromStdString(d.file("antigas"));
 
     type(d.file("antigas"));
     EXPECT_EQ(f->Folder(), antigas);
     EXPECT_EQ(files(), (QStringList{"outra.mdb", "Tarvelas200_5_3_13.mdb"}));
-    EXPECT_EQ(ui->File1->currentRow(), -1);
+    EXPECT_EQ(list->currentRow(), -1);
 
     type(d.file("antigas/Tarvelas200_5_3_13.mdb"));
     EXPECT_EQ(f->Folder(), antigas);
     EXPECT_EQ(files(), (QStringList{"outra.mdb", "Tarvelas200_5_3_13.mdb"}));
-    ASSERT_TRUE(ui->File1->currentItem());
-    EXPECT_EQ(ui->File1->currentItem()->text(), QStringLiteral("Tarvelas200_5_3_13.mdb"));
+    ASSERT_TRUE(list->currentItem());
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Tarvelas200_5_3_13.mdb"));
 
     type(d.file("antigas/sub/"));
     EXPECT_EQ(f->Folder(), QString::fromStdString(d.file("antigas/sub")));
@@ -280,43 +279,42 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     type(d.file("nenhuma/Tarvelas200_5_3_13.mdb"));
     EXPECT_EQ(f->Folder(), QString::fromStdString(d.path().string()));
     EXPECT_TRUE(files().isEmpty());
-    ui->cmdCancel->click();
+    Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 }
 
 TEST_F(ImportDialogTest, RefusalsChangeNothing) {
     addCustomer(1, 1001, "Expedidor", 11);
     frmImportacao* f = open();
-    auto* ui = f->ui();
     // Cancel at the warning.
     script_->answers.push_back(dialogs::vbCancel);
-    ui->cmdImporta->click();
+    Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Importação de informação"));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
     // The folder alone.
     script_->messages.clear();
-    ui->cmdImporta->click();
+    Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[1].text, QStringLiteral("Verifique se o caminho ou o ficheiro em causa existem."));
     // The live database as version 5.3.13.
     script_->messages.clear();
     f->SetFolder(QString::fromStdString(dir_.path().string()));
     f->File1_Click(QStringLiteral("Tarvelas200_5_3_13.mdb"));
-    ui->cmbVersao->setCurrentIndex(5);
-    ui->cmdImporta->click();
+    Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(5);
+    Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[1].title, QStringLiteral("Importação de Dados"));
     EXPECT_TRUE(script_->messages[1].text.contains(QStringLiteral("base de dados da aplicação")));
     // A file of another version.
     script_->messages.clear();
-    ui->txtcaminho->setText(QStringLiteral(OQ_FIXTURES_DIR "/import/Tarvelas200_5_3_10.mdb"));
-    ui->cmbVersao->setCurrentIndex(0);
-    ui->cmdImporta->click();
+    Named<QLineEdit>(f, "txtcaminho")->setText(QStringLiteral(OQ_FIXTURES_DIR "/import/Tarvelas200_5_3_10.mdb"));
+    Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(0);
+    Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[1].text,
               QStringLiteral("O ficheiro seleccionado, não vorezavonde à versão de importação pretendida."));
-    EXPECT_FALSE(ui->PrgBar->isVisible());
+    EXPECT_FALSE(Named<QProgressBar>(f, "PrgBar")->isVisible());
     EXPECT_EQ(count("Tbl_Cliente"), 1);
 }
 
@@ -328,25 +326,24 @@ TEST_F(ImportDialogTest, ImportsTheFixtureDatabasesWithTheProgressBar) {
         testsupport::TempDir source;
         fs::copy_file(std::string(OQ_FIXTURES_DIR "/import/") + name, source.file(name));
         frmImportacao* f = open();
-        auto* ui = f->ui();
         f->SetFolder(QString::fromStdString(source.path().string()));
-        ASSERT_EQ(ui->File1->count(), 1) << name;
-        f->File1_Click(ui->File1->item(0)->text());
-        EXPECT_EQ(ui->txtcaminho->text(), QString::fromStdString(source.file(name)));
-        ui->cmbVersao->setCurrentIndex(version);
+        ASSERT_EQ(Named<QListWidget>(f, "File1")->count(), 1) << name;
+        f->File1_Click(Named<QListWidget>(f, "File1")->item(0)->text());
+        EXPECT_EQ(Named<QLineEdit>(f, "txtcaminho")->text(), QString::fromStdString(source.file(name)));
+        Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(version);
         QList<int> values;
-        QObject::connect(ui->PrgBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+        QObject::connect(Named<QProgressBar>(f, "PrgBar"), &QProgressBar::valueChanged, [&values](int v) { values << v; });
         script_->messages.clear();
-        ui->cmdImporta->click();
+        Named<QPushButton>(f, "cmdImporta")->click();
         ASSERT_EQ(script_->messages.size(), 2) << name;
         EXPECT_EQ(script_->messages[1].text, QStringLiteral("Base de Dados importada com sucesso.")) << name;
         EXPECT_EQ(values, (QList<int>{10, 20, 30, 40, 70, 100, 0})) << name;
-        EXPECT_TRUE(ui->PrgBar->isVisibleTo(f));
-        EXPECT_EQ(ui->PrgBar->value(), 0);
+        EXPECT_TRUE(Named<QProgressBar>(f, "PrgBar")->isVisibleTo(f));
+        EXPECT_EQ(Named<QProgressBar>(f, "PrgBar")->value(), 0);
         EXPECT_GT(count("Tbl_Cliente"), 0) << name;
         EXPECT_GT(count("Tbl_Linha"), 0) << name;
         EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmImportacao"))) << "the dialog stays open";
-        f->ui()->cmdCancel->click();
+        Named<QPushButton>(f, "cmdCancel")->click();
         EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmImportacao")));
         ProcessEvents();
     }
@@ -357,27 +354,8 @@ TEST_F(ImportDialogTest, MenuOpensTheDialogModal) {
         auto* f = qobject_cast<frmImportacao*>(forms::IfLoaded(QStringLiteral("frmImportacao")));
         ASSERT_TRUE(f);
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
-        f->ui()->cmdCancel->click();
+        Named<QPushButton>(f, "cmdCancel")->click();
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRaizImportar"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
-}
-
-// Under a real X display (QUILLAROS_IMPORT_SHOT=file.png), the dialog as it
-// opens on the documents folder, for a picture.
-TEST_F(ImportDialogTest, PictureOfTheDialog) {
-    const char* shot = std::getenv("QUILLAROS_IMPORT_SHOT");
-    if (!shot) GTEST_SKIP() << "QUILLAROS_IMPORT_SHOT not set";
-    fs::create_directories(home_.file("Documents/antigas"));
-    testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
-    frmImportacao* f = open();
-    f->show();
-    f->move(0, 0);
-    for (int i = 0; i < 50; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(10);
-    }
-    const std::string cmd = std::string("import -window root '") + shot + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    f->ui()->cmdCancel->click();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -20,7 +21,6 @@
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "statement_trace.h"
-#include "ui_frmDataGrid.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -54,15 +54,14 @@ protected:
         return values;
     }
     static void ExpectEmptyState(frmDataGrid* f) {
-        auto* ui = f->ui();
-        EXPECT_FALSE(ui->DataGrid1->isEnabled());
-        ASSERT_EQ(ui->DataGrid1->model()->columnCount(), 2);
-        EXPECT_EQ(ui->DataGrid1->model()->rowCount(), 0);
-        EXPECT_EQ(ui->DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N. Req."));
-        EXPECT_EQ(ui->DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data"));
-        EXPECT_FALSE(ui->CmdExportar->isEnabled());
-        EXPECT_FALSE(ui->cmdSort->isEnabled());
-        EXPECT_FALSE(ui->cmdFilter->isEnabled());
+        EXPECT_FALSE(Named<QTableView>(f, "DataGrid1")->isEnabled());
+        ASSERT_EQ(Named<QTableView>(f, "DataGrid1")->model()->columnCount(), 2);
+        EXPECT_EQ(Named<QTableView>(f, "DataGrid1")->model()->rowCount(), 0);
+        EXPECT_EQ(Named<QTableView>(f, "DataGrid1")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N. Req."));
+        EXPECT_EQ(Named<QTableView>(f, "DataGrid1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data"));
+        EXPECT_FALSE(Named<QPushButton>(f, "CmdExportar")->isEnabled());
+        EXPECT_FALSE(Named<QPushButton>(f, "cmdSort")->isEnabled());
+        EXPECT_FALSE(Named<QPushButton>(f, "cmdFilter")->isEnabled());
         EXPECT_EQ(f->ServicesModel()->rowCount(), 0);
     }
 };
@@ -73,30 +72,29 @@ TEST_F(ReportTest, OpensOnTheNewestYearThisMonthAndTheFirstCustomer) {
     seed();
     frmDataGrid* f = open();
     ASSERT_TRUE(f);
-    auto* ui = f->ui();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Relatório Resumo de Guias de Quillaro"));
-    EXPECT_EQ(ui->Frame1->title(), QStringLiteral(" Parâmetros de Selecção "));
-    EXPECT_EQ(Items(ui->cmbAno), (QStringList{"2026", "2025"}));
-    EXPECT_EQ(ui->cmbAno->currentIndex(), 0);
-    ASSERT_EQ(ui->cmbMes->count(), 13);
-    EXPECT_EQ(ui->cmbMes->itemText(0), QString());
-    EXPECT_EQ(ui->cmbMes->itemText(3), QStringLiteral("Março"));
-    EXPECT_EQ(ui->cmbMes->currentIndex(), 3);
-    EXPECT_EQ(Items(ui->cmbCliente), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
-    EXPECT_EQ(Items(ui->cmbCliente_Aux), (QStringList{"", "1001", "1002"}));
-    EXPECT_EQ(ui->cmbCliente->currentIndex(), 1);
-    EXPECT_EQ(ui->cmbCliente_Aux->currentIndex(), 1);
-    EXPECT_FALSE(ui->cmbCliente_Aux->isVisibleTo(f));
+    EXPECT_EQ(Named<QGroupBox>(f, "Frame1")->title(), QStringLiteral(" Parâmetros de Selecção "));
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cmbAno")), (QStringList{"2026", "2025"}));
+    EXPECT_EQ(Named<QComboBox>(f, "cmbAno")->currentIndex(), 0);
+    ASSERT_EQ(Named<QComboBox>(f, "cmbMes")->count(), 13);
+    EXPECT_EQ(Named<QComboBox>(f, "cmbMes")->itemText(0), QString());
+    EXPECT_EQ(Named<QComboBox>(f, "cmbMes")->itemText(3), QStringLiteral("Março"));
+    EXPECT_EQ(Named<QComboBox>(f, "cmbMes")->currentIndex(), 3);
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cmbCliente")), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cmbCliente_Aux")), (QStringList{"", "1001", "1002"}));
+    EXPECT_EQ(Named<QComboBox>(f, "cmbCliente")->currentIndex(), 1);
+    EXPECT_EQ(Named<QComboBox>(f, "cmbCliente_Aux")->currentIndex(), 1);
+    EXPECT_FALSE(Named<QComboBox>(f, "cmbCliente_Aux")->isVisibleTo(f));
 
     // Guide 1's two lines, with their headings and hidden columns.
-    EXPECT_TRUE(ui->DataGrid1->isEnabled());
+    EXPECT_TRUE(Named<QTableView>(f, "DataGrid1")->isEnabled());
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1"}));
     EXPECT_EQ(Column(f, report::kNLinha), (QStringList{"1", "2"}));
     EXPECT_EQ(Column(f, report::kData), (QStringList{"02/03/2026", "02/03/2026"}));
     EXPECT_EQ(Column(f, report::kPeso), (QStringList{"20", "40"}));
-    for (int c : {0, 1, 2, 4}) EXPECT_TRUE(ui->DataGrid1->isColumnHidden(c)) << c;
-    for (int c = 5; c < report::kColumnCount; ++c) EXPECT_FALSE(ui->DataGrid1->isColumnHidden(c)) << c;
+    for (int c : {0, 1, 2, 4}) EXPECT_TRUE(Named<QTableView>(f, "DataGrid1")->isColumnHidden(c)) << c;
+    for (int c = 5; c < report::kColumnCount; ++c) EXPECT_FALSE(Named<QTableView>(f, "DataGrid1")->isColumnHidden(c)) << c;
     auto heading = [&](int c) { return f->ReportModel()->headerData(c, Qt::Horizontal).toString(); };
     EXPECT_EQ(heading(3), QStringLiteral("Doro"));
     EXPECT_EQ(heading(9), QStringLiteral("Velocidade"));
@@ -108,55 +106,54 @@ TEST_F(ReportTest, OpensOnTheNewestYearThisMonthAndTheFirstCustomer) {
 
     // The services of the first line.
     ASSERT_EQ(f->ServicesModel()->rowCount(), 2);
-    EXPECT_TRUE(ui->DataGridServEsp->isColumnHidden(0));
+    EXPECT_TRUE(Named<QTableView>(f, "DataGridServEsp")->isColumnHidden(0));
     EXPECT_EQ(f->ServicesModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
     EXPECT_EQ(f->ServicesModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Serviço"));
     EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QStringLiteral("1,50"));
     EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(1, 3)), QStringLiteral("25,00"));
-    for (QPushButton* b : {ui->CmdExportar, ui->cmdSort, ui->cmdFilter, ui->cmdRefresh}) EXPECT_TRUE(b->isEnabled());
+    for (const char* name : {"CmdExportar", "cmdSort", "cmdFilter", "cmdRefresh"})
+        EXPECT_TRUE(Named<QPushButton>(f, name)->isEnabled());
 
     // Moving to the second line shows its services: none, the placeholder row.
-    ui->DataGrid1->setCurrentIndex(f->ReportModel()->index(1, 3));
+    Named<QTableView>(f, "DataGrid1")->setCurrentIndex(f->ReportModel()->index(1, 3));
     ASSERT_EQ(f->ServicesModel()->rowCount(), 1);
     EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 1)), QString());
     EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QString());
 
-    ui->cmdClose->click();
+    Named<QPushButton>(f, "cmdClose")->click();
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmDataGrid")));
 }
 
 TEST_F(ReportTest, MonthsAndCustomersNarrowOrWidenTheReport) {
     seed();
     frmDataGrid* f = open();
-    auto* ui = f->ui();
     // A month without lines: the empty state.
-    ui->cmbMes->setCurrentIndex(2);
+    Named<QComboBox>(f, "cmbMes")->setCurrentIndex(2);
     ExpectEmptyState(f);
     // All months of the year for the customer.
-    ui->cmbMes->setCurrentIndex(0);
+    Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0);
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3"}));
-    EXPECT_TRUE(ui->CmdExportar->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "CmdExportar")->isEnabled());
     // All customers too.
-    ui->cmbCliente->setCurrentIndex(0);
-    EXPECT_EQ(ui->cmbCliente_Aux->currentIndex(), 0);
+    Named<QComboBox>(f, "cmbCliente")->setCurrentIndex(0);
+    EXPECT_EQ(Named<QComboBox>(f, "cmbCliente_Aux")->currentIndex(), 0);
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3", "2"}));
     // "&Refrescar" queries the same selection again.
-    ui->cmdRefresh->click();
+    Named<QPushButton>(f, "cmdRefresh")->click();
     EXPECT_EQ(f->ReportModel()->rowCount(), 4);
 }
 
 TEST_F(ReportTest, AnotherYearRebuildsMonthsAndCustomers) {
     seed();
     frmDataGrid* f = open();
-    auto* ui = f->ui();
-    ui->cmbAno->setCurrentIndex(1);
-    EXPECT_EQ(ui->cmbMes->currentIndex(), 3);
-    EXPECT_EQ(Items(ui->cmbCliente), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
-    EXPECT_EQ(ui->cmbCliente->currentIndex(), 1);
+    Named<QComboBox>(f, "cmbAno")->setCurrentIndex(1);
+    EXPECT_EQ(Named<QComboBox>(f, "cmbMes")->currentIndex(), 3);
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cmbCliente")), (QStringList{"", "Alfa Expedições", "Beta Lda"}));
+    EXPECT_EQ(Named<QComboBox>(f, "cmbCliente")->currentIndex(), 1);
     // Alfa has no lines in March 2025.
     ExpectEmptyState(f);
-    ui->cmbCliente->setCurrentIndex(2);
-    EXPECT_TRUE(ui->DataGrid1->isEnabled());
+    Named<QComboBox>(f, "cmbCliente")->setCurrentIndex(2);
+    EXPECT_TRUE(Named<QTableView>(f, "DataGrid1")->isEnabled());
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"4"}));
     EXPECT_EQ(Column(f, report::kData), (QStringList{"11/03/2025"}));
 }
@@ -164,11 +161,10 @@ TEST_F(ReportTest, AnotherYearRebuildsMonthsAndCustomers) {
 TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
     seed();
     frmDataGrid* f = open();
-    auto* ui = f->ui();
-    ui->cmbMes->setCurrentIndex(0);
-    ui->cmbCliente->setCurrentIndex(0);
+    Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0);
+    Named<QComboBox>(f, "cmbCliente")->setCurrentIndex(0);
     script_->inputs.push_back(QStringLiteral("Peso DESC"));
-    ui->cmdSort->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     ASSERT_EQ(script_->inputRequests.size(), 1);
     EXPECT_TRUE(script_->inputRequests[0].prompt.endsWith(QStringLiteral("\r(Ex: Velocidade ASC, Produto Desc, Peso)")));
     EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
@@ -177,7 +173,7 @@ TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
 
     // An order the report cannot use: the default order, the text still shown.
     script_->inputs.push_back(QStringLiteral("Peso; DELETE FROM Tbl_Linha"));
-    ui->cmdSort->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3", "2"}));
     EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso; DELETE FROM Tbl_Linha"));
@@ -185,11 +181,11 @@ TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
 
     // An empty answer changes nothing; "&Refrescar" brings the default order back.
     script_->inputs.push_back(QStringLiteral("Peso DESC"));
-    ui->cmdSort->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     script_->inputs.push_back(QString());
-    ui->cmdSort->click();
+    Named<QPushButton>(f, "cmdSort")->click();
     EXPECT_EQ(Column(f, report::kPeso), (QStringList{"80", "60", "40", "20"}));
-    ui->cmdRefresh->click();
+    Named<QPushButton>(f, "cmdRefresh")->click();
     EXPECT_EQ(Column(f, report::kPeso), (QStringList{"20", "40", "80", "60"}));
     EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso DESC"));
 }
@@ -197,43 +193,40 @@ TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
 TEST_F(ReportTest, FilterOnTheShownLines) {
     seed();
     frmDataGrid* f = open();
-    auto* ui = f->ui();
-    ui->cmbMes->setCurrentIndex(0);
-    ui->cmbCliente->setCurrentIndex(0);
+    Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0);
+    Named<QComboBox>(f, "cmbCliente")->setCurrentIndex(0);
     script_->inputs.push_back(QStringLiteral("Peso >= 40 AND Nome LIKE 'Alfa*'"));
-    ui->cmdFilter->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(Column(f, report::kPeso), (QStringList{"40", "80"}));
     // A filter matching nothing: no rows, the buttons keep their state.
     script_->inputs.push_back(QStringLiteral("Peso = 7"));
-    ui->cmdFilter->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_EQ(f->ReportModel()->rowCount(), 0);
-    EXPECT_TRUE(ui->CmdExportar->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(f, "CmdExportar")->isEnabled());
     // A blank answer keeps the filter; a wrong one is refused and keeps it too.
     script_->inputs.push_back(QStringLiteral("   "));
-    ui->cmdFilter->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     EXPECT_EQ(f->ReportModel()->rowCount(), 0);
     script_->inputs.push_back(QStringLiteral("Peso === ("));
-    ui->cmdFilter->click();
+    Named<QPushButton>(f, "cmdFilter")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Erro: A expressão que inseriu não está correcta."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
     EXPECT_EQ(f->ReportModel()->rowCount(), 0);
     // The next query drops the filter.
-    ui->cmdRefresh->click();
+    Named<QPushButton>(f, "cmdRefresh")->click();
     EXPECT_EQ(f->ReportModel()->rowCount(), 4);
 }
 
 TEST_F(ReportTest, NoGuidesAtAll) {
     frmDataGrid* f = open();
     ASSERT_TRUE(f);
-    auto* ui = f->ui();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(f->StatusText(), QStringLiteral("Não existem registos na base de dados"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->cmbAno, ui->cmbMes, ui->cmbCliente, ui->cmdRefresh,
-                                                      ui->CmdExportar, ui->cmdFilter, ui->cmdSort})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(ui->cmdClose->isEnabled());
+    for (const char* name : {"cmbAno", "cmbMes", "cmbCliente", "cmdRefresh", "CmdExportar", "cmdFilter", "cmdSort"})
+        EXPECT_FALSE(Named(f, name)->isEnabled()) << name;
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdClose")->isEnabled());
 }
 
 namespace {
@@ -260,22 +253,21 @@ TEST_F(ReportTest, EveryQueryShowsTheHourglass) {
     seed();
     frmDataGrid* f = open();
     ASSERT_TRUE(f);
-    auto* ui = f->ui();
     struct Action {
         const char* name;
         std::function<void()> run;
     };
     const Action actions[] = {
-        {"month", [&] { ui->cmbMes->setCurrentIndex(0); }},
-        {"customer", [&] { ui->cmbCliente->setCurrentIndex(0); }},
-        {"another line", [&] { ui->DataGrid1->setCurrentIndex(f->ReportModel()->index(1, report::kDoro)); }},
-        {"refresh", [&] { ui->cmdRefresh->click(); }},
+        {"month", [&] { Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0); }},
+        {"customer", [&] { Named<QComboBox>(f, "cmbCliente")->setCurrentIndex(0); }},
+        {"another line", [&] { Named<QTableView>(f, "DataGrid1")->setCurrentIndex(f->ReportModel()->index(1, report::kDoro)); }},
+        {"refresh", [&] { Named<QPushButton>(f, "cmdRefresh")->click(); }},
         {"sort",
          [&] {
              script_->inputs.push_back(QStringLiteral("Peso DESC"));
-             ui->cmdSort->click();
+             Named<QPushButton>(f, "cmdSort")->click();
          }},
-        {"year", [&] { ui->cmbAno->setCurrentIndex(1); }},
+        {"year", [&] { Named<QComboBox>(f, "cmbAno")->setCurrentIndex(1); }},
     };
     for (const Action& a : actions) {
         PointerPerStatement pointer(*conn());

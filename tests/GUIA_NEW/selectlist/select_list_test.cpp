@@ -28,7 +28,7 @@ protected:
         return f;
     }
     static QPushButton* button(frmDoSelect* f, int i) {
-        return f->findChild<QPushButton*>(QStringLiteral("cmdCom_%1").arg(i));
+        return Named<QPushButton>(f, QStringLiteral("cmdCom_%1").arg(i));
     }
     int32_t idA_ = 0, idB_ = 0;
 };
@@ -51,9 +51,9 @@ TEST_F(SelectListTest, ListTypesAndWhatSeleccionarWrites) {
         EXPECT_EQ(f->windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_EQ(button(f, 0)->text(), QStringLiteral("S&eleccionar"));
         EXPECT_EQ(button(f, 1)->text(), QStringLiteral("&Sair"));
-        QTreeWidget* lista = f->Lista(c.tipo);
+        QTreeWidget* lista = Named<QTreeWidget>(f, c.tipo == 1 ? "lstSelect2" : "lstSelect");
         EXPECT_TRUE(lista->isVisible());
-        if (c.tipo != 2) { EXPECT_FALSE(f->Lista(1 - c.tipo)->isVisible()); }
+        if (c.tipo != 2) { EXPECT_FALSE(Named<QTreeWidget>(f, c.tipo == 1 ? "lstSelect" : "lstSelect2")->isVisible()); }
         ASSERT_EQ(lista->topLevelItemCount(), 2);
         lista->setCurrentItem(lista->topLevelItem(1));
         // A double-click chooses nothing.
@@ -79,7 +79,7 @@ TEST_F(SelectListTest, NothingChosenSairAndUnknownTypeWriteNothing) {
     EXPECT_EQ(sel.idCliente, QStringLiteral("keep"));
     // Sair, with a row chosen.
     f = open(1, sel);
-    f->Lista(1)->setCurrentItem(f->Lista(1)->topLevelItem(0));
+    Named<QTreeWidget>(f, "lstSelect2")->setCurrentItem(Named<QTreeWidget>(f, "lstSelect2")->topLevelItem(0));
     button(f, 1)->click();
     EXPECT_EQ(sel.idCliente, QStringLiteral("keep"));
     // An unknown list type.
@@ -88,7 +88,7 @@ TEST_F(SelectListTest, NothingChosenSairAndUnknownTypeWriteNothing) {
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Tipo de seleccao desconhecida."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Erro!"));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
-    EXPECT_EQ(f->Lista(0)->topLevelItemCount(), 0);
+    EXPECT_EQ(Named<QTreeWidget>(f, "lstSelect")->topLevelItemCount(), 0);
     button(f, 0)->click();
     EXPECT_EQ(sel.idCliente, QStringLiteral("keep"));
     ProcessEvents();
@@ -104,10 +104,10 @@ TEST_F(SelectListTest, TheGuideFormsCustomerButtonOpensItModally) {
         ASSERT_TRUE(f);
         seen = true;
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
-        f->Lista(0)->setCurrentItem(f->Lista(0)->topLevelItem(1));
+        Named<QTreeWidget>(f, "lstSelect")->setCurrentItem(Named<QTreeWidget>(f, "lstSelect")->topLevelItem(1));
         button(f, 0)->click();
     });
-    g->findChild<QPushButton*>(QStringLiteral("cmdLista_0"))->click();
+    Named<QPushButton>(g, "cmdLista_0")->click();
     EXPECT_TRUE(seen);
     EXPECT_EQ(g->Draft().Cab().nCliente, QStringLiteral("2002"));
     EXPECT_EQ(g->Draft().Cab().nContrato, QStringLiteral("77"));

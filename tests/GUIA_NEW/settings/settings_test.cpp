@@ -19,7 +19,6 @@
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "shell/forms.h"
-#include "ui_frmConfiguracao.h"
 #include "vb/convert.h"
 
 using settings::PrintSettings;
@@ -164,29 +163,28 @@ protected:
 TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
     exec("DELETE FROM Tbl_Parametro");
     frmConfiguracao* f = open();
-    auto* ui = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Configuração do Sistema"));
-    EXPECT_EQ(ui->SSTab1->currentIndex(), 0);
-    EXPECT_EQ(ui->SSTab1->tabText(1), QStringLiteral("         Doro          "));
+    EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->tabText(1), QStringLiteral("         Doro          "));
     // The library's defaults of an empty table.
-    EXPECT_TRUE(ui->OptRatio_0->isChecked());
-    EXPECT_TRUE(ui->OptFontSize_0->isChecked());
-    EXPECT_TRUE(ui->OptPDFMode_0->isChecked());
-    EXPECT_FALSE(ui->ChkTruncated->isChecked());
-    EXPECT_FALSE(ui->ChKApplyTilde->isChecked());
-    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("0"));
-    EXPECT_EQ(ui->TxtNrow->text(), QStringLiteral("0"));
-    EXPECT_EQ(ui->TxtErrorLevel->text(), QStringLiteral("1"));
-    EXPECT_EQ(ui->txtNvias->text(), QStringLiteral("1"));
-    EXPECT_EQ(ui->TxtMargTopGuia->text(), QStringLiteral("0"));
-    EXPECT_EQ(ui->TxtMargLefGuia->text(), QStringLiteral("0"));
-    EXPECT_EQ(ui->txtCodTerceiro->text(), QStringLiteral("0"));
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_0")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_0")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_0")->isChecked());
+    EXPECT_FALSE(Named<QCheckBox>(f, "ChkTruncated")->isChecked());
+    EXPECT_FALSE(Named<QCheckBox>(f, "ChKApplyTilde")->isChecked());
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNrow")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtMargTopGuia")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtMargLefGuia")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "txtCodTerceiro")->text(), QStringLiteral("0"));
 
-    ui->txtCodTerceiro->clear();
-    ui->TxtNrow->clear();
-    ui->OptRatio_1->setChecked(true);
-    ui->TxtMargTopGuia->setText(QStringLiteral("15"));
-    ui->cmdCom_0->click();
+    Named<QLineEdit>(f, "txtCodTerceiro")->clear();
+    Named<QLineEdit>(f, "TxtNrow")->clear();
+    Named<QRadioButton>(f, "OptRatio_1")->setChecked(true);
+    Named<QLineEdit>(f, "TxtMargTopGuia")->setText(QStringLiteral("15"));
+    Named<QPushButton>(f, "cmdCom_0")->click();
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Parametro")), 1);
@@ -198,28 +196,28 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
     // Reopened: "1:3" selected again, the margin in millimetres.
     ProcessEvents();
     frmConfiguracao* again = open();
-    EXPECT_TRUE(again->ui()->OptRatio_1->isChecked());
-    EXPECT_TRUE(again->ui()->TxtMargTopGuia->text().startsWith(QStringLiteral("14,99")));
+    EXPECT_TRUE(Named<QRadioButton>(again, "OptRatio_1")->isChecked());
+    EXPECT_TRUE(Named<QLineEdit>(again, "TxtMargTopGuia")->text().startsWith(QStringLiteral("14,99")));
 }
 
 TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) {
     frmConfiguracao* f = open();
-    auto* ui = f->ui();
-    for (QLineEdit* box : {ui->TxtNcol, ui->TxtNrow, ui->TxtErrorLevel, ui->txtNvias, ui->TxtMargTopGuia,
-                           ui->TxtMargLefGuia, ui->txtCodTerceiro}) {
+    for (const char* name : {"TxtNcol", "TxtNrow", "TxtErrorLevel", "txtNvias", "TxtMargTopGuia", "TxtMargLefGuia",
+                             "txtCodTerceiro"}) {
+        auto* box = Named<QLineEdit>(f, name);
         box->clear();
         TypeText(box, QStringLiteral("1a, 2.x/3:"));
         EXPECT_EQ(box->text(), QStringLiteral("123")) << box->objectName().toStdString();
     }
-    EXPECT_EQ(ui->txtCodTerceiro->maxLength(), 8);
+    EXPECT_EQ(Named<QLineEdit>(f, "txtCodTerceiro")->maxLength(), 8);
 
-    ui->txtNvias->clear();
+    Named<QLineEdit>(f, "txtNvias")->clear();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(ui->txtNvias, &out);
-    EXPECT_EQ(ui->txtNvias->text(), QStringLiteral("0"));
+    QApplication::sendEvent(Named<QLineEdit>(f, "txtNvias"), &out);
+    EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QStringLiteral("0"));
 
     const std::string before = stored("GuiaNVias");
-    ui->cmdCom_0->click();
+    Named<QPushButton>(f, "cmdCom_0")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Nº de Guias não pode ser inferior a 1."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização"));
@@ -279,7 +277,7 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         const std::string label = std::string(c.box) + (c.how == Typed ? " typed " : " pasted ") + c.input;
         script_->messages.clear();
         frmConfiguracao* f = open();
-        auto* box = f->findChild<QLineEdit*>(QString::fromUtf8(c.box));
+        auto* box = Named<QLineEdit>(f, c.box);
         ASSERT_TRUE(box) << label;
         box->clear();
         box->setFocus();
@@ -292,14 +290,14 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         }
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << label;
         const std::string before = stored(c.column);
-        f->ui()->cmdCom_0->click();
+        Named<QPushButton>(f, "cmdCom_0")->click();
         if (c.message) {
             ASSERT_EQ(script_->messages.size(), 1) << label;
             EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(c.message)) << label;
             EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização")) << label;
             EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
             EXPECT_EQ(stored(c.column), before) << label;
-            f->ui()->cmdCom_1->click();
+            Named<QPushButton>(f, "cmdCom_1")->click();
         } else {
             EXPECT_TRUE(script_->messages.isEmpty()) << label << ": " << script_->messages.value(0).text.toStdString();
             EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
@@ -311,54 +309,52 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
 
 TEST_F(SettingsDialogTest, EscCancelsAndEnterConfirms) {
     frmConfiguracao* f = open();
-    auto* ui = f->ui();
-    EXPECT_EQ(TabOrder(ui->TxtNcol, 5), (QStringList{"TxtNcol", "TxtNrow", "TxtErrorLevel", "OptPDFMode_0", "OptPDFMode_1"}));
-    EXPECT_EQ(TabOrder(ui->txtCodTerceiro, 3), (QStringList{"txtCodTerceiro", "cmdCom_0", "cmdCom_1"}));
-    EXPECT_TRUE(ui->cmdCom_0->isDefault());
-    EXPECT_TRUE(ui->cmdCom_2->isHidden());
-    EXPECT_EQ(ui->cmdCom_3->text(), QStringLiteral("&Defaults"));
+    EXPECT_EQ(TabOrder(Named<QLineEdit>(f, "TxtNcol"), 5), (QStringList{"TxtNcol", "TxtNrow", "TxtErrorLevel", "OptPDFMode_0", "OptPDFMode_1"}));
+    EXPECT_EQ(TabOrder(Named<QLineEdit>(f, "txtCodTerceiro"), 3), (QStringList{"txtCodTerceiro", "cmdCom_0", "cmdCom_1"}));
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdCom_0")->isDefault());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdCom_2")->isHidden());
+    EXPECT_EQ(Named<QPushButton>(f, "cmdCom_3")->text(), QStringLiteral("&Defaults"));
     const std::string before = stored("Cod2DNColunas");
-    ui->TxtNcol->setText(QStringLiteral("12"));
-    PressKey(ui->TxtNcol, Qt::Key_Escape);
+    Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("12"));
+    PressKey(Named<QLineEdit>(f, "TxtNcol"), Qt::Key_Escape);
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(stored("Cod2DNColunas"), before);
     ProcessEvents();
 
     f = open();
-    f->ui()->TxtNcol->setText(QStringLiteral("12"));
-    PressKey(f->ui()->TxtNcol, Qt::Key_Return);
+    Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("12"));
+    PressKey(Named<QLineEdit>(f, "TxtNcol"), Qt::Key_Return);
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(stored("Cod2DNColunas"), "12");
 }
 
 TEST_F(SettingsDialogTest, DefaultsComeFromTheConfigurationTableAndAreStored) {
     frmConfiguracao* f = open();
-    auto* ui = f->ui();
-    ui->TxtNcol->setText(QStringLiteral("3"));
-    ui->OptPDFMode_0->setChecked(true);
-    ui->cmdCom_3->click();
+    Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("3"));
+    Named<QRadioButton>(f, "OptPDFMode_0")->setChecked(true);
+    Named<QPushButton>(f, "cmdCom_3")->click();
     EXPECT_TRUE(script_->messages.isEmpty());
     // The factory row: 24 columns, rows 0, error level 5, text mode, 1:3, 8.
-    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("24"));
-    EXPECT_EQ(ui->TxtNrow->text(), QStringLiteral("0"));
-    EXPECT_EQ(ui->TxtErrorLevel->text(), QStringLiteral("5"));
-    EXPECT_TRUE(ui->OptPDFMode_1->isChecked());
-    EXPECT_TRUE(ui->OptRatio_1->isChecked());
-    EXPECT_TRUE(ui->OptFontSize_2->isChecked());
-    EXPECT_FALSE(ui->ChkTruncated->isChecked());
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("24"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNrow")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("5"));
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_1")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_1")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_2")->isChecked());
+    EXPECT_FALSE(Named<QCheckBox>(f, "ChkTruncated")->isChecked());
     EXPECT_EQ(stored("Cod2DNColunas"), "24");
     EXPECT_EQ(stored("Cod2DPDFMode"), "1");
 
     // Without the row: the library's message, and the controls show what is stored.
     exec("DELETE FROM TAB_CONFIG");
-    ui->TxtNcol->setText(QStringLiteral("7"));
-    ui->cmdCom_3->click();
+    Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("7"));
+    Named<QPushButton>(f, "cmdCom_3")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possivel restabelecer os valores por default."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Configuração da guia"));
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
     EXPECT_EQ(stored("Cod2DNColunas"), "7");
-    EXPECT_EQ(ui->TxtNcol->text(), QStringLiteral("7"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("7"));
 }
 
 TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
@@ -368,7 +364,7 @@ TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
         auto* f = qobject_cast<frmConfiguracao*>(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
         ASSERT_TRUE(f);
         EXPECT_TRUE(f->isModal() || f->windowModality() == Qt::ApplicationModal);
-        f->ui()->cmdCom_1->click();
+        Named<QPushButton>(f, "cmdCom_1")->click();
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuOptions"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());

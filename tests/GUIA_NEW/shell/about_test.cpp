@@ -14,7 +14,6 @@
 #include "shell/Module1.h"
 #include "shell/forms.h"
 #include "shell/frmAcerca.h"
-#include "ui_frmAcerca.h"
 
 namespace {
 
@@ -53,17 +52,17 @@ TEST_F(AboutTest, OpensAsChildWindowWithVersionFromTheBuild) {
     ASSERT_TRUE(f->SubWindow());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Acerca..."));
     ASSERT_FALSE(ProjectVersion().isEmpty());
-    EXPECT_EQ(f->ui()->Label6->text(), QStringLiteral("Versão ") + ProjectVersion());
-    EXPECT_EQ(f->ui()->Label7->text(), QStringLiteral("Doro Quillaros"));
-    EXPECT_TRUE(f->ui()->Label7->font().bold());
-    EXPECT_FALSE(f->ui()->Image1->pixmap().isNull());
-    EXPECT_EQ(f->ui()->Label2->text(), QStringLiteral("No caso de necessitar de ajuda, contacte os Orvane para:"));
-    EXPECT_EQ(f->ui()->Label3_0->text(), QStringLiteral("Linha HelpDesk :"));
-    EXPECT_EQ(f->ui()->cmdSysInfo->text(), QStringLiteral("&Informação do Sistema"));
-    EXPECT_TRUE(f->ui()->cmdCondicoesGerais->isHidden());
-    EXPECT_TRUE(f->ui()->cmdOK->isDefault());
+    EXPECT_EQ(Named<QLabel>(f, "Label6")->text(), QStringLiteral("Versão ") + ProjectVersion());
+    EXPECT_EQ(Named<QLabel>(f, "Label7")->text(), QStringLiteral("Doro Quillaros"));
+    EXPECT_TRUE(Named<QLabel>(f, "Label7")->font().bold());
+    EXPECT_FALSE(Named<QLabel>(f, "Image1")->pixmap().isNull());
+    EXPECT_EQ(Named<QLabel>(f, "Label2")->text(), QStringLiteral("No caso de necessitar de ajuda, contacte os Orvane para:"));
+    EXPECT_EQ(Named<QLabel>(f, "Label3_0")->text(), QStringLiteral("Linha HelpDesk :"));
+    EXPECT_EQ(Named<QPushButton>(f, "cmdSysInfo")->text(), QStringLiteral("&Informação do Sistema"));
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdCondicoesGerais")->isHidden());
+    EXPECT_TRUE(Named<QPushButton>(f, "cmdOK")->isDefault());
 
-    f->ui()->cmdOK->click();
+    Named<QPushButton>(f, "cmdOK")->click();
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmAcerca")));
 }
 
@@ -73,7 +72,7 @@ TEST_F(AboutTest, SystemInformationWithoutAConfiguredProgramSaysSo) {
         frmAcerca* f = open();
         ASSERT_TRUE(f);
         script_->messages.clear();
-        f->ui()->cmdSysInfo->click();
+        Named<QPushButton>(f, "cmdSysInfo")->click();
         ASSERT_EQ(script_->messages.size(), 1) << (setting ? setting : "(none)");
         EXPECT_EQ(script_->messages[0].text, QStringLiteral("A informação do Sistema não está disponivel."));
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
@@ -91,7 +90,7 @@ TEST_F(AboutTest, SystemInformationStartsTheConfiguredProgramDirectly) {
     frmAcerca* f = open();
     ASSERT_TRUE(f);
     script_->messages.clear();
-    f->ui()->cmdSysInfo->click();
+    Named<QPushButton>(f, "cmdSysInfo")->click();
     EXPECT_TRUE(script_->messages.isEmpty());
     for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10000);
     EXPECT_TRUE(std::filesystem::exists(marker));

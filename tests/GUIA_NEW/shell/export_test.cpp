@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 #include <unistd.h>
@@ -24,8 +25,6 @@
 #include "shell/frmExport.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
-#include "ui_frmDataGrid.h"
-#include "ui_frmExport.h"
 #include "vb/datetime.h"
 
 namespace fs = std::filesystem;
@@ -227,35 +226,34 @@ TEST_F(ExportCommandTest, DialogChoosesTheSeparatorAndTheFile) {
     com::Ref<ado::Recordset> rs = GuideList(scratch_);
     const std::string path = dir_.file("lista.txt");
     whenDialogShows([&](frmExport* d) {
-        auto* ui = d->ui();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Exportação para Ficheiro Texto"));
         EXPECT_TRUE(Module1::gExportCancelado);
-        EXPECT_TRUE(ui->Check1->isChecked());
-        EXPECT_TRUE(ui->Text1->text().isEmpty());
-        EXPECT_EQ(ui->Text1->maxLength(), 1);
-        EXPECT_TRUE(ui->Text2->text().contains(QStringLiteral("CorR")));
-        EXPECT_EQ(TabOrder(ui->Check1, 5), (QStringList{"Check1", "Text1", "Text2", "CmdBrowse", "Command1"}));
-        EXPECT_TRUE(ui->Command1->isDefault());
+        EXPECT_TRUE(Named<QCheckBox>(d, "Check1")->isChecked());
+        EXPECT_TRUE(Named<QLineEdit>(d, "Text1")->text().isEmpty());
+        EXPECT_EQ(Named<QLineEdit>(d, "Text1")->maxLength(), 1);
+        EXPECT_TRUE(Named<QLineEdit>(d, "Text2")->text().contains(QStringLiteral("CorR")));
+        EXPECT_EQ(TabOrder(Named<QCheckBox>(d, "Check1"), 5), (QStringList{"Check1", "Text1", "Text2", "CmdBrowse", "Command1"}));
+        EXPECT_TRUE(Named<QPushButton>(d, "Command1")->isDefault());
         // Typing a character unticks TAB; ticking TAB empties it.
-        TypeText(ui->Text1, QStringLiteral(";"));
-        EXPECT_FALSE(ui->Check1->isChecked());
-        ui->Check1->setChecked(true);
-        EXPECT_TRUE(ui->Text1->text().isEmpty());
-        ui->Check1->setChecked(false);
+        TypeText(Named<QLineEdit>(d, "Text1"), QStringLiteral(";"));
+        EXPECT_FALSE(Named<QCheckBox>(d, "Check1")->isChecked());
+        Named<QCheckBox>(d, "Check1")->setChecked(true);
+        EXPECT_TRUE(Named<QLineEdit>(d, "Text1")->text().isEmpty());
+        Named<QCheckBox>(d, "Check1")->setChecked(false);
         // No separator at all is refused.
-        ui->Command1->click();
+        Named<QPushButton>(d, "Command1")->click();
         EXPECT_EQ(script_->messages.value(0).text, QStringLiteral("Não indicou qualquer separador."));
         EXPECT_TRUE(d->isVisible());
-        TypeText(ui->Text1, QStringLiteral(";"));
+        TypeText(Named<QLineEdit>(d, "Text1"), QStringLiteral(";"));
         // Browse: Cancel changes nothing; a name is taken.
-        const QString before = ui->Text2->text();
-        ui->CmdBrowse->click();
-        EXPECT_EQ(ui->Text2->text(), before);
+        const QString before = Named<QLineEdit>(d, "Text2")->text();
+        Named<QPushButton>(d, "CmdBrowse")->click();
+        EXPECT_EQ(Named<QLineEdit>(d, "Text2")->text(), before);
         script_->files.push_back(QString::fromStdString(path));
-        ui->CmdBrowse->click();
+        Named<QPushButton>(d, "CmdBrowse")->click();
         EXPECT_EQ(script_->fileRequests.last().filter, QStringLiteral("Text Files (*.txt)|*.txt"));
-        EXPECT_EQ(ui->Text2->text(), QString::fromStdString(path));
-        PressKey(ui->Text2, Qt::Key_Return);
+        EXPECT_EQ(Named<QLineEdit>(d, "Text2")->text(), QString::fromStdString(path));
+        PressKey(Named<QLineEdit>(d, "Text2"), Qt::Key_Return);
     });
     rs->MoveNext();
     exports::ExportaLista(rs);
@@ -273,7 +271,7 @@ TEST_F(ExportCommandTest, ClosingTheDialogWritesNothing) {
     QString proposed;
     whenDialogShows([&](frmExport* d) {
         proposed = d->FileName();
-        PressKey(d->ui()->Text2, Qt::Key_Escape);
+        PressKey(Named<QLineEdit>(d, "Text2"), Qt::Key_Escape);
     });
     exports::ExportaLista(rs);
     EXPECT_TRUE(script_->messages.isEmpty());
@@ -291,7 +289,7 @@ TEST_F(ExportCommandTest, MissingFolderIsTold) {
     com::Ref<ado::Recordset> rs = GuideList(scratch_);
     whenDialogShows([&](frmExport* d) {
         d->SetFileName(QString::fromStdString(dir_.file("nowhere/lista.txt")));
-        d->ui()->Command1->click();
+        Named<QPushButton>(d, "Command1")->click();
     });
     exports::ExportaLista(rs);
     ASSERT_EQ(script_->messages.size(), 1);
@@ -324,7 +322,7 @@ TEST_F(ExportCommandTest, FailuresSayWhatHappened) {
         script_->messages.clear();
         whenDialogShows([&](frmExport* d) {
             d->SetFileName(QString::fromStdString(c.path));
-            d->ui()->Command1->click();
+            Named<QPushButton>(d, "Command1")->click();
         });
         exports::ExportaLista(rs);
         ASSERT_EQ(script_->messages.size(), 1) << c.path;
@@ -340,9 +338,9 @@ TEST_F(ExportCommandTest, TheNameBoxShowsAWholePath) {
     int shown = 0, needed = 0;
     whenDialogShows([&](frmExport* d) {
         d->SetFileName(typical);
-        shown = d->ui()->Text2->contentsRect().width();
-        needed = d->ui()->Text2->fontMetrics().horizontalAdvance(typical) + 8;  // the box's own margins
-        PressKey(d->ui()->Text2, Qt::Key_Escape);
+        shown = Named<QLineEdit>(d, "Text2")->contentsRect().width();
+        needed = Named<QLineEdit>(d, "Text2")->fontMetrics().horizontalAdvance(typical) + 8;  // the box's own margins
+        PressKey(Named<QLineEdit>(d, "Text2"), Qt::Key_Escape);
     });
     exports::ExportaLista(GuideList(scratch_));
     EXPECT_GE(shown, needed);
@@ -358,14 +356,14 @@ TEST_F(ExportCommandTest, ReportExportCarriesTheServicesOfEachLine) {
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRelatGuias"))->trigger();
     auto* report = qobject_cast<frmDataGrid*>(forms::IfLoaded(QStringLiteral("frmDataGrid")));
     ASSERT_TRUE(report);
-    report->ui()->DataGrid1->setCurrentIndex(report->ReportModel()->index(1, 3));
+    Named<QTableView>(report, "DataGrid1")->setCurrentIndex(report->ReportModel()->index(1, 3));
     const std::string path = dir_.file("relatorio.txt");
     whenDialogShows([&](frmExport* d) {
         EXPECT_TRUE(d->FileName().endsWith(QStringLiteral("CorG0740900.txt")));
         d->SetFileName(QString::fromStdString(path));
-        d->ui()->Command1->click();
+        Named<QPushButton>(d, "Command1")->click();
     });
-    report->ui()->CmdExportar->click();
+    Named<QPushButton>(report, "CmdExportar")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Relatório Resumo Serv Fundamentais"));
     const std::string text = Read(path);
@@ -376,6 +374,6 @@ TEST_F(ExportCommandTest, ReportExportCarriesTheServicesOfEachLine) {
     EXPECT_FALSE(report->Exporting());
     // The grid and its commands work on.
     EXPECT_EQ(report->Recordset()->AbsolutePosition(), 1);
-    report->ui()->cmdRefresh->click();
+    Named<QPushButton>(report, "cmdRefresh")->click();
     EXPECT_EQ(report->ReportModel()->rowCount(), 2);
 }

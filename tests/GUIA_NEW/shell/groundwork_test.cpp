@@ -142,7 +142,7 @@ TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
         QFont bold = QApplication::font("QMdiSubWindowTitleBar");
         bold.setBold(true);
         EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << c->title;
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* label = Named<QLabel>(box.get(), "qt_msgbox_label");
         ASSERT_TRUE(label);
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         for (const QString& line : lines)
@@ -232,7 +232,7 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
     for (const QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_TRUE(buttons.contains(QStringLiteral("&Gravar"))) << buttons.join('|').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join('|').toStdString();
-    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* list = Named<QTreeView>(dialog.get(), "treeView");
     ASSERT_TRUE(list);
     const QHeaderView* header = list->header();
     int total = 0;

@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, MenuTree) {
     for (const auto& [parent, names] : expected) {
         const QList<QAction*> actions = parent.empty()
                                             ? main_->menuBar()->actions()
-                                            : main_->findChild<QMenu*>(QString::fromStdString(parent))->actions();
+                                            : Named<QMenu>(main_, QString::fromStdString(parent))->actions();
         QStringList got;
         for (QAction* a : actions) got << (a->menu() ? a->menu()->objectName() : a->objectName());
         EXPECT_EQ(got, names) << "menu " << parent;
@@ -504,7 +504,7 @@ TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
     com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
     const QRect dialog = FrameWhileModal(
         "frmInCon", [&] { guideentry::AbreLinha(host_, linha, 0); },
-        [](QWidget* f) { f->findChild<QPushButton*>(QStringLiteral("cmdCom_2"))->click(); });
+        [](QWidget* f) { Named<QPushButton>(f, "cmdCom_2")->click(); });
     EXPECT_EQ(dialog.topLeft(), area.topLeft() + QPoint(0, 200));
     EXPECT_TRUE(area.contains(dialog)) << "dialog " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
                                        << dialog.height();

@@ -1,0 +1,178 @@
+// window_pictures: pictures of the windows whose look is checked by eye (the
+// line dialog with real data, with its longest entries, over the guide form,
+// with a refusal's message box; the import dialog), for a review of the
+// layout. It is not a test: it asserts nothing and ctest never runs it; it is
+// built with everything else so that it keeps up with the windows.
+//
+// Run it with the folder the PNGs go to (made when missing):
+//     build/bin/window_pictures /tmp/pictures
+// It draws offscreen by default. To draw through a real X display (the
+// fonts and style of a desktop), under Xvfb for instance:
+//     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/window_pictures /tmp/pictures
+// One picture alone: add --gtest_filter=Pictures.LineDialog (the names are
+// listed by --gtest_list_tests).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <iostream>
+
+#include "../GUIA_NEW/admin_fixture.h"
+#include "../GUIA_NEW/guideform/guide_fixture.h"
+#include "../GUIA_NEW/linedialog/line_fixture.h"
+#include "guideform/frmCorresRes.h"
+#include "linedialog/frmInCon.h"
+#include "linedialog/line_validation.h"
+#include "maintenance/frmImportacao.h"
+#include "shell/Module1.h"
+#include "shell/form_catalog.h"
+#include "shell/forms.h"
+
+namespace {
+
+QString gFolder;
+
+// Lets the windows lay themselves out and paint.
+void Settle() {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+}
+
+// Writes `name`.png: the windows as they stand on the screen, each drawn at
+// its place, the first underneath.
+void Picture(const char* name, std::initializer_list<QWidget*> windows) {
+    Settle();
+    QRect all;
+    for (QWidget* w : windows) all |= w->geometry();
+    QPixmap picture(all.size());
+    picture.fill(Qt::darkGray);
+    {
+        QPainter painter(&picture);
+        for (QWidget* w : windows) painter.drawPixmap(w->geometry().topLeft() - all.topLeft(), w->grab());
+    }
+    const QString file = QDir(gFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    EXPECT_TRUE(picture.save(file)) << file.toStdString();
+    std::cout << file.toStdString() << "\n";
+}
+
+// The line dialog with the guide service's check standing aside.
+class LineDialogPictures : public LineTest {
+protected:
+    LineDialogPictures() {
+        guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+        host_.tipo = "1";
+    }
+};
+
+TEST_F(LineDialogPictures, LineDialog) {
+    frmInCon* f = AbreJanela(1);
+    EscolheNaJanela(f, "cmbProduto", "C06");
+    EscolheNaJanela(f, "cmbZTax", "31");
+    EscreveNaJanela(f, "txtQuantidade", "100");
+    EscreveNaJanela(f, "txtEscalao", "2500");
+    ServicoNaJanela(f, "04", "12,50");
+    ServicoNaJanela(f, "06", "0");
+    EscreveNaJanela(f, "txtRefClie", "REF-77");
+    Named<QCheckBox>(f, "chkDivisaoRemetente")->setChecked(true);
+    Picture("line_dialog", {f});
+
+    // A line the guide service refuses, with the real message box over it.
+    guideentry::SetValidadorDeLinha({});
+    dialogs::SetBackend(nullptr);
+    EscolheNaJanela(f, "cmbProduto", "C03");
+    EscolheNaJanela(f, "cmbZTax", "03");
+    EscreveNaJanela(f, "txtEscalao", "5000");
+    bool shown = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != f) {
+            shown = true;
+            Picture("line_dialog_refused", {f, box});
+            box->close();
+        }
+    });
+    Named<QPushButton>(f, "cmdCom_0")->click();
+    EXPECT_TRUE(shown) << "no message box";
+    f->Sair();
+}
+
+TEST_F(LineDialogPictures, LineDialogWithItsLongestEntries) {
+    host_.jpp = true;
+    frmInCon* f = AbreJanela(1);
+    f->move(0, 0);
+    EscolheNaJanela(f, "cmbProduto", "C40");
+    EscolheNaJanela(f, "cmbZTax", "01");
+    EscolheNaJanela(f, "cmbPTratamento", "1");
+    for (const char* name : {"cmbDesconto", "cmbSampling", "cbConteudo", "cmbSEspeciais", "cmbFormato"}) {
+        auto* list = Named<QComboBox>(f, name);
+        int longest = 0;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).size() > list->itemText(longest).size()) longest = i;
+        if (list->isEnabled() && list->count() > 0) list->setCurrentIndex(longest);
+    }
+    Picture("line_dialog_longest", {f});
+    f->Sair();
+}
+
+using GuideFormPictures = GuideFormTest;
+
+// The guide form with its lines and the line dialog open on one of them for
+// "&Alterar".
+TEST_F(GuideFormPictures, LineDialogOverTheGuideForm) {
+    Module1::RegisterForms();
+    const int32_t id = addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55",
+                              {guidetest::Linha{1, "03", "C03", 500, 7, "02", "0"},
+                               guidetest::Linha{2, "31", "C10", 100, 2, "0", "0", {{"01", 0}, {"04", 1250}}}});
+    auto* g = new frmCorresRes();
+    g->RequestParam(n, 1);
+    g->show();
+    Clerk clerk;
+    clerk.actions = {[&](frmInCon* f) {
+        Picture("line_dialog_over_guide_form", {g, f});
+        Named<QPushButton>(f, "cmdCom_2")->click();
+    }};
+    QTreeWidget* lines = Named<QTreeWidget>(g, "lstLinha");
+    lines->setCurrentItem(lines->topLevelItem(1));
+    Named<QPushButton>(g, "cmdOpe_1")->click();
+    EXPECT_EQ(clerk.opened, 1);
+    g->Unload();
+    ProcessEvents();
+}
+
+// The import dialog as it opens on the user's documents folder.
+class ImportDialogPictures : public LibraryTest {
+protected:
+    UserFolders home_;
+};
+
+TEST_F(ImportDialogPictures, ImportDialog) {
+    ASSERT_TRUE(Module1::Main());
+    std::filesystem::create_directories(home_.file("Documents/antigas"));
+    testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
+    auto* f = forms::Instance<frmImportacao>();
+    f->show();
+    f->move(0, 0);
+    Picture("import_dialog", {f});
+    Named<QPushButton>(f, "cmdCancel")->click();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: window_pictures FOLDER [--gtest_filter=...]\n";
+        return 2;
+    }
+    gFolder = QString::fromLocal8Bit(argv[1]);
+    std::filesystem::create_directories(argv[1]);
+    return RUN_ALL_TESTS();
+}
