@@ -93,8 +93,8 @@ protected:
         form_->show();
         EscolheNaJanela(form_, "cmbProduto", "C03");
         EscolheNaJanela(form_, "cmbZTax", "01");
-        EscreveNaJanela(form_, "txtQuantidade", Campo::Quantidade, "10");
-        EscreveNaJanela(form_, "txtEscalao", Campo::Escalao, "100");
+        EscreveNaJanela(form_, "txtQuantidade", "10");
+        EscreveNaJanela(form_, "txtEscalao", "100");
         script_->messages.clear();
     }
     void TearDown() override {
