@@ -105,7 +105,7 @@ protected:
     void Confirma(int codigo) {
         codigo_ = codigo;
         script_->messages.clear();
-        form_->findChild<QPushButton*>("cmdCom_0")->click();
+        Named<QPushButton>(form_, "cmdCom_0")->click();
     }
     // What the message of a code with values shows for the dialog's line.
     QString ComValores(int codigo, const Esperado& e) const {
