@@ -61,29 +61,78 @@ void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
                                  [&] { return oq::printing::EncodeSymbol(data[page], settings); });
 }
 
+// The printing object gets its own copies of the guide's arrays.
+void GiveArrays(cls_ImpressaoA& printing, const cls_ValProdutosA::GuideArrays& arrays) {
+    printing.put_arrCabecalho(arrays.arrCabecalho);
+    printing.put_arrGuia(arrays.arrGuia);
+    printing.put_arrServEsp(arrays.arrServEsp);
+    printing.put_arrParametros(arrays.arrParametros);
+}
+
+// The form's print-setup dialog keeps these settings; it is never opened.
+void SetUpPrintDialog(const PrintJob& job) {
+    if (!job.myPrintForm || !*job.myPrintForm) com::Raise(com::err::ObjectNotSet);
+    const com::Variant dialog = com::Get(com::Variant(*job.myPrintForm), "CdgPrint1");
+    com::CallByName(dialog, "CancelError", com::CallKind::Let, {com::Variant(true)});
+    com::CallByName(dialog, "PrinterDefault", com::CallKind::Let, {com::Variant(true)});
+    com::CallByName(dialog, "Flags", com::CallKind::Let, {com::Variant(int32_t{64})});
+}
+
+// The printer stays on the printer it is on while the copies print, and
+// follows the default printer again afterwards, also after a failure.
+struct FollowDefaultAgain {
+    print::Printer& p;
+    ~FollowDefaultAgain() {
+        try {
+            p.put_TrackDefault(true);
+        } catch (...) {
+        }
+    }
+};
+
+// Prints the copies one by one, each counted on *job.DuplOrig once it
+// printed. Returns the failure of a copy that printed nothing (logged
+// already), which ends the print; empty when every copy printed.
+std::string PrintCopies(cls_ImpressaoA& printing, const com::Ref<print::Printer>& printer,
+                        cls_ParametroA& parameters, int16_t copies, PrintJob& job) {
+    _cls_ImpressaoA::PrinterRef impressora = printer;
+    std::string codCliente = job.CodCLiente;
+    int32_t nReq = job.NReq;
+    int16_t nVia = job.Nvia;
+    std::string dtRequisicao = job.dtRequisicao;
+    std::string nGuia = job.NGUIA_2;
+    for (int16_t copy = 1; copy <= copies; ++copy) {
+        // Margins are kept in twips: 567 twips are 10 mm.
+        const double leftX = vb::CDbl(com::Variant(parameters.vGuiaMargensEsquerda)) * 10 / 567;
+        const double topY = vb::CDbl(com::Variant(parameters.vGuiaMargensTopo)) * 10 / 567;
+        printer->put_Orientation(print::kLandscape);
+        printer->put_PaperSize(print::kPaperA4);
+        auto& pic = job.Pic;
+        printing.Imprime_Parte_Variavel(
+            codCliente, nReq, nVia, impressora, *job.PicLogoOrvane, *pic[0], *pic[1], *pic[2], *pic[3], *pic[4],
+            *pic[5], *pic[6], *pic[7], *pic[8], *pic[9], *pic[10], *pic[11], *pic[12], *pic[13], *pic[14],
+            *pic[15], *job.CirculoAceiteConferido, *job.pic_euro, topY, leftX, *job.pict_cobrado,
+            *job.pict_ec_aceitante, *job.pict_ponto, *job.pict_virgula, *job.pic_procComp, *job.DuplOrig,
+            dtRequisicao, nGuia);
+        if (!printing.JobFailure().empty()) return printing.JobFailure();
+        if (*job.DuplOrig == std::numeric_limits<int32_t>::max()) com::Raise(com::err::Overflow);
+        ++*job.DuplOrig;
+    }
+    return {};
+}
+
+void LogFailure(cls_ImpressaoA& printing, const std::string& why) {
+    std::string entry = "Imprime_Guias-Erro:" + why;
+    printing.WriteLog(entry);
+}
+
 }  // namespace
 
 PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
-    // The printing object gets its own copies of the guide's arrays.
     com::Ref<cls_ImpressaoA> printing = com::MakeRef<cls_ImpressaoA>();
     const cls_ValProdutosA::GuideArrays& arrays = facade.Arrays();
-    printing->put_arrCabecalho(arrays.arrCabecalho);
-    printing->put_arrGuia(arrays.arrGuia);
-    printing->put_arrServEsp(arrays.arrServEsp);
-    printing->put_arrParametros(arrays.arrParametros);
-
+    GiveArrays(*printing, arrays);
     com::Ref<print::Printer> printer = print::ThePrinter();
-    // The printer stays on the printer it is on while the copies print, and
-    // follows the default printer again afterwards, also after a failure.
-    struct Tracking {
-        print::Printer& p;
-        ~Tracking() {
-            try {
-                p.put_TrackDefault(true);
-            } catch (...) {
-            }
-        }
-    };
     // The copies' counters: the first copy's, and the one after the last.
     const int32_t firstCopy = job.DuplOrig ? *job.DuplOrig : 0;
     int32_t endCopy = firstCopy;
@@ -92,60 +141,30 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
     };
     try {
         if (job.impr) *job.impr = com::Ref<com::Object>(printer);
-
-        // The form's print-setup dialog keeps these settings; it is never opened.
-        if (!job.myPrintForm || !*job.myPrintForm) com::Raise(com::err::ObjectNotSet);
-        const com::Variant dialog = com::Get(com::Variant(*job.myPrintForm), "CdgPrint1");
-        com::CallByName(dialog, "CancelError", com::CallKind::Let, {com::Variant(true)});
-        com::CallByName(dialog, "PrinterDefault", com::CallKind::Let, {com::Variant(true)});
-        com::CallByName(dialog, "Flags", com::CallKind::Let, {com::Variant(int32_t{64})});
+        SetUpPrintDialog(job);
 
         com::Ref<cls_ParametroA> parameters = com::MakeRef<cls_ParametroA>();
         com::Variant parameterRows = arrays.arrParametros;
         parameters->PreencheObjecto(parameterRows);
 
         const int16_t copies = vb::CInt(com::Variant(parameters->vGuiaNVias));
-        if (copies >= 1) CheckSymbols(arrays);
-        if (copies >= 1) endCopy = static_cast<int32_t>(std::min<int64_t>(
-                             static_cast<int64_t>(firstCopy) + copies, std::numeric_limits<int32_t>::max()));
-
-        printer->put_TrackDefault(false);
-        Tracking tracking{*printer};
-        _cls_ImpressaoA::PrinterRef impressora = printer;
-        std::string codCliente = job.CodCLiente;
-        int32_t nReq = job.NReq;
-        int16_t nVia = job.Nvia;
-        std::string dtRequisicao = job.dtRequisicao;
-        std::string nGuia = job.NGUIA_2;
-        for (int16_t copy = 1; copy <= copies; ++copy) {
-            // Margins are kept in twips: 567 twips are 10 mm.
-            const double leftX = vb::CDbl(com::Variant(parameters->vGuiaMargensEsquerda)) * 10 / 567;
-            const double topY = vb::CDbl(com::Variant(parameters->vGuiaMargensTopo)) * 10 / 567;
-            printer->put_Orientation(print::kLandscape);
-            printer->put_PaperSize(print::kPaperA4);
-            auto& pic = job.Pic;
-            printing->Imprime_Parte_Variavel(
-                codCliente, nReq, nVia, impressora, *job.PicLogoOrvane, *pic[0], *pic[1], *pic[2], *pic[3], *pic[4],
-                *pic[5], *pic[6], *pic[7], *pic[8], *pic[9], *pic[10], *pic[11], *pic[12], *pic[13], *pic[14],
-                *pic[15], *job.CirculoAceiteConferido, *job.pic_euro, topY, leftX, *job.pict_cobrado,
-                *job.pict_ec_aceitante, *job.pict_ponto, *job.pict_virgula, *job.pic_procComp, *job.DuplOrig,
-                dtRequisicao, nGuia);
-            // The copy's own failure is logged already; the copy printed
-            // nothing, and it ends the print.
-            if (!printing->JobFailure().empty()) return {com::err::InvalidCall, stopped(printing->JobFailure())};
-            if (*job.DuplOrig == std::numeric_limits<int32_t>::max()) com::Raise(com::err::Overflow);
-            ++*job.DuplOrig;
+        if (copies >= 1) {
+            CheckSymbols(arrays);
+            endCopy = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(firstCopy) + copies,
+                                                             std::numeric_limits<int32_t>::max()));
         }
+        printer->put_TrackDefault(false);
+        FollowDefaultAgain following{*printer};
+        const std::string failure = PrintCopies(*printing, printer, *parameters, copies, job);
+        if (!failure.empty()) return {com::err::InvalidCall, stopped(failure)};
         return {};
     } catch (const com::Error& e) {
         // The copies printed stay printed; the user learns which they are,
         // and why the rest did not print.
-        std::string entry = "Imprime_Guias-Erro:" + e.description();
-        printing->WriteLog(entry);
+        LogFailure(*printing, e.description());
         return {e.number() != 0 ? e.number() : com::err::InvalidCall, stopped(e.description())};
     } catch (const std::exception& e) {
-        std::string entry = std::string("Imprime_Guias-Erro:") + e.what();
-        printing->WriteLog(entry);
+        LogFailure(*printing, e.what());
         return {com::err::InvalidCall, stopped(e.what())};
     }
 }

@@ -724,86 +724,90 @@ size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
     return read;
 }
 
-Result Database::Run(const std::string& sql, const std::vector<Variant>& params) {
-    Statement st = Parser(sql).Parse();
-    if (!params.empty())
-        RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
-                 kJetSource);
+namespace {
 
+// The catalogue entry of the table a statement reads, whatever the case of
+// its name; the last one of that name when there are several.
+MdbCatalogEntry* FindTable(const std::vector<MdbCatalogEntry*>& tables, const std::string& name) {
     MdbCatalogEntry* entry = nullptr;
-    for (MdbCatalogEntry* e : tables_)
-        if (EqualsNoCase(e->object_name, st.table)) entry = e;
+    for (MdbCatalogEntry* e : tables)
+        if (EqualsNoCase(e->object_name, name)) entry = e;
     if (!entry)
         RaiseAdo(DB_E_NOTABLE,
-                 "The database engine cannot find the input table or query '" + st.table +
+                 "The database engine cannot find the input table or query '" + name +
                      "'. Make sure it exists and that its name is spelled correctly.",
                  kJetSource);
+    return entry;
+}
 
-    std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Variant>> rows;
-    ReadTable(entry, columns, &rows);
+// Where a column a statement names stands among the table's columns.
+size_t ColumnIndex(const std::vector<ColumnInfo>& columns, const std::string& name) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (EqualsNoCase(columns[i].column.name, name)) return i;
+    RaiseAdo(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.", kJetSource);
+}
 
-    auto indexOf = [&](const std::string& name) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (EqualsNoCase(columns[i].column.name, name)) return i;
-        RaiseAdo(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.", kJetSource);
-    };
-    std::vector<std::pair<size_t, bool>> keys;
-    for (const auto& [name, desc] : st.order) keys.emplace_back(indexOf(name), desc);
-    std::vector<size_t> picked;
-    for (const auto& name : st.columns) picked.push_back(indexOf(name));
-    if (st.columns.empty())
-        for (size_t i = 0; i < columns.size(); ++i) picked.push_back(i);
+// A sort key. A column of numbers and dates (the usual keys) is compared
+// through its values taken out once; any other through the general order.
+struct SortKey {
+    size_t col;
+    bool desc;
+    bool numeric;
+    std::vector<double> value;  // numeric keys: the value, NaN for Null
+};
 
+SortKey TakeSortKey(const std::vector<std::vector<Variant>>& rows, size_t col, bool desc) {
+    SortKey k{col, desc, true, {}};
+    k.value.reserve(rows.size());
+    for (const auto& row : rows) {
+        const Variant& v = row[col];
+        switch (v.type()) {
+            case com::VarType::Null: k.value.push_back(std::nan("")); break;
+            case com::VarType::Integer: k.value.push_back(v.integer()); break;
+            case com::VarType::Long: k.value.push_back(v.lng()); break;
+            case com::VarType::Double: k.value.push_back(v.dbl()); break;
+            case com::VarType::Date: k.value.push_back(v.date().value); break;
+            default: k.numeric = false; break;
+        }
+        if (!k.numeric) break;
+    }
+    return k;
+}
+
+// Rows a and b compared on one key, before its direction: -1, 0 or 1.
+int CompareOnKey(const SortKey& k, const std::vector<std::vector<Variant>>& rows, size_t a, size_t b) {
+    if (!k.numeric) return CompareForSort(rows[a][k.col], rows[b][k.col]);
+    const double x = k.value[a], y = k.value[b];
+    const bool nx = std::isnan(x), ny = std::isnan(y);
+    return nx || ny ? (nx == ny ? 0 : (nx ? -1 : 1)) : (x < y ? -1 : (x > y ? 1 : 0));  // Null first
+}
+
+// The rows' indices in the order the keys ask for; rows that tie keep
+// their stored order.
+std::vector<size_t> SortedOrder(const std::vector<std::vector<Variant>>& rows,
+                                const std::vector<std::pair<size_t, bool>>& keys) {
     std::vector<size_t> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (!keys.empty()) {
-        // A column of numbers and dates (the usual keys) is compared through
-        // its values taken out once; any other through the general order.
-        struct Key {
-            size_t col;
-            bool desc;
-            bool numeric;
-            std::vector<double> value;  // numeric keys: the value, NaN for Null
-        };
-        std::vector<Key> sortKeys;
-        for (auto [col, desc] : keys) {
-            Key k{col, desc, true, {}};
-            k.value.reserve(rows.size());
-            for (const auto& row : rows) {
-                const Variant& v = row[col];
-                switch (v.type()) {
-                    case com::VarType::Null: k.value.push_back(std::nan("")); break;
-                    case com::VarType::Integer: k.value.push_back(v.integer()); break;
-                    case com::VarType::Long: k.value.push_back(v.lng()); break;
-                    case com::VarType::Double: k.value.push_back(v.dbl()); break;
-                    case com::VarType::Date: k.value.push_back(v.date().value); break;
-                    default: k.numeric = false; break;
-                }
-                if (!k.numeric) break;
-            }
-            sortKeys.push_back(std::move(k));
+    if (keys.empty()) return order;
+    std::vector<SortKey> sortKeys;
+    for (auto [col, desc] : keys) sortKeys.push_back(TakeSortKey(rows, col, desc));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (const SortKey& k : sortKeys) {
+            const int c = CompareOnKey(k, rows, a, b);
+            if (c != 0) return k.desc ? c > 0 : c < 0;
         }
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            for (const Key& k : sortKeys) {
-                int c;
-                if (k.numeric) {
-                    const double x = k.value[a], y = k.value[b];
-                    const bool nx = std::isnan(x), ny = std::isnan(y);
-                    c = nx || ny ? (nx == ny ? 0 : (nx ? -1 : 1)) : (x < y ? -1 : (x > y ? 1 : 0));  // Null first
-                } else {
-                    c = CompareForSort(rows[a][k.col], rows[b][k.col]);
-                }
-                if (c != 0) return k.desc ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+        return false;
+    });
+    return order;
+}
 
+// The picked columns of the rows, in `order`; `whole` when every column is
+// picked in the table's order, and the rows are moved over as they are.
+Result PickRows(const std::vector<ColumnInfo>& columns, std::vector<std::vector<Variant>>& rows,
+                const std::vector<size_t>& order, const std::vector<size_t>& picked, bool whole) {
     Result result;
     for (size_t i : picked) result.columns.push_back(columns[i].column);
     result.rows.reserve(rows.size());
-    const bool whole = st.columns.empty();
     for (size_t r : order) {
         if (whole) {
             result.rows.push_back(std::move(rows[r]));
@@ -815,6 +819,30 @@ Result Database::Run(const std::string& sql, const std::vector<Variant>& params)
         result.rows.push_back(std::move(row));
     }
     return result;
+}
+
+}  // namespace
+
+Result Database::Run(const std::string& sql, const std::vector<Variant>& params) {
+    Statement st = Parser(sql).Parse();
+    if (!params.empty())
+        RaiseAdo(DB_E_ERRORSINCOMMAND, "More parameter values were given than the command has parameters.",
+                 kJetSource);
+    MdbCatalogEntry* entry = FindTable(tables_, st.table);
+
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+    ReadTable(entry, columns, &rows);
+
+    std::vector<std::pair<size_t, bool>> keys;
+    for (const auto& [name, desc] : st.order) keys.emplace_back(ColumnIndex(columns, name), desc);
+    std::vector<size_t> picked;
+    for (const auto& name : st.columns) picked.push_back(ColumnIndex(columns, name));
+    if (st.columns.empty())
+        for (size_t i = 0; i < columns.size(); ++i) picked.push_back(i);
+
+    const std::vector<size_t> order = SortedOrder(rows, keys);
+    return PickRows(columns, rows, order, picked, st.columns.empty());
 }
 
 // ---------------------------------------------------------------- open files

@@ -85,6 +85,87 @@ bool IsDatePattern(std::string_view p) {
     return false;
 }
 
+// The morning and afternoon marks a pattern spells at i into `token`;
+// returns how many characters the spelling takes, 0 when there is none.
+size_t ReadAmPm(std::string_view p, size_t i, DateToken& token) {
+    const bool upper = std::isupper(static_cast<unsigned char>(p[i])) != 0;
+    if (StartsWithNoCase(p, i, "am/pm")) {
+        token = {DT::AmPm, upper ? "AM" : "am", upper ? "PM" : "pm"};
+        return 5;
+    }
+    if (StartsWithNoCase(p, i, "a/p")) {
+        token = {DT::AmPm, upper ? "A" : "a", upper ? "P" : "p"};
+        return 3;
+    }
+    if (StartsWithNoCase(p, i, "ampm")) {
+        token = {DT::AmPm, "AM", "PM"};
+        return 4;
+    }
+    return 0;
+}
+
+// The date parts a run of one letter makes, per letter from the shortest run
+// up: a longer run takes the longest that fits it, and what is left of the
+// run starts the next part.
+struct DateLetterRun {
+    char letter;
+    size_t length;
+    DT kind;
+};
+
+const DateLetterRun kDateLetterRuns[] = {
+    {'d', 1, DT::Day1}, {'d', 2, DT::Day2}, {'d', 3, DT::DayAbbr},
+    {'d', 4, DT::DayName}, {'d', 5, DT::ShortDate}, {'d', 6, DT::LongDate},
+    {'m', 1, DT::Month1}, {'m', 2, DT::Month2}, {'m', 3, DT::MonthAbbr}, {'m', 4, DT::MonthName},
+    {'y', 1, DT::DayOfYear}, {'y', 2, DT::Year2}, {'y', 4, DT::Year4},
+    {'h', 1, DT::Hour1}, {'h', 2, DT::Hour2},
+    {'n', 1, DT::Minute1}, {'n', 2, DT::Minute2},
+    {'s', 1, DT::Second1}, {'s', 2, DT::Second2},
+    {'w', 1, DT::Weekday}, {'w', 2, DT::Week},
+    {'q', 1, DT::Quarter},
+    {'c', 1, DT::GeneralDate},
+    {'t', 5, DT::LongTime},
+};
+
+// The part a run of `run` letters `c` (lower case) starts with, and in
+// `take` how many of the letters it takes; Literal (taking one) when the
+// run makes no part.
+DT DateLetterKind(char c, size_t run, size_t& take) {
+    DT kind = DT::Literal;
+    take = 1;
+    for (const DateLetterRun& r : kDateLetterRuns)
+        if (r.letter == c && r.length <= run) {
+            kind = r.kind;
+            take = r.length;
+        }
+    return kind;
+}
+
+// The kind of the nearest token before token i (or after it) that is no
+// literal; Literal when there is none.
+DT NeighbourPart(const std::vector<DateToken>& tokens, size_t i, bool after) {
+    if (after) {
+        for (size_t j = i + 1; j < tokens.size(); ++j)
+            if (tokens[j].kind != DT::Literal) return tokens[j].kind;
+    } else {
+        for (size_t j = i; j-- > 0;)
+            if (tokens[j].kind != DT::Literal) return tokens[j].kind;
+    }
+    return DT::Literal;
+}
+
+// "m" and "mm" next to an hour or a second are minutes.
+void MonthsNextToTimesAreMinutes(std::vector<DateToken>& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != DT::Month1 && tokens[i].kind != DT::Month2) continue;
+        const DT before = NeighbourPart(tokens, i, false);
+        const DT after = NeighbourPart(tokens, i, true);
+        const bool minute =
+            before == DT::Hour1 || before == DT::Hour2 || after == DT::Second1 || after == DT::Second2;
+        if (minute) tokens[i].kind = tokens[i].kind == DT::Month1 ? DT::Minute1 : DT::Minute2;
+    }
+}
+
 std::vector<DateToken> TokenizeDate(std::string_view p) {
     std::vector<DateToken> tokens;
     auto literal = [&](std::string_view text) {
@@ -97,58 +178,17 @@ std::vector<DateToken> TokenizeDate(std::string_view p) {
             literal(lit);
             continue;
         }
-        const bool upper = std::isupper(static_cast<unsigned char>(p[i])) != 0;
-        if (StartsWithNoCase(p, i, "am/pm")) {
-            tokens.push_back({DT::AmPm, upper ? "AM" : "am", upper ? "PM" : "pm"});
-            i += 5;
-            continue;
-        }
-        if (StartsWithNoCase(p, i, "a/p")) {
-            tokens.push_back({DT::AmPm, upper ? "A" : "a", upper ? "P" : "p"});
-            i += 3;
-            continue;
-        }
-        if (StartsWithNoCase(p, i, "ampm")) {
-            tokens.push_back({DT::AmPm, "AM", "PM"});
-            i += 4;
+        DateToken mark{DT::Literal, {}, {}};
+        if (const size_t length = ReadAmPm(p, i, mark)) {
+            tokens.push_back(std::move(mark));
+            i += length;
             continue;
         }
         const char c = Lower(p[i]);
         size_t run = 1;
         while (i + run < p.size() && Lower(p[i + run]) == c) ++run;
-        DT kind = DT::Literal;
         size_t take = 1;
-        switch (c) {
-            case 'd': {
-                static const DT kinds[] = {DT::Day1, DT::Day2, DT::DayAbbr, DT::DayName, DT::ShortDate, DT::LongDate};
-                take = run > 6 ? 6 : run;
-                kind = kinds[take - 1];
-                break;
-            }
-            case 'm': {
-                static const DT kinds[] = {DT::Month1, DT::Month2, DT::MonthAbbr, DT::MonthName};
-                take = run > 4 ? 4 : run;
-                kind = kinds[take - 1];
-                break;
-            }
-            case 'y':
-                take = run >= 4 ? 4 : run >= 2 ? 2 : 1;
-                kind = take == 4 ? DT::Year4 : take == 2 ? DT::Year2 : DT::DayOfYear;
-                break;
-            case 'h': take = run >= 2 ? 2 : 1; kind = take == 2 ? DT::Hour2 : DT::Hour1; break;
-            case 'n': take = run >= 2 ? 2 : 1; kind = take == 2 ? DT::Minute2 : DT::Minute1; break;
-            case 's': take = run >= 2 ? 2 : 1; kind = take == 2 ? DT::Second2 : DT::Second1; break;
-            case 'w': take = run >= 2 ? 2 : 1; kind = take == 2 ? DT::Week : DT::Weekday; break;
-            case 'q': kind = DT::Quarter; break;
-            case 'c': kind = DT::GeneralDate; break;
-            case 't':
-                if (run >= 5) {
-                    take = 5;
-                    kind = DT::LongTime;
-                }
-                break;
-            default: break;
-        }
+        const DT kind = DateLetterKind(c, run, take);
         if (kind == DT::Literal) {
             literal(p.substr(i, 1));
             ++i;
@@ -157,22 +197,7 @@ std::vector<DateToken> TokenizeDate(std::string_view p) {
             i += take;
         }
     }
-    // "m" and "mm" next to an hour or a second are minutes.
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != DT::Month1 && tokens[i].kind != DT::Month2) continue;
-        bool minute = false;
-        for (size_t j = i; j-- > 0;) {
-            if (tokens[j].kind == DT::Literal) continue;
-            minute = tokens[j].kind == DT::Hour1 || tokens[j].kind == DT::Hour2;
-            break;
-        }
-        for (size_t j = i + 1; !minute && j < tokens.size(); ++j) {
-            if (tokens[j].kind == DT::Literal) continue;
-            minute = tokens[j].kind == DT::Second1 || tokens[j].kind == DT::Second2;
-            break;
-        }
-        if (minute) tokens[i].kind = tokens[i].kind == DT::Month1 ? DT::Minute1 : DT::Minute2;
-    }
+    MonthsNextToTimesAreMinutes(tokens);
     return tokens;
 }
 
@@ -300,94 +325,116 @@ std::vector<NumToken> TokenizeNumber(std::string_view p) {
 
 bool IsDigitToken(const NumToken& t) { return t.kind == NT::Zero || t.kind == NT::Hash; }
 
-std::string FormatNumberSection(numtext::Decimal value, std::string_view section, bool showSign) {
-    const Locale& loc = CurrentLocale();
-    const std::vector<NumToken> tokens = TokenizeNumber(section);
+// What the placeholders of a number section ask for.
+struct NumberLayout {
+    std::vector<NumToken> tokens;
+    size_t point = 0;                 // the decimal point's token; tokens.size() when none
+    std::vector<size_t> wholeSlots;   // digit placeholders of the whole part, where they stand
+    size_t minWhole = 0;              // whole digits always shown
+    bool group = false;               // thousands grouped
+    int scaleCommas = 0;              // divisions by 1000
+    size_t maxFraction = 0, minFraction = 0;
+    bool percent = false;
+};
 
-    size_t point = tokens.size();
+// Commas: between digit placeholders they group; after the last one they
+// divide by 1000 each.
+void ReadCommas(NumberLayout& l) {
+    for (size_t i = 0; i < l.point; ++i) {
+        if (l.tokens[i].kind != NT::Comma) continue;
+        const bool before = !l.wholeSlots.empty() && l.wholeSlots.front() < i;
+        const bool after = !l.wholeSlots.empty() && l.wholeSlots.back() > i;
+        if (before && after) l.group = true;
+        else if (before) ++l.scaleCommas;
+    }
+}
+
+// The layout of a section: its tokens, and what its placeholders, commas and
+// percent sign ask for.
+NumberLayout ReadNumberLayout(std::string_view section) {
+    NumberLayout l;
+    l.tokens = TokenizeNumber(section);
+    const std::vector<NumToken>& tokens = l.tokens;
+    l.point = tokens.size();
     for (size_t i = 0; i < tokens.size(); ++i)
         if (tokens[i].kind == NT::Point) {
-            point = i;
+            l.point = i;
             break;
         }
-
-    // Digit placeholders of the whole part and where they stand.
-    std::vector<size_t> wholeSlots;
-    for (size_t i = 0; i < point; ++i)
-        if (IsDigitToken(tokens[i])) wholeSlots.push_back(i);
-    size_t minWhole = 0;
-    for (size_t k = 0; k < wholeSlots.size(); ++k)
-        if (tokens[wholeSlots[k]].kind == NT::Zero) {
-            minWhole = wholeSlots.size() - k;
+    for (size_t i = 0; i < l.point; ++i)
+        if (IsDigitToken(tokens[i])) l.wholeSlots.push_back(i);
+    for (size_t k = 0; k < l.wholeSlots.size(); ++k)
+        if (tokens[l.wholeSlots[k]].kind == NT::Zero) {
+            l.minWhole = l.wholeSlots.size() - k;
             break;
         }
-    // Commas: between digit placeholders they group; after the last one they
-    // divide by 1000 each.
-    bool group = false;
-    int scaleCommas = 0;
-    for (size_t i = 0; i < point; ++i) {
-        if (tokens[i].kind != NT::Comma) continue;
-        const bool before = !wholeSlots.empty() && wholeSlots.front() < i;
-        const bool after = !wholeSlots.empty() && wholeSlots.back() > i;
-        if (before && after) group = true;
-        else if (before) ++scaleCommas;
-    }
-    size_t maxFraction = 0, minFraction = 0;
-    for (size_t i = point + 1; i < tokens.size(); ++i) {
+    ReadCommas(l);
+    for (size_t i = l.point + 1; i < tokens.size(); ++i) {
         if (!IsDigitToken(tokens[i])) continue;
-        ++maxFraction;
-        if (tokens[i].kind == NT::Zero) minFraction = maxFraction;
+        ++l.maxFraction;
+        if (tokens[i].kind == NT::Zero) l.minFraction = l.maxFraction;
     }
-    bool percent = false;
     for (const NumToken& t : tokens)
-        if (t.kind == NT::Percent) percent = true;
+        if (t.kind == NT::Percent) l.percent = true;
+    return l;
+}
 
+// The value's whole and decimal digits as the layout shows them, after the
+// percent sign and the scaling commas; returns whether they are all zero.
+bool LayoutDigits(numtext::Decimal& value, const NumberLayout& l, std::string& whole, std::string& fraction) {
     if (!value.isZero()) {
-        if (percent) value.exponent += 2;
-        value.exponent -= 3 * scaleCommas;
+        if (l.percent) value.exponent += 2;
+        value.exponent -= 3 * l.scaleCommas;
     }
-    std::string whole, fraction;
-    numtext::RoundHalfAway(value, static_cast<int>(maxFraction), whole, fraction);
-    while (fraction.size() > minFraction && fraction.back() == '0') fraction.pop_back();
+    numtext::RoundHalfAway(value, static_cast<int>(l.maxFraction), whole, fraction);
+    while (fraction.size() > l.minFraction && fraction.back() == '0') fraction.pop_back();
     const bool zero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
-    if (whole.size() < minWhole) whole.insert(0, minWhole - whole.size(), '0');
+    if (whole.size() < l.minWhole) whole.insert(0, l.minWhole - whole.size(), '0');
+    return zero;
+}
 
-    // Whole digits assigned to the placeholders from the right; digits beyond
-    // them all go to the first placeholder.
-    std::vector<std::string> assigned(tokens.size());
-    if (group) {
-        if (!wholeSlots.empty()) assigned[wholeSlots.front()] = numtext::GroupThousands(whole, loc.thousands);
-    } else if (!wholeSlots.empty()) {
-        size_t remaining = whole.size();
-        for (size_t k = wholeSlots.size(); k-- > 0;) {
-            if (k == 0) {
-                assigned[wholeSlots[k]] = whole.substr(0, remaining);
-            } else if (remaining > 0) {
-                assigned[wholeSlots[k]] = whole.substr(remaining - 1, 1);
-                --remaining;
-            }
+// Whole digits assigned to the placeholders from the right; digits beyond
+// them all go to the first placeholder. Grouped, they all go to the first.
+std::vector<std::string> AssignWholeDigits(const NumberLayout& l, const std::string& whole, const Locale& loc) {
+    std::vector<std::string> assigned(l.tokens.size());
+    if (l.wholeSlots.empty()) return assigned;
+    if (l.group) {
+        assigned[l.wholeSlots.front()] = numtext::GroupThousands(whole, loc.thousands);
+        return assigned;
+    }
+    size_t remaining = whole.size();
+    for (size_t k = l.wholeSlots.size(); k-- > 0;) {
+        if (k == 0) {
+            assigned[l.wholeSlots[k]] = whole.substr(0, remaining);
+        } else if (remaining > 0) {
+            assigned[l.wholeSlots[k]] = whole.substr(remaining - 1, 1);
+            --remaining;
         }
     }
+    return assigned;
+}
 
+// The section's tokens written out with the digits in their places.
+std::string WriteNumber(const NumberLayout& l, const std::vector<std::string>& assigned, const std::string& whole,
+                        const std::string& fraction, const Locale& loc) {
     std::string out;
-    if (showSign && value.negative && !zero) out += '-';
     size_t fractionIndex = 0;
     bool wholeWritten = false;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const NumToken& t = tokens[i];
+    for (size_t i = 0; i < l.tokens.size(); ++i) {
+        const NumToken& t = l.tokens[i];
         switch (t.kind) {
             case NT::Literal: out += t.text; break;
             case NT::Percent: out += '%'; break;
             case NT::Comma: break;
             case NT::Point:
                 // A pattern without whole placeholders still shows the whole digits.
-                if (wholeSlots.empty() && !wholeWritten) out += whole;
+                if (l.wholeSlots.empty() && !wholeWritten) out += whole;
                 wholeWritten = true;
                 out += loc.decimal;
                 break;
             case NT::Zero:
             case NT::Hash:
-                if (i < point) {
+                if (i < l.point) {
                     out += assigned[i];
                     wholeWritten = true;
                 } else {
@@ -398,6 +445,17 @@ std::string FormatNumberSection(numtext::Decimal value, std::string_view section
         }
     }
     return out;
+}
+
+std::string FormatNumberSection(numtext::Decimal value, std::string_view section, bool showSign) {
+    const Locale& loc = CurrentLocale();
+    const NumberLayout layout = ReadNumberLayout(section);
+    std::string whole, fraction;
+    const bool zero = LayoutDigits(value, layout, whole, fraction);
+    const std::vector<std::string> assigned = AssignWholeDigits(layout, whole, loc);
+    std::string out;
+    if (showSign && value.negative && !zero) out += '-';
+    return out + WriteNumber(layout, assigned, whole, fraction, loc);
 }
 
 // The number behind a value for a number pattern; false when it has none.

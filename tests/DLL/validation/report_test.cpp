@@ -2,6 +2,7 @@
 // the result document, and the hand-off of a valid guide to printing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -245,6 +246,25 @@ TEST_F(Report, ImprimeGuiasIsReachableByNameWithItsThirtyTwoArguments) {
     EXPECT_TRUE(handedToPrinting());
     // No copy printed: the copy counter is where it was.
     EXPECT_EQ(vtest::Show(duplOrig), "0");
+}
+
+// Without the form that keeps the print settings nothing prints: the copy
+// counter stays where it was, and the log says why.
+TEST_F(Report, ImprimeGuiasWithoutAPrintFormPrintsNothingAndLogsWhy) {
+    vtest::LoadHeader(*f_);
+    vtest::Load(*f_, {});
+    noCopies();
+    com::Ref<com::Object> none, impr, picture;
+    std::array<com::Ref<com::Object>, 16> columns;
+    int32_t duplOrig = 0;
+    f_->Imprime_Guias(none, impr, picture, columns[0], columns[1], columns[2], columns[3], columns[4], columns[5],
+                      columns[6], columns[7], columns[8], columns[9], columns[10], columns[11], columns[12],
+                      columns[13], columns[14], columns[15], picture, "", 77, 0, picture, picture, picture, picture,
+                      picture, picture, duplOrig, "2024-03-05", "D1");
+    EXPECT_TRUE(handedToPrinting());
+    EXPECT_EQ(duplOrig, 0);
+    const std::string log = ReadFile(folder_.path() / "Orvane_Quillar.log");
+    EXPECT_NE(log.find("\tImprime_Guias-Erro:"), std::string::npos) << log;
 }
 
 TEST(ReportFolder, IsTheLibrarysFolderUnlessSetOtherwise) {

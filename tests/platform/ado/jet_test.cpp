@@ -568,3 +568,28 @@ TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
     std::printf("%zu damaged copies read, %zu refused\n", count, refused);
     EXPECT_GT(refused, count / 10);
 }
+
+TEST_F(JetFile, NullsSortBeforeEveryNumber) {
+    Ref<ado::Connection> n = Open(Copy("nulls_in_numbers.mdb"));
+    const std::vector<std::string> zeros(12, Describe(Variant(int32_t{0})));
+    const std::vector<std::string> nulls(2, Describe(Variant::Null()));
+    auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* sql;
+        std::vector<std::string> pages, requests;
+    } cases[] = {
+        // Rows that tie keep their stored order.
+        {"SELECT N_Pag, N_Req FROM Tbl_Cab ORDER BY N_Pag", joined(nulls, zeros),
+         Longs({2, 9, 1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14})},
+        {"SELECT N_Pag, N_Req FROM Tbl_Cab ORDER BY N_Pag DESC, N_Req DESC", joined(zeros, nulls),
+         Longs({14, 13, 12, 11, 10, 8, 7, 6, 5, 4, 3, 1, 9, 2})},
+    };
+    for (const Case& c : cases) {
+        Ref<ado::Recordset> rs = n->Query(c.sql);
+        EXPECT_EQ(Column(*rs, 0), c.pages) << c.sql;
+        EXPECT_EQ(Column(*rs, 1), c.requests) << c.sql;
+    }
+}

@@ -161,4 +161,42 @@ TEST(Format, ObjectsFormatTheirDefaultMember) {
     EXPECT_EQ(vb::Format(field, "yyyy-mm-dd"), "2026-01-05");
 }
 
+// The rarer pieces of a pattern: long letter runs, the other morning marks,
+// unclosed texts, and number patterns whose commas, points and percent sign
+// stand where the usual ones do not.
+TEST(Format, RarerPatternPieces) {
+    const com::Date d = Sample();
+    const com::Date evening = vb::MakeDate(vb::DateParts{2026, 11, 23, 19, 45, 0});
+    const com::Date midnight = vb::DateSerial(2026, 1, 5);
+    const FormatCase cases[] = {
+        {evening, "hh:nn ampm", "07:45 PM"},
+        {d, "h AMPM", "7 AM"},
+        {d, "h A/P", "7 A"},
+        {evening, "h am/pm", "7 pm"},
+        {midnight, "h:nn AM/PM", "12:00 AM"},
+        {d, "ttttt", "07:08:09"},
+        {evening, "ttttt", "19:45:00"},
+        {d, "tttt", "tttt"},
+        {d, "yyy", "265"},
+        {d, "ddddddd", "segunda-feira, 5 de janeiro de 20265"},
+        {d, "mmmmm", "janeiro1"},
+        {d, "h mmm", "7 jan"},
+        {d, "h \"x\" m", "7 x 8"},
+        {d, "dd mm hh", "05 01 07"},
+        {d, "dd\\", "05"},
+        {d, "dd \"abc", "05 abc"},
+        {1.25, "0.0.0", "1,2.5"},
+        {5, ",0", "5"},
+        {1500, "0,", "2"},
+        {1234567890, "#,##0,,", "1.235"},
+        {12.5, ".00", "12,50"},
+        {0.5, "%", "%"},
+        {12345, "0-0", "1234-5"},
+        {1.5, "0.#0", "1,50"},
+        {0, "#0", "0"},
+        {-0.4, "0", "0"},
+    };
+    for (const FormatCase& c : cases) Check(c);
+}
+
 }  // namespace
