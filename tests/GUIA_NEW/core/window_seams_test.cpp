@@ -42,7 +42,9 @@ TEST(WindowSeams, TheApplicationObjectGivesTheMessageBoxesTheQtDialogs) {
     const auto backend = dialogs::CurrentBackend();
     ASSERT_TRUE(backend);
     const auto qt = dialogs::QtBackend();
-    EXPECT_EQ(typeid(*backend), typeid(*qt));
+    const dialogs::Backend& inUse = *backend;
+    const dialogs::Backend& windows = *qt;
+    EXPECT_EQ(typeid(inUse), typeid(windows));
 }
 
 TEST_F(WithoutWindowsTest, NoBoxWaitsForAUser) {

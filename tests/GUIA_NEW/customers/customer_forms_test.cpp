@@ -172,7 +172,7 @@ TEST_F(CustomerFormsTest, ARemovalTheDatabaseRefusesRemovesNothingAndSaysSo) {
 
 TEST_F(CustomerFormsTest, InsertingThroughTheRealEditorShowsTheNewCustomerInTheList) {
     frmLstCliente* f = openList();
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
         ASSERT_NE(e, nullptr);
         EnterNewCustomerAndSave(e);
