@@ -23,12 +23,6 @@ Linha C01(int16_t n, int32_t qtd = 10) { return Linha{n, "01", "C01", 20, qtd, "
 
 class GuideDraftTest : public GuideFormTest {
 protected:
-    // A new guide draft, opened as the form opens it.
-    void abre(GuiaDraft& d, int32_t nReq = 0, int modo = 0) {
-        d.RequestParam(nReq, modo);
-        d.Load();
-    }
-    int64_t count(const char* table) { return vb::CLng(scalar(std::string("SELECT COUNT(*) FROM ") + table)); }
 };
 
 TEST_F(GuideDraftTest, ModeTable) {
@@ -86,7 +80,7 @@ TEST_F(GuideDraftTest, WithoutCustomersTheFormIsReadOnlyAfterOneWarning) {
         guidetest::ScopedFakeFacade fake;
         EXPECT_FALSE(d.Grava());
         EXPECT_EQ(script_->messages.back().text, QString::fromUtf8(kSemCliente));
-        EXPECT_EQ(count("Tbl_Cab"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 0);
     }
 }
 
@@ -145,7 +139,7 @@ TEST_F(GuideDraftTest, Numbering) {
         // Saving again keeps the three numbers.
         d.EditaCab().observacoes = QStringLiteral("segunda");
         ASSERT_TRUE(d.Grava());
-        EXPECT_EQ(count("Tbl_Cab"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 1);
         EXPECT_EQ(d.Cab().nDoc2, QStringLiteral("1"));
         EXPECT_EQ(core::Texto(scalar("SELECT Observacoes FROM Tbl_Cab WHERE N_Req = 1")), QStringLiteral("segunda"));
     }
@@ -167,7 +161,7 @@ TEST_F(GuideDraftTest, Numbering) {
         abre(d);
         EXPECT_FALSE(d.Grava());
         EXPECT_EQ(script_->messages.back().text, QString::fromUtf8(kSemLinhas));
-        EXPECT_EQ(count("Tbl_Cab"), 3);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 3);
         EXPECT_EQ(d.Modo(), 0);
         addGuia(id, "1001", "55", {C01(1)}, com::Date{}, 6, 3);  // N_Req 4 meanwhile
         addLinha(*d.Guia(), C01(1));
@@ -243,7 +237,7 @@ TEST_F(GuideDraftTest, CheckResultCodes) {
         addLinha(*d.Guia(), C01(1));
         const int before = script_->messages.size();
         EXPECT_FALSE(d.Grava()) << c.code;
-        EXPECT_EQ(count("Tbl_Cab"), 0) << c.code;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 0) << c.code;
         ASSERT_EQ(script_->messages.size(), before + (c.message ? 1 : 0)) << c.code;
         if (c.message) {
             EXPECT_EQ(script_->messages.back().text, *MensagemCodigo(c.code)) << c.code;

@@ -11,6 +11,7 @@
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "../program_fixture.h"
+#include "guideform/guide_draft.h"
 
 namespace guidetest {
 
@@ -62,6 +63,12 @@ protected:
                     int32_t nReq2 = 0, int32_t anual = 0);
     // Adds a line (with services) to a guide object, as the line dialog would.
     static com::Ref<_cls_Guia_Linha> addLinha(_cls_Guia_Cabecalho& g, const guidetest::Linha& l);
+
+    // A guide draft opened as the form opens it.
+    static void abre(guideentry::GuiaDraft& d, int32_t nReq = 0, int modo = 0) {
+        d.RequestParam(nReq, modo);
+        d.Load();
+    }
 
     template <class I>
     static com::Ref<I> make(const char* clsid) {

@@ -43,10 +43,6 @@ constexpr const char* kRacePause = "QUILLAROS_SAVE_RACE_PAUSE_MS";
 
 class GuideSaveTest : public GuideFormTest {
 protected:
-    void abre(GuiaDraft& d, int32_t nReq = 0, int modo = 0) {
-        d.RequestParam(nReq, modo);
-        d.Load();
-    }
     // Removes a guide as another clerk's guide list does.
     void removeGuide(int32_t nReq) {
         for (const char* t : {"Tbl_Linha_ServicoEspecial", "Tbl_Linha", "Tbl_Cab"})

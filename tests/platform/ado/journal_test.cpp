@@ -27,6 +27,18 @@ std::string JournalMode(ado::Connection& c) {
     return rs->Eof() ? std::string() : vb::CStr(rs->Value(0));
 }
 
+// A database made on a local disk (so in the log) with a table t of one row.
+void MakeLocalDatabase(const std::string& path) {
+    ScopedFileSystem local(0xEF53);
+    ado::CreateDatabase(path, kPassword);
+    auto conn = ado::Connection::New();
+    conn->Open(ConnString(path));
+    conn->Execute("CREATE TABLE t (x)");
+    conn->Execute("INSERT INTO t VALUES (1)");
+    ASSERT_EQ(JournalMode(*conn), "wal");
+    conn->Close();
+}
+
 struct FileSystemCase {
     const char* name;
     std::optional<uint32_t> type;
@@ -70,16 +82,7 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabase) {
         }
         // A database made on a local disk (so in the log) and moved there.
         const std::string moved = dir.file("moved.db");
-        {
-            ScopedFileSystem local(0xEF53);
-            ado::CreateDatabase(moved, kPassword);
-            auto conn = ado::Connection::New();
-            conn->Open(ConnString(moved));
-            conn->Execute("CREATE TABLE t (x)");
-            conn->Execute("INSERT INTO t VALUES (1)");
-            ASSERT_EQ(JournalMode(*conn), "wal");
-            conn->Close();
-        }
+        MakeLocalDatabase(moved);
         {
             ScopedFileSystem fs(c.type);
             auto conn = ado::Connection::New();
@@ -100,15 +103,7 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabase) {
 TEST(AdoJournal, LeavingTheLogWaitsForTheOtherPrograms) {
     testsupport::TempDir dir;
     const std::string path = dir.file("shared.db");
-    {
-        ScopedFileSystem local(0xEF53);
-        ado::CreateDatabase(path, kPassword);
-        auto conn = ado::Connection::New();
-        conn->Open(ConnString(path));
-        conn->Execute("CREATE TABLE t (x)");
-        conn->Execute("INSERT INTO t VALUES (1)");
-        conn->Close();
-    }
+    MakeLocalDatabase(path);
     // The other program: a connection of its own, which has read the database.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
