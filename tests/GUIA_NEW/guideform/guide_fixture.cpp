@@ -1,5 +1,6 @@
 #include "guide_fixture.h"
 
+#include "core/library_objects.h"
 #include "guideform/guide_draft.h"
 #include "vb/datetime.h"
 
@@ -8,7 +9,7 @@ GuideFormTest::GuideFormTest() { guideentry::GuiaDraft::SetPausa(0); }
 GuideFormTest::~GuideFormTest() { guideentry::GuiaDraft::SetPausa(1000); }
 
 int32_t GuideFormTest::addCliente(const guidetest::Cliente& c) {
-    auto cli = make<_cls_Cliente>(Orvane_Quillar::CLSID_cls_Cliente);
+    auto cli = core::NewCliente();
     const int32_t id = cli->SelectMax() + 1;
     cli->put_iId_Cliente(id);
     cli->put_vCod_Cliente(c.codigo);
@@ -45,7 +46,7 @@ com::Ref<_cls_Guia_Linha> GuideFormTest::addLinha(_cls_Guia_Cabecalho& g, const 
 int32_t GuideFormTest::addGuia(int32_t idCliente, const std::string& codCliente, const std::string& contrato,
                                const std::vector<guidetest::Linha>& linhas, com::Date data, int32_t nReq2,
                                int32_t anual) {
-    auto g = make<_cls_Guia_Cabecalho>(Orvane_Quillar::CLSID_cls_Guia_Cabecalho);
+    auto g = core::NewGuia();
     const int32_t n = g->SelectMax() + 1;
     g->put_vNReq(n);
     g->put_vNReq2(nReq2 ? nReq2 : n);

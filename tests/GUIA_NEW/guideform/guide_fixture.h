@@ -69,9 +69,4 @@ protected:
         d.RequestParam(nReq, modo);
         d.Load();
     }
-
-    template <class I>
-    static com::Ref<I> make(const char* clsid) {
-        return com::QueryRef<I>(com::CreateObject(clsid));
-    }
 };
