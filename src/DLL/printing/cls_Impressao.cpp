@@ -11,6 +11,7 @@
 #include "vb/convert.h"
 #include "vb/strings.h"
 #include "printing/print_values.h"
+#include "records/record_util.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ void cls_Impressao::Imprime_Parte_Variavel(
             [&] {
                 std::array<std::string, 11> v = HeaderFields(
                     [&](int k) -> const Variant& { return h.at(static_cast<size_t>(k)); },
-                    [](const Variant& x) { return x.isNull() ? std::string() : vb::CStr(x); });
+                    oq::TextOrEmpty);
                 ImprimeHeaderFooter(impressora2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             },
             [&] { PaintLogo(p, Variant(PicLogoOrvane), {LeftX, TopY}); },

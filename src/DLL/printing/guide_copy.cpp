@@ -89,9 +89,7 @@ void GuideCopyRun::PrintLine(const LineLayout& l) {
         records_ += Cod2DLinha(guia_, i, imp_.get_Str_CodBarrasServEsp(), imp_.get_Total_Se_CodBarras());
         ++recordCount_;
     }
-    const Variant& quantity = guia.at(3, i);
-    if (!quantity.isNull() && !vb::Trim(Text(quantity)).empty())
-        quantityTotal_ = vb::CLng(Variant(static_cast<double>(quantityTotal_) + vb::CLng(quantity.deref())));
+    AddQuantity(quantityTotal_, QuantityOf(guia.at(3, i)));
     imp_.put_Str_CodBarrasServEsp({});
     imp_.put_Total_Se_CodBarras(0);
 }

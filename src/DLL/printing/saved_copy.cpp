@@ -8,6 +8,8 @@
 #include "records/cls_Parametro.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
+#include "printing/print_values.h"
+#include "records/record_util.h"
 
 namespace oq::printing {
 
@@ -16,19 +18,7 @@ using com::Variant;
 namespace {
 
 // A line's quantity; Null or blank is none.
-int32_t Quantity(const SavedLine& l) {
-    const Variant& q = l.columns.at(kLinQuantidade);
-    return (q.isNull() || vb::Trim(vb::CStr(q)).empty()) ? 0 : vb::CLng(q);
-}
-
-// Adds to a 32-bit total, raising 6 ("Capacidade excedida") when the sum
-// does not fit, as the guide service's printer refuses its total.
-void AddQuantity(int32_t& total, int32_t q) {
-    const int64_t sum = static_cast<int64_t>(total) + q;
-    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
-        com::Raise(com::err::Overflow);
-    total = static_cast<int32_t>(sum);
-}
+int32_t Quantity(const SavedLine& l) { return QuantityOf(l.columns.at(kLinQuantidade)); }
 
 }  // namespace
 
@@ -87,7 +77,7 @@ void SavedCopyRun::PrintLine(size_t i) {
         // A value the record does not carry (KM_Trivaxo) may be missing;
         // the record's values were checked before.
         const Variant& v = l.columns.at(static_cast<size_t>(k));
-        c[k] = v.isNull() ? std::string() : vb::CStr(v);
+        c[k] = oq::TextOrEmpty(v);
     }
     c[kLinFormato] = l.Format();
     int32_t y = RowMm(at.rows.front().row);

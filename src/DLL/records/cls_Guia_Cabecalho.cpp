@@ -63,11 +63,7 @@ void cls_Guia_Cabecalho::DoUpdate() {
             {iId_Cliente, oq::CodeNumber(vCodCliente), oq::CodeNumber(vCodContrato), vCodTerceiro,
              vb::DateOnly(vDReq), vPagamento, vCredenciado, vNCredencial, vRecolhido, vFicheiro, vObservacoes,
              vNCompromisso, vNReq});
-        if (updated == 0)
-            com::Raise(ado::adErrNoCurrentRecord,
-                       "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
-                       "requires a current record.",
-                       "ADODB.Recordset");
+        if (updated == 0) ado::RaiseNoCurrentRecord();
     });
 }
 

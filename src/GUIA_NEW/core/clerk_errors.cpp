@@ -1,7 +1,5 @@
 #include "core/clerk_errors.h"
 
-#include <algorithm>
-#include <cctype>
 #include <initializer_list>
 
 #include "com/object.h"
@@ -12,12 +10,6 @@ namespace shell {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
 bool HasAny(const std::string& text, std::initializer_list<const char*> parts) {
     for (const char* p : parts)
         if (text.find(p) != std::string::npos) return true;
@@ -26,7 +18,7 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> parts) {
 
 // The data-access objects and their providers name themselves as the source.
 bool FromDataLayer(int32_t number, std::string_view source) {
-    const std::string s = Lower(source);
+    const std::string s = com::LowerAscii(source);
     if (s.rfind("adodb.", 0) == 0 || s.find("provider") != std::string::npos) return true;
     if (!s.empty()) return false;
     // Without a source: the data-access objects' own numbers and the
@@ -79,7 +71,7 @@ std::string Technical(int32_t number, std::string_view description, std::string_
 }  // namespace
 
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source) {
-    const std::string d = Lower(description);
+    const std::string d = com::LowerAscii(description);
     if (HasAny(d, {"database is locked", "database table is locked", "database schema is locked", "is busy"}))
         return ErrorKind::Busy;
     if (number == 3021 || HasAny(d, {"either bof or eof is true", "current record has been deleted"}))

@@ -97,12 +97,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool ApplicationFile(const std::string& target) {
     if (target.empty()) return false;
-    for (const std::string& database : {LiveDatabase(), Module1::PathInDirBD(Module1::kDbFileName)}) {
+    auto isDatabase = [&](const std::string& database) {
         if (SameFile(target, database)) return true;
         for (const char* suffix : kCompanions)
             if (SameFile(target, database + suffix)) return true;
-    }
-    return SameFile(target, com::settings::IniPath());
+        return false;
+    };
+    // The live database, and the database folder's one when that is another file.
+    const std::string live = LiveDatabase();
+    const std::string inFolder = Module1::PathInDirBD(Module1::kDbFileName);
+    return isDatabase(live) || (inFolder != live && isDatabase(inFolder)) ||
+           SameFile(target, com::settings::IniPath());
 }
 
 ReplacingFile::ReplacingFile(const std::string& target, const std::string& tag, bool inPlaceElse) {

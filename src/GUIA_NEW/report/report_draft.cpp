@@ -4,6 +4,7 @@
 #include "com/registry.h"
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
+#include "core/library_objects.h"
 #include "core/wait_cursor.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -12,9 +13,9 @@ namespace report {
 
 namespace {
 
-com::Ref<_cls_Guia> NewGuia() { return com::QueryRef<_cls_Guia>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia)); }
+com::Ref<_cls_Guia> NewGuia() { return core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia); }
 
-QString Text(const com::Variant& v) { return v.isNull() ? QString() : QString::fromStdString(vb::CStr(v)); }
+using core::Texto;
 
 // A cell read as a whole number; 0 for Null, empty or unreadable values.
 int32_t Number(const com::Variant& v) {
@@ -69,7 +70,7 @@ std::optional<std::vector<Entry>> Anos() {
     std::vector<Entry> years;
     for (; !rs->Eof(); rs->MoveNext()) {
         const com::Variant ano = rs->Value("Ano");
-        years.push_back({Text(ano), vb::CLng(ano)});
+        years.push_back({Texto(ano), vb::CLng(ano)});
     }
     rs->Close();
     if (years.empty()) return std::nullopt;
@@ -88,7 +89,7 @@ std::vector<Cliente> Clientes(const QString& ano) {
     std::vector<Cliente> list;
     com::Ref<ado::Recordset> rs = NewGuia()->getRSClientes(ano.toStdString());
     if (!rs) return list;
-    for (; !rs->Eof(); rs->MoveNext()) list.push_back({Text(rs->Value("Nome")), Text(rs->Value("Cod_Cliente"))});
+    for (; !rs->Eof(); rs->MoveNext()) list.push_back({Texto(rs->Value("Nome")), Texto(rs->Value("Cod_Cliente"))});
     rs->Close();
     return list;
 }

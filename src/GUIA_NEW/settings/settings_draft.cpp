@@ -6,7 +6,7 @@
 #include "com/registry.h"
 #include "core/Module1.h"
 #include "vb/convert.h"
-#include "core/qt_text.h"
+#include "core/library_objects.h"
 
 namespace settings {
 
@@ -151,7 +151,7 @@ void ApplyDefaults(PrintSettings& s, const Defaults& d) {
 namespace {
 
 com::Ref<_cls_Parametro> NewParametro() {
-    return com::QueryRef<_cls_Parametro>(com::CreateObject(Orvane_Quillar::CLSID_cls_Parametro));
+    return core::New<_cls_Parametro>(Orvane_Quillar::CLSID_cls_Parametro);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void Save(const StoredValues& v) {
 }
 
 std::optional<QString> LoadDefaults(Defaults& d) {
-    com::Ref<com::Object> contrato = com::CreateObject(Orvane_Quillar::CLSID_cls_Contrato);
+    com::Ref<com::Object> contrato = core::CreateObject(Orvane_Quillar::CLSID_cls_Contrato);
     com::Variant col(d.colunas), lin(d.linhas), err(d.errorLevel), pdf(d.pdfMode), ratio(d.ratio),
         font(d.fontSize), trunc(d.truncated), tilde(d.applyTilde), msg{std::string()};
     com::CallByName(com::Variant(contrato), "Config_Defaults", com::CallKind::Get,

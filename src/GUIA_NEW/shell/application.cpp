@@ -78,10 +78,11 @@ bool SizesABox(QEvent::Type type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        if (!SizesABox(event->type())) return QApplication::notify(receiver, event);
-        QPointer<QObject> guard(receiver);
+        auto* box = SizesABox(event->type()) ? qobject_cast<QMessageBox*>(receiver) : nullptr;
+        if (!box) return QApplication::notify(receiver, event);
+        QPointer<QMessageBox> guard(box);
         const bool handled = QApplication::notify(receiver, event);
-        if (auto* box = qobject_cast<QMessageBox*>(guard.data())) dialogs::FitMessageBox(*box);
+        if (guard) dialogs::FitMessageBox(*guard);
         return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());

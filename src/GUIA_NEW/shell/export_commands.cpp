@@ -6,6 +6,7 @@
 #include "core/clerk_errors.h"
 #include "shell/dialogs.h"
 #include "core/export_writers.h"
+#include "core/library_objects.h"
 #include "shell/frmExport.h"
 #include "core/wait_cursor.h"
 
@@ -62,7 +63,7 @@ void ExportaLista(const com::Ref<ado::Recordset>& rs) {
 void ExportaRelatorio(const com::Ref<ado::Recordset>& rs) {
     Run(rs, "CorG", "Relatório Resumo Serv Fundamentais", [&](const std::string& path, const std::string& sep) {
         // One report builder serves every line.
-        com::Ref<_cls_Guia> guia = com::QueryRef<_cls_Guia>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia));
+        com::Ref<_cls_Guia> guia = core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia);
         return WriteReport(rs, path, sep, [&](int32_t nReq, int32_t nLinha, const std::string& s) {
             return guia->getRSServEspExport(nReq, nLinha, s);
         });

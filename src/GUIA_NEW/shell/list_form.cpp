@@ -15,6 +15,7 @@
 #include "shell/MDICorre.h"
 #include "shell/Module1.h"
 #include "core/records_notice.h"
+#include "shell/grid_columns.h"
 
 namespace lists {
 
@@ -60,7 +61,6 @@ void ListForm::Bind(const std::function<com::Ref<ado::Recordset>()>& query) {
         rs = query();
     } catch (const com::Error& e) {
         Module1::WriteLog(FormName().toStdString() + ": " + core::ErrorLine(e));
-        rs = nullptr;
     }
     model_->SetRecordset(rs);
     ShowFromFirstRow();

@@ -22,7 +22,6 @@
 
 #include "shell/forms.h"
 #include "core/recordset_model.h"
-#include "shell/grid_columns.h"
 
 class QAbstractButton;
 class QTableView;

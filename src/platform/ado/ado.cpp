@@ -626,7 +626,7 @@ void Connection::endAll() noexcept {
 
 bool Connection::FirstOnHandle(const std::string& what) {
     requireOpen();
-    return handle_->firstDone.insert(what).second;
+    return handle_->First(what);
 }
 
 void Connection::Close() {

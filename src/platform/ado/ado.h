@@ -58,6 +58,9 @@ inline constexpr int32_t DB_E_ERRORSINCOMMAND = static_cast<int32_t>(0x80040E14)
 inline constexpr int32_t DB_E_INTEGRITYVIOLATION = static_cast<int32_t>(0x80040E2F);  // key violation
 inline constexpr int32_t DB_SEC_E_AUTH_FAILED = static_cast<int32_t>(0x80040E4D);  // "Not a valid password."
 inline constexpr int32_t adErrNoCurrentRecord = 3021;
+// Raises 3021 from the recordset, with its text: for a record the caller
+// expected to stand on and found gone.
+[[noreturn]] void RaiseNoCurrentRecord();
 inline constexpr int32_t adErrItemNotFound = 3265;
 inline constexpr int32_t adErrObjectClosed = 3704;
 inline constexpr int32_t adErrObjectOpen = 3705;

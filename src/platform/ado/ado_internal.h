@@ -59,16 +59,16 @@ public:
     // caller resets it when done (ResetOnExit).
     sqlite3_stmt* Cached(const std::string& sql);
 
+    // True the first time `what` is asked on this handle (Connection::FirstOnHandle).
+    bool First(const std::string& what) { return firstDone_.insert(what).second; }
+
 private:
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
     sqlite3* db_;
     std::string path_;
     long long savepointCounter_ = 0;
     std::vector<std::string> active_;
-
-public:
-    // What Connection::FirstOnHandle has been asked on this handle.
-    std::unordered_set<std::string> firstDone;
+    std::unordered_set<std::string> firstDone_;
 };
 
 // Resets a cached statement and clears its bindings when the scope ends.

@@ -26,6 +26,12 @@ constexpr const char* kNoCurrentText =
 constexpr const char* kNotFoundText =
     "Item cannot be found in the collection corresponding to the requested name or ordinal.";
 
+}  // namespace
+
+void RaiseNoCurrentRecord() { RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource); }
+
+namespace {
+
 // How the values of a column are read.
 enum class Kind { Long, Integer, Boolean, Date, String, Double, Single, Currency, Dynamic };
 
@@ -234,7 +240,7 @@ void Recordset::requireOpen() const {
 }
 
 void Recordset::requireCurrent() const {
-    if (Eof() || Bof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    if (Eof() || Bof()) RaiseNoCurrentRecord();
 }
 
 int32_t Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
@@ -397,23 +403,23 @@ int32_t Recordset::RecordCount() const {
 
 void Recordset::MoveFirst() {
     requireOpen();
-    if (view_.empty()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    if (view_.empty()) RaiseNoCurrentRecord();
     pos_ = 0;
 }
 
 void Recordset::MoveLast() {
     requireOpen();
-    if (view_.empty()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    if (view_.empty()) RaiseNoCurrentRecord();
     pos_ = static_cast<long>(view_.size()) - 1;
 }
 
 void Recordset::MoveNext() {
-    if (Eof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    if (Eof()) RaiseNoCurrentRecord();
     ++pos_;
 }
 
 void Recordset::MovePrevious() {
-    if (Bof()) RaiseAdo(adErrNoCurrentRecord, kNoCurrentText, kRecordsetSource);
+    if (Bof()) RaiseNoCurrentRecord();
     --pos_;
 }
 

@@ -278,8 +278,7 @@ JobSink& Printer::Output() {
             // Pages were drawn already: the job is broken, not restarted.
             job_.reset();
             pageOpen_ = false;
-            failNumber_ = e.number() != 0 ? e.number() : kErrPrinter;
-            failText_ = e.description();
+            RecordFailure(e);
             throw;
         } catch (...) {
             job_->Abort();
@@ -296,12 +295,24 @@ void Printer::OnDevice(Op&& op) {
     try {
         op();
     } catch (const com::Error& e) {
-        if (failNumber_ == 0) {
-            failNumber_ = e.number() != 0 ? e.number() : kErrPrinter;
-            failText_ = e.description();
-        }
+        RecordFailure(e);
         throw;
     }
+}
+
+void Printer::RecordFailure(const com::Error& e) {
+    if (failNumber_ != 0) return;
+    failNumber_ = e.number() != 0 ? e.number() : kErrPrinter;
+    failText_ = e.description();
+}
+
+void Printer::AbandonJob() {
+    try {
+        if (job_) job_->Abort();
+    } catch (...) {
+    }
+    Reset();
+    lastFile_.clear();
 }
 
 Pen Printer::CurrentPen(int32_t color) const {
@@ -457,12 +468,7 @@ void Printer::EndDoc() {
         // The device failed in the job: none of it comes out.
         const int32_t number = failNumber_;
         const std::string text = failText_;
-        try {
-            if (job_) job_->Abort();
-        } catch (...) {
-        }
-        Reset();
-        lastFile_.clear();
+        AbandonJob();
         com::Raise(number, text);
     }
     if (!job_) {
@@ -475,12 +481,7 @@ void Printer::EndDoc() {
         pageOpen_ = false;
         file = job_->Finish();
     } catch (...) {
-        try {
-            job_->Abort();
-        } catch (...) {
-        }
-        Reset();
-        lastFile_.clear();
+        AbandonJob();
         throw;
     }
     lastFile_ = file;

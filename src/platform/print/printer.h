@@ -220,6 +220,11 @@ private:
     void OnDevice(Op&& op);
     Pen CurrentPen(int32_t color) const;
     void Reset();
+    // Keeps the first failure of the device in the job (a failure without a
+    // number is printer error kErrPrinter).
+    void RecordFailure(const com::Error& e);
+    // Abandons the job, whatever the device says, and forgets it and its file.
+    void AbandonJob();
 
     bool trackDefault_ = true;
     std::string boundDevice_;  // used while TrackDefault is False

@@ -38,6 +38,8 @@ protected:
 
 TEST(WindowSeams, TheApplicationObjectGivesTheMessageBoxesTheQtDialogs) {
     EnsureApp();
+    // The script puts back the back end that was set when the test ends.
+    dialogs::ScopedScript restore;
     dialogs::SetBackend(nullptr);
     const auto backend = dialogs::CurrentBackend();
     ASSERT_TRUE(backend);
