@@ -15,6 +15,8 @@ namespace {
 // Columns from position 3 up to here are hidden, whatever the table holds.
 constexpr int kColumnsHiddenUpTo = 64;
 constexpr const char* kTitle = "Cliente Expedidor";
+constexpr const char* kGoneText =
+    "O Cliente escolhido já não existe na base de dados: foi removido entretanto. A lista vai ser actualizada.";
 
 // The code and name of customer `id` as stored now, read on a connection of
 // its own; nullopt when no such customer is stored. Errors reach the caller.
@@ -90,21 +92,13 @@ int32_t frmLstCliente::KeyOf(int row) const {
 }
 
 void frmLstCliente::SayGone() {
-    dialogs::MsgBox(QStringLiteral("O Cliente escolhido já não existe na base de dados: foi removido "
-                                   "entretanto. A lista vai ser actualizada."),
-                    dialogs::vbExclamation, QString::fromUtf8(kTitle));
+    dialogs::MsgBox(QString::fromUtf8(kGoneText), dialogs::vbExclamation, QString::fromUtf8(kTitle));
 }
 
 std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t id) {
-    std::optional<std::pair<QString, QString>> customer;
-    RunStep(
-        [&] {
-            customer = FindCustomer(id);
-            if (!customer) SayGone();
-        },
-        QString::fromUtf8(kTitle), QStringLiteral("Não foi possível ler o Cliente."));
-    if (!customer) Requery();
-    return customer;
+    return ChosenRecord<std::pair<QString, QString>>([&] { return FindCustomer(id); }, QString::fromUtf8(kGoneText),
+                                                     QString::fromUtf8(kTitle),
+                                                     QStringLiteral("Não foi possível ler o Cliente."));
 }
 
 void frmLstCliente::OpenEditor(const char* mode, int32_t id) {

@@ -83,17 +83,9 @@ int32_t frmLista::KeyOf(int row) const {
 }
 
 std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
-    std::optional<guidelist::GuideRecord> guide;
-    RunStep(
-        [&] {
-            guide = guidelist::FindGuide(nReq);
-            if (!guide)
-                dialogs::MsgBox(guidelist::GuideGoneText(), dialogs::vbExclamation,
-                                QString::fromUtf8(dialogs::kProgramTitle));
-        },
-        QString::fromUtf8(dialogs::kProgramTitle), QStringLiteral("Não foi possível ler a Guia."));
-    if (!guide) Requery();
-    return guide;
+    return ChosenRecord<guidelist::GuideRecord>([&] { return guidelist::FindGuide(nReq); },
+                                                guidelist::GuideGoneText(), QString::fromUtf8(dialogs::kProgramTitle),
+                                                QStringLiteral("Não foi possível ler a Guia."));
 }
 
 void frmLista::OpenCurrent(int mode) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/dialogs.h"
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 
@@ -72,6 +73,24 @@ protected:
     // The key a row command acts on: the one its button's press took, else
     // the current row's.
     int32_t ChosenKey();
+
+    // The chosen record, read again by `find` before a row command acts on
+    // it. When it is gone, `goneText` says so under `title` and the list
+    // queries again; an error reading it is told after `failLead`. nullopt
+    // when there is no record to act on.
+    template <class T>
+    std::optional<T> ChosenRecord(const std::function<std::optional<T>()>& find, const QString& goneText,
+                                  const QString& title, const QString& failLead) {
+        std::optional<T> record;
+        RunStep(
+            [&] {
+                record = find();
+                if (!record) dialogs::MsgBox(goneText, dialogs::vbExclamation, title);
+            },
+            title, failLead);
+        if (!record) Requery();
+        return record;
+    }
 
 private:
     void FollowActivation();
