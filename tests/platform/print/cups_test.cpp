@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,9 +172,20 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
         else EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
     }
 
-    // No scheduler at all: the PDF printer, and it is said.
-    {
-        testsupport::ScopedEnv env("QUILLAROS_PRINTER", "");
+    // No scheduler at all: the PDF printer, and it is said, also when a
+    // printer was asked for (which is not to blame).
+    const struct {
+        const char* asked;
+        std::string notice;
+    } noScheduler[] = {
+        {"", "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\"."},
+        {"Aceita",
+         "O serviço de impressão (CUPS) não está a funcionar: não é possível imprimir na impressora \"Aceita\" "
+         "pedida em QUILLAROS_PRINTER. A impressão vai para a impressora \"PDF\"."},
+    };
+    for (const auto& c : noScheduler) {
+        SCOPED_TRACE(std::string("no scheduler, asked ") + c.asked);
+        testsupport::ScopedEnv env("QUILLAROS_PRINTER", c.asked);
         const std::string gone = testsupport::TempDir().file("no-cups.sock");
         ::setenv("CUPS_SERVER", gone.c_str(), 1);
         cupsSetServer(gone.c_str());
@@ -187,9 +199,44 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
         ::setenv("CUPS_SERVER", socket, 1);
         cupsSetServer(socket);
         EXPECT_EQ(chosen, print::kPdfPrinterName);
-        EXPECT_EQ(notice,
-                  "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\".");
-        EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + notice});
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
     }
     print::SetDefaultPrinter(print::kPdfPrinterName);
+}
+
+// A printer chosen, or bound, that goes away before the job (its queue
+// removed, the print service stopped): choosing it and printing on it each
+// raise an error that says which it is, and nothing prints.
+TEST_F(CupsPrintTest, APrinterGoneOrTheServiceStoppedIsToldAsWhich) {
+    struct Case {
+        const char* queue;
+        std::function<void()> away;
+        print::Availability availability;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Sumida", [] { ASSERT_TRUE(Scheduler::Run("lpadmin -x Sumida")); }, print::Availability::Missing,
+         "a impressora \"Sumida\" não existe"},
+        {"Parada", [] { scheduler_->Stop(); }, print::Availability::NoService,
+         "o serviço de impressão (CUPS) não está a funcionar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        ASSERT_TRUE(Scheduler::Run(std::string("lpadmin -p ") + c.queue + " -E -v file:///dev/null"));
+        EXPECT_EQ(print::PrinterAvailability(c.queue), print::Availability::Available);
+        EXPECT_EQ(print::UnavailableReason(c.queue), "");
+        auto bound = print::Printer::ForDevice(c.queue);
+        c.away();
+        EXPECT_EQ(print::PrinterAvailability(c.queue), c.availability);
+        EXPECT_EQ(print::UnavailableReason(c.queue), c.reason);
+        const com::Error chosen = Raised([&] { print::SetDefaultPrinter(c.queue); });
+        EXPECT_EQ(chosen.number(), com::err::InvalidCall);
+        EXPECT_NE(chosen.description().find(c.reason), std::string::npos) << chosen.description();
+        const com::Error printed = Raised([&] { PrintGuideJob(*bound, 1); });
+        EXPECT_NE(printed.number(), 0);
+        EXPECT_NE(printed.description().find(c.reason), std::string::npos) << printed.description();
+        ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
+        EXPECT_TRUE(Scheduler::JobTitles(c.queue).empty());
+    }
 }
