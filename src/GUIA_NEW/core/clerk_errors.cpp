@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "core/Module1.h"
 #include "core/qt_text.h"
+#include "print/printers.h"
 
 namespace shell {
 
@@ -152,6 +153,20 @@ QString ClerkError(const std::exception_ptr& error, std::string_view where) {
         Log(where, "Erro desconhecido.");
         return QString::fromUtf8(kUnknown);
     }
+}
+
+// ---- A print whose printer cannot be had
+
+QString ClerkPrinterGone(const QString& printer) {
+    return QStringLiteral("A impressora \"%1\" já não existe: nada foi impresso.\r\n"
+                          "Escolha outra impressora e imprima de novo.")
+        .arg(printer);
+}
+
+QString ClerkPrintServiceDown() {
+    return QStringLiteral("O serviço de impressão (CUPS) não está a funcionar: nada foi impresso.\r\n"
+                          "Peça ao apoio técnico que o ponha a funcionar, ou imprima na impressora \"%1\".")
+        .arg(Q(print::kPdfPrinterName));
 }
 
 }  // namespace shell

@@ -64,4 +64,12 @@ QString ClerkError(const std::exception& e, std::string_view where = {});
 // The error being handled (inside a catch block), whatever its type.
 QString ClerkError(const std::exception_ptr& error, std::string_view where = {});
 
+// ---- A print whose printer cannot be had
+// The reason a message gives after "Não foi possível imprimir …" when the
+// printer chosen can no longer be printed on: which it is (the printer no
+// longer exists; the print service is not running), that nothing was
+// printed, and what the clerk can do.
+QString ClerkPrinterGone(const QString& printer);
+QString ClerkPrintServiceDown();
+
 }  // namespace shell

@@ -74,6 +74,18 @@ settings::StoredValues FactorySettings() {
     return settings::ToStored(s, values);
 }
 
+// Why the print could not start, for the clerk: a chosen printer that can
+// no longer be printed on says which it is (gone, or the print service
+// stopped) and that nothing was printed; anything else, the error's reason.
+QString PorqueNaoImprimiu(const com::Error& e, const QString& impressora) {
+    switch (print::PrinterAvailability(S(impressora))) {
+        case print::Availability::Missing: return shell::ClerkPrinterGone(impressora);
+        case print::Availability::NoService: return shell::ClerkPrintServiceDown();
+        case print::Availability::Available: break;
+    }
+    return shell::ClerkReasonText(e);
+}
+
 }  // namespace
 
 void SetEscolheImpressora(EscolheImpressora escolhe) { chooser() = std::move(escolhe); }
@@ -224,7 +236,7 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
             dialogs::MsgBox(*falha, dialogs::vbExclamation | dialogs::vbOKOnly);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
-        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReasonText(e),
+        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + PorqueNaoImprimiu(e, *escolha),
                         dialogs::vbExclamation | dialogs::vbOKOnly);
     }
 }

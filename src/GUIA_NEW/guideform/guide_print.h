@@ -35,7 +35,10 @@ std::optional<QString> FalhaImpressao(const QString& resultado);
 // Imprime_Guias: chooses the printer, prints the saved guide, restores the
 // default printer. A failure is shown to the clerk in one message: the one
 // the print service reports (which says which copies printed when some
-// did), or why the print could not start; the details are in the logs.
+// did), or why the print could not start (a chosen printer that can no
+// longer be printed on says which it is, the printer gone or the print
+// service stopped, and that nothing was printed); the details are in the
+// logs.
 // Cancel prints nothing and says nothing.
 void Imprime_Guias(GuiaDraft& guia, QWidget* janela);
 

@@ -95,7 +95,7 @@ std::vector<Cliente> Clientes(const QString& ano) {
 }
 
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
-                                   const QString& order) {
+                                   const QString& order, bool* recusada) {
     com::Ref<_cls_Guia> guia = NewGuia();
     com::Variant erro(int16_t{0});
     com::Ref<ado::Recordset> rs =
@@ -103,6 +103,8 @@ com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const
     if (vb::CLng(erro) != 0) {
         com::Variant again(int16_t{0});
         rs = guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), "", again);
+        // The same choice in the default order works: the order was refused.
+        if (recusada) *recusada = !order.isEmpty() && vb::CLng(again) == 0;
     }
     return rs;
 }
@@ -128,6 +130,38 @@ QString FilterPrompt() {
         "Digite a expressão de filtragem.\rPode usar os operadores '>', '<' , '=', '>=', '<=', 'like' entre nomes "
         "de duas colunas ou entre uma coluna e um valor constante. Para escrever expressões mais complexas pode "
         "usar os operadores 'and' e 'or'.\r( Ex: Peso = 100 AND Velocidade LIKE '1*' )");
+}
+
+QString OrdemRecusada(const QString& ordem, const shell::RecordsetModel& linhas) {
+    QStringList colunas;
+    for (int c = 0; c < linhas.columnCount(); ++c)
+        if (!linhas.ColumnFormat(c).hidden) colunas << linhas.headerData(c, Qt::Horizontal).toString();
+    auto porque = [&]() -> QString {
+        for (const QString& parte : ordem.split(QLatin1Char(','))) {
+            const QString item = parte.trimmed();
+            if (item.isEmpty()) return QStringLiteral("falta o nome de uma coluna antes ou depois de uma vírgula");
+            // The longest heading the item starts with, as a whole word ("Cod. Campanha").
+            QString coluna;
+            for (const QString& h : colunas)
+                if (h.size() > coluna.size() && item.startsWith(h, Qt::CaseInsensitive) &&
+                    (item.size() == h.size() || item.at(h.size()).isSpace()))
+                    coluna = item.left(h.size());
+            if (coluna.isEmpty()) {
+                qsizetype fim = 0;
+                while (fim < item.size() && !item.at(fim).isSpace()) ++fim;
+                return QStringLiteral("\"%1\" não é o nome de uma coluna da lista").arg(item.left(fim));
+            }
+            const QString resto = item.mid(coluna.size()).trimmed();
+            if (!resto.isEmpty() && resto.compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0 &&
+                resto.compare(QLatin1String("DESC"), Qt::CaseInsensitive) != 0)
+                return QStringLiteral("depois de \"%1\" só pode escrever ASC ou DESC").arg(coluna);
+        }
+        // Every part names a column: one the report does not sort by.
+        return QStringLiteral("a lista não pode ser ordenada por \"%1\"").arg(ordem.trimmed());
+    };
+    return QStringLiteral("A ordenação pedida foi recusada: ") + porque() +
+           QStringLiteral(".\r\nEscreva os nomes das colunas separados por vírgulas, cada um seguido ou não de ASC ou "
+                          "DESC (Ex: Velocidade ASC, Produto Desc, Peso). A lista ficou como estava.");
 }
 
 QStringList ReportDraft::EmptyHeadings() { return {QStringLiteral("N. Req."), QStringLiteral("Data")}; }
@@ -226,14 +260,20 @@ void ReportDraft::EmptyState() {
     linhaCorrente_ = -1;
 }
 
+com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recusada) const {
+    try {
+        return report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order, recusada);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void ReportDraft::CarregaRelatorioGuias(const QString& order) {
     shell::WaitCursor wait;
-    com::Ref<ado::Recordset> rs;
-    try {
-        rs = report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order);
-    } catch (const std::exception&) {
-        rs.reset();
-    }
+    Mostra(Consulta(order));
+}
+
+void ReportDraft::Mostra(const com::Ref<ado::Recordset>& rs) {
     if (!Usable(rs)) {
         EmptyState();
         return;
@@ -272,10 +312,19 @@ void ReportDraft::cmdRefresh_Click() { CarregaRelatorioGuias(); }
 
 void ReportDraft::cmdSort_Click() {
     const QString text = dialogs::InputBox(SortPrompt(), QString::fromUtf8(dialogs::kProgramTitle));
-    if (text.isEmpty()) return;
+    if (text.trimmed().isEmpty()) return;
     try {
-        CarregaRelatorioGuias(text);
-        status_ = QStringLiteral("Ordenado por : ") + text;
+        bool recusada = false;
+        {
+            shell::WaitCursor wait;
+            const com::Ref<ado::Recordset> rs = Consulta(text, &recusada);
+            // A refused order leaves the lines shown as they are.
+            if (!recusada) {
+                Mostra(rs);
+                status_ = QStringLiteral("Ordenado por : ") + text;
+            }
+        }
+        if (recusada) dialogs::MsgBox(OrdemRecusada(text, linhas_));
     } catch (const com::Error& e) {
         shell::SetMousePointer(shell::vbDefault);
         dialogs::MsgBox(shell::ClerkError(e, "frmDataGrid.Ordenar"));

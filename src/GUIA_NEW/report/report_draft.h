@@ -45,11 +45,11 @@ std::vector<Cliente> Clientes(const QString& ano);
 // The guide lines of a selection: year, month ("0" all) and customer code
 // ("" all), in the order typed (column headings with ASC / DESC, checked
 // against the report's list of headings); an order that cannot be used is
-// dropped and the default order taken. Nothing when the query fails; the
-// placeholder of an empty selection comes back as the library gives it
-// (see Usable).
+// dropped and the default order taken, and `recusada`, when given, tells
+// so. Nothing when the query fails; the placeholder of an empty selection
+// comes back as the library gives it (see Usable).
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
-                                   const QString& order);
+                                   const QString& order, bool* recusada = nullptr);
 // True for a recordset of report lines (the seventeen columns); false for
 // nothing and for the placeholder of a selection without lines.
 bool Usable(const com::Ref<ado::Recordset>& rs);
@@ -73,6 +73,12 @@ inline constexpr const char* kFiltroErrado = "Erro: A expressão que inseriu nã
 // The prompts of "&Ordenar" and "&Filtrar Grid".
 QString SortPrompt();
 QString FilterPrompt();
+
+// The message of an order the report refused: the first part of it that
+// names no column of `linhas` shown (or the column followed by something
+// other than ASC or DESC, or nothing between commas), how to write one, and
+// that the lines stayed as they were.
+QString OrdemRecusada(const QString& ordem, const shell::RecordsetModel& linhas);
 
 class ReportDraft {
 public:
@@ -142,7 +148,9 @@ public:
 
     // ---- commands
     void cmdRefresh_Click();
-    // Asks for the order; an empty answer changes nothing.
+    // Asks for the order; a blank answer changes nothing. An order the
+    // report refuses is told (OrdemRecusada) and changes nothing either:
+    // the lines, their order and filter, and the status stay.
     void cmdSort_Click();
     // Asks for a filter of the lines shown; a blank answer changes nothing,
     // one the recordset refuses is told (kFiltroErrado) and keeps the filter.
@@ -161,6 +169,12 @@ public:
 private:
     void EmptyState();
     void ClearServices();
+    // The report lines of the choice in that order; nothing when the query
+    // fails.
+    com::Ref<ado::Recordset> Consulta(const QString& order, bool* recusada = nullptr) const;
+    // Shows the lines of a query and the services of the first; nothing, or
+    // the placeholder, gives the empty state.
+    void Mostra(const com::Ref<ado::Recordset>& rs);
     // The query's values of the choice.
     QString AnoEscolhido() const;
     QString MesEscolhido() const;

@@ -137,7 +137,7 @@ const com::DispatchTable* Font::Table() const {
 Ref<Printer> Printer::New() { return com::MakeRef<Printer>(); }
 
 Ref<Printer> Printer::ForDevice(std::string_view deviceName) {
-    if (!FindDevice(deviceName)) RaisePrinter(kErrPrinterInfo, std::string(deviceName));
+    if (!FindDevice(deviceName)) RaisePrinter(kErrPrinterInfo, UnavailableReason(deviceName));
     Ref<Printer> p = New();
     p->trackDefault_ = false;
     p->boundDevice_ = std::string(deviceName);
@@ -165,7 +165,8 @@ std::shared_ptr<Device> Printer::CurrentDevice() {
     if (jobDevice_) return jobDevice_;
     const std::string name = trackDefault_ ? DefaultPrinterName() : boundDevice_;
     std::shared_ptr<Device> d = FindDevice(name);
-    if (!d) RaisePrinter(kErrPrinterInfo, name);
+    // Gone since it was chosen: which it is, the printer or the print service.
+    if (!d) RaisePrinter(kErrPrinterInfo, UnavailableReason(name));
     return d;
 }
 

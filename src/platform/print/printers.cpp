@@ -117,7 +117,7 @@ std::string DefaultPrinterName() {
         std::string problem;
         if (const char* e = std::getenv("QUILLAROS_PRINTER"); e && *e) {
             if (FindDevice(e)) name = e;
-            else problem = std::string("a impressora \"") + e + "\" pedida em QUILLAROS_PRINTER não existe";
+            else problem = detail::AskedPrinterProblem(e, "QUILLAROS_PRINTER");
         }
         if (name.empty()) {
             std::string systemProblem;
@@ -146,11 +146,31 @@ std::string DefaultPrinterNotice() {
     return R().haveDefault ? R().notice : std::string();
 }
 
+Availability PrinterAvailability(std::string_view deviceName) {
+    if (FindDevice(deviceName)) return Availability::Available;
+    return detail::PrintServiceRunning() ? Availability::Missing : Availability::NoService;
+}
+
+std::string UnavailableReason(std::string_view deviceName) {
+    switch (PrinterAvailability(deviceName)) {
+        case Availability::Available: return {};
+        case Availability::Missing: return "a impressora \"" + std::string(deviceName) + "\" não existe";
+        case Availability::NoService: break;
+    }
+    return detail::kPrintServiceDown;
+}
+
 void SetDefaultPrinter(std::string_view deviceName) {
-    std::lock_guard<std::recursive_mutex> lock(R().mutex);
-    if (!FindDevice(deviceName)) com::Raise(com::err::InvalidCall);
-    R().defaultName = std::string(deviceName);
-    R().haveDefault = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(R().mutex);
+        if (FindDevice(deviceName)) {
+            R().defaultName = std::string(deviceName);
+            R().haveDefault = true;
+            return;
+        }
+    }
+    com::Raise(com::err::InvalidCall,
+               com::ErrorText(com::err::InvalidCall) + " (" + UnavailableReason(deviceName) + ")");
 }
 
 void SetDefaultPrinter(const Ref<Printer>& printer) {

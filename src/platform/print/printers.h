@@ -16,6 +16,11 @@
 // change is never silent: a message through the host's message box
 // (DefaultPrinterNotice) names the printer asked for and the one used.
 //
+// A printer that cannot be had when it is chosen (SetDefaultPrinter) or
+// when a job starts on it is never an error without a reason: the error says
+// which it is, the printer does not exist (a queue removed meanwhile) or the
+// print service (CUPS) is not running (UnavailableReason).
+//
 // A system printer's queue is asked before each job whether it exists,
 // takes jobs and is not stopped, and the job is handed to it through libcups
 // when it ends; a refusal either time raises 482 "Erro de impressora" with
@@ -76,7 +81,16 @@ std::string DefaultPrinterName();
 // Why the default printer is not the one asked for ("" when it is), as the
 // message shown when it was chosen.
 std::string DefaultPrinterNotice();
-// Raises 5 when no printer has that name.
+// Whether a printer can be printed on now: it is there; no printer has that
+// name; or the print service is not running, so no system printer can be had.
+enum class Availability { Available, Missing, NoService };
+Availability PrinterAvailability(std::string_view deviceName);
+// Why a printer cannot be printed on now, in Portuguese: "" when it can,
+// "a impressora "<name>" não existe", "o serviço de impressão (CUPS) não
+// está a funcionar".
+std::string UnavailableReason(std::string_view deviceName);
+
+// Raises 5 when no printer has that name, the reason after the error's text.
 void SetDefaultPrinter(std::string_view deviceName);
 void SetDefaultPrinter(const Ref<Printer>& printer);
 

@@ -400,8 +400,7 @@ public:
 std::string QueueRefusal(const std::string& name) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
     if (!dest) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            return "o serviço de impressão (CUPS) não está disponível para a impressora \"" + name + "\"";
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return kPrintServiceDown;
         return "a impressora \"" + name + "\" não existe";
     }
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -456,6 +455,7 @@ public:
         const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.c_str(), path.c_str(), title_.c_str(), count, options);
         cupsFreeOptions(count, options);
         if (job <= 0) {
+            if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) RaisePrinter(kErrPrinter, kPrintServiceDown);
             const char* why = cupsLastErrorString();
             RaisePrinter(kErrPrinter, "a impressora \"" + name_ + "\" recusou o trabalho" +
                                           (why && *why ? std::string(": ") + why : std::string()));
@@ -572,7 +572,7 @@ std::string SystemDefaultPrinterName(std::string& problem) {
     for (const char* var : {"LPDEST", "PRINTER"}) {
         const char* asked = std::getenv(var);
         if (asked && *asked) {
-            problem = std::string("a impressora \"") + asked + "\" pedida em " + var + " não existe";
+            problem = AskedPrinterProblem(asked, var);
             return {};
         }
     }
@@ -581,10 +581,23 @@ std::string SystemDefaultPrinterName(std::string& problem) {
         return {};
     }
     // No default anywhere: is the scheduler there at all?
-    (void)cupsGetDefault2(CUPS_HTTP_DEFAULT);
-    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        problem = "o serviço de impressão (CUPS) não está a funcionar";
+    if (!PrintServiceRunning()) problem = kPrintServiceDown;
     return {};
+}
+
+bool PrintServiceRunning() {
+    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool down = !answer && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    ippDelete(answer);
+    return !down;
+}
+
+std::string AskedPrinterProblem(const std::string& printer, const std::string& where) {
+    // A printer that cannot be had because nothing can is not to blame.
+    if (!PrintServiceRunning())
+        return std::string(kPrintServiceDown) + ": não é possível imprimir na impressora \"" + printer +
+               "\" pedida em " + where;
+    return "a impressora \"" + printer + "\" pedida em " + where + " não existe";
 }
 
 std::shared_ptr<Device> MakeSystemDevice(const std::string& name) { return std::make_shared<SystemDevice>(name); }

@@ -14,10 +14,19 @@ namespace print::detail {
 // The printable area of the PDF printer and the recorder: the page less
 // 240 twips (1/6 inch) on every side, as a common laser printer has it.
 inline constexpr double kStandardMarginTwips = 240;
+// What every printer error and notice says when the scheduler is not running.
+inline constexpr const char* kPrintServiceDown = "o serviço de impressão (CUPS) não está a funcionar";
 // Their device pixel: 600 dots per inch.
 inline constexpr double kStandardTwipsPerPixel = 2.4;
 
 PageGeometry StandardGeometry(const PageSetup& setup);
+
+// Whether the print service (the CUPS scheduler) answers.
+bool PrintServiceRunning();
+// Why a printer asked for by name (in `where`: QUILLAROS_PRINTER, LPDEST,
+// PRINTER) cannot be had: it does not exist, or the print service is not
+// running; in Portuguese, as the default printer's notice gives it.
+std::string AskedPrinterProblem(const std::string& printer, const std::string& where);
 
 std::shared_ptr<Device> MakePdfDevice();
 std::vector<std::string> SystemPrinterNames();

@@ -122,6 +122,10 @@ TEST_F(ReportDraftTest, ChoicesNarrowOrWidenTheReport) {
 // the message, and whether a window must bind the lines again (a new query)
 // or only read them again (a filter).
 TEST_F(ReportDraftTest, SortAndFilterTheLinesShown) {
+    const char* const kPesoRecusado =
+        "A ordenação pedida foi recusada: \"Peso;\" não é o nome de uma coluna da lista.\r\nEscreva os nomes das "
+        "colunas separados por vírgulas, cada um seguido ou não de ASC ou DESC (Ex: Velocidade ASC, Produto Desc, "
+        "Peso). A lista ficou como estava.";
     seed();
     ReportDraft d;
     d.Load();
@@ -138,17 +142,16 @@ TEST_F(ReportDraftTest, SortAndFilterTheLinesShown) {
     };
     const Step steps[] = {
         {"sort", "Peso DESC", {"80", "60", "40", "20"}, "Ordenado por : Peso DESC", "", true, false},
-        // An order the report cannot use: the default order, the text still shown.
-        {"sort", "Peso; DELETE FROM Tbl_Linha", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha",
-         "", true, false},
-        {"sort", "", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, false},
-        {"filter", "Peso >= 40 AND Nome LIKE 'Alfa*'", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "",
-         false, true},
-        {"filter", "   ", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, false},
-        {"filter", "Peso === (", {"40", "80"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", report::kFiltroErrado,
-         false, true},
-        {"filter", "Peso = 7", {}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", false, true},
-        {"refresh", "", {"20", "40", "80", "60"}, "Ordenado por : Peso; DELETE FROM Tbl_Linha", "", true, false},
+        // An order the report refuses is told; lines, order and status stay.
+        {"sort", "Peso; DELETE FROM Tbl_Linha", {"80", "60", "40", "20"}, "Ordenado por : Peso DESC", kPesoRecusado,
+         false, false},
+        {"sort", "", {"80", "60", "40", "20"}, "Ordenado por : Peso DESC", "", false, false},
+        {"sort", "   ", {"80", "60", "40", "20"}, "Ordenado por : Peso DESC", "", false, false},
+        {"filter", "Peso >= 40 AND Nome LIKE 'Alfa*'", {"80", "40"}, "Ordenado por : Peso DESC", "", false, true},
+        {"filter", "   ", {"80", "40"}, "Ordenado por : Peso DESC", "", false, false},
+        {"filter", "Peso === (", {"80", "40"}, "Ordenado por : Peso DESC", report::kFiltroErrado, false, true},
+        {"filter", "Peso = 7", {}, "Ordenado por : Peso DESC", "", false, true},
+        {"refresh", "", {"20", "40", "80", "60"}, "Ordenado por : Peso DESC", "", true, false},
     };
     for (const Step& s : steps) {
         script_->messages.clear();
@@ -173,6 +176,44 @@ TEST_F(ReportDraftTest, SortAndFilterTheLinesShown) {
         EXPECT_TRUE(d.CommandsEnabled()) << s.answer;
     }
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
+}
+
+// An order the report refuses is told with the first thing in it that the
+// report cannot sort by; the lines stay as they were.
+TEST_F(ReportDraftTest, ARefusedOrderSaysWhy) {
+    seed();
+    ReportDraft d;
+    d.Load();
+    d.cmbMes_Click(0);
+    struct Case {
+        const char* order;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Nome; DROP", "\"Nome;\" não é o nome de uma coluna da lista"},
+        {"Peso DESC, , Nome", "falta o nome de uma coluna antes ou depois de uma vírgula"},
+        {"Peso,", "falta o nome de uma coluna antes ou depois de uma vírgula"},
+        {"peso ao contrário", "depois de \"peso\" só pode escrever ASC ou DESC"},
+        {"Data ASC DESC", "depois de \"Data\" só pode escrever ASC ou DESC"},
+        // A heading the report does not sort by.
+        {"Cod. Campanha", "a lista não pode ser ordenada por \"Cod. Campanha\""},
+    };
+    const int lines = d.RevisaoLinhas();
+    const QString status = d.Status();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        script_->messages.clear();
+        script_->inputs.push_back(QString::fromUtf8(c.order));
+        d.cmdSort_Click();
+        EXPECT_EQ(messageTexts(),
+                  QStringList{QStringLiteral("A ordenação pedida foi recusada: ") + QString::fromUtf8(c.why) +
+                              QStringLiteral(".\r\nEscreva os nomes das colunas separados por vírgulas, cada um "
+                                             "seguido ou não de ASC ou DESC (Ex: Velocidade ASC, Produto Desc, "
+                                             "Peso). A lista ficou como estava.")});
+        EXPECT_EQ(d.RevisaoLinhas(), lines);
+        EXPECT_EQ(d.Status(), status);
+        EXPECT_EQ(Column(d.Linhas(), report::kReq), (QStringList{"1", "1", "3"}));
+    }
 }
 
 // The services follow the current line; a line outside the grid, or no

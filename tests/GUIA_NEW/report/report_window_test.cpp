@@ -158,7 +158,7 @@ TEST_F(ReportTest, AnotherYearRebuildsMonthsAndCustomers) {
     EXPECT_EQ(Column(f, report::kData), (QStringList{"11/03/2025"}));
 }
 
-TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
+TEST_F(ReportTest, SortByHeadingsAndARefusedOrderChangesNothing) {
     seed();
     frmDataGrid* f = open();
     Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0);
@@ -171,12 +171,31 @@ TEST_F(ReportTest, SortByHeadingsFallsBackToTheDefaultOrder) {
     EXPECT_EQ(Column(f, report::kPeso), (QStringList{"80", "60", "40", "20"}));
     EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso DESC"));
 
-    // An order the report cannot use: the default order, the text still shown.
-    script_->inputs.push_back(QStringLiteral("Peso; DELETE FROM Tbl_Linha"));
-    Named<QPushButton>(f, "cmdSort")->click();
-    EXPECT_TRUE(script_->messages.isEmpty());
-    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1", "3", "2"}));
-    EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso; DELETE FROM Tbl_Linha"));
+    // An order the report refuses: the clerk is told why; the lines, their
+    // order and the status stay as they were.
+    const struct {
+        const char* order;
+        const char* why;
+    } refused[] = {
+        {"Nome; DROP", "\"Nome;\" não é o nome de uma coluna da lista"},
+        {"Peso; DELETE FROM Tbl_Linha", "\"Peso;\" não é o nome de uma coluna da lista"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.order);
+        script_->messages.clear();
+        script_->inputs.push_back(QString::fromUtf8(r.order));
+        Named<QPushButton>(f, "cmdSort")->click();
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text,
+                  QStringLiteral("A ordenação pedida foi recusada: ") + QString::fromUtf8(r.why) +
+                      QStringLiteral(".\r\nEscreva os nomes das colunas separados por vírgulas, cada um seguido ou "
+                                     "não de ASC ou DESC (Ex: Velocidade ASC, Produto Desc, Peso). A lista ficou "
+                                     "como estava."));
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+        EXPECT_EQ(Column(f, report::kPeso), (QStringList{"80", "60", "40", "20"}));
+        EXPECT_EQ(f->StatusText(), QStringLiteral("Ordenado por : Peso DESC"));
+    }
+    script_->messages.clear();
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
 
     // An empty answer changes nothing; "&Refrescar" brings the default order back.

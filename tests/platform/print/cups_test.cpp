@@ -3,160 +3,23 @@
 // them, and the default printer's choice when the queue asked for is
 // missing. Skipped, saying why, where the scheduler cannot start.
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cups_scheduler.h"
 #include "print_fixture.h"
 #include "ruletables/GlobalFrameWork.h"
 #include "validation/cls_ValProdutosA.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
+using printtest::Scheduler;
 using testsupport::Raised;
-
-// cupsd in the foreground on <folder>/cups.sock, with its configuration,
-// spool, state and logs in the folder.
-class Scheduler {
-public:
-    Scheduler() {
-        const char* const cupsd = "/usr/sbin/cupsd";
-        if (::access(cupsd, X_OK) != 0) {
-            why_ = "cupsd is not installed (package cups)";
-            return;
-        }
-        if (::access("/usr/sbin/lpadmin", X_OK) != 0) {
-            why_ = "lpadmin is not installed (package cups-client)";
-            return;
-        }
-        root_ = dir_.path();
-        socket_ = (root_ / "cups.sock").string();
-        for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log"})
-            fs::create_directories(root_ / sub);
-        std::string user;
-        if (::geteuid() == 0) {
-            // As root the scheduler runs its filters and backends as an
-            // unprivileged user, who must reach the folder.
-            const passwd* lp = ::getpwnam("lp");
-            const group* lpGroup = ::getgrnam("lp");
-            if (!lp || !lpGroup) {
-                why_ = "the scheduler runs as root here, and there is no user lp to run its jobs";
-                return;
-            }
-            user = "User lp\nGroup lp\n";
-            for (const auto& e : fs::recursive_directory_iterator(root_))
-                if (::chown(e.path().c_str(), 0, lpGroup->gr_gid) != 0) break;
-            if (::chown(root_.c_str(), 0, lpGroup->gr_gid) != 0) {
-                why_ = "cannot give the scheduler's folder to group lp";
-                return;
-            }
-            for (const auto& e : fs::recursive_directory_iterator(root_)) fs::permissions(e.path(), fs::perms(0775));
-        }
-        fs::permissions(root_, fs::perms(0775));
-        std::ofstream(root_ / "etc/cupsd.conf")
-            << "Listen " << socket_ << "\n"
-            << "LogLevel warn\nWebInterface No\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
-               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-               "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-        const std::string r = root_.string();
-        std::ofstream(root_ / "etc/cups-files.conf")
-            << "ServerRoot " << r << "/etc\nRequestRoot " << r << "/spool\nTempDir " << r << "/spool/tmp\n"
-            << "CacheDir " << r << "/cache\nStateDir " << r << "/state\nAccessLog " << r << "/log/access_log\n"
-            << "ErrorLog " << r << "/log/error_log\nPageLog " << r << "/log/page_log\nFileDevice Yes\n"
-            << user << "SystemGroup root\n";
-
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            const std::string conf = r + "/etc/cupsd.conf", files = r + "/etc/cups-files.conf";
-            ::execl(cupsd, cupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // The client side of this process, and the commands run below, talk
-        // to this scheduler only.
-        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        ::setenv("QUILLAROS_TEST_CUPS_SOCKET", socket_.c_str(), 1);
-        cupsSetServer(socket_.c_str());
-        for (int i = 0; i < 100; ++i) {
-            if (Run("lpstat -r | grep -q 'is running'")) break;
-            int st;
-            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-                pid_ = -1;
-                why_ = "cupsd ended at once: " + Log();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!Run("lpstat -r | grep -q 'is running'")) {
-            why_ = "cupsd did not answer on " + socket_ + ": " + Log();
-            return;
-        }
-        ready_ = true;
-    }
-
-    ~Scheduler() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int st;
-            ::waitpid(pid_, &st, 0);
-        }
-        ::unsetenv("CUPS_SERVER");
-        ::unsetenv("QUILLAROS_TEST_CUPS_SOCKET");
-        cupsSetServer(nullptr);
-    }
-
-    bool Ready() const { return ready_; }
-    const std::string& WhyNot() const { return why_; }
-
-    // Runs a shell command against this scheduler; true when it succeeds.
-    static bool Run(const std::string& command) {
-        const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-        return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
-    }
-
-    // The titles of the jobs a queue has had, in order.
-    static std::vector<std::string> JobTitles(const std::string& queue) {
-        cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-        std::vector<std::string> titles;
-        for (int i = 0; i < n; ++i) titles.emplace_back(jobs[i].title ? jobs[i].title : "");
-        cupsFreeJobs(n, jobs);
-        return titles;
-    }
-
-private:
-    std::string Log() const {
-        std::ifstream in(root_ / "log/error_log");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.empty() ? "(no log)" : text;
-    }
-
-    testsupport::TempDir dir_;
-    fs::path root_;
-    std::string socket_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-    std::string why_;
-};
 
 class CupsPrintTest : public ::testing::Test {
 protected:
@@ -309,9 +172,20 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
         else EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
     }
 
-    // No scheduler at all: the PDF printer, and it is said.
-    {
-        testsupport::ScopedEnv env("QUILLAROS_PRINTER", "");
+    // No scheduler at all: the PDF printer, and it is said, also when a
+    // printer was asked for (which is not to blame).
+    const struct {
+        const char* asked;
+        std::string notice;
+    } noScheduler[] = {
+        {"", "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\"."},
+        {"Aceita",
+         "O serviço de impressão (CUPS) não está a funcionar: não é possível imprimir na impressora \"Aceita\" "
+         "pedida em QUILLAROS_PRINTER. A impressão vai para a impressora \"PDF\"."},
+    };
+    for (const auto& c : noScheduler) {
+        SCOPED_TRACE(std::string("no scheduler, asked ") + c.asked);
+        testsupport::ScopedEnv env("QUILLAROS_PRINTER", c.asked);
         const std::string gone = testsupport::TempDir().file("no-cups.sock");
         ::setenv("CUPS_SERVER", gone.c_str(), 1);
         cupsSetServer(gone.c_str());
@@ -325,9 +199,44 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
         ::setenv("CUPS_SERVER", socket, 1);
         cupsSetServer(socket);
         EXPECT_EQ(chosen, print::kPdfPrinterName);
-        EXPECT_EQ(notice,
-                  "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\".");
-        EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + notice});
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
     }
     print::SetDefaultPrinter(print::kPdfPrinterName);
+}
+
+// A printer chosen, or bound, that goes away before the job (its queue
+// removed, the print service stopped): choosing it and printing on it each
+// raise an error that says which it is, and nothing prints.
+TEST_F(CupsPrintTest, APrinterGoneOrTheServiceStoppedIsToldAsWhich) {
+    struct Case {
+        const char* queue;
+        std::function<void()> away;
+        print::Availability availability;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Sumida", [] { ASSERT_TRUE(Scheduler::Run("lpadmin -x Sumida")); }, print::Availability::Missing,
+         "a impressora \"Sumida\" não existe"},
+        {"Parada", [] { scheduler_->Stop(); }, print::Availability::NoService,
+         "o serviço de impressão (CUPS) não está a funcionar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        ASSERT_TRUE(Scheduler::Run(std::string("lpadmin -p ") + c.queue + " -E -v file:///dev/null"));
+        EXPECT_EQ(print::PrinterAvailability(c.queue), print::Availability::Available);
+        EXPECT_EQ(print::UnavailableReason(c.queue), "");
+        auto bound = print::Printer::ForDevice(c.queue);
+        c.away();
+        EXPECT_EQ(print::PrinterAvailability(c.queue), c.availability);
+        EXPECT_EQ(print::UnavailableReason(c.queue), c.reason);
+        const com::Error chosen = Raised([&] { print::SetDefaultPrinter(c.queue); });
+        EXPECT_EQ(chosen.number(), com::err::InvalidCall);
+        EXPECT_NE(chosen.description().find(c.reason), std::string::npos) << chosen.description();
+        const com::Error printed = Raised([&] { PrintGuideJob(*bound, 1); });
+        EXPECT_NE(printed.number(), 0);
+        EXPECT_NE(printed.description().find(c.reason), std::string::npos) << printed.description();
+        ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
+        EXPECT_TRUE(Scheduler::JobTitles(c.queue).empty());
+    }
 }
