@@ -152,7 +152,7 @@ void frmConfiguracao::Show(const settings::PrintSettings& s) {
 }
 
 void frmConfiguracao::LoadSettingsImpressao() {
-    loaded_ = settings::Load();
+    loaded_ = settings::LoadOrFactory();
     Show(settings::FromStored(loaded_));
 }
 

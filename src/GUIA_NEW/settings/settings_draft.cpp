@@ -154,14 +154,33 @@ com::Ref<_cls_Parametro> NewParametro() {
     return core::New<_cls_Parametro>(Orvane_Quillar::CLSID_cls_Parametro);
 }
 
+StoredValues ValuesOf(_cls_Parametro& p) {
+    return {p.get_VCod2DFonteSize(), p.get_vCod2DRatio(),     p.get_vCod2DNColunas(),
+            p.get_vCod2DNLinhas(),   p.get_vCod2DErroLevel(), p.get_vCod2DPDFMode(),
+            p.get_vCod2DTruncated(), p.get_vCod2DApplyTilde(), p.get_vGuiaNVias(),
+            p.get_vGuiaMargensTopo(), p.get_vGuiaMargensEsquerda(), p.get_vCodTerceiro()};
+}
+
 }  // namespace
 
-StoredValues Load() {
+StoredValues Load() { return ValuesOf(*NewParametro()); }
+
+StoredValues FactorySettings() {
+    StoredValues values = Load();
+    Defaults factory;
+    if (LoadDefaults(factory)) return values;  // none stored: its message says so
+    PrintSettings s = FromStored(values);
+    ApplyDefaults(s, factory);
+    return ToStored(s, values);
+}
+
+StoredValues LoadOrFactory() {
     com::Ref<_cls_Parametro> p = NewParametro();
-    return {p->get_VCod2DFonteSize(), p->get_vCod2DRatio(),     p->get_vCod2DNColunas(),
-            p->get_vCod2DNLinhas(),   p->get_vCod2DErroLevel(), p->get_vCod2DPDFMode(),
-            p->get_vCod2DTruncated(), p->get_vCod2DApplyTilde(), p->get_vGuiaNVias(),
-            p->get_vGuiaMargensTopo(), p->get_vGuiaMargensEsquerda(), p->get_vCodTerceiro()};
+    com::Ref<ado::Recordset> rs;
+    p->SelectAll(rs);
+    const bool none = rs->Bof() && rs->Eof();
+    rs->Close();
+    return none ? FactorySettings() : ValuesOf(*p);
 }
 
 void Save(const StoredValues& v) {

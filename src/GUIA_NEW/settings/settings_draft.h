@@ -87,6 +87,14 @@ std::string MarginTwips(const QString& mm);
 // The stored parameters (the library's defaults when none are stored).
 // Errors of the library reach the caller.
 StoredValues Load();
+// The parameters printing uses when none are stored: the library's (one
+// copy, no margins) with the factory barcode settings as "Defaults" sets
+// them, so that a symbol reads as it does once the settings are saved;
+// without factory settings, the library's own.
+StoredValues FactorySettings();
+// What the settings dialog shows and its OK stores: the stored parameters,
+// or, when none are stored, FactorySettings (what printing then uses).
+StoredValues LoadOrFactory();
 // Stores the parameters (the library validates once more).
 void Save(const StoredValues& values);
 // The factory settings through cls_Contrato.Config_Defaults, called by

@@ -166,15 +166,17 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Configuração do Sistema"));
     EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->tabText(1), QStringLiteral("         Doro          "));
-    // The library's defaults of an empty table.
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_0")->isChecked());
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_0")->isChecked());
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_0")->isChecked());
+    // What printing uses without stored settings: the library's copies,
+    // margins and code with the factory barcode settings (1:3, 8 points,
+    // text, 24 columns, rows 0, error level 5).
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_1")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_2")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_1")->isChecked());
     EXPECT_FALSE(Named<QCheckBox>(f, "ChkTruncated")->isChecked());
     EXPECT_FALSE(Named<QCheckBox>(f, "ChKApplyTilde")->isChecked());
-    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("24"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtNrow")->text(), QStringLiteral("0"));
-    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("5"));
     EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QStringLiteral("1"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtMargTopGuia")->text(), QStringLiteral("0"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtMargLefGuia")->text(), QStringLiteral("0"));
@@ -182,6 +184,7 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
 
     Named<QLineEdit>(f, "txtCodTerceiro")->clear();
     Named<QLineEdit>(f, "TxtNrow")->clear();
+    Named<QRadioButton>(f, "OptRatio_0")->setChecked(true);
     Named<QRadioButton>(f, "OptRatio_1")->setChecked(true);
     Named<QLineEdit>(f, "TxtMargTopGuia")->setText(QStringLiteral("15"));
     Named<QPushButton>(f, "cmdCom_0")->click();
@@ -355,6 +358,38 @@ TEST_F(SettingsDialogTest, DefaultsComeFromTheConfigurationTableAndAreStored) {
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
     EXPECT_EQ(stored("Cod2DNColunas"), "7");
     EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("7"));
+}
+
+// "Opções" opened on a database whose settings were never saved, and OK:
+// what is stored is what printing used until then (the parameters the
+// guide service is given), not the library's bare defaults, whose 4-point
+// symbol does not read. Without factory settings both are the library's.
+TEST_F(SettingsDialogTest, OkOnUnsavedSettingsStoresWhatPrintingUses) {
+    struct Case {
+        const char* what;
+        bool factoryRow;
+        std::vector<std::string> stored;  // the row, in the columns' order
+    } cases[] = {
+        {"with factory settings", true, {"2", "1", "24", "0", "5", "1", "0", "0", "1", "0", "0", "0"}},
+        {"without factory settings", false, {"0", "0", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Tbl_Parametro");
+        if (!c.factoryRow) exec("DELETE FROM TAB_CONFIG");
+        script_->messages.clear();
+        frmConfiguracao* f = open();
+        Named<QPushButton>(f, "cmdCom_0")->click();
+        EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+        std::vector<std::string> row;
+        for (const char* column : {"Cod2DFonteSize", "Cod2DRatio", "Cod2DNColunas", "Cod2DNLinhas", "Cod2DErroLevel",
+                                   "Cod2DPDFMode", "Cod2DTruncated", "Cod2DApplyTilde", "GuiaNVias", "GuiaMargensTopo",
+                                   "GuiaMargensEsquerda", "CodTerceiro"})
+            row.push_back(stored(column));
+        EXPECT_EQ(row, c.stored);
+        ProcessEvents();
+    }
 }
 
 TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
