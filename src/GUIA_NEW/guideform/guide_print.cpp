@@ -60,20 +60,6 @@ void Close(com::Ref<ado::Recordset>& rs) {
     rs.reset();
 }
 
-// The print parameters of a database whose settings were never saved: one
-// copy without margins (what a parameter record starts with) and the
-// factory barcode settings, as the settings dialog's "Defaults" sets them,
-// so the symbols read as they do once the settings are saved. Without
-// factory settings, the parameter record's own.
-settings::StoredValues FactorySettings() {
-    settings::StoredValues values = settings::Load();
-    settings::Defaults factory;
-    if (settings::LoadDefaults(factory)) return values;  // none stored: its message says so
-    settings::PrintSettings s = settings::FromStored(values);
-    settings::ApplyDefaults(s, factory);
-    return settings::ToStored(s, values);
-}
-
 // Why the print could not start, for the clerk: a chosen printer that can
 // no longer be printed on says which it is (gone, or the print service
 // stopped) and that nothing was printed; anything else, the error's reason.
@@ -164,7 +150,8 @@ com::Ref<com::Object> GuiaDraft::CarregaDados() {
         if (rs && rs->State() != 0 && !rs->Eof()) {
             for (int c = 0; c < 12; ++c) par[c] = (c == 6 || c == 7) ? Flag(rs, c) : Txt(rs, c);
         } else {
-            const settings::StoredValues factory = FactorySettings();
+            // Never saved: what the settings dialog shows and would store.
+            const settings::StoredValues factory = settings::FactorySettings();
             for (size_t c = 0; c < par.size(); ++c) par[c] = com::Variant(factory.at(c));
         }
         com::CallByName(f, "PreencheParametros", com::CallKind::Get, par);

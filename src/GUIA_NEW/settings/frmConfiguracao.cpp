@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 #include "com/object.h"
 #include "shell/dialog_keys.h"
 #include "core/clerk_errors.h"
@@ -79,6 +81,14 @@ void ShowStored(QLineEdit* box, const QString& text) {
     box->setValidator(check);
 }
 
+// The same for a box with a length limit: a longer stored text is shown
+// whole (the limit is widened to it), so that what is stored is what is
+// shown and, unchanged, stored again.
+void ShowStored(QLineEdit* box, const QString& text, int maxLength) {
+    box->setMaxLength(std::max<int>(maxLength, static_cast<int>(text.size())));
+    ShowStored(box, text);
+}
+
 }  // namespace
 
 frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmConfiguracao) {
@@ -148,11 +158,11 @@ void frmConfiguracao::Show(const settings::PrintSettings& s) {
     ShowStored(ui_->txtNvias, s.vias);
     ShowStored(ui_->TxtMargLefGuia, s.margemEsquerda);
     ShowStored(ui_->TxtMargTopGuia, s.margemTopo);
-    ShowStored(ui_->txtCodTerceiro, s.codTerceiro);
+    ShowStored(ui_->txtCodTerceiro, s.codTerceiro, settings::kCodTerceiroLength);
 }
 
 void frmConfiguracao::LoadSettingsImpressao() {
-    loaded_ = settings::Load();
+    loaded_ = settings::LoadOrFactory();
     Show(settings::FromStored(loaded_));
 }
 
@@ -169,7 +179,8 @@ bool frmConfiguracao::SaveSettingsImpressao() {
 }
 
 bool frmConfiguracao::ValidaParametros() {
-    const std::optional<QString> message = settings::Validate(Current());
+    const std::optional<QString> message =
+        settings::Validate(Current(), settings::FromStored(loaded_).codTerceiro);
     if (!message) return true;
     dialogs::MsgBox(*message, dialogs::vbExclamation | dialogs::vbOKOnly, QString::fromUtf8(settings::kValidationTitle));
     return false;

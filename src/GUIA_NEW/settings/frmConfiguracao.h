@@ -22,7 +22,8 @@ public:
     explicit frmConfiguracao(QWidget* parent = nullptr);
     ~frmConfiguracao() override;
 
-    // Shows the stored row (loaded afresh).
+    // Shows the stored row (loaded afresh); without one, the factory
+    // settings that printing then uses, which OK stores.
     void LoadSettingsImpressao();
     // Stores what the dialog shows; false (after a message) when the
     // library refused it.

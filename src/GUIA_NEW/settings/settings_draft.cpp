@@ -2,11 +2,15 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "core/Module1.h"
 #include "vb/convert.h"
 #include "core/library_objects.h"
+#include "pdf417/pdf417.h"
 
 namespace settings {
 
@@ -49,7 +53,9 @@ std::optional<double> BoxNumber(const QString& text, bool decimals, std::optiona
     if (digits == 0) return std::nullopt;
     bool ok = false;
     const double n = QLocale::c().toDouble(t, &ok);
-    if (!ok) return std::nullopt;
+    // Digits beyond a double's range (some 310 of them) are a number too
+    // big, not one that is no number.
+    if (!ok) return std::isinf(n) ? std::optional<double>(n) : std::nullopt;
     return n;
 }
 
@@ -104,7 +110,38 @@ StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded) {
     return v;
 }
 
-std::optional<QString> Validate(const PrintSettings& s) {
+namespace {
+
+QString RowsMessage() {
+    return QStringLiteral("Nº de linhas deve ser 0 ou estar entre %1 e %2.").arg(pdf417::kMinRows).arg(pdf417::kMaxRows);
+}
+
+// The message of a symbol shape the encoder refuses, naming its rule; the
+// columns (at most 32) and the error level (1 to 8) have passed their own
+// rules, the rows are a number of any size (read as one above the most).
+std::optional<QString> ShapeMessage(double colunas, double linhas, double level) {
+    const auto rows = static_cast<int32_t>(std::min<double>(linhas, pdf417::kMaxRows + 1));
+    const auto errorLevel = static_cast<int32_t>(level);
+    switch (pdf417::CheckShape(static_cast<int32_t>(colunas), rows, errorLevel)) {
+        case pdf417::ShapeFault::None: return std::nullopt;
+        case pdf417::ShapeFault::Rows: return RowsMessage();
+        case pdf417::ShapeFault::Area:
+            return QStringLiteral("Nº de colunas vezes Nº de linhas não pode ser superior a %1 (acima de %2, as "
+                                  "colunas contam como %2).")
+                .arg(pdf417::kMaxCodewords)
+                .arg(pdf417::kMaxColumns);
+        case pdf417::ShapeFault::Columns:
+            return QStringLiteral("Com Error level %1 e um Nº de linhas dado, o Nº de colunas deve ser 0 ou pelo "
+                                  "menos %2.")
+                .arg(errorLevel)
+                .arg(pdf417::MinColumnsWithRows(errorLevel));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> Validate(const PrintSettings& s, const QString& storedCode) {
     // The three rules of the stored parameters first, in their order; copies
     // are also held below the library's whole-number limit.
     const std::optional<double> vias = BoxNumber(s.vias, false);
@@ -114,17 +151,20 @@ std::optional<QString> Validate(const PrintSettings& s) {
     if (!colunas || *colunas > kMaxColumns) return QStringLiteral("Nº de colunas não pode ser superior a 32.");
     const std::optional<double> level = BoxNumber(s.errorLevel, false);
     if (!level || *level < 1 || *level > 8) return QStringLiteral("Error level deve estar entre 1 e 8.");
-    // Then what the printing reads: rows a symbol can have (0 lets the
-    // encoder choose), margins inside the page, the code as digits.
+    // Then what the printing reads: a symbol shape the encoder prints (0
+    // columns or rows let it choose), margins inside the page, the code as
+    // digits.
     const std::optional<double> linhas = BoxNumber(s.linhas, false, 0);
-    if (!linhas || *linhas > kMaxRows) return QStringLiteral("Nº de linhas deve estar entre 0 e 90.");
+    if (!linhas) return RowsMessage();
+    if (std::optional<QString> shape = ShapeMessage(*colunas, *linhas, *level)) return shape;
     const std::optional<double> topo = BoxNumber(s.margemTopo, true, 0);
     if (!topo || !MarginFits(*topo, kMaxMarginTopMm)) return QStringLiteral("A margem de topo deve estar entre 0 e 210 mm.");
     const std::optional<double> esquerda = BoxNumber(s.margemEsquerda, true, 0);
     if (!esquerda || !MarginFits(*esquerda, kMaxMarginLeftMm))
         return QStringLiteral("A margem esquerda deve estar entre 0 e 297 mm.");
     const QString code = s.codTerceiro.trimmed();
-    if (code.size() > kCodTerceiroLength || (!code.isEmpty() && !BoxNumber(code, false)))
+    const bool kept = s.codTerceiro == storedCode;
+    if (!kept && (code.size() > kCodTerceiroLength || (!code.isEmpty() && !BoxNumber(code, false))))
         return QStringLiteral("O Código Terceiro só pode ter até 8 algarismos.");
     return std::nullopt;
 }
@@ -154,14 +194,33 @@ com::Ref<_cls_Parametro> NewParametro() {
     return core::New<_cls_Parametro>(Orvane_Quillar::CLSID_cls_Parametro);
 }
 
+StoredValues ValuesOf(_cls_Parametro& p) {
+    return {p.get_VCod2DFonteSize(), p.get_vCod2DRatio(),     p.get_vCod2DNColunas(),
+            p.get_vCod2DNLinhas(),   p.get_vCod2DErroLevel(), p.get_vCod2DPDFMode(),
+            p.get_vCod2DTruncated(), p.get_vCod2DApplyTilde(), p.get_vGuiaNVias(),
+            p.get_vGuiaMargensTopo(), p.get_vGuiaMargensEsquerda(), p.get_vCodTerceiro()};
+}
+
 }  // namespace
 
-StoredValues Load() {
+StoredValues Load() { return ValuesOf(*NewParametro()); }
+
+StoredValues FactorySettings() {
+    StoredValues values = Load();
+    Defaults factory;
+    if (LoadDefaults(factory)) return values;  // none stored: its message says so
+    PrintSettings s = FromStored(values);
+    ApplyDefaults(s, factory);
+    return ToStored(s, values);
+}
+
+StoredValues LoadOrFactory() {
     com::Ref<_cls_Parametro> p = NewParametro();
-    return {p->get_VCod2DFonteSize(), p->get_vCod2DRatio(),     p->get_vCod2DNColunas(),
-            p->get_vCod2DNLinhas(),   p->get_vCod2DErroLevel(), p->get_vCod2DPDFMode(),
-            p->get_vCod2DTruncated(), p->get_vCod2DApplyTilde(), p->get_vGuiaNVias(),
-            p->get_vGuiaMargensTopo(), p->get_vGuiaMargensEsquerda(), p->get_vCodTerceiro()};
+    com::Ref<ado::Recordset> rs;
+    p->SelectAll(rs);
+    const bool none = rs->Bof() && rs->Eof();
+    rs->Close();
+    return none ? FactorySettings() : ValuesOf(*p);
 }
 
 void Save(const StoredValues& v) {

@@ -49,16 +49,20 @@ PrintSettings FromStored(const StoredValues& stored);
 StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded);
 
 // The first rule broken, as its message, or nullopt when the values may be
-// saved: copies 1 to 32767, at most 32 columns, error level 1 to 8, at most
-// 90 rows, a top margin of at most 210 mm and a left one of at most 297 mm
-// (the guide's landscape A4 page), a third-party code of at most 8 digits.
+// saved: copies 1 to 32767, at most 32 columns, error level 1 to 8; a
+// symbol shape the encoder can print (pdf417::CheckShape: rows 0 or 3 to
+// 90, columns times rows at most 928, enough columns for the error level
+// when the rows are given); a top margin of at most 210 mm and a left one
+// of at most 297 mm (the guide's landscape A4 page); a third-party code of
+// at most 8 digits, unless it is `storedCode` as it was loaded (a longer
+// code stored earlier is kept until the clerk changes it).
 // Numbers are digits (margins may show decimals, as stored ones do), read
-// whatever their length; empty columns, rows, margins and code read as 0,
-// empty copies and error level break their rules, as any other text does.
-std::optional<QString> Validate(const PrintSettings& s);
+// whatever their length (a number too long to read is too big); empty
+// columns, rows, margins and code read as 0, empty copies and error level
+// break their rules, as any other text does.
+std::optional<QString> Validate(const PrintSettings& s, const QString& storedCode = QString());
 inline constexpr int kMaxCopies = 32767;
 inline constexpr int kMaxColumns = 32;
-inline constexpr int kMaxRows = 90;
 inline constexpr int kMaxMarginTopMm = 210;
 inline constexpr int kMaxMarginLeftMm = 297;
 inline constexpr int kCodTerceiroLength = 8;
@@ -87,6 +91,14 @@ std::string MarginTwips(const QString& mm);
 // The stored parameters (the library's defaults when none are stored).
 // Errors of the library reach the caller.
 StoredValues Load();
+// The parameters printing uses when none are stored: the library's (one
+// copy, no margins) with the factory barcode settings as "Defaults" sets
+// them, so that a symbol reads as it does once the settings are saved;
+// without factory settings, the library's own.
+StoredValues FactorySettings();
+// What the settings dialog shows and its OK stores: the stored parameters,
+// or, when none are stored, FactorySettings (what printing then uses).
+StoredValues LoadOrFactory();
 // Stores the parameters (the library validates once more).
 void Save(const StoredValues& values);
 // The factory settings through cls_Contrato.Config_Defaults, called by

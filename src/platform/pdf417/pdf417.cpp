@@ -14,8 +14,6 @@ namespace pdf417 {
 
 namespace {
 
-constexpr int kMaxColumns = 30;
-
 std::mutex& SinkMutex() {
     static std::mutex m;
     return m;
@@ -62,6 +60,20 @@ int RowModules(std::string_view fontName) {
     return 0;
 }
 
+int32_t MinColumnsWithRows(int32_t errorLevel) {
+    if (errorLevel < 0 || errorLevel > 8) return 1;
+    const int32_t needed = (2 << errorLevel) + 2;  // correction, length and one data codeword
+    return (needed + kMaxRows - 1) / kMaxRows;
+}
+
+ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel) {
+    if (rows != 0 && (rows < kMinRows || rows > kMaxRows)) return ShapeFault::Rows;
+    if (columns <= 0 || rows == 0) return ShapeFault::None;
+    if (static_cast<int64_t>(EncodedColumns(columns)) * rows > kMaxCodewords) return ShapeFault::Area;
+    if (EncodedColumns(columns) < MinColumnsWithRows(errorLevel)) return ShapeFault::Columns;
+    return ShapeFault::None;
+}
+
 Symbol Encode(std::string_view text, const Options& options) {
     Symbol out;
     auto note = [&](std::string s) {
@@ -76,11 +88,10 @@ Symbol Encode(std::string_view text, const Options& options) {
     if (options.applyTilde && text.find('~') != std::string_view::npos)
         note("o til não é interpretado: '~' foi codificado tal como está");
 
-    int columns = options.columns;
-    if (columns > kMaxColumns) {
-        note("pedidas " + std::to_string(columns) + " colunas; o símbolo usa " + std::to_string(kMaxColumns) +
+    const int columns = EncodedColumns(options.columns);
+    if (columns != options.columns) {
+        note("pedidas " + std::to_string(options.columns) + " colunas; o símbolo usa " + std::to_string(kMaxColumns) +
              ", o máximo do codificador");
-        columns = kMaxColumns;
     }
 
     std::unique_ptr<zint_symbol, ZintDeleter> z(ZBarcode_Create());

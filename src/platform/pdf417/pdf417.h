@@ -56,6 +56,39 @@ struct Symbol {
     std::vector<std::string> notes;  // what was not done as asked (also sent to the log sink)
 };
 
+// ---------------------------------------------------------------- the shapes libzint refuses
+
+// The limits of a symbol's shape, stated once: the encoder below clamps the
+// columns with them, and the settings dialog refuses to store a shape that
+// breaks them (so that a stored setting always prints). libzint refuses,
+// whatever the text, rows outside 3 to 90, more than 928 codewords of
+// columns times rows, and, when both the columns and the rows are given, a
+// symbol whose columns cannot hold the error correction even at 90 rows
+// (it adds rows up to 90, never columns then). Columns 0 or rows 0 let
+// libzint choose; above 30 columns the symbol has 30.
+inline constexpr int32_t kMaxColumns = 30;
+inline constexpr int32_t kMinRows = 3;
+inline constexpr int32_t kMaxRows = 90;
+inline constexpr int32_t kMaxCodewords = 928;
+
+// The columns a symbol is encoded with when `columns` are asked for.
+inline int32_t EncodedColumns(int32_t columns) { return columns > kMaxColumns ? kMaxColumns : columns; }
+
+// The fewest columns a symbol of given rows needs at an error level 0 to 8:
+// room at 90 rows for the level's 2^(level+1) correction codewords, the
+// length codeword and one of data. 1 for any other level (libzint chooses
+// the level by the text's size, or takes a level above 8 as that).
+int32_t MinColumnsWithRows(int32_t errorLevel);
+
+// The rule a shape breaks, whatever the text it encodes.
+enum class ShapeFault {
+    None,
+    Rows,     // rows neither 0 nor kMinRows to kMaxRows
+    Area,     // encoded columns times rows above kMaxCodewords
+    Columns,  // columns and rows given, fewer columns than MinColumnsWithRows
+};
+ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel);
+
 // Encodes the text (UTF-8 in memory, encoded as Windows-1252 bytes).
 // Raises kErrEncode when libzint refuses the text or the settings.
 Symbol Encode(std::string_view text, const Options& options);

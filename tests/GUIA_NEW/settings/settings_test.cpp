@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 
 #include "../admin_fixture.h"
+#include "pdf417/pdf417.h"
 #include "settings/frmConfiguracao.h"
 #include "settings/settings_draft.h"
 #include "shell/MDICorre.h"
@@ -24,6 +25,8 @@
 using settings::PrintSettings;
 
 namespace {
+
+const std::string kThousandNines(1000, '9');
 
 PrintSettings Valid() {
     PrintSettings s;
@@ -54,6 +57,9 @@ TEST(PrintSettingsRules, ValidationBoundaries) {
         {"9999999999999999999", "24", "5", many},  {"99999999999999999999", "24", "5", many},
         {"1", "99999999999999999999", "5", columns}, {"1", "24", "99999999999999999999", level},
         {"1", "18446744073709551617", "5", columns},
+        // Beyond a double's range a number is still too big, not below 1.
+        {kThousandNines.c_str(), "24", "5", many}, {"1", kThousandNines.c_str(), "5", columns},
+        {"1", "24", kThousandNines.c_str(), level},
         {"1", "24", "0", level},     {"1", "24", "9", level},      {"1", "24", "", level},
         // The first broken rule decides.
         {"0", "40", "0", copies},    {"2", "40", "0", columns},
@@ -66,6 +72,88 @@ TEST(PrintSettingsRules, ValidationBoundaries) {
         const std::optional<QString> got = settings::Validate(s);
         EXPECT_EQ(got.value_or(QString()), c.expected) << c.vias << " " << c.colunas << " " << c.errorLevel;
     }
+}
+
+namespace {
+
+const QString kRowsRule = QStringLiteral("Nº de linhas deve ser 0 ou estar entre 3 e 90.");
+const QString kAreaRule =
+    QStringLiteral("Nº de colunas vezes Nº de linhas não pode ser superior a 928 (acima de 30, as colunas contam como 30).");
+QString ColumnsRule(int level, int columns) {
+    return QStringLiteral("Com Error level %1 e um Nº de linhas dado, o Nº de colunas deve ser 0 ou pelo menos %2.")
+        .arg(level)
+        .arg(columns);
+}
+
+PrintSettings Shape(const QString& colunas, const QString& linhas, const QString& level) {
+    PrintSettings s = Valid();
+    s.colunas = colunas;
+    s.linhas = linhas;
+    s.errorLevel = level;
+    return s;
+}
+
+}  // namespace
+
+// The symbol shapes libzint refuses whatever the text: rows 1 and 2 or above
+// 90, more than 928 codewords, too few columns for the error correction when
+// the rows are given. 0 lets the encoder choose.
+TEST(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
+    struct Case {
+        const char *colunas, *linhas, *level;
+        QString expected;  // empty: valid
+    };
+    const Case cases[] = {
+        {"24", "0", "5", {}},          {"0", "0", "8", {}},           {"", "", "1", {}},
+        {"0", "1", "5", kRowsRule},    {"24", "2", "5", kRowsRule},   {"0", "3", "5", {}},
+        {"0", "90", "5", {}},          {"0", "91", "5", kRowsRule},   {"1", "99999999999999999999", "5", kRowsRule},
+        {"1", kThousandNines.c_str(), "5", kRowsRule},
+        {"24", "38", "5", {}},         {"24", "39", "5", kAreaRule},  {"10", "90", "5", {}},
+        {"11", "90", "5", kAreaRule},  {"32", "90", "5", kAreaRule},  {"29", "32", "5", {}},
+        // Above 30 columns the symbol has 30: 32 x 30 is 900 codewords.
+        {"32", "30", "5", {}},         {"31", "31", "5", kAreaRule},
+        // Columns for the correction codewords at 90 rows: level 6 (128)
+        // needs 2, 7 (256) 3, 8 (512) 6; rows 0 let the encoder widen it.
+        {"1", "3", "5", {}},           {"1", "3", "6", ColumnsRule(6, 2)}, {"2", "90", "6", {}},
+        {"2", "10", "7", ColumnsRule(7, 3)}, {"3", "10", "7", {}},  {"5", "90", "8", ColumnsRule(8, 6)},
+        {"6", "3", "8", {}},           {"1", "0", "8", {}},
+        // The three stored rules come first.
+        {"33", "2", "5", QStringLiteral("Nº de colunas não pode ser superior a 32.")},
+        {"1", "2", "9", QStringLiteral("Error level deve estar entre 1 e 8.")},
+    };
+    for (const Case& c : cases) {
+        const PrintSettings s = Shape(QString::fromUtf8(c.colunas), QString::fromUtf8(c.linhas), QString::fromUtf8(c.level));
+        EXPECT_EQ(settings::Validate(s).value_or(QString()).toStdString(), c.expected.toStdString())
+            << c.colunas << " x " << std::string(c.linhas).substr(0, 24) << " level " << c.level;
+    }
+}
+
+// Every shape the dialog accepts is one the real encoder prints, and every
+// shape it refuses for the symbol's sake the encoder refuses too (for the
+// shortest text, which any shape that can print at all holds): the edges
+// of the columns, the rows and their product at every error level the
+// dialog takes, plain and truncated.
+TEST(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
+    const int columns[] = {0, 1, 2, 3, 5, 6, 10, 11, 24, 29, 30, 31, 32};
+    const int rows[] = {0, 1, 2, 3, 4, 30, 31, 32, 33, 38, 39, 90, 91};
+    pdf417::SetLogSink([](const std::string&) {});  // libzint adding rows is no concern here
+    for (int level = 1; level <= 8; ++level)
+        for (int c : columns)
+            for (int r : rows)
+                for (bool truncated : {false, true}) {
+                    const std::optional<QString> refused =
+                        settings::Validate(Shape(QString::number(c), QString::number(r), QString::number(level)));
+                    bool encodes = true;
+                    try {
+                        pdf417::Encode("1", {level, c, r, truncated, 0, false});
+                    } catch (const com::Error&) {
+                        encodes = false;
+                    }
+                    EXPECT_EQ(!refused, encodes) << c << " x " << r << " level " << level
+                                                 << (truncated ? " truncated: " : ": ")
+                                                 << refused.value_or(QString()).toStdString();
+                }
+    pdf417::SetLogSink(nullptr);
 }
 
 TEST(PrintSettingsRules, FactoryDefaultsSetTheControls) {
@@ -166,15 +254,17 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Configuração do Sistema"));
     EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(Named<QTabWidget>(f, "SSTab1")->tabText(1), QStringLiteral("         Doro          "));
-    // The library's defaults of an empty table.
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_0")->isChecked());
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_0")->isChecked());
-    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_0")->isChecked());
+    // What printing uses without stored settings: the library's copies,
+    // margins and code with the factory barcode settings (1:3, 8 points,
+    // text, 24 columns, rows 0, error level 5).
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptRatio_1")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptFontSize_2")->isChecked());
+    EXPECT_TRUE(Named<QRadioButton>(f, "OptPDFMode_1")->isChecked());
     EXPECT_FALSE(Named<QCheckBox>(f, "ChkTruncated")->isChecked());
     EXPECT_FALSE(Named<QCheckBox>(f, "ChKApplyTilde")->isChecked());
-    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("24"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtNrow")->text(), QStringLiteral("0"));
-    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("5"));
     EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QStringLiteral("1"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtMargTopGuia")->text(), QStringLiteral("0"));
     EXPECT_EQ(Named<QLineEdit>(f, "TxtMargLefGuia")->text(), QStringLiteral("0"));
@@ -182,6 +272,7 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
 
     Named<QLineEdit>(f, "txtCodTerceiro")->clear();
     Named<QLineEdit>(f, "TxtNrow")->clear();
+    Named<QRadioButton>(f, "OptRatio_0")->setChecked(true);
     Named<QRadioButton>(f, "OptRatio_1")->setChecked(true);
     Named<QLineEdit>(f, "TxtMargTopGuia")->setText(QStringLiteral("15"));
     Named<QPushButton>(f, "cmdCom_0")->click();
@@ -235,7 +326,9 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
     const char* const many = "O Nº de Guias não pode ser superior a 32767.";
     const char* const columns = "Nº de colunas não pode ser superior a 32.";
     const char* const level = "Error level deve estar entre 1 e 8.";
-    const char* const rows = "Nº de linhas deve estar entre 0 e 90.";
+    const QByteArray rowsRule = kRowsRule.toUtf8(), areaRule = kAreaRule.toUtf8();
+    const char* const rows = rowsRule.constData();
+    const char* const area = areaRule.constData();
     const char* const top = "A margem de topo deve estar entre 0 e 210 mm.";
     const char* const left = "A margem esquerda deve estar entre 0 e 297 mm.";
     struct Case {
@@ -255,12 +348,17 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         {"txtNvias", Typed, "9999999999999999999", "9999999999999999999", many, "GuiaNVias", nullptr},
         {"txtNvias", Pasted, "-3", "", copies, "GuiaNVias", nullptr},
         {"txtNvias", Pasted, "3", "3", nullptr, "GuiaNVias", "3"},
+        {"txtNvias", Pasted, kThousandNines.c_str(), kThousandNines.c_str(), many, "GuiaNVias", nullptr},
         {"TxtErrorLevel", Typed, "99999999999999999999", "99999999999999999999", level, "Cod2DErroLevel", nullptr},
         {"TxtErrorLevel", Pasted, "+5", "", level, "Cod2DErroLevel", nullptr},
         {"TxtErrorLevel", Pasted, "8", "8", nullptr, "Cod2DErroLevel", "8"},
         {"TxtNrow", Typed, "91", "91", rows, "Cod2DNLinhas", nullptr},
         {"TxtNrow", Pasted, "1e3", "", nullptr, "Cod2DNLinhas", "0"},
-        {"TxtNrow", Pasted, "90", "90", nullptr, "Cod2DNLinhas", "90"},
+        {"TxtNrow", Pasted, "2", "2", rows, "Cod2DNLinhas", nullptr},
+        // With the 32 columns stored above (a symbol of 30), 30 rows are
+        // 900 codewords and 31 too many.
+        {"TxtNrow", Pasted, "31", "31", area, "Cod2DNLinhas", nullptr},
+        {"TxtNrow", Pasted, "30", "30", nullptr, "Cod2DNLinhas", "30"},
         {"TxtMargTopGuia", Typed, "99999999999", "99999999999", top, "GuiaMargensTopo", nullptr},
         {"TxtMargTopGuia", Pasted, "211", "211", top, "GuiaMargensTopo", nullptr},
         {"TxtMargTopGuia", Pasted, "210", "210", nullptr, "GuiaMargensTopo", "11907"},
@@ -355,6 +453,107 @@ TEST_F(SettingsDialogTest, DefaultsComeFromTheConfigurationTableAndAreStored) {
     EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
     EXPECT_EQ(stored("Cod2DNColunas"), "7");
     EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("7"));
+}
+
+// "Opções" opened on a database whose settings were never saved, and OK:
+// what is stored is what printing used until then (the parameters the
+// guide service is given), not the library's bare defaults, whose 4-point
+// symbol does not read. Without factory settings both are the library's.
+TEST_F(SettingsDialogTest, OkOnUnsavedSettingsStoresWhatPrintingUses) {
+    struct Case {
+        const char* what;
+        bool factoryRow;
+        std::vector<std::string> stored;  // the row, in the columns' order
+    } cases[] = {
+        {"with factory settings", true, {"2", "1", "24", "0", "5", "1", "0", "0", "1", "0", "0", "0"}},
+        {"without factory settings", false, {"0", "0", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Tbl_Parametro");
+        if (!c.factoryRow) exec("DELETE FROM TAB_CONFIG");
+        script_->messages.clear();
+        frmConfiguracao* f = open();
+        Named<QPushButton>(f, "cmdCom_0")->click();
+        EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+        std::vector<std::string> row;
+        for (const char* column : {"Cod2DFonteSize", "Cod2DRatio", "Cod2DNColunas", "Cod2DNLinhas", "Cod2DErroLevel",
+                                   "Cod2DPDFMode", "Cod2DTruncated", "Cod2DApplyTilde", "GuiaNVias", "GuiaMargensTopo",
+                                   "GuiaMargensEsquerda", "CodTerceiro"})
+            row.push_back(stored(column));
+        EXPECT_EQ(row, c.stored);
+        ProcessEvents();
+    }
+}
+
+// OK refuses a shape the encoder cannot print, naming the rule, and stores
+// nothing; the shapes next to it are stored.
+TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
+    struct Case {
+        const char *colunas, *linhas, *level;
+        QString message;  // empty: stored
+    } cases[] = {
+        {"24", "1", "5", kRowsRule},   {"24", "2", "5", kRowsRule},         {"24", "3", "5", {}},
+        {"32", "90", "5", kAreaRule},  {"10", "90", "5", {}},               {"1", "3", "8", ColumnsRule(8, 6)},
+        {"6", "3", "8", {}},           {"1", "0", "8", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.colunas) + " x " + c.linhas + " level " + c.level;
+        script_->messages.clear();
+        exec("UPDATE Tbl_Parametro SET Cod2DNColunas = '24', Cod2DNLinhas = '0', Cod2DErroLevel = '5'");
+        frmConfiguracao* f = open();
+        Named<QLineEdit>(f, "TxtNcol")->setText(QString::fromUtf8(c.colunas));
+        Named<QLineEdit>(f, "TxtNrow")->setText(QString::fromUtf8(c.linhas));
+        Named<QLineEdit>(f, "TxtErrorLevel")->setText(QString::fromUtf8(c.level));
+        Named<QPushButton>(f, "cmdCom_0")->click();
+        const std::string shape = stored("Cod2DNColunas") + " x " + stored("Cod2DNLinhas") + " level " +
+                                  stored("Cod2DErroLevel");
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(script_->messages.isEmpty()) << label << ": " << script_->messages.value(0).text.toStdString();
+            EXPECT_EQ(shape, label);
+        } else {
+            ASSERT_EQ(script_->messages.size(), 1) << label;
+            EXPECT_EQ(script_->messages[0].text.toStdString(), c.message.toStdString()) << label;
+            EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização")) << label;
+            EXPECT_EQ(shape, "24 x 0 level 5") << label;
+            EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            Named<QPushButton>(f, "cmdCom_1")->click();
+        }
+        ProcessEvents();
+    }
+}
+
+// A third-party code stored longer than the box's 8 digits is shown whole
+// and stored again as it is; once the clerk changes it, the 8-digit rule
+// holds.
+TEST_F(SettingsDialogTest, ALongerStoredCodeIsShownAndKeptUntilChanged) {
+    exec("UPDATE Tbl_Parametro SET CodTerceiro = '123456789012'");
+    frmConfiguracao* f = open();
+    EXPECT_EQ(Named<QLineEdit>(f, "txtCodTerceiro")->text(), QStringLiteral("123456789012"));
+    Named<QPushButton>(f, "cmdCom_0")->click();
+    EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    EXPECT_EQ(stored("CodTerceiro"), "123456789012");
+    ProcessEvents();
+
+    f = open();
+    auto* box = Named<QLineEdit>(f, "txtCodTerceiro");
+    PressKey(box, Qt::Key_End);
+    PressKey(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("12345678901"));
+    Named<QPushButton>(f, "cmdCom_0")->click();
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Código Terceiro só pode ter até 8 algarismos."));
+    EXPECT_EQ(stored("CodTerceiro"), "123456789012");
+    box->setText(QStringLiteral("12345678"));
+    Named<QPushButton>(f, "cmdCom_0")->click();
+    EXPECT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(stored("CodTerceiro"), "12345678");
+    ProcessEvents();
+
+    // Shown again within the box's limit.
+    f = open();
+    EXPECT_EQ(Named<QLineEdit>(f, "txtCodTerceiro")->maxLength(), 8);
 }
 
 TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
