@@ -61,7 +61,7 @@ bool GuiaDraft::RequestParam(int32_t nReq, int modo) {
     modo_ = modo;
     if (nReq <= 0) return true;
     try {
-        Guia()->SelectMe(nReq);
+        CarregaGuardada(nReq);
     } catch (const com::Error& e) {
         // Nothing of a guide that could not be loaded is kept.
         guia_.reset();
