@@ -83,6 +83,10 @@ extern const char* const kDoroAlterada;
 inline constexpr const char* kTituloCheck = "Doro Quillaro";
 inline constexpr const char* kTituloCodigo = "Linha de Produto";
 
+// What the clerk reads when a guide could not be saved: that it was not,
+// and why (the reason the clerk's error texts give).
+void AvisaNaoGravada(const QString& razao);
+
 // The message of a guide-check result code (DoValidaGuia); nullopt for a
 // code without one. `icon` receives the box's style.
 std::optional<QString> MensagemCodigo(int codigo, int* estilo = nullptr);

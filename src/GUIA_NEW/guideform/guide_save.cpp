@@ -33,6 +33,11 @@ const core::RowQueries kGuiaGuardada = {
 };
 }  // namespace
 
+void AvisaNaoGravada(const QString& razao) {
+    dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + razao,
+                    dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+}
+
 void GuiaDraft::CarregaGuardada(int32_t nReq) {
     guia_.reset();
     guardada_.clear();
@@ -120,8 +125,7 @@ bool GuiaDraft::Grava() {
             g->DoSave();
         });
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReason(e, "GravaGuia"),
-                        dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+        AvisaNaoGravada(shell::ClerkReason(e, "GravaGuia"));
         return false;
     }
     if (guardada != core::StoredNow::Same) {

@@ -3,7 +3,7 @@
 // would), opens the guide in the guide form's draft, changes it and saves,
 // in some order. A save that meets the guide changed or removed since it was
 // opened stores nothing and says so; the other clerk's work stays as it was
-// stored.
+// stored. Also a save while another program holds the database.
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideform/guide_draft.h"
+#include "shell/Module1.h"
 #include "vb/convert.h"
 
 using namespace guideentry;
@@ -183,4 +184,47 @@ TEST_F(GuideTwoClerksTest, ASaveThatMeetsTheGuideChangedMeanwhileStoresNothingAn
             EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
         }
     }
+}
+
+// Another program holds the database (it has begun writing and not ended):
+// the save waits for it as long as the database lets it, then tells the
+// clerk that the database is in use, as every save does, and stores
+// nothing; once the other program is done, the same save stores.
+TEST_F(GuideTwoClerksTest, ASaveWhileAnotherProgramHoldsTheDatabaseSaysItIsInUse) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55", {C01(1, 10)});
+    guidetest::ScopedFakeFacade fake;
+    for (int32_t nReq : {0, n}) {
+        SCOPED_TRACE(nReq ? "a stored guide" : "a new guide");
+        script_->messages.clear();
+        const std::string before = stored(n);
+        const int64_t guias = count("SELECT COUNT(*) FROM Tbl_Cab");
+        GuiaDraft d;
+        abre(d, nReq, nReq ? 1 : 0);
+        addLinha(*d.Guia(), C01(static_cast<int16_t>(d.ProximaLinha()), 30));
+        d.LinhaGravada();
+
+        Desk other;
+        com::Ref<ado::Connection> held;
+        other.Run([&] {
+            Module1::OpenConnection(held);
+            held->BeginTrans();
+            held->Execute("UPDATE Tbl_Cab SET N_Req = N_Req WHERE 0");
+        });
+        EXPECT_FALSE(d.Grava());
+        other.Run([&] {
+            held->RollbackTrans();
+            Module1::CloseConnection(held);
+        });
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text,
+                  QStringLiteral("Não foi possível gravar a Doro.\r\nA base de dados está a ser usada por outro "
+                                 "programa.\r\nAguarde um momento e tente de novo."));
+        EXPECT_EQ(stored(n), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), guias);
+
+        EXPECT_TRUE(d.Grava()) << script_->messages.value(1).text.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 2);
+    EXPECT_EQ(stored(n), " | 1:10+1 | 2:30+1");
 }
