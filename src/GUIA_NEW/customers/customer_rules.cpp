@@ -154,6 +154,8 @@ std::optional<PostalParts> SplitPostal(const std::string& stored) {
     return p;
 }
 
+bool UsesTypedContract(int tipoCliente) { return tipoCliente != kAPronto && tipoCliente != kPreAtivo; }
+
 bool DigitsOnly(const std::string& text) {
     if (text.empty()) return false;
     for (char ch : text)
@@ -173,7 +175,7 @@ std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
     // The postal code may stay empty; what is typed must be digits.
     if (!f.cp4.empty() && !DigitsOnly(f.cp4)) return Info(Box::CP4, "O Código Postal só pode conter algarismos.");
     if (!f.cp3.empty() && !DigitsOnly(f.cp3)) return Info(Box::CP3, "O Código Postal só pode conter algarismos.");
-    if (f.tipoCliente == kCredito) {
+    if (UsesTypedContract(f.tipoCliente)) {
         if (TrimRight(f.codContrato).empty())
             return Info(Box::CodContrato, "Terá de preencher o Código de Contrato");
         if (!DigitsOnly(f.codContrato))
