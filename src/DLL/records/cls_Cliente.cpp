@@ -52,8 +52,9 @@ void cls_Cliente::DoInsert() {
     myConn->Execute(
         "INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Localidade, Cod_Postal, "
         "Desig_Postal, NContribuinte, Observacoes, IAcessoRede) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {iId_Cliente, oq::CodeNumber(vCod_Cliente), vNome, iTipoCliente, vMorada, vLocalidade, vCodPostal,
-         vDesigPostal, vNIF.empty() ? std::string("0") : vNIF, vObservacoes, iAcessoRede});
+        {iId_Cliente, oq::CodeNumber(vCod_Cliente), vNome, oq::ChoiceValue(iTipoCliente), vMorada, vLocalidade,
+         vCodPostal, vDesigPostal, vNIF.empty() ? std::string("0") : vNIF, vObservacoes,
+         oq::ChoiceValue(iAcessoRede)});
 }
 
 void cls_Cliente::DoUpdate() {
@@ -61,8 +62,8 @@ void cls_Cliente::DoUpdate() {
     const int64_t updated = myConn->Execute(
         "UPDATE Tbl_Cliente SET Nome = ?, iTipoCliente = ?, Morada = ?, Localidade = ?, Cod_Postal = ?, "
         "Desig_Postal = ?, NContribuinte = ?, Observacoes = ?, IAcessoRede = ? WHERE Id_Cliente = ?",
-        {vNome, iTipoCliente, vMorada, vLocalidade, vCodPostal, vDesigPostal, vNIF, vb::Trim(vObservacoes),
-         iAcessoRede, iId_Cliente});
+        {vNome, oq::ChoiceValue(iTipoCliente), vMorada, vLocalidade, vCodPostal, vDesigPostal, vNIF,
+         vb::Trim(vObservacoes), oq::ChoiceValue(iAcessoRede), iId_Cliente});
     // A customer that is no longer stored (removed meanwhile, or never found
     // by SelectMe) is not saved: its contracts would belong to no customer.
     if (updated == 0) com::Raise(ado::adErrNoCurrentRecord, kClienteNaoExisteText);
@@ -124,16 +125,16 @@ void cls_Cliente::LoadFirstRow(const std::string& sql, int32_t key) {
         iId_Cliente = vb::CLng(oq::FieldOr(rs, "Id_Cliente", 0));
         vCod_Cliente = TextOrEmpty(rs->Value("Cod_Cliente"));
         vNome = TextOrEmpty(rs->Value("Nome"));
-        com::Variant tipo = rs->Value("iTipoCliente");
-        if (tipo.isNull()) com::Raise(com::err::TypeMismatch);
-        iTipoCliente = vb::CInt(tipo);
+        // The payment and access types of a customer an earlier version
+        // stored without them load as no choice.
+        iTipoCliente = oq::ChoiceOf(rs->Value("iTipoCliente"));
         vMorada = TextOrEmpty(rs->Value("Morada"));
         vLocalidade = TextOrEmpty(rs->Value("Localidade"));
         vCodPostal = TextOrEmpty(rs->Value("Cod_Postal"));
         vDesigPostal = TextOrEmpty(rs->Value("Desig_Postal"));
         vNIF = TextOrEmpty(rs->Value("NContribuinte"));
         vObservacoes = TextOrEmpty(rs->Value("Observacoes"));
-        iAcessoRede = vb::CInt(rs->Value("IAcessoRede"));
+        iAcessoRede = oq::ChoiceOf(rs->Value("IAcessoRede"));
     }
     vIsNew = false;
     FillColContrato();

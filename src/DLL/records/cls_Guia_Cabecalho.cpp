@@ -46,8 +46,8 @@ void cls_Guia_Cabecalho::DoInsert() {
             "Credenciado, N_Credencial, Recolhido, Situacao, Ficheiro, Observacoes, N_Req2, Id_Req_Anual, nCompromisso) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {vNReq, iId_Cliente, oq::CodeNumber(vCodCliente), oq::CodeNumber(vCodContrato), vCodTerceiro,
-             vb::DateOnly(vDReq), vPagamento, vCredenciado, vNCredencial, vRecolhido, vSituacao, vFicheiro,
-             vObservacoes, vNReq2, vNIDReqAnual, vNCompromisso});
+             vb::DateOnly(vDReq), oq::ChoiceValue(vPagamento), vCredenciado, vNCredencial, vRecolhido, vSituacao,
+             vFicheiro, vObservacoes, vNReq2, vNIDReqAnual, vNCompromisso});
     });
 }
 
@@ -61,8 +61,8 @@ void cls_Guia_Cabecalho::DoUpdate() {
             "Pagamento = ?, Credenciado = ?, N_Credencial = ?, Recolhido = ?, Ficheiro = ?, Observacoes = ?, "
             "nCompromisso = ? WHERE N_Req = ?",
             {iId_Cliente, oq::CodeNumber(vCodCliente), oq::CodeNumber(vCodContrato), vCodTerceiro,
-             vb::DateOnly(vDReq), vPagamento, vCredenciado, vNCredencial, vRecolhido, vFicheiro, vObservacoes,
-             vNCompromisso, vNReq});
+             vb::DateOnly(vDReq), oq::ChoiceValue(vPagamento), vCredenciado, vNCredencial, vRecolhido, vFicheiro,
+             vObservacoes, vNCompromisso, vNReq});
         if (updated == 0) ado::RaiseNoCurrentRecord();
     });
 }
@@ -159,7 +159,8 @@ void cls_Guia_Cabecalho::LoadGuide(int32_t NReq) {
     vCodContrato = vb::CStr(rs->Value("Cod_Contrato"));
     vCodTerceiro = vb::CStr(oq::FieldOr(rs, "CodigoTerceiro", ""));
     vDReq = vb::CDate(rs->Value("D_Req"));
-    vPagamento = vb::CInt(rs->Value("Pagamento"));
+    // A payment an earlier version stored empty loads as no choice.
+    vPagamento = oq::ChoiceOf(rs->Value("Pagamento"));
     vCredenciado = vb::CBool(rs->Value("Credenciado"));
     vNCredencial = vb::CStr(rs->Value("N_Credencial"));
     vRecolhido = vb::CBool(rs->Value("Recolhido"));

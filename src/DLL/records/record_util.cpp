@@ -72,4 +72,8 @@ com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::
 
 std::string TextOrEmpty(const com::Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
 
+int16_t ChoiceOf(const com::Variant& v) { return v.isNull() ? kNoChoice : vb::CInt(v); }
+
+com::Variant ChoiceValue(int16_t choice) { return choice == kNoChoice ? com::Variant::Null() : com::Variant(choice); }
+
 }  // namespace oq

@@ -49,6 +49,14 @@ std::string CentsText(const com::Variant& amount);
 // The text of a value, Null as "".
 std::string TextOrEmpty(const com::Variant& v);
 
+// A choice column (the number of one of a few options: a guide's payment,
+// a customer's payment and access types). A database of an earlier version
+// may leave it empty (Null): it loads as kNoChoice, and kNoChoice is stored
+// as Null again, so that a record saved without a choice keeps none.
+inline constexpr int16_t kNoChoice = -1;
+int16_t ChoiceOf(const com::Variant& v);
+com::Variant ChoiceValue(int16_t choice);
+
 // Value of a field, Null and "" turned into the given default.
 com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::Variant fallback);
 

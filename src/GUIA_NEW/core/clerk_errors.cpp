@@ -94,6 +94,8 @@ ErrorKind KindOf(int32_t number, std::string_view description, std::string_view 
     return ErrorKind::Program;
 }
 
+ErrorKind KindOf(const com::Error& e) { return KindOf(e.number(), e.description(), e.source()); }
+
 QString ClerkErrorText(int32_t number, std::string_view description, std::string_view source) {
     switch (KindOf(number, description, source)) {
         case ErrorKind::Busy: return QString::fromUtf8(kBusy);

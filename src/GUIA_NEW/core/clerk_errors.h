@@ -36,6 +36,7 @@ enum class ErrorKind {
 };
 
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source = {});
+ErrorKind KindOf(const com::Error& e);
 
 // The sentence the clerk reads. The run time's and the program's own errors
 // keep their Portuguese text after their number ("Erro 13: Tipos

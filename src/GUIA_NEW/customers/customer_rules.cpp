@@ -1,10 +1,9 @@
 #include "customers/customer_rules.h"
 
-#include <cstdio>
-
 #include "core/library_objects.h"
 #include "core/Module1.h"
 #include "core/dialogs.h"
+#include "core/stored_rows.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
@@ -82,49 +81,23 @@ int32_t OtherActive(_cls_Cliente& customer, int32_t code) {
     return 0;
 }
 
-std::string Flag(bool b) { return b ? "1" : "0"; }
-
-// A date with all its digits, so that any change of it shows.
-std::string DateText(com::Date d) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", d.value);
-    return buf;
-}
-
-// What a loaded record holds of the stored customer: the row's values, then
-// each contract's, in the order they were read.
-std::vector<std::string> StoredValues(_cls_Cliente& c) {
-    std::vector<std::string> v = {std::to_string(c.get_iId_Cliente()),
-                                  c.get_vCod_Cliente(),
-                                  c.get_vNome(),
-                                  std::to_string(c.get_iTipoCliente()),
-                                  c.get_vMorada(),
-                                  c.get_vLocalidade(),
-                                  c.get_vCodPostal(),
-                                  c.get_vDesigPostal(),
-                                  c.get_vNIF(),
-                                  c.get_vObservacoes(),
-                                  std::to_string(c.get_iAcessoRede())};
-    com::Ref<com::Collection> col = c.get_mColContrato();
-    for (int32_t i = 1; i <= col->Count(); ++i) {
-        com::Ref<_cls_Contrato> k = col->ItemAs<_cls_Contrato>(i);
-        for (std::string value : {k->get_vCodContrato(), k->get_vDesignacao(), Flag(k->get_vJppCredenciado()),
-                                  k->get_vCodCredencial(), k->get_vValidacao(), k->get_vDescricao(),
-                                  Flag(k->get_bActivo()), DateText(k->get_dDataActividade())})
-            v.push_back(std::move(value));
-    }
-    return v;
-}
+// The rows a customer is stored in: its own row and its contracts.
+const core::RowQueries kCustomerRows = {"SELECT * FROM Tbl_Cliente WHERE Id_Cliente = ?",
+                                        "SELECT * FROM Tbl_Contrato WHERE Id_Cliente = ? ORDER BY rowid"};
 
 // The part of the save that runs inside its transaction.
-SaveOutcome SaveInside(const OpenedCustomer& opened, const EditorFields& f, Mode mode, com::Date today) {
+SaveOutcome SaveInside(ado::Connection& conn, const OpenedCustomer& opened, const EditorFields& f, Mode mode,
+                       com::Date today) {
     // A fresh record: the rules decide from what is stored now, not from
     // what was read when the editor opened.
     com::Ref<_cls_Cliente> record = NewCliente();
     if (opened.id > 0) {
+        switch (core::CompareStored(conn, kCustomerRows, opened.id, opened.seen)) {
+        case core::StoredNow::Gone: return SaveOutcome::Gone;
+        case core::StoredNow::Changed: return SaveOutcome::Changed;
+        case core::StoredNow::Same: break;
+        }
         record->SelectMe(opened.id);
-        if (record->get_iId_Cliente() != opened.id) return SaveOutcome::Gone;
-        if (StoredValues(*record) != opened.seen) return SaveOutcome::Changed;
     } else if (mode == Mode::Inserir) {
         std::string code = f.codCliente;
         if (record->Busca_Cliente(code)) return SaveOutcome::CodeTaken;
@@ -181,6 +154,8 @@ std::optional<PostalParts> SplitPostal(const std::string& stored) {
     return p;
 }
 
+bool UsesTypedContract(int tipoCliente) { return tipoCliente != kAPronto && tipoCliente != kPreAtivo; }
+
 bool DigitsOnly(const std::string& text) {
     if (text.empty()) return false;
     for (char ch : text)
@@ -200,7 +175,7 @@ std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
     // The postal code may stay empty; what is typed must be digits.
     if (!f.cp4.empty() && !DigitsOnly(f.cp4)) return Info(Box::CP4, "O Código Postal só pode conter algarismos.");
     if (!f.cp3.empty() && !DigitsOnly(f.cp3)) return Info(Box::CP3, "O Código Postal só pode conter algarismos.");
-    if (f.tipoCliente == kCredito) {
+    if (UsesTypedContract(f.tipoCliente)) {
         if (TrimRight(f.codContrato).empty())
             return Info(Box::CodContrato, "Terá de preencher o Código de Contrato");
         if (!DigitsOnly(f.codContrato))
@@ -281,11 +256,15 @@ OpenedCustomer OpenCustomer(int32_t id) {
     OpenedCustomer o;
     o.record = NewCliente();
     if (id <= 0) return o;
-    o.record->SelectMe(id);
+    // The record the editor shows and what is kept of it are read together.
+    core::ReadTogether([&](ado::Connection& conn) {
+        o.record->SelectMe(id);
+        o.seen = core::ReadStored(conn, kCustomerRows, id);
+    });
     // The library leaves a record it found no row for as it was made.
-    if (o.record->get_iId_Cliente() != id) com::Raise(ado::adErrNoCurrentRecord, kClienteRemovidoText);
+    if (o.record->get_iId_Cliente() != id || o.seen.empty())
+        com::Raise(ado::adErrNoCurrentRecord, kClienteRemovidoText);
     o.id = id;
-    o.seen = StoredValues(*o.record);
     return o;
 }
 
@@ -295,7 +274,7 @@ SaveOutcome SaveCustomer(const OpenedCustomer& opened, const EditorFields& f, Mo
     // another clerk's save waits for it instead of interleaving with it. A
     // refusal comes back before anything is written.
     SaveOutcome outcome = SaveOutcome::Saved;
-    Module1::WriteTransaction([&](ado::Connection&) { outcome = SaveInside(opened, f, mode, today); });
+    Module1::WriteTransaction([&](ado::Connection& conn) { outcome = SaveInside(conn, opened, f, mode, today); });
     return outcome;
 }
 

@@ -49,6 +49,12 @@ inline constexpr int kPreAtivo = 2;
 // "Pré-Ativo" the JPP box is also unticked and the credential cleared.
 std::optional<bool> ContractFieldsEnabled(int tipoCliente);
 
+// Whether the customer's contract is the one typed in the contract fields:
+// for "Crédito", and for a customer stored without a payment type (an
+// earlier version's empty one), whose contract fields stay enabled. The
+// other types have a fixed contract (ContractFromForm).
+bool UsesTypedContract(int tipoCliente);
+
 // ---------------------------------------------------------------- postal code
 
 struct PostalParts {
@@ -98,7 +104,8 @@ bool DigitsOnly(const std::string& text);
 // Validar: the first check that fails, in order, or nullopt when the values
 // may be saved. codeExists answers whether a stored customer has the code
 // (compared as a number); it is asked only in "Inserir", and only for a code
-// of digits.
+// of digits. The contract code and description are checked where the
+// contract is the typed one (UsesTypedContract).
 std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
                                const std::function<bool(const std::string&)>& codeExists);
 

@@ -10,6 +10,7 @@
 #include "shell/dialogs.h"
 #include "core/records_notice.h"
 #include "shell/key_filters.h"
+#include "shell/option_buttons.h"
 #include "ui_frmCliente.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -106,8 +107,9 @@ void frmCliente::EnsureCustomer() {
 }
 
 void frmCliente::PreencheCampos() {
+    // A type stored empty (by an earlier version) shows no option.
     const int tipo = customer_->get_iTipoCliente();
-    if (QRadioButton* o = TipoCliente(tipo)) o->setChecked(true);
+    shell::SelectOption({TipoCliente(0), TipoCliente(1), TipoCliente(2)}, tipo);
     ui_->txtCodCliente->setText(Q(customer_->get_vCod_Cliente()));
     ui_->txtNome->setText(Q(customer_->get_vNome()));
     ui_->txtMorada->setText(Q(customer_->get_vMorada()));
@@ -116,11 +118,11 @@ void frmCliente::PreencheCampos() {
         ui_->txtCP4->setText(Q(p->cp4));
         ui_->txtCP3->setText(Q(p->cp3));
     }
-    if (QRadioButton* o = TipoContrato(customer_->get_iAcessoRede())) o->setChecked(true);
+    shell::SelectOption({TipoContrato(0), TipoContrato(1), TipoContrato(2)}, customer_->get_iAcessoRede());
     ui_->txtLocalidadePostal->setText(Q(customer_->get_vDesigPostal()));
     ui_->txtNif->setText(Q(customer_->get_vNIF()));
     ui_->txtObservacoes->setPlainText(Q(customer_->get_vObservacoes()));
-    if (tipo == customers::kCredito) PreencheContratos();
+    if (customers::UsesTypedContract(tipo)) PreencheContratos();
 }
 
 void frmCliente::PreencheContratos() {

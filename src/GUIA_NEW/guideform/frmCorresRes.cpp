@@ -8,6 +8,7 @@
 #include "selectlist/frmDoSelect.h"
 #include "guideform/guide_print.h"
 #include "core/wait_cursor.h"
+#include "shell/option_buttons.h"
 #include "ui_frmCorresRes.h"
 
 namespace {
@@ -205,10 +206,9 @@ void frmCorresRes::Mostra() {
     if (u.txtNCompromisso->text() != c.nCompromisso) u.txtNCompromisso->setText(c.nCompromisso);
 
     QRadioButton* opts[] = {u.optPagamento_0, u.optPagamento_1, u.optPagamento_2};
-    for (int i = 0; i < 3; ++i) {
-        opts[i]->setEnabled(k.pagamento[i]);
-        if (i == c.pagamento) opts[i]->setChecked(true);
-    }
+    for (int i = 0; i < 3; ++i) opts[i]->setEnabled(k.pagamento[i]);
+    // A guide stored without a payment shows none.
+    shell::SelectOption({u.optPagamento_0, u.optPagamento_1, u.optPagamento_2}, c.pagamento);
 
     // The name list and, at the same positions, the customer ids.
     const auto& nomes = draft_.Nomes();

@@ -11,6 +11,7 @@
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
 #include "core/Module1.h"
+#include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "vb/convert.h"
 
@@ -156,10 +157,12 @@ bool GuiaDraft::ValidaGuia() {
     // The lines are read back at once; a check that could not read them
     // refuses the guide once its own refusals have had their turn.
     std::optional<std::vector<LinhaLida>> lidas;
+    std::optional<com::Error> falha;
     try {
         lidas = EscreveELeLinhas(*g);
     } catch (const com::Error& e) {
         Module1::WriteLog("ValidaGuia-Erro:" + e.description());
+        falha = e;
     }
     if (g_pausaMs > 0) QThread::msleep(static_cast<unsigned long>(g_pausaMs));
 
@@ -167,7 +170,15 @@ bool GuiaDraft::ValidaGuia() {
     if (cab_.nContrato.isEmpty()) return Recusa(kSemContrato);
     if (codCredencial.isEmpty() && DoVerifyJPP()) return Recusa(kSemCredencial);
     if (LinhasVivas(Linhas()) == 0) return Recusa(kSemLinhas);
-    if (!lidas) return Recusa(kCheckSemDados);
+    if (!lidas) {
+        // Another program writing the database is no fault of the lines:
+        // the clerk waits and saves again, as with any save.
+        if (falha && shell::KindOf(*falha) == shell::ErrorKind::Busy) {
+            AvisaNaoGravada(shell::ClerkReasonText(*falha));
+            return false;
+        }
+        return Recusa(kCheckSemDados);
+    }
 
     com::Variant facade(CreateObject(kFacadeProgId));
     com::Args cab(20, com::Variant(std::string()));

@@ -61,7 +61,7 @@ bool GuiaDraft::RequestParam(int32_t nReq, int modo) {
     modo_ = modo;
     if (nReq <= 0) return true;
     try {
-        Guia()->SelectMe(nReq);
+        CarregaGuardada(nReq);
     } catch (const com::Error& e) {
         // Nothing of a guide that could not be loaded is kept.
         guia_.reset();
@@ -234,7 +234,10 @@ void GuiaDraft::MostraCliente(int32_t idCliente) {
             codCredencial.clear();
         }
     }
-    tipoContrato = QString::number(cli->get_iAcessoRede());
+    // A customer stored without an access type (an earlier version's
+    // empty one) has none: no access type's rules apply to its lines.
+    const int16_t acesso = cli->get_iAcessoRede();
+    tipoContrato = acesso >= 0 && acesso <= 2 ? QString::number(acesso) : QString();
     if (modo_ == 0) {
         switch (cli->get_iTipoCliente()) {
             case 0: ctl_.pagamento = {true, true, false}; cab_.pagamento = 0; break;

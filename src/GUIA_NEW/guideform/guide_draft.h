@@ -18,6 +18,7 @@
 
 #include "ado/ado.h"
 #include "com/object.h"
+#include "core/stored_rows.h"
 #include "guideform/guide_lines.h"
 #include "interfaces/_cls_Guia_Cabecalho.h"
 
@@ -76,8 +77,15 @@ extern const char* const kCheckSemDados;
 // when it is saved.
 extern const char* const kDoroNaoExiste;
 extern const char* const kDoroRemovida;
+// A stored guide another clerk changed after this form opened it, when it is
+// saved.
+extern const char* const kDoroAlterada;
 inline constexpr const char* kTituloCheck = "Doro Quillaro";
 inline constexpr const char* kTituloCodigo = "Linha de Produto";
+
+// What the clerk reads when a guide could not be saved: that it was not,
+// and why (the reason the clerk's error texts give).
+void AvisaNaoGravada(const QString& razao);
 
 // The message of a guide-check result code (DoValidaGuia); nullopt for a
 // code without one. `icon` receives the box's style.
@@ -168,7 +176,10 @@ public:
     // as the greatest stored at that moment plus one, so two clerks saving at
     // once never share one; a stored guide removed meanwhile is not written
     // (kDoroRemovida). A failing save tells the clerk and leaves everything
-    // as it was.
+    // as it was. A stored guide is written only when it is still stored as
+    // it was when the form opened it (or last saved it): one that another
+    // clerk changed meanwhile, its header, lines or services, is not
+    // written (kDoroAlterada), and the clerk opens it again.
     bool Grava();
     // Pause of the guide check after the scratch table is written (ms).
     static void SetPausa(int ms);
@@ -180,12 +191,17 @@ public:
 
 private:
     void ensureLoaded();
+    // Loads stored guide nReq into a fresh guide object and keeps what is
+    // stored of it, both from one state of the database.
+    void CarregaGuardada(int32_t nReq);
     // The three numbers of a new guide (the yearly one in the year of the
     // guide's own date), written into its lines and their services.
     void Numera();
     void NumeroNasLinhas(int32_t nReq);
 
     com::Ref<_cls_Guia_Cabecalho> guia_;
+    // What was stored of the open guide when it was loaded.
+    core::StoredRows guardada_;
     int modo_ = 0;
     bool loaded_ = false;
     Cabecalho cab_;

@@ -17,8 +17,34 @@ using core::S;
 const char* const kDoroRemovida = "Não foi possível gravar a Doro: já não existe, foi removida entretanto. "
                                   "Nada foi gravado.";
 
+const char* const kDoroAlterada =
+    "A Doro foi alterada por outro utilizador depois de ter sido aberta. Nada foi gravado: saia e volte a abrir "
+    "a Doro.";
+
 namespace {
 const char* const kGravacaoFalhou = "Não foi possível gravar a Doro.";
+
+// The rows a stored guide is stored in: its header, its lines and their
+// special services.
+const core::RowQueries kGuiaGuardada = {
+    "SELECT * FROM Tbl_Cab WHERE N_Req = ?",
+    "SELECT * FROM Tbl_Linha WHERE N_Req = ? ORDER BY rowid",
+    "SELECT * FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ? ORDER BY rowid",
+};
+}  // namespace
+
+void AvisaNaoGravada(const QString& razao) {
+    dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + razao,
+                    dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+}
+
+void GuiaDraft::CarregaGuardada(int32_t nReq) {
+    guia_.reset();
+    guardada_.clear();
+    core::ReadTogether([&](ado::Connection& conn) {
+        Guia()->SelectMe(nReq);
+        guardada_ = core::ReadStored(conn, kGuiaGuardada, nReq);
+    });
 }
 
 void GuiaDraft::Numera() {
@@ -80,7 +106,7 @@ void GuiaDraft::CabecalhoParaGuia() {
 bool GuiaDraft::Grava() {
     CabecalhoParaGuia();
     if (!ValidaGuia()) return false;
-    bool removida = false;
+    core::StoredNow guardada = core::StoredNow::Same;
     try {
         // Header, lines and services in one write transaction: all or
         // nothing, and the numbers of a new guide are the greatest stored
@@ -90,24 +116,21 @@ bool GuiaDraft::Grava() {
             if (modo_ == 0) {
                 Numera();
             } else {
-                // A stored guide another clerk removed meanwhile is not
-                // written again, nor are its lines.
-                com::Ref<ado::Recordset> rs =
-                    conn.Query("SELECT COUNT(*) FROM Tbl_Cab WHERE N_Req = ?", {g->get_vNReq()});
-                removida = vb::CLng(rs->Value(0)) == 0;
-                rs->Close();
-                if (removida) return;
+                // A stored guide another clerk removed or changed meanwhile
+                // is not written, nor are its lines: the other clerk's
+                // changes stay as they were stored.
+                guardada = core::CompareStored(conn, kGuiaGuardada, g->get_vNReq(), guardada_);
+                if (guardada != core::StoredNow::Same) return;
             }
             g->DoSave();
         });
     } catch (const com::Error& e) {
-        dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + shell::ClerkReason(e, "GravaGuia"),
-                        dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+        AvisaNaoGravada(shell::ClerkReason(e, "GravaGuia"));
         return false;
     }
-    if (removida) {
-        dialogs::MsgBox(QString::fromUtf8(kDoroRemovida), dialogs::vbExclamation | dialogs::vbOKOnly,
-                        QString::fromUtf8(dialogs::kProgramTitle));
+    if (guardada != core::StoredNow::Same) {
+        dialogs::MsgBox(QString::fromUtf8(guardada == core::StoredNow::Gone ? kDoroRemovida : kDoroAlterada),
+                        dialogs::vbExclamation | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
         return false;
     }
     shell::RecordsChanged();
@@ -115,9 +138,7 @@ bool GuiaDraft::Grava() {
         modo_ = 1;
         AplicaModo();
     }
-    const int32_t nReq = Guia()->get_vNReq();
-    guia_.reset();
-    Guia()->SelectMe(nReq);
+    CarregaGuardada(Guia()->get_vNReq());
     GuiaParaCabecalho();
     MostraCliente(Guia()->get_iId_Cliente());
     return true;

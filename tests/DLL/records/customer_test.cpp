@@ -359,8 +359,6 @@ TEST_F(CustomerTest, LoadingAndLookingUp) {
     EXPECT_EQ(ErrorNumberOf([&] { c->Busca_Cliente(notANumber); }), com::err::TypeMismatch);
 
     EXPECT_EQ(c->SelectMax(), 1);
-    exec("UPDATE Tbl_Cliente SET iTipoCliente = NULL");
-    EXPECT_EQ(ErrorNumberOf([&] { Load(1); }), com::err::TypeMismatch);
     exec("DELETE FROM Tbl_Cliente");
     EXPECT_EQ(c->SelectMax(), 0);
 }

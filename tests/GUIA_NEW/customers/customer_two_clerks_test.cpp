@@ -7,17 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <future>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "customers/customer_rules.h"
 #include "customers/frmCliente.h"
 #include "core/library_objects.h"
+#include "../desk.h"
 #include "lists_fixture.h"
 #include "shell/Module1.h"
 #include "vb/convert.h"
@@ -29,24 +25,12 @@ using namespace customers;
 
 namespace {
 
-// A clerk's desk: work given to it runs on its own thread, and the record
-// objects made there reach the database through that thread's connection.
-class Desk {
+// A clerk's desk where a customer is opened and saved.
+class CustomerDesk : public Desk {
 public:
-    Desk() : thread_([this] { Loop(); }) {}
-    ~Desk() {
+    ~CustomerDesk() override {
         // What the desk opened is let go where it was made.
         Run([this] { opened_.reset(); });
-        Post(std::packaged_task<void()>());
-        thread_.join();
-    }
-
-    // Runs `work` at the desk and waits for it; its error reaches the caller.
-    void Run(std::function<void()> work) {
-        std::packaged_task<void()> task(std::move(work));
-        std::future<void> done = task.get_future();
-        Post(std::move(task));
-        done.get();
     }
 
     void Open(int32_t id) {
@@ -62,32 +46,7 @@ public:
     }
 
 private:
-    void Post(std::packaged_task<void()> task) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(task));
-        }
-        ready_.notify_one();
-    }
-    void Loop() {
-        for (;;) {
-            std::packaged_task<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return !queue_.empty(); });
-                task = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            if (!task.valid()) return;
-            task();
-        }
-    }
-
     std::optional<OpenedCustomer> opened_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::packaged_task<void()>> queue_;
-    std::thread thread_;
 };
 
 EditorFields Form(const std::string& contract, const std::string& name = "Empresa", int tipo = kCredito,
@@ -216,9 +175,9 @@ TEST_F(TwoClerksTest, InterleavedSavesLeaveOneActiveContractAndRefuseWhatChanged
         addCustomerWithContract(1, 55, "Empresa", 100);
         for (int32_t code : c.alsoActive) addContract(1, code, "Mais", true);
         {
-            Desk a, b;
+            CustomerDesk a, b;
             for (const Step& s : c.steps) {
-                Desk& desk = s.desk == 'A' ? a : b;
+                CustomerDesk& desk = s.desk == 'A' ? a : b;
                 switch (s.op) {
                 case Open: desk.Open(1); break;
                 case OpenNew: desk.Open(-1); break;
@@ -259,13 +218,13 @@ TEST_F(TwoClerksTest, AnEditorOnACustomerThatIsGoneCannotSave) {
 TEST_F(TwoClerksTest, TheEditorSaysWhenTheCustomerChangedOrWentAwayAndStoresNothing) {
     struct Case {
         const char* what;
-        std::function<void(Desk&)> meanwhile;
+        std::function<void(CustomerDesk&)> meanwhile;
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"removed", [](Desk& d) { d.Remove(1); }, "já não existe"},
+        {"removed", [](CustomerDesk& d) { d.Remove(1); }, "já não existe"},
         {"its contract changed",
-         [](Desk& d) {
+         [](CustomerDesk& d) {
              d.Open(1);
              d.Save(Form("300"), Mode::Alterar);
          },
@@ -285,7 +244,7 @@ TEST_F(TwoClerksTest, TheEditorSaysWhenTheCustomerChangedOrWentAwayAndStoresNoth
         Named<QLineEdit>(e, "txtCodContrato")->setText(QStringLiteral("200"));
         Named<QLineEdit>(e, "txtDescContrato")->setText(QStringLiteral("Outro"));
         {
-            Desk other;
+            CustomerDesk other;
             c.meanwhile(other);
         }
         const std::string before = stored();
