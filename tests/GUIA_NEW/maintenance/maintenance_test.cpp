@@ -246,7 +246,8 @@ TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRe
     // The program's own files beside the settings file, each present.
     const std::string own[] = {dir_.file("classes.reg"),        dir_.file("Quillaros.ini"),
                                dir_.file("Quillaros.log"),      dir_.file("Quillaros.old"),
-                               dir_.file("Orvane_Quillar.log"), dir_.file("Orvane_Quillar.old")};
+                               dir_.file("Orvane_Quillar.log"), dir_.file("Orvane_Quillar.old"),
+                               dir_.file("OrvanewinZQV.ini")};
     for (const std::string& file : own)
         if (!fs::exists(file)) testsupport::WriteFile(file, "1\r\n");
     std::map<std::string, std::string> ownBefore;
@@ -274,8 +275,8 @@ TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRe
     // A name of 244 bytes, which the folder takes (one of 256 it does not).
     const std::string longName = other.file(std::string(240, 'n') + ".mdb");
 
-    const QString accessError =
-        QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: 75  Erro de acesso ao caminho/ficheiro");
+    const QString accessError = QStringLiteral(
+        "Erro durante a copia da base de dados!\rMensagem de sistema: 75  Erro de acesso ao caminho/ficheiro");
     const QString ownFile = QString::fromUtf8(maintenance::kBackupSameFileText);
     const QString copied = QStringLiteral("Cópia de segurança concluida!");
     using K = exports::Outcome::Kind;
@@ -295,12 +296,15 @@ TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRe
         {own[3], K::Refused, 0, ownFile},
         {own[4], K::Refused, 0, ownFile},
         {own[5], K::Refused, 0, ownFile},
+        {own[6], K::Refused, 0, ownFile},
         {longName, K::Done, 0, copied},
         {other.file(std::string(252, 'n') + ".mdb"), K::MissingFolder, 0,
          QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: 52  Nome ou número de ficheiro "
                         "incorrecto")},
         {other.file("nenhures/copia.mdb"), K::MissingFolder, 0,
          QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: 76  Caminho não encontrado")},
+        // A device: the export writes it as it stands, but never waits on it
+        // for ever; the backup takes files only.
         {"/dev/null", K::Done, 0, accessError},
         {unread, K::Failed, 57, accessError},
         {other.file("fila"), K::Failed, 75, accessError},
