@@ -56,24 +56,36 @@ Outcome Failure(const com::Error& e) {
     return {Outcome::Failed, e.number(), QString::fromStdString(e.description())};
 }
 
-// Writes the header and one line per row into a temporary file beside the
-// target, which takes the target's name only when every row is written: a
-// failure leaves an earlier file of that name as it was. The program's own
-// files (the live database under any name, the settings file) are refused.
+constexpr size_t kChunk = 64 * 1024;  // bytes handed to the file at a time
+
+// Writes the header and one line per row, in Windows-1252 with CR LF, into a
+// temporary file beside the target, which takes the target's name only when
+// every row is written: a failure leaves an earlier file of that name as it
+// was. The program's own files are refused; so is what cannot be written
+// whole (a pipe, a socket, a folder), while a device (a printer port) is
+// written as it stands, never holding the window.
 Outcome Write(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& header,
               const std::function<std::string()>& line) {
     if (shell::ApplicationFile(path)) return {Outcome::Refused, 0, {}};
     KeepPosition keep(rs);
     try {
         shell::ReplacingFile target(path, "exportacao", true);
-        vb::TextFileWriter file(target.path(), vb::TextFileWriter::Mode::Output);
+        std::string pending;
+        const auto print = [&](const std::string& text) {
+            pending += vb::ToCp1252(text);
+            pending += "\r\n";
+            if (pending.size() >= kChunk) {
+                target.Write(pending);
+                pending.clear();
+            }
+        };
         rs->MoveFirst();
-        file.Print(header);
+        print(header);
         while (!rs->Eof()) {
-            file.Print(line());
+            print(line());
             rs->MoveNext();
         }
-        file.Close();
+        target.Write(pending);
         target.Commit();
         return {};
     } catch (const com::Error& e) {

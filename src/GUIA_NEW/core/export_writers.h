@@ -4,8 +4,10 @@
 // separator, in Windows-1252 with CR LF line ends. The recordset's current
 // row is put back and the file closed however the writing ends. The file is
 // written whole or not at all (through a temporary file renamed into place),
-// and never over the program's own files (the live database under any name,
-// its companion files, the settings file).
+// and never over the program's own files (shell::ApplicationFile: the live
+// database under any name, its companion files, the settings files, the
+// class registry, the logs), nor into a pipe, a socket or a folder; a
+// device (a printer port) is written as it stands, never holding the window.
 #pragma once
 
 #include <QDateTime>
@@ -31,8 +33,10 @@ QString ProposedName(const QString& folder, const char* prefix, int dayOfYear, i
 QString ProposedName(const char* prefix);
 
 // Done: the file is in place, every row written. MissingFolder: the folder
-// is missing or the name is no file name. Refused: the name is one of the
-// program's own files. Failed: any other error (its number and description).
+// is missing or the name is no file name (too long included). Refused: the
+// name is one of the program's own files. Failed: any other error (its
+// number and description): 75 for a pipe, a socket or a folder, 57 for a
+// device that takes nothing.
 struct Outcome {
     enum Kind { Done, MissingFolder, Refused, Failed } kind = Done;
     int32_t number = 0;
@@ -41,7 +45,8 @@ struct Outcome {
 
 // The message when the chosen file is one of the program's own.
 inline constexpr const char* kRefusedText =
-    "O ficheiro de exportação não pode ser um ficheiro da aplicação (base de dados ou configuração).";
+    "O ficheiro de exportação não pode ser um ficheiro da aplicação (base de dados, configuração, registo de "
+    "classes ou ficheiro de registo).";
 
 // The guide-list file: every field but N_Req, headed by its name.
 Outcome WriteGuideList(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& sep);

@@ -8,9 +8,11 @@
 // engine's online backup into a temporary file beside the target, readable
 // by its owner only, which is then renamed into place (the temporaries of
 // backups that died part-way are removed at the next backup); the program's
-// own files (the live database by file identity: links and relative paths
-// included; its -wal, -shm and -journal files; the settings file) are
-// refused as targets.
+// own files (shell::ApplicationFile: the live database by file identity,
+// links and relative paths included; its -wal, -shm and -journal files; the
+// settings files, the class registry, the logs) are refused as targets, and
+// so is anything but a regular file or a new name (a pipe, a socket, a
+// folder, a device), with the file error 75.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,10 @@
 // Compaction and backup of the live database, from the main window's menu.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 #include <set>
 
 #include "../admin_fixture.h"
+#include "core/file_targets.h"
+#include "core/library_objects.h"
 #include "maintenance/maintenance_commands.h"
 #include "shell/MDICorre.h"
 #include "core/export_writers.h"
@@ -235,6 +240,107 @@ TEST_F(MaintenanceTest, BackupAndExportsRefuseTheProgramsOwnFilesUnderAnyName) {
     EXPECT_TRUE(fs::is_symlink(dir_.file("atalho.mdb")));
 }
 
+TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRest) {
+    manyGuides(3);
+    testsupport::TempDir other;
+    // The program's own files beside the settings file, each present.
+    const std::string own[] = {dir_.file("classes.reg"),        dir_.file("Quillaros.ini"),
+                               dir_.file("Quillaros.log"),      dir_.file("Quillaros.old"),
+                               dir_.file("Orvane_Quillar.log"), dir_.file("Orvane_Quillar.old"),
+                               dir_.file("OrvanewinZQV.ini")};
+    for (const std::string& file : own)
+        if (!fs::exists(file)) testsupport::WriteFile(file, "1\r\n");
+    std::map<std::string, std::string> ownBefore;
+    for (const std::string& file : own) ownBefore[file] = testsupport::ReadFile(file);
+    fs::create_symlink(dir_.file("classes.reg"), other.file("atalho.reg"));
+    // Files that cannot be written whole: pipes (one with a reader waiting),
+    // a socket, a folder.
+    ASSERT_EQ(::mkfifo(other.file("fila").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(other.file("fila-lida").c_str(), 0600), 0);
+    const int reader = ::open(other.file("fila-lida").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", other.file("tomada").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory(other.file("pasta"));
+    // A device that takes nothing: a terminal nobody reads.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string unread = ::ptsname(terminal);
+    shell::SetDeviceWait(50);
+    // A name of 244 bytes, which the folder takes (one of 256 it does not).
+    const std::string longName = other.file(std::string(240, 'n') + ".mdb");
+
+    const QString accessError = QStringLiteral(
+        "Erro durante a copia da base de dados!\rMensagem de sistema: 75  Erro de acesso ao caminho/ficheiro");
+    const QString ownFile = QString::fromUtf8(maintenance::kBackupSameFileText);
+    const QString copied = QStringLiteral("Cópia de segurança concluida!");
+    using K = exports::Outcome::Kind;
+    const struct {
+        std::string target;
+        K exported;
+        int32_t number;  // of a failed export
+        QString backup;  // the backup's first message
+    } cases[] = {
+        {other.file("fila-lida"), K::Failed, 75, accessError},
+        {other.file("tomada"), K::Failed, 75, accessError},
+        {other.file("pasta"), K::Failed, 75, accessError},
+        {own[0], K::Refused, 0, ownFile},
+        {other.file("atalho.reg"), K::Refused, 0, ownFile},
+        {own[1], K::Refused, 0, ownFile},
+        {own[2], K::Refused, 0, ownFile},
+        {own[3], K::Refused, 0, ownFile},
+        {own[4], K::Refused, 0, ownFile},
+        {own[5], K::Refused, 0, ownFile},
+        {own[6], K::Refused, 0, ownFile},
+        {longName, K::Done, 0, copied},
+        {other.file(std::string(252, 'n') + ".mdb"), K::MissingFolder, 0,
+         QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: 52  Nome ou número de ficheiro "
+                        "incorrecto")},
+        {other.file("nenhures/copia.mdb"), K::MissingFolder, 0,
+         QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: 76  Caminho não encontrado")},
+        // A device: the export writes it as it stands, but never waits on it
+        // for ever; the backup takes files only.
+        {"/dev/null", K::Done, 0, accessError},
+        {unread, K::Failed, 57, accessError},
+        {other.file("fila"), K::Failed, 75, accessError},
+    };
+    // Large enough to fill what the terminal buffers.
+    const std::string rows =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "SELECT i AS Cod_Cliente, printf('%.300c', 'x') AS Nome FROM n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const exports::Outcome outcome = exports::WriteGuideList(conn()->Query(rows), c.target, "\t");
+        EXPECT_EQ(outcome.kind, c.exported);
+        if (c.exported == K::Failed) {
+            EXPECT_EQ(outcome.number, c.number);
+        }
+        script_->messages.clear();
+        script_->files.push_back(QString::fromStdString(c.target));
+        trigger("mnuSeguranças");
+        ASSERT_FALSE(script_->messages.isEmpty());
+        EXPECT_EQ(script_->messages[0].text.toStdString(), c.backup.toStdString());
+    }
+    shell::SetDeviceWait(0);
+    ::close(terminal);
+    ::close(listener);
+    ::close(reader);
+    for (const std::string& file : own) EXPECT_EQ(testsupport::ReadFile(file), ownBefore[file]) << file;
+    EXPECT_TRUE(core::NewCliente()) << "the class registry works on";
+    // The long name holds the copy, and nothing temporary is left.
+    com::Ref<ado::Connection> copy = ado::Connection::New();
+    copy->Open("Data Source=" + longName + ";Jet OLEDB:Database Password=QRW7315;");
+    EXPECT_EQ(Snapshot(copy), Snapshot(conn()));
+    copy->Close();
+    for (const auto& entry : fs::directory_iterator(other.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+}
+
 TEST_F(MaintenanceTest, BackupRemovesTheTemporariesOfBackupsThatDiedOnly) {
     testsupport::TempDir target;
     const auto file = [&](const std::string& name) { return target.file(name); };
@@ -248,20 +354,24 @@ TEST_F(MaintenanceTest, BackupRemovesTheTemporariesOfBackupsThatDiedOnly) {
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(status, 0);
-    // Left by backups killed part-way (to this name and to another one).
-    for (const char* name : {".copia.mdb.copia-a1B2c3", ".copia.mdb.copia-a1B2c3-journal", ".antiga.mdb.copia-Z9y8X7"})
+    // Left by backups killed part-way (to this name and to another one), as
+    // they are named now and as earlier versions named them.
+    for (const char* name : {".copia-Q1w2E3", ".copia-Q1w2E3-journal", ".copia.mdb.copia-a1B2c3",
+                             ".copia.mdb.copia-a1B2c3-journal", ".antiga.mdb.copia-Z9y8X7"})
         testsupport::WriteFile(file(name), "meia c\xC3\xB3pia");
     int temporaries = 0;
     for (const auto& entry : fs::directory_iterator(target.path()))
-        temporaries += entry.path().filename().string().rfind(".copia.mdb.copia-", 0) == 0;
-    ASSERT_EQ(temporaries, 3) << "two made by hand and the dying process's";
+        temporaries += entry.path().filename().string().rfind(".copia-", 0) == 0;
+    ASSERT_EQ(temporaries, 3) << "one made by hand, its journal and the dying process's";
     // A backup running meanwhile holds its temporary locked.
     testsupport::WriteFile(file(".outra.mdb.copia-Lock01"), "a copiar");
     const int running = ::open(file(".outra.mdb.copia-Lock01").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
     // Files that are not the backup's.
-    const std::vector<std::string> others = {".copia.mdb.notas", ".copia.mdb.copia-123", "copia.mdb.copia-a1B2c3",
-                                             ".copia.mdb.exportacao-a1B2c3", ".copia.mdb.a1B2c3"};
+    const std::vector<std::string> others = {".copia.mdb.notas",      ".copia.mdb.copia-123",
+                                             "copia.mdb.copia-a1B2c3", ".copia.mdb.exportacao-a1B2c3",
+                                             ".copia.mdb.a1B2c3",      ".copia-123",
+                                             ".exportacao-a1B2c3",     ".minhacopia-a1B2c3"};
     for (const std::string& name : others) testsupport::WriteFile(file(name), "outro");
 
     script_->files.push_back(QString::fromStdString(file("copia.mdb")));

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -305,6 +306,7 @@ TEST_F(ExportCommandTest, FailuresSayWhatHappened) {
     fs::permissions(locked.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const std::string refused = ::geteuid() == 0 ? "/sys/CorR0451437.txt" : locked.file("CorR0451437.txt");
     fs::create_symlink("/dev/full", dir_.file("cheio.txt"));  // a disk with no room left
+    ASSERT_EQ(::mkfifo(dir_.file("fila.txt").c_str(), 0600), 0);  // no reader comes: refused, not waited on
     const QString missing = QStringLiteral("O Directório escolhido para a exportação, não existe.");
     const struct {
         std::string path;
@@ -313,6 +315,7 @@ TEST_F(ExportCommandTest, FailuresSayWhatHappened) {
     } cases[] = {
         {dir_.file("cheio.txt"), QStringLiteral("Erro:61 Disco cheio"), dialogs::Icon::None},
         {refused, QStringLiteral("Erro:70 Permissão negada"), dialogs::Icon::None},
+        {dir_.file("fila.txt"), QStringLiteral("Erro:75 Erro de acesso ao caminho/ficheiro"), dialogs::Icon::None},
         {"", missing, dialogs::Icon::Information},
         {dir_.file("nowhere/lista.txt"), missing, dialogs::Icon::Information},
         {dbPath(), QString::fromUtf8(exports::kRefusedText), dialogs::Icon::Critical},
