@@ -1,0 +1,69 @@
+// What a clerk meets at the keyboard in the forms, with key events as the
+// keyboard gives them (through the shortcut map, where access keys are
+// taken): the digits-only boxes refuse letters while the editing keys work
+// in them.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "../guideform/guide_fixture.h"
+#include "customers/frmCliente.h"
+#include "shell/Module1.h"
+
+namespace {
+
+class KeyboardTest : public GuideFormTest {
+protected:
+    KeyboardTest() { addCliente(guidetest::Cliente{"1001", "Papelaria Central"}); }
+    ~KeyboardTest() override { forms::UnloadAll(); }
+
+    // The form shown and active, as the clerk works in it.
+    static void activate(QWidget* form) {
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    static frmCliente* newCustomer() {
+        Module1::gOperacao = "Inserir";
+        auto* f = forms::Instance<frmCliente>();
+        f->RequestParam({-1});
+        return f;
+    }
+    // The box cleared, with the focus, in its active form.
+    static QWidget* focusBox(QWidget* form, const char* name) {
+        activate(form);
+        auto* box = Named<QWidget>(form, name);
+        if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+        else Named<QPlainTextEdit>(form, name)->clear();
+        box->setFocus();
+        return box;
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {
+    QWidget* customer = newCustomer();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const char* name : {"txtCodCliente", "txtNif", "txtCP4", "txtCP3", "txtCodContrato"}) {
+        SCOPED_TRACE(name);
+        auto* box = static_cast<QLineEdit*>(focusBox(customer, name));
+        clipboard->clear();
+        QTest::keyClicks(box, QStringLiteral("1a2b3"));
+        EXPECT_EQ(box->text().toStdString(), "123") << "letters refused";
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text().toStdString(), "123") << "Ctrl+A, Ctrl+C";
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "") << "Ctrl+X";
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "123") << "Ctrl+Z";
+        clipboard->setText(QStringLiteral("7"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "7") << "Ctrl+V";
+    }
+}
