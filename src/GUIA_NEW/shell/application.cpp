@@ -11,6 +11,7 @@
 #include "guideform/frmEscolheImpressora.h"
 #include "guideform/guide_print.h"
 #include "shell/Module1.h"
+#include "shell/alt_keys.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/qt_portuguese.h"
@@ -54,6 +55,7 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     qInstallMessageHandler(previousHandler());
     InstallPortuguese(*this);
     InstallWindows();
+    RefuseUnusedAltKeys(*this);
 }
 
 void InstallWindows() {

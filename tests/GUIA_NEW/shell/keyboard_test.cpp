@@ -1,7 +1,7 @@
 // What a clerk meets at the keyboard in the forms, with key events as the
 // keyboard gives them (through the shortcut map, where access keys are
-// taken): the digits-only boxes refuse letters while the editing keys work
-// in them.
+// taken): an Alt+letter that no control takes types nothing, and the
+// digits-only boxes refuse letters while the editing keys work in them.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 
 #include "../guideform/guide_fixture.h"
 #include "customers/frmCliente.h"
+#include "guideform/frmCorresRes.h"
 #include "shell/Module1.h"
 
 namespace {
@@ -26,6 +27,11 @@ protected:
         QApplication::setActiveWindow(form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
+    static frmCorresRes* newGuide() {
+        auto* f = forms::Instance<frmCorresRes>();
+        f->RequestParam(0, 0);
+        return f;
+    }
     static frmCliente* newCustomer() {
         Module1::gOperacao = "Inserir";
         auto* f = forms::Instance<frmCliente>();
@@ -41,9 +47,48 @@ protected:
         box->setFocus();
         return box;
     }
+    static QString textOf(QWidget* box) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+        return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    }
 };
 
 }  // namespace
+
+TEST_F(KeyboardTest, AnAltLetterThatNoControlTakesTypesNothing) {
+    QWidget* guide = newGuide();
+    QWidget* customer = newCustomer();
+    struct Case {
+        QWidget* form;
+        const char* box;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;  // what the key types (none: the key's own letter)
+        const char* after;  // the box after "12" and the key
+    };
+    const Case cases[] = {
+        // "&Remover" is off while no line is chosen: Alt+R is no access key.
+        {guide, "txtNCompromisso", Qt::Key_R, Qt::AltModifier, nullptr, "12"},
+        {guide, "txtNCompromisso", Qt::Key_X, Qt::AltModifier, nullptr, "12"},
+        {guide, "txtObservacoes", Qt::Key_X, Qt::AltModifier, nullptr, "12"},
+        {customer, "txtNome", Qt::Key_Q, Qt::AltModifier, nullptr, "12"},
+        {customer, "txtNif", Qt::Key_3, Qt::AltModifier, nullptr, "12"},
+        // Ctrl+Alt is AltGr on some keyboards: it types its character.
+        {customer, "txtNome", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "€", "12€"},
+        {customer, "txtNome", Qt::Key_X, Qt::NoModifier, nullptr, "12x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + QKeySequence(c.modifiers | c.key).toString().toStdString());
+        QWidget* box = focusBox(c.form, c.box);
+        QTest::keyClicks(box, QStringLiteral("12"));
+        if (c.text)
+            QTest::sendKeyEvent(QTest::Click, box, c.key, QString::fromUtf8(c.text), c.modifiers);
+        else
+            QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(textOf(box).toStdString(), c.after);
+        EXPECT_TRUE(c.form->isVisible());
+    }
+}
 
 TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {
     QWidget* customer = newCustomer();
