@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
 
 #include <cstdio>
@@ -65,7 +65,7 @@ void InstallWindows() {
 }
 
 namespace {
-// The events after which Qt sizes a message box again.
+// The events after which Qt sizes a box again.
 bool SizesABox(QEvent::Type type) {
     switch (type) {
         case QEvent::Show:
@@ -80,11 +80,11 @@ bool SizesABox(QEvent::Type type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        auto* box = SizesABox(event->type()) ? qobject_cast<QMessageBox*>(receiver) : nullptr;
+        QDialog* box = SizesABox(event->type()) ? dialogs::FittedBox(receiver) : nullptr;
         if (!box) return QApplication::notify(receiver, event);
-        QPointer<QMessageBox> guard(box);
+        QPointer<QDialog> guard(box);
         const bool handled = QApplication::notify(receiver, event);
-        if (guard) dialogs::FitMessageBox(*guard);
+        if (guard) dialogs::FitBox(*guard);
         return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());
