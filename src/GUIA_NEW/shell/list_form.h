@@ -3,8 +3,9 @@
 // activated, when a guide or customer was saved or removed anywhere in the
 // program, and after a form it opened has closed (never while painting).
 // Those queries keep the row the clerk chose: its record stays the current
-// row while it is listed, wherever the new query lists it. A query the
-// clerk asks for otherwise (a removal, "Refrescar") shows the first row.
+// row while it is listed, wherever the new query lists it. After the lists'
+// other commands (a removal, "Refrescar", a sort, a filter) the first row is
+// the current one.
 //
 // Each row is one record with a whole-number key (the guide's N_Req, the
 // customer's Id_Cliente). The row commands act on the key of the row chosen
