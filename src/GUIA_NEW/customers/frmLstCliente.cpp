@@ -102,6 +102,9 @@ std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t
 }
 
 void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
+    // The customer the clerk chose stays chosen (for a new one, the row
+    // current before).
+    const int32_t chosen = id > 0 ? id : CurrentKey();
     Module1::gOperacao = mode;
     try {
         forms::ShowModal(QStringLiteral("frmCliente"), {id});
@@ -112,7 +115,7 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
         // Removed between the list's check and the editor's reading.
         if (e.number() == ado::adErrNoCurrentRecord) SayGone();
     }
-    Requery();
+    RequeryKeeping(chosen);
 }
 
 void frmLstCliente::Inserir() { OpenEditor("Inserir", -1); }

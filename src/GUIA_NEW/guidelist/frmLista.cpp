@@ -68,8 +68,9 @@ void frmLista::AplicaOrdenacao() {
 }
 
 void frmLista::Inserir() {
+    const int32_t chosen = CurrentKey();
     forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
-    Requery();
+    RequeryKeeping(chosen);
 }
 
 int32_t frmLista::KeyOf(int row) const {
@@ -92,7 +93,7 @@ void frmLista::OpenCurrent(int mode) {
     const int32_t nReq = ChosenKey();
     if (nReq == 0 || !ChosenGuide(nReq)) return;
     forms::ShowModal(QStringLiteral("frmCorresRes"), {nReq, mode});
-    Requery();
+    RequeryKeeping(nReq);
 }
 
 void frmLista::Alterar() { OpenCurrent(1); }

@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "guideform/frmEscolheImpressora.h"
 #include "guideform/guide_print.h"
 #include "shell/Module1.h"
+#include "shell/alt_keys.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/qt_portuguese.h"
@@ -54,6 +55,7 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     qInstallMessageHandler(previousHandler());
     InstallPortuguese(*this);
     InstallWindows();
+    RefuseUnusedAltKeys(*this);
 }
 
 void InstallWindows() {
@@ -63,7 +65,7 @@ void InstallWindows() {
 }
 
 namespace {
-// The events after which Qt sizes a message box again.
+// The events after which Qt sizes a box again.
 bool SizesABox(QEvent::Type type) {
     switch (type) {
         case QEvent::Show:
@@ -78,11 +80,11 @@ bool SizesABox(QEvent::Type type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        auto* box = SizesABox(event->type()) ? qobject_cast<QMessageBox*>(receiver) : nullptr;
+        QDialog* box = SizesABox(event->type()) ? dialogs::FittedBox(receiver) : nullptr;
         if (!box) return QApplication::notify(receiver, event);
-        QPointer<QMessageBox> guard(box);
+        QPointer<QDialog> guard(box);
         const bool handled = QApplication::notify(receiver, event);
-        if (guard) dialogs::FitMessageBox(*guard);
+        if (guard) dialogs::FitBox(*guard);
         return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());

@@ -3,8 +3,10 @@
 // program's log; the program goes on running.
 //
 // It speaks Portuguese of Portugal, Qt's own dialogs included, whatever the
-// machine's locale is (qt_portuguese.h), and sizes every message box, Qt's
-// own included, to its title and text (dialogs::FitMessageBox).
+// machine's locale is (qt_portuguese.h), and sizes every message and input
+// box, Qt's own included, to its title and text and keeps it on the screen
+// (dialogs::FitBox). An Alt+letter that no control takes types nothing
+// (alt_keys.h).
 //
 // Without a graphical session (no display, or one that cannot be reached)
 // Qt cannot make the application object and would abort the process; the

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include "shell/forms.h"
+
 namespace dialogs {
 
 namespace {
@@ -40,14 +42,9 @@ public:
     }
 
     std::optional<QString> Input(const InputRequest& r) override {
-        QInputDialog box(Owner());
-        box.setWindowTitle(r.title);
-        box.setLabelText(DisplayText(r.prompt));
-        box.setTextValue(r.defaultText);
-        box.setOkButtonText(QStringLiteral("OK"));
-        box.setCancelButtonText(QStringLiteral("Cancelar"));
-        if (box.exec() != QDialog::Accepted) return std::nullopt;
-        return box.textValue();
+        std::unique_ptr<QInputDialog> box = MakeInputBox(r, Owner());
+        if (box->exec() != QDialog::Accepted) return std::nullopt;
+        return box->textValue();
     }
 
     std::optional<QString> File(const FileRequest& r) override {
@@ -99,11 +96,12 @@ int TitleWidth(const QString& title) {
     return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
 }
 
-int WidestBox(const QWidget* box) {
-    const QScreen* screen = box && box->screen() ? box->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return 1000;
-    return std::max(300, screen->availableGeometry().width() * 9 / 10);
+QRect ScreenArea(const QWidget* widget) {
+    const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
+
+int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner) {
     auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
@@ -125,11 +123,31 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner
     return dialog;
 }
 
-void FitMessageBox(QMessageBox& box) {
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+QDialog* FittedBox(QObject* object) {
+    if (auto* box = qobject_cast<QMessageBox*>(object)) return box;
+    if (auto* box = qobject_cast<QInputDialog*>(object)) return box;
+    return nullptr;
+}
+
+namespace {
+// The label of a box's text: a message box names it, an input box has one.
+QLabel* TextOf(QDialog& box) {
+    if (qobject_cast<QMessageBox*>(&box)) return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (qobject_cast<QInputDialog*>(&box)) return box.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+}  // namespace
+
+void FitBox(QDialog& box) { FitBox(box, ScreenArea(&box)); }
+
+void FitBox(QDialog& box, const QRect& area) {
+    QLabel* label = TextOf(box);
     QLayout* layout = box.layout();
     if (!label || !layout || !box.isVisible()) return;
-    const int limit = WidestBox(&box);
+    // The box is sized here; its layout only places the controls in it (an
+    // input box's own layout would widen it to its text's longest line).
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    const int limit = WidestBox(area);
     label->setWordWrap(false);
     layout->invalidate();
     int width = layout->totalMinimumSize().width();
@@ -143,17 +161,37 @@ void FitMessageBox(QMessageBox& box) {
     const int height =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
     box.setFixedSize(width, height);
-    // Qt centred the box on its window at the size Qt chose; at this size it
-    // is centred again (a window system may report the new size of a shown
-    // window only later, so the centre is taken from the window it belongs to).
+    // Qt placed the box at the size Qt chose; at this size it is centred
+    // again on the window it belongs to (a window system may report the new
+    // size of a shown window only later, so the centre is taken from that
+    // window) and, frame and all, kept inside the area. A box the desktop
+    // has not framed yet takes the frame of its window: move() then places
+    // its inside, and the desktop puts the title bar above it.
     if (box.isWindow()) {
         const QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
-        const QRect around =
-            owner ? owner->geometry() : (box.screen() ? box.screen()->availableGeometry() : QRect());
-        if (!around.isEmpty()) box.move(around.center() - QPoint(width / 2, height / 2));
+        QSize frame = box.frameGeometry().size() - box.size();
+        QPoint inside = box.geometry().topLeft() - box.frameGeometry().topLeft();
+        const bool framed = !frame.isNull() || !inside.isNull();
+        if (!framed && owner) {
+            frame = owner->frameGeometry().size() - owner->size();
+            inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+        }
+        const QPoint centred = (owner ? owner->geometry() : area).center() - QPoint(width / 2, height / 2);
+        const QPoint at = forms::PlaceInside(area, QSize(width, height) + frame, centred - inside - area.topLeft());
+        box.move(framed ? at : at + inside);
     }
     // What this posts would only size the box again.
     QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
+}
+
+std::unique_ptr<QInputDialog> MakeInputBox(const InputRequest& r, QWidget* owner) {
+    auto box = std::make_unique<QInputDialog>(owner);
+    box->setWindowTitle(r.title);
+    box->setLabelText(DisplayText(r.prompt));
+    box->setTextValue(r.defaultText);
+    box->setOkButtonText(QStringLiteral("OK"));
+    box->setCancelButtonText(QStringLiteral("Cancelar"));
+    return box;
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,

@@ -1,6 +1,6 @@
 // The window side of the program's dialogs (core/dialogs.h): the back end
 // that shows Qt's message boxes, input boxes and file dialogs, and the
-// sizing of those boxes. The application object installs it as the window
+// sizing of the boxes. The application object installs it as the window
 // back end when it is made (shell/application.h).
 #pragma once
 
@@ -12,8 +12,11 @@
 #include "core/dialogs.h"
 
 class QAbstractButton;
+class QDialog;
 class QFileDialog;
+class QInputDialog;
 class QMessageBox;
+class QRect;
 class QWidget;
 
 namespace dialogs {
@@ -25,14 +28,24 @@ std::shared_ptr<Backend> QtBackend();
 // answerOf, each of its buttons' answer.
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf = nullptr);
-// Sizes a shown message box, ours or one of Qt's own dialogs: as wide as its
-// title needs (TitleWidth), its text broken only at the text's own line
-// breaks unless a line is wider than WidestBox. Qt sizes a box again on
-// every show and layout request, with a title bar narrower than the
-// desktop's and breaking any line wider than half the screen (a lone " ,"
-// or "!!!" on a line of its own); the application object (application.h)
-// runs this after Qt, for every box.
-void FitMessageBox(QMessageBox& box);
+// The Qt input box the real back end shows for a request, not yet shown.
+std::unique_ptr<QInputDialog> MakeInputBox(const InputRequest& request, QWidget* owner);
+// The boxes the program sizes itself: message boxes (ours and those of Qt's
+// own dialogs) and input boxes. nullptr for any other object.
+QDialog* FittedBox(QObject* object);
+// Sizes and places a shown box (FittedBox) inside `area`, by default the
+// available area of its screen: as wide as its title needs (TitleWidth),
+// its text broken only at the text's own line breaks unless a line is
+// wider than WidestBox; centred on the window it belongs to, and moved back
+// inside the area where it would stick out, so that its whole text and its
+// buttons are on the screen. Qt sizes a box again on every show and layout
+// request, with a title bar narrower than the desktop's, breaking any line
+// wider than half the screen (a lone " ," or "!!!" on a line of its own)
+// in a message box and never in an input box (whose buttons then go off a
+// narrow screen); the application object (application.h) runs this after
+// Qt, for every box.
+void FitBox(QDialog& box);
+void FitBox(QDialog& box, const QRect& area);
 // The file dialog the real back end shows for a request, not yet shown. Qt's
 // own dialog (where the desktop offers none) shows every column of its
 // list whole.
@@ -41,7 +54,10 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, QWidget*
 // bar, the frame's icon and buttons included.
 int TitleWidth(const QString& title);
 inline constexpr int kTitleBarButtons = 160;
-// The widest a message box grows on the screen of that widget.
-int WidestBox(const QWidget* box);
+// The available area of the screen a widget is on (the primary screen's
+// when it is on none).
+QRect ScreenArea(const QWidget* widget);
+// The widest a box grows in that area.
+int WidestBox(const QRect& area);
 
 }  // namespace dialogs

@@ -7,6 +7,15 @@
 
 namespace shell {
 
+namespace {
+bool EditingKey(const QKeyEvent& key) {
+    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(k)) return true;
+    return false;
+}
+}  // namespace
+
 KeyFilter* KeyFilter::Install(QWidget* box, Kind kind) {
     auto* filter = new KeyFilter(box, kind);
     box->installEventFilter(filter);
@@ -22,6 +31,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape: return false;
         default: break;
     }
+    // The editing keys (select all, copy, cut, paste, undo, redo) type no
+    // character, though a key event may carry their control character or
+    // their letter: the box acts on them. What a paste brings is checked
+    // where the form checks its boxes.
+    if (EditingKey(*key)) return false;
     const QString text = key->text();
     if (text.isEmpty()) return false;  // a key that types nothing
     int code = text.at(0).unicode();

@@ -1,7 +1,8 @@
 // Keystroke filters of numeric text boxes, as event filters: a typed
 // character that KeyNumeric (or KeyDecimal) turns into 0 never reaches the
-// box. Keys that type nothing (arrows, Delete, Home, ...) and the focus
-// keys Tab and Esc are not filtered.
+// box. Keys that type nothing (arrows, Delete, Home, ...), the editing keys
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, ...) and the focus keys Tab and
+// Esc are not filtered.
 #pragma once
 
 #include <QObject>

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <algorithm>
+#include <utility>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
@@ -77,14 +78,22 @@ int32_t ListForm::CurrentKey() const {
     return row < 0 ? 0 : KeyOf(row);
 }
 
-void ListForm::SelectKey(int32_t key) {
-    if (key == 0 || CurrentKey() == key) return;
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        if (KeyOf(r) != key) continue;
-        grid_->setCurrentIndex(model_->index(r, grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0));
-        grid_->scrollTo(grid_->currentIndex());
-        return;
+int ListForm::RowOfKey(int32_t key) const {
+    if (key == 0) return -1;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (KeyOf(r) == key) return r;
+    return -1;
+}
+
+void ListForm::RequeryKeeping(int32_t key) {
+    const int32_t outer = std::exchange(keptKey_, key);
+    try {
+        Requery();
+    } catch (...) {
+        keptKey_ = outer;
+        throw;
     }
+    keptKey_ = outer;
 }
 
 void ListForm::ConnectRowButton(QAbstractButton* button, std::function<void()> command) {
@@ -130,13 +139,17 @@ void ListForm::ShowFromFirstRow() {
                 needed = std::max(needed, cellFm.horizontalAdvance(model_->data(model_->index(r, c)).toString()) + 12);
         if (grid_->columnWidth(c) < needed) grid_->setColumnWidth(c, needed);
     }
+    const int row = std::max(RowOfKey(keptKey_), 0);
     if (model_->rowCount() > 0) {
         int column = 0;
         while (column < model_->columnCount() - 1 && grid_->isColumnHidden(column)) ++column;
-        grid_->setCurrentIndex(model_->index(0, column));
+        grid_->setCurrentIndex(model_->index(row, column));
+        grid_->scrollTo(grid_->currentIndex());
     }
+    // The recordset stands on the current row (the grid tells it only of a
+    // row that changed).
     com::Ref<ado::Recordset> rs = model_->Recordset();
-    if (rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0) rs->MoveFirst();
+    if (rs && rs->State() == ado::adStateOpen && rs->RecordCount() > row) rs->put_AbsolutePosition(row + 1);
 }
 
 void ListForm::showEvent(QShowEvent* e) {
@@ -162,9 +175,7 @@ void ListForm::RequeryLater() {
             if (!requeryPending_) return;
             requeryPending_ = false;
             if (IsUnloaded()) return;
-            const int32_t key = CurrentKey();
-            Requery();
-            SelectKey(key);
+            RequeryKeeping(CurrentKey());
         },
         Qt::QueuedConnection);
 }

@@ -2,9 +2,10 @@
 // read-only grid that queries its data again when it is shown, when it is
 // activated, when a guide or customer was saved or removed anywhere in the
 // program, and after a form it opened has closed (never while painting).
-// After its own commands the first row is the current one again; the
-// queries it makes of itself (activation, a save elsewhere) keep the row
-// the clerk chose.
+// Those queries keep the row the clerk chose: its record stays the current
+// row while it is listed, wherever the new query lists it. After the lists'
+// other commands (a removal, "Refrescar", a sort, a filter) the first row is
+// the current one.
 //
 // Each row is one record with a whole-number key (the guide's N_Req, the
 // customer's Id_Cliente). The row commands act on the key of the row chosen
@@ -36,8 +37,12 @@ public:
     explicit ListForm(QWidget* parent = nullptr);
     ~ListForm() override;
 
-    // Queries the data again and shows it from the first row.
+    // Queries the data again and shows it from the first row (from the kept
+    // record's row within RequeryKeeping).
     virtual void Requery() = 0;
+    // Requery, keeping the record of `key` the current row while it is
+    // listed (else the first row is); a key of 0 keeps none.
+    void RequeryKeeping(int32_t key);
 
     // The grid's current row (0-based), -1 without one.
     int CurrentRow() const;
@@ -53,8 +58,9 @@ protected:
     // Binds the model to the grid: read-only, whole rows, one at a time; the
     // recordset follows the grid's current row.
     void SetUpGrid(QTableView* grid);
-    // After a new recordset is bound: widths and hidden columns, and the
-    // first row current (the recordset on it too).
+    // After a new recordset is bound or its rows changed: widths and hidden
+    // columns, and the first row current (the recordset on it too); within
+    // RequeryKeeping, the kept record's row where it is listed.
     void ShowFromFirstRow();
     void showEvent(QShowEvent* e) override;
     // Remembers the form's size as designed (after setupUi), which its
@@ -94,8 +100,8 @@ protected:
 
 private:
     void FollowActivation();
-    // Makes the row of that key current, when it is listed.
-    void SelectKey(int32_t key);
+    // The row of the record of that key; -1 when it is not listed.
+    int RowOfKey(int32_t key) const;
 
     QTableView* grid_ = nullptr;
     shell::RecordsetModel* model_ = nullptr;
@@ -108,6 +114,8 @@ private:
     int32_t pressedKey_ = 0;
     // The key of the row command running, while it has not read it.
     std::optional<int32_t> chosenKey_;
+    // The record RequeryKeeping keeps current, while it runs.
+    int32_t keptKey_ = 0;
 };
 
 }  // namespace lists

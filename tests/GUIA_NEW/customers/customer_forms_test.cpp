@@ -111,7 +111,7 @@ TEST_F(CustomerFormsTest, CommandsOpenTheEditorWithTheirModeAndTheCurrentCustome
     auto* grid = Named<QTableView>(f, "dtgClientes");
     grid->setCurrentIndex(grid->model()->index(1, 1));
     Named<QPushButton>(f, "cmdAlterar")->click();
-    EXPECT_EQ(grid->currentIndex().row(), 0) << "queried again after the editor closed";
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the chosen customer stays chosen";
     Named<QPushButton>(f, "cmdInserir")->click();
     grid->setCurrentIndex(grid->model()->index(1, 1));
     Named<QPushButton>(f, "cmdVisualizar")->click();

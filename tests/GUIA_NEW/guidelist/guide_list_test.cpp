@@ -139,7 +139,8 @@ TEST_F(GuideListTest, GuideFormOpensInItsThreeModes) {
     frmLista* f = open();
     Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(1, 0));
     Named<QPushButton>(f, "cmdCom_1")->click();
-    EXPECT_EQ(Named<QTableView>(f, "dtgGuia")->currentIndex().row(), 0) << "queried again after the guide form closed";
+    EXPECT_EQ(Named<QTableView>(f, "dtgGuia")->currentIndex().row(), 1) << "the chosen guide stays chosen";
+    Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(0, 0));
     Named<QPushButton>(f, "cmdCom_3")->click();
     Named<QPushButton>(f, "cmdCom_0")->click();
     const auto& calls = RecordingForm::Calls();

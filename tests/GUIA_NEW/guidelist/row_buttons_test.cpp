@@ -4,6 +4,7 @@
 // press and the release), and when the record was removed meanwhile by
 // another connection.
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -27,14 +28,15 @@ struct ListDef {
     const char* grid;
     const char* editor;                   // the form its Alterar/Visualizar open
     const char* buttons[3];               // Alterar, Remover, Visualizar
+    const char* inserir;                  // the button that opens the form for a new record
     const char* keyField;                 // the field of a row's record key
     const char* keyTable;                 // where the key is stored
 };
 
-const ListDef kGuides{"frmLista", "dtgGuia", "frmCorresRes", {"cmdCom_1", "cmdCom_2", "cmdCom_3"}, "N_Req",
-                      "Tbl_Cab"};
+const ListDef kGuides{"frmLista", "dtgGuia", "frmCorresRes", {"cmdCom_1", "cmdCom_2", "cmdCom_3"}, "cmdCom_0",
+                      "N_Req", "Tbl_Cab"};
 const ListDef kCustomers{"frmLstCliente", "dtgClientes", "frmCliente", {"cmdAlterar", "cmdRemover", "cmdVisualizar"},
-                         "Id_Cliente", "Tbl_Cliente"};
+                         "cmdInserir", "Id_Cliente", "Tbl_Cliente"};
 
 const char* Name(Command c) {
     switch (c) {
@@ -87,6 +89,18 @@ protected:
         ProcessEvents();
         QTest::mouseRelease(b, Qt::LeftButton);
         ProcessEvents();
+    }
+    // Another clerk removes a record (a guide without its lines and
+    // services, as a removal leaves none).
+    void removeElsewhere(const ListDef& l, int32_t key) {
+        if (&l == &kGuides) {
+            exec("DELETE FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ?", {key});
+            exec("DELETE FROM Tbl_Linha WHERE N_Req = ?", {key});
+            exec("DELETE FROM Tbl_Cab WHERE N_Req = ?", {key});
+        } else {
+            exec("DELETE FROM Tbl_Contrato WHERE Id_Cliente = ?", {key});
+            exec("DELETE FROM Tbl_Cliente WHERE Id_Cliente = ?", {key});
+        }
     }
     int64_t stored(const ListDef& l, int32_t key) {
         return count(std::string("SELECT Count(*) FROM ") + l.keyTable + " WHERE " + l.keyField + " = ?", {key});
@@ -195,16 +209,7 @@ TEST_F(RowButtonsTest, ARecordRemovedMeanwhileIsSaidToBeGoneAndNothingOpens) {
         ASSERT_GE(rows, 2);
         chooseRow(f, l, rows - 1);
         const int32_t key = keyOfCurrentRow(f, l);
-        // Another clerk removes the chosen record (a guide without its lines
-        // and services, as a removal leaves none).
-        if (&l == &kGuides) {
-            exec("DELETE FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ?", {key});
-            exec("DELETE FROM Tbl_Linha WHERE N_Req = ?", {key});
-            exec("DELETE FROM Tbl_Cab WHERE N_Req = ?", {key});
-        } else {
-            exec("DELETE FROM Tbl_Contrato WHERE Id_Cliente = ?", {key});
-            exec("DELETE FROM Tbl_Cliente WHERE Id_Cliente = ?", {key});
-        }
+        removeElsewhere(l, key);
         const int64_t guides = count("SELECT Count(*) FROM Tbl_Cab");
         const int64_t customers = count("SELECT Count(*) FROM Tbl_Cliente");
         button(f, l, c.command)->click();
@@ -217,6 +222,61 @@ TEST_F(RowButtonsTest, ARecordRemovedMeanwhileIsSaidToBeGoneAndNothingOpens) {
         EXPECT_EQ(grid(f, l)->model()->rowCount(), rows - 1) << "the list was queried again";
         EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cab"), guides) << "nothing removed";
         EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), customers) << "nothing removed";
+        f->Unload();
+        ProcessEvents();
+    }
+}
+
+// "Inserir", "Alterar" and "Visualizar" open a form; when it closes, the
+// list is read again and the record the clerk chose stays the current row,
+// also when another clerk removed a record listed before it meanwhile (the
+// row moves up, the record stays chosen), so that a "Remover" pressed next
+// acts on it.
+TEST_F(RowButtonsTest, TheChosenRecordStaysChosenAfterTheFormItOpenedCloses) {
+    struct Case {
+        const ListDef* list;
+        const char* button;
+        bool firstRemovedMeanwhile;
+    };
+    std::vector<Case> cases;
+    for (const ListDef* l : {&kGuides, &kCustomers})
+        for (const char* b : {l->inserir, l->buttons[static_cast<int>(Command::Alterar)],
+                              l->buttons[static_cast<int>(Command::Visualizar)]})
+            for (bool removed : {false, true}) cases.push_back({l, b, removed});
+    // Enough rows for every removal.
+    for (int32_t i = 4; i <= 6; ++i) {
+        addCustomerWithContract(i, 10 * i, "Outro " + std::to_string(i), 100 * i);
+        addGuide(i, i, 10 * i, 100 * i, 1);
+    }
+    for (const Case& c : cases) {
+        const ListDef& l = *c.list;
+        SCOPED_TRACE(std::string(l.form) + " " + c.button + (c.firstRemovedMeanwhile ? ", row 1 removed" : ""));
+        RecordingForm::Calls().clear();
+        forms::QuillarForm* f = open(l);
+        QApplication::setActiveWindow(MDICorre::Instance());
+        const auto* model = static_cast<const shell::RecordsetModel*>(grid(f, l)->model());
+        const int rows = model->rowCount();
+        const int32_t first = vb::CLng(model->Value(0, QString::fromLatin1(l.keyField)));
+        // The clerk goes down to the third row with the keyboard.
+        grid(f, l)->setFocus();
+        QTest::keyClick(grid(f, l), Qt::Key_Down);
+        QTest::keyClick(grid(f, l), Qt::Key_Down);
+        ASSERT_EQ(grid(f, l)->currentIndex().row(), 2);
+        const int32_t chosen = keyOfCurrentRow(f, l);
+        RecordingForm::WhileOpen() = [&] {
+            if (c.firstRemovedMeanwhile) removeElsewhere(l, first);
+        };
+        click(Named<QPushButton>(f, c.button));
+
+        ASSERT_EQ(RecordingForm::Calls().size(), 1u);
+        EXPECT_EQ(keyOfCurrentRow(f, l), chosen);
+        const int now = c.firstRemovedMeanwhile ? rows - 1 : rows;
+        EXPECT_EQ(model->rowCount(), now) << "read again";
+        if (&l == &kCustomers) {
+            EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text().toStdString(),
+                      QStringLiteral("Cliente %1 de %2").arg(c.firstRemovedMeanwhile ? 2 : 3).arg(now).toStdString());
+        }
+        RecordingForm::WhileOpen() = nullptr;
         f->Unload();
         ProcessEvents();
     }

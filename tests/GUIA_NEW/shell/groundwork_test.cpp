@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include "ado/ado.h"
 #include "com/object.h"
 #include "../program_fixture.h"
+#include "guidelist/guide_list_rules.h"
 #include "shell/MDICorre.h"
 #include "shell/code_combo.h"
 #include "shell/forms.h"
@@ -157,8 +159,8 @@ TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
 // window it belongs to, so a long question does not run past that window's
 // edge.
 TEST_F(GroundworkTest, MessageBoxesStayCentredOnTheirWindowWhenWidened) {
-    QWidget owner;
-    owner.setGeometry(100, 100, 1000, 700);
+    QWidget owner;  // on the screen (the tests' is 800 wide)
+    owner.setGeometry(20, 50, 760, 700);
     owner.show();
     QCoreApplication::processEvents();
     const std::vector<const char*> texts = {
@@ -178,6 +180,69 @@ TEST_F(GroundworkTest, MessageBoxesStayCentredOnTheirWindowWhenWidened) {
         EXPECT_LE(std::abs(shown.center().x() - owner.geometry().center().x()), 2) << text;
         EXPECT_LE(std::abs(shown.center().y() - owner.geometry().center().y()), 2) << text;
         EXPECT_TRUE(owner.geometry().contains(shown)) << text;
+        box->hide();
+    }
+}
+
+// Every message and input box stays inside a screen of 1024 by 768, its text
+// whole (broken where a line is wider than the screen allows) and its
+// buttons on the screen: the guide list's sort and filter boxes, and a
+// message whose window stands at the screen's edge.
+TEST_F(GroundworkTest, BoxesStayInsideTheScreenWithTheirWholeTextAndTheirButtons) {
+    const QRect screen(0, 0, 1024, 768);
+    const QString longLine = QStringLiteral(
+        "Não foi possível gravar a Guia: a base de dados está a ser usada por outro programa neste momento, "
+        "pelo que nada foi gravado; espere um pouco e tente de novo, ou feche o outro programa primeiro.");
+    struct Case {
+        const char* what;
+        bool input;
+        QString text;
+        QRect owner;  // none: the box has no window
+    };
+    const std::vector<Case> cases = {
+        {"sort box", true, guidelist::SortPrompt(), {}},
+        {"filter box over a window at the corner", true, guidelist::FilterPrompt(), QRect(700, 500, 320, 260)},
+        {"message of one long line", false, longLine, {}},
+        {"short message over a window at the right edge", false, QStringLiteral("Deseja sair da Aplicação?"),
+         QRect(900, 100, 120, 200)},
+        {"long message over a window at the right edge", false, longLine, QRect(900, 100, 120, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        if (!c.owner.isEmpty()) {
+            owner.setGeometry(c.owner);
+            owner.show();
+        }
+        QWidget* window = c.owner.isEmpty() ? nullptr : &owner;
+        std::unique_ptr<QDialog> box;
+        if (c.input)
+            box = dialogs::MakeInputBox({c.text, QStringLiteral("Doro Quillaros"), QString()}, window);
+        else
+            box = dialogs::MakeMessageBox(dialogs::DescribeMessage(c.text, dialogs::vbOKCancel, QString()), window);
+        box->show();
+        QCoreApplication::processEvents();
+        dialogs::FitBox(*box, screen);
+
+        EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().x() << "," << box->frameGeometry().y()
+                                                           << " " << box->width() << "x" << box->height();
+        QLabel* label = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text().startsWith(c.text.left(20))) label = l;
+        ASSERT_TRUE(label);
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                      : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << "the whole text shows";
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << "no line is cut";
+        QStringList captions;
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+            EXPECT_TRUE(screen.contains(onScreen) && box->geometry().contains(onScreen))
+                << b->text().toStdString() << " at " << onScreen.x() << "," << onScreen.y();
+            captions << b->text();
+        }
+        EXPECT_TRUE(captions.contains(QStringLiteral("OK")) && captions.contains(QStringLiteral("Cancelar")))
+            << captions.join('|').toStdString();
         box->hide();
     }
 }

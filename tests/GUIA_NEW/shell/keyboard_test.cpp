@@ -1,0 +1,114 @@
+// What a clerk meets at the keyboard in the forms, with key events as the
+// keyboard gives them (through the shortcut map, where access keys are
+// taken): an Alt+letter that no control takes types nothing, and the
+// digits-only boxes refuse letters while the editing keys work in them.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "../guideform/guide_fixture.h"
+#include "customers/frmCliente.h"
+#include "guideform/frmCorresRes.h"
+#include "shell/Module1.h"
+
+namespace {
+
+class KeyboardTest : public GuideFormTest {
+protected:
+    KeyboardTest() { addCliente(guidetest::Cliente{"1001", "Papelaria Central"}); }
+    ~KeyboardTest() override { forms::UnloadAll(); }
+
+    // The form shown and active, as the clerk works in it.
+    static void activate(QWidget* form) {
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    static frmCorresRes* newGuide() {
+        auto* f = forms::Instance<frmCorresRes>();
+        f->RequestParam(0, 0);
+        return f;
+    }
+    static frmCliente* newCustomer() {
+        Module1::gOperacao = "Inserir";
+        auto* f = forms::Instance<frmCliente>();
+        f->RequestParam({-1});
+        return f;
+    }
+    // The box cleared, with the focus, in its active form.
+    static QWidget* focusBox(QWidget* form, const char* name) {
+        activate(form);
+        auto* box = Named<QWidget>(form, name);
+        if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+        else Named<QPlainTextEdit>(form, name)->clear();
+        box->setFocus();
+        return box;
+    }
+    static QString textOf(QWidget* box) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+        return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyboardTest, AnAltLetterThatNoControlTakesTypesNothing) {
+    QWidget* guide = newGuide();
+    QWidget* customer = newCustomer();
+    struct Case {
+        QWidget* form;
+        const char* box;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;  // what the key types (none: the key's own letter)
+        const char* after;  // the box after "12" and the key
+    };
+    const Case cases[] = {
+        // "&Remover" is off while no line is chosen: Alt+R is no access key.
+        {guide, "txtNCompromisso", Qt::Key_R, Qt::AltModifier, nullptr, "12"},
+        {guide, "txtNCompromisso", Qt::Key_X, Qt::AltModifier, nullptr, "12"},
+        {guide, "txtObservacoes", Qt::Key_X, Qt::AltModifier, nullptr, "12"},
+        {customer, "txtNome", Qt::Key_Q, Qt::AltModifier, nullptr, "12"},
+        {customer, "txtNif", Qt::Key_3, Qt::AltModifier, nullptr, "12"},
+        // Ctrl+Alt is AltGr on some keyboards: it types its character.
+        {customer, "txtNome", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "€", "12€"},
+        {customer, "txtNome", Qt::Key_X, Qt::NoModifier, nullptr, "12x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + QKeySequence(c.modifiers | c.key).toString().toStdString());
+        QWidget* box = focusBox(c.form, c.box);
+        QTest::keyClicks(box, QStringLiteral("12"));
+        if (c.text)
+            QTest::sendKeyEvent(QTest::Click, box, c.key, QString::fromUtf8(c.text), c.modifiers);
+        else
+            QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(textOf(box).toStdString(), c.after);
+        EXPECT_TRUE(c.form->isVisible());
+    }
+}
+
+TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {
+    QWidget* customer = newCustomer();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const char* name : {"txtCodCliente", "txtNif", "txtCP4", "txtCP3", "txtCodContrato"}) {
+        SCOPED_TRACE(name);
+        auto* box = static_cast<QLineEdit*>(focusBox(customer, name));
+        clipboard->clear();
+        QTest::keyClicks(box, QStringLiteral("1a2b3"));
+        EXPECT_EQ(box->text().toStdString(), "123") << "letters refused";
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text().toStdString(), "123") << "Ctrl+A, Ctrl+C";
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "") << "Ctrl+X";
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "123") << "Ctrl+Z";
+        clipboard->setText(QStringLiteral("7"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "7") << "Ctrl+V";
+    }
+}
