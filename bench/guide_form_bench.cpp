@@ -16,8 +16,8 @@
 #include "guideform/frmCorresRes.h"
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1_core.h"
+#include "shell/qt_dialogs.h"
 #include "vb/datetime.h"
 
 namespace fs = std::filesystem;
@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
                                               << db << "\nDirBD=" << dir.string() << "\n";
 
     QApplication app(argc, argv);
-    dialogs::ScopedScript script;
+    core::dialogs::ScopedScript script;
     Module1::ReadIni();
-    guideentry::GuiaDraft::SetPausa(0);
+    guideform::GuiaDraft::SetPausa(0);
     const int32_t n = SeedGuide();
 
     std::vector<double> recOpen, recSave, formOpen, formSave;

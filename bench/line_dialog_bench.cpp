@@ -13,13 +13,13 @@
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_host.h"
 #include "records/mdl_Biz.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 
 extern "C" int32_t DllRegisterServer();
 
 namespace {
 
-class Host : public guideentry::LineHost {
+class Host : public linedialog::LineHost {
 public:
     com::Ref<_cls_Guia_Cabecalho> guia;
     int operacao = 1;

@@ -10,9 +10,9 @@
 #include "com/registry.h"
 #include "core/library_objects.h"
 #include "shell/list_form.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/MDICorre.h"
+#include "core/Module1_core.h"
+#include "app/form_catalog.h"
 #include "shell/forms.h"
 #include "vb/datetime.h"
 

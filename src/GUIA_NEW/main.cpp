@@ -3,12 +3,12 @@
 #include <QEvent>
 
 #include "com/hooks.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/application.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "app/application.h"
 
 int main(int argc, char* argv[]) {
-    shell::Application app(argc, argv);
+    app::Application app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Module1::kExeName));
     QApplication::setApplicationVersion(QStringLiteral(QUILLAROS_VERSION));
 

@@ -10,9 +10,9 @@
 
 #include "com/hooks.h"
 #include "vb/convert.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/application.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "app/application.h"
 #include "shell/forms.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ void EnsureApp() {
     static int argc = 1;
     static char name[] = "program_tests";
     static char* argv[] = {name, nullptr};
-    new shell::Application(argc, argv);
+    new app::Application(argc, argv);
 }
 
 void ProcessEvents() {
@@ -145,7 +145,7 @@ void ProgramTest::makeDatabase() {
 
 QStringList ProgramTest::messageTexts() const {
     QStringList texts;
-    for (const dialogs::MessageRequest& m : script_->messages) texts << m.text;
+    for (const core::dialogs::MessageRequest& m : script_->messages) texts << m.text;
     return texts;
 }
 

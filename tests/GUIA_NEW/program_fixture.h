@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ado/ado.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "test_support.h"
 
 // Creates the application object on first use.
@@ -73,7 +73,7 @@ protected:
     testsupport::ScopedEnv home_;
     testsupport::ScopedEnv runtimeEnv_;
     testsupport::ScopedEnv registry_;
-    dialogs::ScopedScript script_;
+    core::dialogs::ScopedScript script_;
 };
 
 // A copy of the database quillar-mkdb makes (with its reference and rule

@@ -33,8 +33,8 @@
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
 #include "maintenance/frmImportacao.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/Module1_start.h"
+#include "app/form_catalog.h"
 #include "shell/forms.h"
 
 namespace {
@@ -67,7 +67,7 @@ void Picture(const char* name, std::initializer_list<QWidget*> windows) {
 class LineDialogPictures : public LineTest {
 protected:
     LineDialogPictures() {
-        guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+        linedialog::SetValidadorDeLinha([](const linedialog::ValidaProdutoArgs&) { return com::Variant(); });
         host_.tipo = "1";
     }
 };
@@ -85,8 +85,8 @@ TEST_F(LineDialogPictures, LineDialog) {
     Picture("line_dialog", {f});
 
     // A line the guide service refuses, with the real message box over it.
-    guideentry::SetValidadorDeLinha({});
-    dialogs::SetBackend(nullptr);
+    linedialog::SetValidadorDeLinha({});
+    core::dialogs::SetBackend(nullptr);
     EscolheNaJanela(f, "cmbProduto", "C03");
     EscolheNaJanela(f, "cmbZTax", "03");
     EscreveNaJanela(f, "txtEscalao", "5000");

@@ -3,11 +3,11 @@
 #include <initializer_list>
 
 #include "com/object.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/qt_text.h"
 #include "print/printers.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -171,4 +171,4 @@ QString ClerkPrintServiceDown() {
         .arg(Q(print::kPdfPrinterName));
 }
 
-}  // namespace shell
+}  // namespace core

@@ -19,7 +19,7 @@ namespace com {
 class Error;
 }
 
-namespace shell {
+namespace core {
 
 // What went wrong, as far as the clerk is concerned.
 enum class ErrorKind {
@@ -73,4 +73,4 @@ QString ClerkError(const std::exception_ptr& error, std::string_view where = {})
 QString ClerkPrinterGone(const QString& printer);
 QString ClerkPrintServiceDown();
 
-}  // namespace shell
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-namespace dialogs {
+namespace core::dialogs {
 
 namespace {
 
@@ -169,4 +169,4 @@ ScopedScript::ScopedScript() : script_(std::make_shared<ScriptedDialogs>()) {
 
 ScopedScript::~ScopedScript() { SetBackend(previous_); }
 
-}  // namespace dialogs
+}  // namespace core::dialogs

@@ -3,7 +3,7 @@
 //
 // Every form, and the library when the program hosts it, goes through these
 // functions. The work is done by a replaceable back end: the window side's
-// one shows Qt dialogs (shell/dialogs.h, installed when the application
+// one shows Qt dialogs (shell/qt_dialogs.h, installed when the application
 // object is made); tests install a ScriptedDialogs that answers from a
 // script and records every request, so nothing ever waits for a user.
 // Nothing here needs a widget: the drafts ask through these functions.
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace dialogs {
+namespace core::dialogs {
 
 // Message box styles, as MsgBox takes them: buttons + icon + default button.
 inline constexpr int vbOKOnly = 0;
@@ -98,7 +98,7 @@ public:
 // no answers, so that nothing waits for a user who cannot be asked.
 void SetBackend(std::shared_ptr<Backend> backend);
 std::shared_ptr<Backend> CurrentBackend();
-// The window side's back end (shell/dialogs.h installs the Qt one).
+// The window side's back end (shell/qt_dialogs.h installs the Qt one).
 void SetWindowBackend(std::shared_ptr<Backend> backend);
 
 // MsgBox: shows the box and returns the answer.
@@ -156,4 +156,4 @@ private:
     std::shared_ptr<Backend> previous_;
 };
 
-}  // namespace dialogs
+}  // namespace core::dialogs

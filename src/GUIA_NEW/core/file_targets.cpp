@@ -17,12 +17,12 @@
 #include "com/object.h"
 #include "com/registry.h"
 #include "com/settings.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/textfile.h"
 
 namespace fs = std::filesystem;
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -234,4 +234,4 @@ void ReplacingFile::Commit(bool ownerOnly) {
     }
 }
 
-}  // namespace shell
+}  // namespace core

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace core {
 
 // The live database: the file the connection string names, else the
 // database folder's file.
@@ -75,4 +75,4 @@ private:
     bool temporary_ = false;
 };
 
-}  // namespace shell
+}  // namespace core

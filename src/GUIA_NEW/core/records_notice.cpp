@@ -1,6 +1,6 @@
 #include "core/records_notice.h"
 
-namespace shell {
+namespace core {
 
 RecordsNotice& RecordsNotice::Instance() {
     static RecordsNotice notice;
@@ -9,4 +9,4 @@ RecordsNotice& RecordsNotice::Instance() {
 
 void RecordsChanged() { emit RecordsNotice::Instance().Changed(); }
 
-}  // namespace shell
+}  // namespace core

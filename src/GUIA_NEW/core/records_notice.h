@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-namespace shell {
+namespace core {
 
 class RecordsNotice : public QObject {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
 // stored.
 void RecordsChanged();
 
-}  // namespace shell
+}  // namespace core

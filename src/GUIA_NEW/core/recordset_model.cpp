@@ -3,7 +3,7 @@
 
 #include "vb/convert.h"
 
-namespace shell {
+namespace core {
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -118,4 +118,4 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
-}  // namespace shell
+}  // namespace core

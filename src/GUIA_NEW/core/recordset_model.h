@@ -15,7 +15,7 @@
 #include "ado/ado.h"
 
 
-namespace shell {
+namespace core {
 
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     QVector<Column> formats_;
 };
 
-}  // namespace shell
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 
 namespace core {

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace shell {
+namespace core {
 
 namespace {
 int gPointer = vbDefault;
@@ -23,4 +23,4 @@ void SetMousePointer(int pointer) {
 
 int MousePointer() { return gPointer; }
 
-}  // namespace shell
+}  // namespace core

@@ -2,7 +2,7 @@
 // can show it too.
 #pragma once
 
-namespace shell {
+namespace core {
 
 // Shows the hourglass for the life of the object; the pointer is restored
 // however the scope is left (return, error). Guards nest.
@@ -23,4 +23,4 @@ int MousePointer();
 inline constexpr int vbDefault = 0;
 inline constexpr int vbHourglass = 11;
 
-}  // namespace shell
+}  // namespace core

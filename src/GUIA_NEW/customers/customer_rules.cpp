@@ -1,7 +1,7 @@
 #include "customers/customer_rules.h"
 
 #include "core/library_objects.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "core/stored_rows.h"
 #include "vb/convert.h"
@@ -26,10 +26,10 @@ size_t Characters(const std::string& s) {
     return n;
 }
 
-Refusal Info(Box box, std::string message) { return {box, std::move(message), dialogs::vbInformation}; }
+Refusal Info(Box box, std::string message) { return {box, std::move(message), core::dialogs::vbInformation}; }
 
 Refusal CodeTaken(const std::string& code) {
-    return {Box::CodCliente, "Já existe um Cliente com o Código " + code + ".", dialogs::vbExclamation};
+    return {Box::CodCliente, "Já existe um Cliente com o Código " + code + ".", core::dialogs::vbExclamation};
 }
 
 // A contract code of the collection compared as a number; a stored code
@@ -281,18 +281,18 @@ SaveOutcome SaveCustomer(const OpenedCustomer& opened, const EditorFields& f, Mo
 Refusal RefusalOf(SaveOutcome outcome, const EditorFields& f) {
     switch (outcome) {
     case SaveOutcome::Gone:
-        return {Box::CodCliente, std::string(kClienteRemovidoText) + " Nada foi gravado.", dialogs::vbExclamation};
+        return {Box::CodCliente, std::string(kClienteRemovidoText) + " Nada foi gravado.", core::dialogs::vbExclamation};
     case SaveOutcome::Changed:
         return {Box::CodCliente,
                 "O Cliente Expedidor foi alterado por outro utilizador depois de ter sido aberto. Nada foi gravado: "
                 "saia e volte a abrir o Cliente.",
-                dialogs::vbExclamation};
+                core::dialogs::vbExclamation};
     case SaveOutcome::CodeTaken:
         return CodeTaken(f.codCliente);
     case SaveOutcome::Saved:
         break;
     }
-    return {Box::CodCliente, std::string(), dialogs::vbOKOnly};
+    return {Box::CodCliente, std::string(), core::dialogs::vbOKOnly};
 }
 
 }  // namespace customers

@@ -5,9 +5,9 @@
 #include <QRadioButton>
 
 #include "core/library_objects.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "core/records_notice.h"
 #include "shell/key_filters.h"
 #include "shell/option_buttons.h"
@@ -214,12 +214,12 @@ bool frmCliente::Validar() {
             return customer_->Busca_Cliente(num);
         });
     } catch (const com::Error& e) {
-        dialogs::MsgBox(shell::ClerkError(e, "frmCliente.Validar"), dialogs::vbCritical,
+        core::dialogs::MsgBox(core::ClerkError(e, "frmCliente.Validar"), core::dialogs::vbCritical,
                         QString::fromUtf8(customers::kValidarTitle));
         return false;
     }
     if (!refusal) return true;
-    dialogs::MsgBox(Q(refusal->message), dialogs::vbOKOnly | refusal->style,
+    core::dialogs::MsgBox(Q(refusal->message), core::dialogs::vbOKOnly | refusal->style,
                     QString::fromUtf8(customers::kValidarTitle));
     if (QWidget* w = BoxOf(refusal->box)) w->setFocus(Qt::OtherFocusReason);
     return false;
@@ -239,11 +239,11 @@ bool frmCliente::Gravar() {
     if (outcome != customers::SaveOutcome::Saved) {
         // Nothing was stored; the clerk leaves and opens the customer again.
         const customers::Refusal r = customers::RefusalOf(outcome, f);
-        dialogs::MsgBox(Q(r.message), dialogs::vbOKOnly | r.style, QString::fromUtf8(customers::kValidarTitle));
+        core::dialogs::MsgBox(Q(r.message), core::dialogs::vbOKOnly | r.style, QString::fromUtf8(customers::kValidarTitle));
         if (QWidget* w = BoxOf(r.box); w && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    shell::RecordsChanged();
+    core::RecordsChanged();
     emit Saved();
     Unload();
     return true;

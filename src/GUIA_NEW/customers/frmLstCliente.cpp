@@ -5,8 +5,8 @@
 
 #include "ado/ado.h"
 #include "core/library_objects.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1_core.h"
+#include "shell/qt_dialogs.h"
 #include "core/records_notice.h"
 #include "ui_frmLstCliente.h"
 #include "vb/convert.h"
@@ -92,7 +92,7 @@ int32_t frmLstCliente::KeyOf(int row) const {
 }
 
 void frmLstCliente::SayGone() {
-    dialogs::MsgBox(QString::fromUtf8(kGoneText), dialogs::vbExclamation, QString::fromUtf8(kTitle));
+    core::dialogs::MsgBox(QString::fromUtf8(kGoneText), core::dialogs::vbExclamation, QString::fromUtf8(kTitle));
 }
 
 std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t id) {
@@ -139,18 +139,18 @@ void frmLstCliente::Remover() {
     const std::optional<std::pair<QString, QString>> chosen = ChosenCustomer(id);
     if (!chosen) return;
     // The question names the customer it will remove.
-    const int answer = dialogs::MsgBox(
+    const int answer = core::dialogs::MsgBox(
         QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"
                        "\r\n\r\nCliente %1 - %2")
             .arg(chosen->first, chosen->second),
-        dialogs::vbYesNo | dialogs::vbQuestion, QString::fromUtf8(kTitle));
-    if (answer != dialogs::vbYes) return;
+        core::dialogs::vbYesNo | core::dialogs::vbQuestion, QString::fromUtf8(kTitle));
+    if (answer != core::dialogs::vbYes) return;
     // One transaction: an error removes nothing.
     RunStep(
         [&] {
             if (!customer_) customer_ = core::NewCliente();
             customer_->DeleteRegs(std::to_string(id));
-            shell::RecordsChanged();
+            core::RecordsChanged();
         },
         QString::fromUtf8(kTitle), QStringLiteral("Não foi possível remover o Cliente. Nada foi removido."));
     Requery();

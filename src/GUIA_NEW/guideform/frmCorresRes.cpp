@@ -29,9 +29,9 @@ frmCorresRes::AbreLinhaFn& abreLinha() {
     return f;
 }
 
-bool AbreDialogoLinha(guideentry::LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
+bool AbreDialogoLinha(linedialog::LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
     if (abreLinha()) return abreLinha()(host, std::move(linha), operacao);
-    return guideentry::AbreLinha(host, std::move(linha), operacao);
+    return linedialog::AbreLinha(host, std::move(linha), operacao);
 }
 }  // namespace
 
@@ -126,12 +126,12 @@ void frmCorresRes::cmdCom_Click(int index) {
         }
         bool gravada = false;
         {
-            shell::WaitCursor wait;
+            core::WaitCursor wait;
             QCoreApplication::processEvents();
             Passo([&] { gravada = draft_.Grava(); });
         }
         if (index == 1 && gravada) {
-            Passo([&] { guideentry::Imprime_Guias(draft_, this); });
+            Passo([&] { guideform::Imprime_Guias(draft_, this); });
         }
     });
 }
@@ -188,11 +188,11 @@ void frmCorresRes::LinhaGravada() {
 void frmCorresRes::Mostra() {
     mostrando_ = true;
     auto& u = *ui_;
-    const guideentry::Cabecalho& c = draft_.Cab();
-    const guideentry::Controles& k = draft_.Ctl();
+    const guideform::Cabecalho& c = draft_.Cab();
+    const guideform::Controles& k = draft_.Ctl();
     u.txtNdoc->setText(c.nDoc);
     u.txtNdoc2->setText(c.nDoc2);
-    u.txtData->setText(guideentry::MostraData(c.data));
+    u.txtData->setText(guideform::MostraData(c.data));
     u.txtIdCLiente->setText(c.idCliente);
     u.txtNCliente->setText(c.nCliente);
     u.txtNContrato->setText(c.nContrato);
@@ -252,7 +252,7 @@ void frmCorresRes::mostraLinhas() {
         l->clear();
         QList<QTreeWidgetItem*> items;
         items.reserve(draft_.Listadas().size());
-        for (const guideentry::LinhaListada& row : draft_.Listadas()) items << new QTreeWidgetItem(row.colunas);
+        for (const guideform::LinhaListada& row : draft_.Listadas()) items << new QTreeWidgetItem(row.colunas);
         l->addTopLevelItems(items);
         AjustaColunas(l, {});
     }

@@ -24,7 +24,7 @@ namespace Ui {
 class frmCorresRes;
 }
 
-class frmCorresRes : public forms::QuillarForm, public guideentry::LineHost {
+class frmCorresRes : public forms::QuillarForm, public linedialog::LineHost {
     Q_OBJECT
 
 public:
@@ -36,7 +36,7 @@ public:
     // False when the stored guide could not be opened (the form is unloaded).
     bool RequestParam(int32_t nReq, int modo);
 
-    guideentry::GuiaDraft& Draft() { return draft_; }
+    guideform::GuiaDraft& Draft() { return draft_; }
 
     // The buttons: 0 Gravar, 1 Imprimir, 2 Sair; 0 Inserir, 1 Alterar,
     // 2 Remover; 0 customer list, 1 contract list.
@@ -46,9 +46,9 @@ public:
     // Shows the draft in the controls.
     void Mostra();
 
-    // How "&Inserir" and "&Alterar" open the line dialog: guideentry::AbreLinha
+    // How "&Inserir" and "&Alterar" open the line dialog: linedialog::AbreLinha
     // unless a test puts a stand-in of its own (an empty function restores it).
-    using AbreLinhaFn = std::function<bool(guideentry::LineHost&, com::Ref<_cls_Guia_Linha>, int)>;
+    using AbreLinhaFn = std::function<bool(linedialog::LineHost&, com::Ref<_cls_Guia_Linha>, int)>;
     static void SetAbreLinha(AbreLinhaFn abre);
 
     // LineHost
@@ -75,7 +75,7 @@ private:
     void mostraServicos();
 
     std::unique_ptr<Ui::frmCorresRes> ui_;
-    guideentry::GuiaDraft draft_;
+    guideform::GuiaDraft draft_;
     int revisaoMostrada_ = -1;
     bool mostrando_ = false;
 };

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace guideentry {
+namespace guideform {
 
 std::optional<QString> DialogoImpressora(const QStringList& impressoras, const QString& actual, QWidget* janela) {
     QDialog dlg(janela);
@@ -34,4 +34,4 @@ std::optional<QString> DialogoImpressora(const QStringList& impressoras, const Q
     return list->currentItem()->text();
 }
 
-}  // namespace guideentry
+}  // namespace guideform

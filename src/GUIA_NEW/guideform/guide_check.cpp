@@ -10,12 +10,12 @@
 #include "ado/ado.h"
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace guideform {
 
 using core::New;
 using core::S;
@@ -42,10 +42,10 @@ struct CodigoMensagem {
     int icone;
 };
 
-constexpr int kExcl = dialogs::vbExclamation;
+constexpr int kExcl = core::dialogs::vbExclamation;
 
 const CodigoMensagem kMensagens[] = {
-    {-100, "Erro Indefinido !\r\n", dialogs::vbCritical},
+    {-100, "Erro Indefinido !\r\n", core::dialogs::vbCritical},
     {-1, "O produto C03 - Brasquel, terá de ter minimo de 250 objectos por Doro.", kExcl},
     {-2, "O produto C07 - Dravon, terá de ter minimo de 100 objectos por Doro, tráfego nacional.", kExcl},
     {-3, "O produto C21 - Fennick, terá de ter minimo de 100 objectos por Doro.", kExcl},
@@ -71,7 +71,7 @@ const CodigoMensagem kMensagens[] = {
 };
 
 bool Recusa(const char* texto) {
-    dialogs::MsgBox(QString::fromUtf8(texto), dialogs::vbExclamation | dialogs::vbOKOnly,
+    core::dialogs::MsgBox(QString::fromUtf8(texto), core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
                     QString::fromUtf8(kTituloCheck));
     return false;
 }
@@ -83,7 +83,7 @@ com::Variant T(const QString& s) { return com::Variant(S(s)); }
 std::optional<QString> MensagemCodigo(int codigo, int* estilo) {
     for (const CodigoMensagem& m : kMensagens) {
         if (m.codigo != codigo) continue;
-        if (estilo) *estilo = m.icone | dialogs::vbOKOnly;
+        if (estilo) *estilo = m.icone | core::dialogs::vbOKOnly;
         return QString::fromUtf8(m.texto);
     }
     return std::nullopt;
@@ -173,8 +173,8 @@ bool GuiaDraft::ValidaGuia() {
     if (!lidas) {
         // Another program writing the database is no fault of the lines:
         // the clerk waits and saves again, as with any save.
-        if (falha && shell::KindOf(*falha) == shell::ErrorKind::Busy) {
-            AvisaNaoGravada(shell::ClerkReasonText(*falha));
+        if (falha && core::KindOf(*falha) == core::ErrorKind::Busy) {
+            AvisaNaoGravada(core::ClerkReasonText(*falha));
             return false;
         }
         return Recusa(kCheckSemDados);
@@ -209,8 +209,8 @@ bool GuiaDraft::ValidaGuia() {
     const int codigo = vb::CLng(a.at(a.LBound()));
     int estilo = 0;
     if (std::optional<QString> m = MensagemCodigo(codigo, &estilo))
-        dialogs::MsgBox(*m, estilo, QString::fromUtf8(kTituloCodigo));
+        core::dialogs::MsgBox(*m, estilo, QString::fromUtf8(kTituloCodigo));
     return false;
 }
 
-}  // namespace guideentry
+}  // namespace guideform

@@ -11,7 +11,7 @@
 #include "vb/datetime.h"
 #include "vb/format.h"
 
-namespace guideentry {
+namespace guideform {
 
 using core::New;
 using core::Q;
@@ -66,8 +66,8 @@ bool GuiaDraft::RequestParam(int32_t nReq, int modo) {
         // Nothing of a guide that could not be loaded is kept.
         guia_.reset();
         if (e.number() != ado::adErrNoCurrentRecord) throw;
-        dialogs::MsgBox(QString::fromUtf8(kDoroNaoExiste), dialogs::vbExclamation | dialogs::vbOKOnly,
-                        QString::fromUtf8(dialogs::kProgramTitle));
+        core::dialogs::MsgBox(QString::fromUtf8(kDoroNaoExiste), core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
+                        QString::fromUtf8(core::dialogs::kProgramTitle));
         return false;
     }
     ensureLoaded();
@@ -152,7 +152,7 @@ bool GuiaDraft::CarregaPrimeiroCliente() {
     com::Ref<ado::Recordset> rs;
     cli->SelectAll(rs);
     if (!rs || rs->State() == 0 || rs->Eof()) {
-        dialogs::MsgBox(QString::fromUtf8(kSemClientes), dialogs::vbExclamation | dialogs::vbOKOnly,
+        core::dialogs::MsgBox(QString::fromUtf8(kSemClientes), core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
                         QString::fromUtf8(kSemClientesTitulo));
         Fecha(rs);
         return false;
@@ -280,7 +280,7 @@ void GuiaDraft::cmdLista_Click(int index, const std::function<void(int, const QS
 
 void GuiaDraft::FillList() {
     Rotulos rotulos;
-    listadas_ = guideentry::FillList(Linhas(), rotulos, total_);
+    listadas_ = guideform::FillList(Linhas(), rotulos, total_);
     ++revisao_;
     // No line is chosen after a refill, and Alterar and Remover act on the
     // chosen line: they wait for the next choice.
@@ -302,9 +302,9 @@ void GuiaDraft::lstLinha_ItemClick(int row) {
     }
 }
 
-int GuiaDraft::ProximaLinha() { return guideentry::ProximaLinha(Linhas()); }
+int GuiaDraft::ProximaLinha() { return guideform::ProximaLinha(Linhas()); }
 
-bool GuiaDraft::DoVerifyJPP() { return guideentry::DoVerifyJPP(Linhas()); }
+bool GuiaDraft::DoVerifyJPP() { return guideform::DoVerifyJPP(Linhas()); }
 
 void GuiaDraft::MostraJpp() {
     if (DoVerifyJPP()) {
@@ -358,4 +358,4 @@ void GuiaDraft::LinhaGravada() {
     }
 }
 
-}  // namespace guideentry
+}  // namespace guideform

@@ -22,7 +22,7 @@
 #include "guideform/guide_lines.h"
 #include "interfaces/_cls_Guia_Cabecalho.h"
 
-namespace guideentry {
+namespace guideform {
 
 // What the header controls show.
 struct Cabecalho {
@@ -220,4 +220,4 @@ QString MostraData(const std::optional<com::Date>& d);
 // The guide date as the guide service takes it: "YYYY-MM-DD".
 QString DataIso(const std::optional<com::Date>& d);
 
-}  // namespace guideentry
+}  // namespace guideform

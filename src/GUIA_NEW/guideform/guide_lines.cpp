@@ -2,9 +2,9 @@
 
 #include "core/library_objects.h"
 #include "interfaces/_cls_Guia_SEspecial.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 
-namespace guideentry {
+namespace guideform {
 
 using core::New;
 using core::Q;
@@ -209,4 +209,4 @@ QVector<QStringList> ServicosLinha(com::Collection& linhas, int nLinha, Rotulos&
     return rows;
 }
 
-}  // namespace guideentry
+}  // namespace guideform

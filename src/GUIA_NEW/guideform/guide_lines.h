@@ -11,7 +11,7 @@
 #include "com/collection.h"
 #include "interfaces/_cls_Guia_Linha.h"
 
-namespace guideentry {
+namespace guideform {
 
 // The code lists whose codes the guide form shows in labelled form.
 enum class Tabela { Produto, Zona, Velocidade, Formato, PreTratamento, Descontos, ESampling, SEspeciais };
@@ -79,4 +79,4 @@ QVector<QStringList> ServicosLinha(com::Collection& linhas, int nLinha, Rotulos&
 com::Ref<_cls_Guia_Linha> UltimaLinha(com::Collection& linhas, int nLinha);
 com::Ref<_cls_Guia_Linha> PrimeiraLinha(com::Collection& linhas, int nLinha);
 
-}  // namespace guideentry
+}  // namespace guideform

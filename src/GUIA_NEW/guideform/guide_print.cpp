@@ -6,13 +6,13 @@
 #include "core/library_objects.h"
 #include "print/printers.h"
 #include "settings/settings_draft.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/wait_cursor.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace guideform {
 
 using core::New;
 using core::Q;
@@ -65,11 +65,11 @@ void Close(com::Ref<ado::Recordset>& rs) {
 // stopped) and that nothing was printed; anything else, the error's reason.
 QString PorqueNaoImprimiu(const com::Error& e, const QString& impressora) {
     switch (print::PrinterAvailability(S(impressora))) {
-        case print::Availability::Missing: return shell::ClerkPrinterGone(impressora);
-        case print::Availability::NoService: return shell::ClerkPrintServiceDown();
+        case print::Availability::Missing: return core::ClerkPrinterGone(impressora);
+        case print::Availability::NoService: return core::ClerkPrintServiceDown();
         case print::Availability::Available: break;
     }
-    return shell::ClerkReasonText(e);
+    return core::ClerkReasonText(e);
 }
 
 }  // namespace
@@ -178,8 +178,8 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
         escolha = Escolhe(nomes, Q(anterior), janela);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
-        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
-                        dialogs::vbExclamation | dialogs::vbOKOnly);
+        core::dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + Q(e.description()),
+                        core::dialogs::vbExclamation | core::dialogs::vbOKOnly);
         return;
     }
     if (!escolha) return;  // Cancel: nothing printed, nothing said.
@@ -210,22 +210,22 @@ void Imprime_Guias(GuiaDraft& guia, QWidget* janela) {
         printer->put_TrackDefault(false);
         printer->put_Orientation(2);
         printer->put_PaperSize(9);
-        shell::WaitCursor wait;
+        core::WaitCursor wait;
         com::Ref<com::Object> facade = guia.CarregaDados();
         if (!facade) {
-            dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou), dialogs::vbExclamation | dialogs::vbOKOnly);
+            core::dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou), core::dialogs::vbExclamation | core::dialogs::vbOKOnly);
             return;
         }
         com::Variant soImpressora(true);
         const com::Variant r = com::CallByName(com::Variant(facade), "ImprimeGuia", com::CallKind::Get,
                                                {com::Variant::ByRef(&soImpressora)});
         if (std::optional<QString> falha = FalhaImpressao(Texto(r)))
-            dialogs::MsgBox(*falha, dialogs::vbExclamation | dialogs::vbOKOnly);
+            core::dialogs::MsgBox(*falha, core::dialogs::vbExclamation | core::dialogs::vbOKOnly);
     } catch (const com::Error& e) {
         Module1::WriteLog("Imprime_Guias-Erro:" + e.description());
-        dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + PorqueNaoImprimiu(e, *escolha),
-                        dialogs::vbExclamation | dialogs::vbOKOnly);
+        core::dialogs::MsgBox(QString::fromUtf8(kImpressaoFalhou) + QStringLiteral("\r\n") + PorqueNaoImprimiu(e, *escolha),
+                        core::dialogs::vbExclamation | core::dialogs::vbOKOnly);
     }
 }
 
-}  // namespace guideentry
+}  // namespace guideform

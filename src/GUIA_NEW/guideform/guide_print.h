@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace guideentry {
+namespace guideform {
 
 class GuiaDraft;
 
@@ -42,4 +42,4 @@ std::optional<QString> FalhaImpressao(const QString& resultado);
 // Cancel prints nothing and says nothing.
 void Imprime_Guias(GuiaDraft& guia, QWidget* janela);
 
-}  // namespace guideentry
+}  // namespace guideform

@@ -3,14 +3,14 @@
 #include "ado/ado.h"
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/records_notice.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
-namespace guideentry {
+namespace guideform {
 
 using core::S;
 
@@ -34,8 +34,8 @@ const core::RowQueries kGuiaGuardada = {
 }  // namespace
 
 void AvisaNaoGravada(const QString& razao) {
-    dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + razao,
-                    dialogs::vbCritical | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+    core::dialogs::MsgBox(QString::fromUtf8(kGravacaoFalhou) + QStringLiteral("\r\n") + razao,
+                    core::dialogs::vbCritical | core::dialogs::vbOKOnly, QString::fromUtf8(core::dialogs::kProgramTitle));
 }
 
 void GuiaDraft::CarregaGuardada(int32_t nReq) {
@@ -125,15 +125,15 @@ bool GuiaDraft::Grava() {
             g->DoSave();
         });
     } catch (const com::Error& e) {
-        AvisaNaoGravada(shell::ClerkReason(e, "GravaGuia"));
+        AvisaNaoGravada(core::ClerkReason(e, "GravaGuia"));
         return false;
     }
     if (guardada != core::StoredNow::Same) {
-        dialogs::MsgBox(QString::fromUtf8(guardada == core::StoredNow::Gone ? kDoroRemovida : kDoroAlterada),
-                        dialogs::vbExclamation | dialogs::vbOKOnly, QString::fromUtf8(dialogs::kProgramTitle));
+        core::dialogs::MsgBox(QString::fromUtf8(guardada == core::StoredNow::Gone ? kDoroRemovida : kDoroAlterada),
+                        core::dialogs::vbExclamation | core::dialogs::vbOKOnly, QString::fromUtf8(core::dialogs::kProgramTitle));
         return false;
     }
-    shell::RecordsChanged();
+    core::RecordsChanged();
     if (modo_ == 0) {
         modo_ = 1;
         AplicaModo();
@@ -144,4 +144,4 @@ bool GuiaDraft::Grava() {
     return true;
 }
 
-}  // namespace guideentry
+}  // namespace guideform

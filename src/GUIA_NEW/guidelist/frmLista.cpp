@@ -2,9 +2,9 @@
 
 #include "core/library_objects.h"
 #include "guidelist/guide_list_rules.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
-#include "shell/export_commands.h"
+#include "core/Module1_core.h"
+#include "shell/qt_dialogs.h"
+#include "exports/frmExport.h"
 #include "core/records_notice.h"
 #include "core/wait_cursor.h"
 #include "ui_frmLista.h"
@@ -85,7 +85,7 @@ int32_t frmLista::KeyOf(int row) const {
 
 std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
     return ChosenRecord<guidelist::GuideRecord>([&] { return guidelist::FindGuide(nReq); },
-                                                guidelist::GuideGoneText(), QString::fromUtf8(dialogs::kProgramTitle),
+                                                guidelist::GuideGoneText(), QString::fromUtf8(core::dialogs::kProgramTitle),
                                                 QStringLiteral("Não foi possível ler a Guia."));
 }
 
@@ -105,15 +105,15 @@ void frmLista::Remover() {
     if (nReq == 0) return;
     const std::optional<guidelist::GuideRecord> chosen = ChosenGuide(nReq);
     if (!chosen) return;
-    const int answer = dialogs::MsgBox(guidelist::RemoveQuestion(*chosen), dialogs::vbYesNo | dialogs::vbQuestion,
+    const int answer = core::dialogs::MsgBox(guidelist::RemoveQuestion(*chosen), core::dialogs::vbYesNo | core::dialogs::vbQuestion,
                                        QString::fromUtf8(guidelist::kRemoveTitle));
-    if (answer == dialogs::vbYes) {
+    if (answer == core::dialogs::vbYes) {
         RunStep(
             [&] {
-                shell::WaitCursor wait;
+                core::WaitCursor wait;
                 com::Ref<_cls_Guia_Cabecalho> guide = core::NewGuia();
                 guidelist::RemoveGuide(*guide, nReq);
-                shell::RecordsChanged();
+                core::RecordsChanged();
             },
             QString::fromUtf8(guidelist::kRemoveTitle),
             QStringLiteral("Não foi possível remover a Guia. Nada foi removido."));
@@ -126,18 +126,18 @@ void frmLista::Remover() {
 
 void frmLista::Filtrar() {
     com::Ref<ado::Recordset> rs = ListRecordset();
-    const QString text = dialogs::InputBox(guidelist::FilterPrompt());
+    const QString text = core::dialogs::InputBox(guidelist::FilterPrompt());
     if (!rs || rs->State() != ado::adStateOpen) return;
     if (std::optional<QString> error = guidelist::ApplyFilter(*rs, text)) {
-        shell::SetMousePointer(shell::vbDefault);
-        dialogs::MsgBox(*error, dialogs::vbOKOnly);
+        core::SetMousePointer(core::vbDefault);
+        core::dialogs::MsgBox(*error, core::dialogs::vbOKOnly);
         return;
     }
     ShowRows();
 }
 
 void frmLista::Ordenar() {
-    sortText_ = dialogs::InputBox(guidelist::SortPrompt());
+    sortText_ = core::dialogs::InputBox(guidelist::SortPrompt());
     if (!sortText_.isEmpty()) AplicaOrdenacao();
 }
 

@@ -1,6 +1,6 @@
 #include "guidelist/guide_list_rules.h"
 
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "core/clerk_errors.h"
 
@@ -62,7 +62,7 @@ std::optional<QString> ApplyFilter(ado::Recordset& rs, const QString& text) {
         rs.put_Filter(com::Variant(text.toStdString()));
         return std::nullopt;
     } catch (const com::Error& e) {
-        return shell::ClerkError(e, "frmLista.Filtro");
+        return core::ClerkError(e, "frmLista.Filtro");
     }
 }
 

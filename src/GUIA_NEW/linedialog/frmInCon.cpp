@@ -24,8 +24,8 @@
 #include "shell/key_filters.h"
 #include "ui_frmInCon.h"
 
-using guideentry::Campo;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Lista;
 
 namespace {
 
@@ -91,17 +91,17 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     ui_->lstLinhaSEspecial->header()->setMinimumSectionSize(40);
     ui_->lstLinhaSEspecial->setColumnWidth(0, ui_->lstLinhaSEspecial->width() - 70);
 
-    for (int i = 0; i < guideentry::kListas; ++i) {
+    for (int i = 0; i < linedialog::kListas; ++i) {
         shell::CodeCombo* list = shell::CodeCombo::Attach(combos_[i]);
         // The open list keeps the dialog's letter, however the closed one
         // draws its entry.
         combos_[i]->view()->setFont(font());
         const auto lista = static_cast<Lista>(i);
         connect(list, &shell::CodeCombo::Click, this, [this, lista, list] {
-            Acao([&] { guideentry::Seleciona(draft_, lista, list->ListIndex()); });
+            Acao([&] { linedialog::Seleciona(draft_, lista, list->ListIndex()); });
         });
     }
-    for (int i = 0; i < guideentry::kCampos; ++i) {
+    for (int i = 0; i < linedialog::kCampos; ++i) {
         QLineEdit* box = boxes_[i];
         const auto campo = static_cast<Campo>(i);
         connect(box, &QLineEdit::textEdited, this, [this, campo](const QString& t) { draft_.C(campo).text = t; });
@@ -115,8 +115,8 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
     connect(ui_->lstLinhaSEspecial, &QTreeWidget::currentItemChanged, this, [this] {
         if (!mostrando_) draft_.servicoSeleccionado = ui_->lstLinhaSEspecial->indexOfTopLevelItem(ui_->lstLinhaSEspecial->currentItem());
     });
-    connect(ui_->Command1_0, &QPushButton::clicked, this, [this] { Acao([&] { guideentry::AdicionarServico(draft_); }); });
-    connect(ui_->Command1_1, &QPushButton::clicked, this, [this] { Acao([&] { guideentry::RemoverServico(draft_); }); });
+    connect(ui_->Command1_0, &QPushButton::clicked, this, [this] { Acao([&] { linedialog::AdicionarServico(draft_); }); });
+    connect(ui_->Command1_1, &QPushButton::clicked, this, [this] { Acao([&] { linedialog::RemoverServico(draft_); }); });
     connect(ui_->cmdCom_0, &QPushButton::clicked, this, &frmInCon::Confirmar);
     connect(ui_->cmdCom_1, &QPushButton::clicked, this, &frmInCon::Limpar);
     connect(ui_->cmdCom_2, &QPushButton::clicked, this, &frmInCon::Sair);
@@ -133,11 +133,11 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
 
 frmInCon::~frmInCon() = default;
 
-void frmInCon::Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao) {
+void frmInCon::Prepara(linedialog::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao) {
     (void)operacao;  // kept by the guide form; the dialog follows host.Operacao()
     draft_.host = &host;
     confirmado_ = false;
-    Acao([&] { guideentry::RequestParam(draft_, linha); });
+    Acao([&] { linedialog::RequestParam(draft_, linha); });
 }
 
 void frmInCon::Acao(const std::function<void()>& f) {
@@ -152,8 +152,8 @@ void frmInCon::Acao(const std::function<void()>& f) {
 
 void frmInCon::Mostra() {
     mostrando_ = true;
-    for (int i = 0; i < guideentry::kListas; ++i) {
-        const guideentry::ListaState& s = draft_.listas[i];
+    for (int i = 0; i < linedialog::kListas; ++i) {
+        const linedialog::ListaState& s = draft_.listas[i];
         QComboBox* combo = combos_[i];
         shell::CodeCombo* list = shell::CodeCombo::Attach(combo);
         const QSignalBlocker block(combo);
@@ -169,7 +169,7 @@ void frmInCon::Mostra() {
         combo->setEnabled(s.enabled);
         AjustaAoEspaco(combo, font());
     }
-    for (int i = 0; i < guideentry::kCampos; ++i) {
+    for (int i = 0; i < linedialog::kCampos; ++i) {
         QLineEdit* box = boxes_[i];
         if (box->text() != draft_.campos[i].text) box->setText(draft_.campos[i].text);
         box->setEnabled(draft_.campos[i].enabled);
@@ -187,7 +187,7 @@ void frmInCon::Mostra() {
     {
         const QSignalBlocker block(lst);
         lst->clear();
-        for (const guideentry::ServicoListado& s : draft_.servicos)
+        for (const linedialog::ServicoListado& s : draft_.servicos)
             lst->addTopLevelItem(new QTreeWidgetItem(QStringList{s.texto, s.valor}));
         if (draft_.servicoSeleccionado >= 0 && draft_.servicoSeleccionado < lst->topLevelItemCount())
             lst->setCurrentItem(lst->topLevelItem(draft_.servicoSeleccionado));
@@ -197,25 +197,25 @@ void frmInCon::Mostra() {
 
 void frmInCon::AplicaFoco() {
     switch (draft_.foco) {
-        case guideentry::Foco::Produto: ui_->cmbProduto->setFocus(); break;
-        case guideentry::Foco::Quantidade: ui_->txtQuantidade->setFocus(); break;
-        case guideentry::Foco::Nenhum: break;
+        case linedialog::Foco::Produto: ui_->cmbProduto->setFocus(); break;
+        case linedialog::Foco::Quantidade: ui_->txtQuantidade->setFocus(); break;
+        case linedialog::Foco::Nenhum: break;
     }
-    draft_.foco = guideentry::Foco::Nenhum;
+    draft_.foco = linedialog::Foco::Nenhum;
 }
 
 void frmInCon::Confirmar() {
     if (mostrando_ || fechando_) return;
-    guideentry::Desfecho desfecho = guideentry::Desfecho::FicaAberto;
-    Acao([&] { desfecho = guideentry::Confirmar(draft_); });
-    if (desfecho == guideentry::Desfecho::Fecha) {
+    linedialog::Desfecho desfecho = linedialog::Desfecho::FicaAberto;
+    Acao([&] { desfecho = linedialog::Confirmar(draft_); });
+    if (desfecho == linedialog::Desfecho::Fecha) {
         confirmado_ = true;
         Sair();
     }
 }
 
 void frmInCon::Limpar() {
-    Acao([&] { guideentry::Limpar(draft_); });
+    Acao([&] { linedialog::Limpar(draft_); });
 }
 
 void frmInCon::Sair() {
@@ -233,13 +233,13 @@ bool frmInCon::eventFilter(QObject* watched, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->isAutoRepeat() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
             if (campo == Campo::Escalao || campo == Campo::Quantidade)
-                Acao([&] { guideentry::TeclaLargada(draft_, campo); });
+                Acao([&] { linedialog::TeclaLargada(draft_, campo); });
             else if (campo == Campo::CodigoCampanha)
-                Acao([&] { guideentry::ValidaBotaoConfirmar(draft_); });
+                Acao([&] { linedialog::ValidaBotaoConfirmar(draft_); });
             break;
         }
         case QEvent::FocusOut:
-            if (box->isEnabled() && isVisible()) Acao([&] { guideentry::SaidaDoCampo(draft_, campo); });
+            if (box->isEnabled() && isVisible()) Acao([&] { linedialog::SaidaDoCampo(draft_, campo); });
             break;
         case QEvent::FocusIn:
         case QEvent::MouseButtonRelease:
@@ -259,7 +259,7 @@ void frmInCon::keyPressEvent(QKeyEvent* e) {
     QuillarForm::keyPressEvent(e);
 }
 
-namespace guideentry {
+namespace linedialog {
 
 bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
     QPointer<frmInCon> form = forms::Instance<frmInCon>();
@@ -280,4 +280,4 @@ bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
     return confirmado;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

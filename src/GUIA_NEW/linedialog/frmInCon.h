@@ -27,11 +27,11 @@ public:
 
     // RequestParam: the guide form's line and view of itself; the line is
     // loaded at once (all list steps run before the dialog shows).
-    void Prepara(guideentry::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao);
+    void Prepara(linedialog::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao);
     // True once a valid line was written into the guide.
     bool Confirmado() const { return confirmado_; }
 
-    guideentry::LineDraft& Draft() { return draft_; }
+    linedialog::LineDraft& Draft() { return draft_; }
 
     // The buttons, as their clicks run them.
     void Confirmar();
@@ -51,9 +51,9 @@ private:
     void AplicaFoco();
 
     std::unique_ptr<Ui::frmInCon> ui_;
-    guideentry::LineDraft draft_;
-    std::array<QComboBox*, guideentry::kListas> combos_{};
-    std::array<QLineEdit*, guideentry::kCampos> boxes_{};
+    linedialog::LineDraft draft_;
+    std::array<QComboBox*, linedialog::kListas> combos_{};
+    std::array<QLineEdit*, linedialog::kCampos> boxes_{};
     bool mostrando_ = false;
     bool fechando_ = false;
     bool confirmado_ = false;

@@ -3,10 +3,10 @@
 #include <initializer_list>
 
 #include "linedialog/line_services.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
@@ -352,4 +352,4 @@ void DisponibilidadeNoPreTratamento(LineDraft& d) {
     d.removerEnabled = !off;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -8,7 +8,7 @@
 #include "linedialog/line_draft.h"
 #include "linedialog/line_queries.h"
 
-namespace guideentry {
+namespace linedialog {
 
 // Selects entry `index` (-1: none). When the selection of the product,
 // zone, speed, format or pre-treatment list changes, that list's step runs
@@ -41,4 +41,4 @@ void DisponibilidadeNoPreTratamento(LineDraft& d);
 void RegrasConteudo(LineDraft& d);
 void RegrasDisponibilidade(LineDraft& d);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -6,7 +6,7 @@
 #include "linedialog/line_validation.h"
 #include "core/dialogs.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
@@ -26,9 +26,9 @@ Desfecho Confirmar(LineDraft& d) {
     // go first; asked before the write, so a refusal leaves the guide as it
     // was.
     if (d.servicos.size() == 1 && !d.L(Lista::SEspeciais).enabled) {
-        dialogs::MsgBox(QStringLiteral("Antes de confirmar, terá de remover o servico especial uma vez que alterou o "
+        core::dialogs::MsgBox(QStringLiteral("Antes de confirmar, terá de remover o servico especial uma vez que alterou o "
                                        "pré-tratmento."),
-                        dialogs::vbExclamation, QStringLiteral("Atenção"));
+                        core::dialogs::vbExclamation, QStringLiteral("Atenção"));
         return Desfecho::FicaAberto;
     }
     GravaLinhaNaGuia(d);
@@ -47,4 +47,4 @@ void Limpar(LineDraft& d) {
     CarregaProdutos(d);
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

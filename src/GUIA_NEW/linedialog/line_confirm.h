@@ -3,7 +3,7 @@
 
 #include "linedialog/line_draft.h"
 
-namespace guideentry {
+namespace linedialog {
 
 enum class Desfecho { FicaAberto, Fecha };
 
@@ -15,4 +15,4 @@ Desfecho Confirmar(LineDraft& d);
 // "&Limpar": the line's services marked deleted and the line started afresh.
 void Limpar(LineDraft& d);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -5,7 +5,7 @@
 #include "linedialog/line_host.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace linedialog {
 
 QString ExtraiCodigo(const QString& text) {
     const int dot = text.indexOf(QLatin1Char('.'));
@@ -49,4 +49,4 @@ QString EntradaDeCodigo(const QString& code, const QString& designation, int tip
     return code + QStringLiteral(". ") + designation;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

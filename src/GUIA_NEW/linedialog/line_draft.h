@@ -18,7 +18,7 @@
 #include "interfaces/_cls_Guia_Linha.h"
 #include "interfaces/_cls_Guia_SEspecial.h"
 
-namespace guideentry {
+namespace linedialog {
 
 class LineHost;
 
@@ -110,4 +110,4 @@ int64_t ValorInteiro(const QString& text);
 // entry for a code that reads as zero when the access type is 0 or 1.
 QString EntradaDeCodigo(const QString& code, const QString& designation, int tipoAcesso);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace guideentry {
+namespace linedialog {
 
 class LineHost {
 public:
@@ -49,4 +49,4 @@ public:
 // "&Sair" or closed.
 bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -12,7 +12,7 @@
 #include "vb/convert.h"
 #include "core/qt_text.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
@@ -251,4 +251,4 @@ bool GravaLinhaNaGuia(LineDraft& d) {
     return false;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -5,7 +5,7 @@
 
 #include "linedialog/line_draft.h"
 
-namespace guideentry {
+namespace linedialog {
 
 // RequestParam: the working line becomes a copy of `linha` (its services
 // copied afresh) and is loaded (CarregaLinha).
@@ -36,4 +36,4 @@ bool GravaLinhaNaGuia(LineDraft& d);
 // weight per object when it does not pass the product's threshold.
 int32_t EscalaoDaLinha(const QString& produto, const QString& peso, const QString& quantidade);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "core/qt_text.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
@@ -246,4 +246,4 @@ QStringList ValoresPossiveis(int level, const LineValues& line) {
     return values;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

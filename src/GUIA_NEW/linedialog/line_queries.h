@@ -13,7 +13,7 @@
 
 #include "ado/ado.h"
 
-namespace guideentry {
+namespace linedialog {
 
 // The choices a code list is narrowed by.
 struct RuleKey {
@@ -49,4 +49,4 @@ struct LineValues {
 // own. An unknown level, or no rows, gives an empty list.
 QStringList ValoresPossiveis(int level, const LineValues& line);
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -4,15 +4,15 @@
 #include "com/registry.h"
 #include "linedialog/line_cascade.h"
 #include "linedialog/line_load.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "core/qt_text.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
-using dialogs::MsgBox;
+using core::dialogs::MsgBox;
 
 const QString kTituloLinha = QStringLiteral("Linha de Produto");
 
@@ -102,7 +102,7 @@ void Adiciona(LineDraft& d) {
 
 void AdicionarServico(LineDraft& d) {
     if (d.L(Lista::SEspeciais).index > 0) Adiciona(d);
-    else MsgBox(QStringLiteral("Terá de seleccionar um servico especial."), dialogs::vbExclamation, QStringLiteral("Atenção"));
+    else MsgBox(QStringLiteral("Terá de seleccionar um servico especial."), core::dialogs::vbExclamation, QStringLiteral("Atenção"));
     ValidaBotaoConfirmar(d);
 }
 
@@ -145,13 +145,13 @@ bool FormataValor(const QString& text, QString& result) {
         }
         MsgBox(decimais == 1 ? QStringLiteral("Valor incorrecto. Terá de colocar duas casas decimais!")
                              : QStringLiteral("Valor incorrecto. Valor decimal, terá de colocar duas casas decimais!"),
-               dialogs::vbExclamation, kTituloLinha);
+               core::dialogs::vbExclamation, kTituloLinha);
         return false;
     }
     if (text.size() == 8) {
         MsgBox(QStringLiteral("Valor incorrecto. O valor terá de ter 5 numeros na parte inteira e 2 numeros na "
                               "parte decimal!"),
-               dialogs::vbExclamation, kTituloLinha);
+               core::dialogs::vbExclamation, kTituloLinha);
         return false;
     }
     result = text + QStringLiteral(",00");
@@ -182,12 +182,12 @@ Montante MontanteDoTexto(const QString& text) {
 bool ValidaValorServico(LineDraft& d, const QString& code, const Montante& valor) {
     const bool comValor = code == "04" || code == "07" || code == "08" || code == "12" || code == "13" || code == "05";
     if (comValor && valor.zero) {
-        MsgBox(QStringLiteral("Este Serviço Especial terá que ter um valor superior a 0."), dialogs::vbExclamation,
+        MsgBox(QStringLiteral("Este Serviço Especial terá que ter um valor superior a 0."), core::dialogs::vbExclamation,
                QStringLiteral("Atenção!"));
         return false;
     }
     if (!comValor && !valor.zero) {
-        MsgBox(QStringLiteral("Este Serviço Especial terá que ter um valor nulo."), dialogs::vbExclamation,
+        MsgBox(QStringLiteral("Este Serviço Especial terá que ter um valor nulo."), core::dialogs::vbExclamation,
                QStringLiteral("Atenção!"));
         return false;
     }
@@ -197,4 +197,4 @@ bool ValidaValorServico(LineDraft& d, const QString& code, const Montante& valor
     return true;
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

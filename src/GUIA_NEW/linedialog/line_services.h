@@ -9,7 +9,7 @@
 
 #include "linedialog/line_draft.h"
 
-namespace guideentry {
+namespace linedialog {
 
 // ">>" (Command1(0)) and "<<" (Command1(1)); both end with
 // ValidaBotaoConfirmar.
@@ -46,4 +46,4 @@ Montante MontanteDoTexto(const QString& text);
 // text replaces the amount box's.
 bool ValidaValorServico(LineDraft& d, const QString& code, const Montante& valor);
 
-}  // namespace guideentry
+}  // namespace linedialog

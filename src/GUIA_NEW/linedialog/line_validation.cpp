@@ -12,11 +12,11 @@
 #include "core/dialogs.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace linedialog {
 
 namespace {
 
-using dialogs::MsgBox;
+using core::dialogs::MsgBox;
 
 constexpr const char* kTituloAtencao = "Atenção!";
 const QString kAtencao = QString::fromUtf8(kTituloAtencao);
@@ -32,12 +32,12 @@ struct MensagemDeRecusa {
     int16_t codigo;
     const char* texto;  // the message, or the heading of the values
     Valores valores = Valores::Nenhum;
-    int icone = dialogs::vbExclamation;
+    int icone = core::dialogs::vbExclamation;
     const char* titulo = "Linha de Produto";
 };
 
-constexpr int kCritico = dialogs::vbCritical;
-constexpr int kAviso = dialogs::vbExclamation;
+constexpr int kCritico = core::dialogs::vbCritical;
+constexpr int kAviso = core::dialogs::vbExclamation;
 
 const MensagemDeRecusa kRecusas[] = {
     {-100, "Erro Indefinido!", Valores::Nenhum, kCritico},
@@ -101,7 +101,7 @@ bool In(const QString& v, std::initializer_list<const char*> set) {
 }
 
 bool Recusa(const QString& text) {
-    MsgBox(text, dialogs::vbExclamation, kAtencao);
+    MsgBox(text, core::dialogs::vbExclamation, kAtencao);
     return false;
 }
 
@@ -230,8 +230,8 @@ bool DoValida(LineDraft& d) {
                                           QStringLiteral("A quantidade ") + d.Texto(Campo::Quantidade) +
                                           QStringLiteral(" irá ser taxada como ") + QString::number(t) +
                                           QStringLiteral("."),
-                                      dialogs::vbYesNo | dialogs::vbExclamation, kAtencao);
-            if (answer != dialogs::vbYes) {
+                                      core::dialogs::vbYesNo | core::dialogs::vbExclamation, kAtencao);
+            if (answer != core::dialogs::vbYes) {
                 d.foco = Foco::Quantidade;
                 return false;
             }
@@ -273,4 +273,4 @@ void MostraErroValidacao(LineDraft& d, int16_t code) {
     MsgBox(text, m->icone, QString::fromUtf8(m->titulo));
 }
 
-}  // namespace guideentry
+}  // namespace linedialog

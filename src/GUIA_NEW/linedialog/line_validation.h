@@ -13,7 +13,7 @@
 #include "com/variant.h"
 #include "linedialog/line_draft.h"
 
-namespace guideentry {
+namespace linedialog {
 
 // What DoValidaProduto receives, in its order.
 struct ValidaProdutoArgs {
@@ -38,4 +38,4 @@ void MostraErroValidacao(LineDraft& d, int16_t code);
 // The rejection codes that have a message, in their table's order.
 std::vector<int16_t> CodigosDeRecusa();
 
-}  // namespace guideentry
+}  // namespace linedialog

@@ -12,9 +12,9 @@
 #include "maintenance/maintenance_commands.h"
 #include "maintenance/import_rules.h"
 #include "shell/dialog_keys.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "shell/progress_object.h"
 #include "ui_frmImportacao.h"
 
@@ -99,7 +99,7 @@ void frmImportacao::Drive1_Change(int index) {
     const QString root = ui_->Drive1->itemData(index).toString();
     const QFileInfo drive(root);
     if (!drive.isDir() || !drive.isReadable()) {
-        dialogs::MsgBox(QStringLiteral("Verifique se o disco está acessivel."), dialogs::vbOKOnly);
+        core::dialogs::MsgBox(QStringLiteral("Verifique se o disco está acessivel."), core::dialogs::vbOKOnly);
         MostraPasta(folder_);  // the drive list goes back to the folder's drive
         return;
     }
@@ -169,18 +169,18 @@ void frmImportacao::SegueCaminho(const QString& text) {
 void frmImportacao::File1_Click(const QString& name) { ui_->txtcaminho->setText(QDir(folder_).filePath(name)); }
 
 void frmImportacao::cmdImporta_Click() {
-    const int answer = dialogs::MsgBox(
+    const int answer = core::dialogs::MsgBox(
         QStringLiteral("A acção de Importação irá remover a informação que se encontra atualmente na Base de Dados. "
                        "Deseja continuar?"),
-        dialogs::vbOKCancel | dialogs::vbInformation, QStringLiteral("Importação de informação"));
-    if (answer == dialogs::vbCancel) return;
+        core::dialogs::vbOKCancel | core::dialogs::vbInformation, QStringLiteral("Importação de informação"));
+    if (answer == core::dialogs::vbCancel) return;
 
     // The path checked is the path imported: the one typed or picked.
     const QString path = ui_->txtcaminho->text();
     const int version = ui_->cmbVersao->currentIndex();
     const ImportCheck check = maintenance::CheckImport(path.toStdString(), version, maintenance::LiveDatabase());
     if (check != ImportCheck::Ok) {
-        dialogs::MsgBox(maintenance::ImportCheckText(check), dialogs::vbOKOnly | dialogs::vbInformation,
+        core::dialogs::MsgBox(maintenance::ImportCheckText(check), core::dialogs::vbOKOnly | core::dialogs::vbInformation,
                         maintenance::ImportCheckTitle(check));
         return;
     }
@@ -198,6 +198,6 @@ void frmImportacao::cmdImporta_Click() {
                              shell::ProgressBarObject::Wrap(ui_->PrgBar), code);
     } catch (const std::exception& e) {
         // The library reports its own failures; this is one it could not (no library).
-        dialogs::MsgBox(shell::ClerkError(e, "frmImportacao.ImportaDados"));
+        core::dialogs::MsgBox(core::ClerkError(e, "frmImportacao.ImportaDados"));
     }
 }

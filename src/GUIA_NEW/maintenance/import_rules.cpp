@@ -10,7 +10,7 @@
 
 #include "com/settings.h"
 #include "maintenance/maintenance_commands.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 
 namespace maintenance {
 

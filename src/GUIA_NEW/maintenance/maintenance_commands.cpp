@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ado/ado.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "core/wait_cursor.h"
 #include "vb/textfile.h"
@@ -62,17 +62,17 @@ bool IntegrityOk(sqlite3* db, std::string* error) {
     return ok;
 }
 
-void Tell(const char* text) { dialogs::MsgBox(QString::fromUtf8(text), dialogs::vbOKOnly); }
+void Tell(const char* text) { core::dialogs::MsgBox(QString::fromUtf8(text), core::dialogs::vbOKOnly); }
 
 }  // namespace
 
 bool JanelasFechadas() {
     const int count = Module1::LoadedWindows();
     if (count <= 1) return true;
-    dialogs::MsgBox(QStringLiteral("Tem %1 janelas da aplicação abertas.\rPara executar esta operação deverá fechar "
+    core::dialogs::MsgBox(QStringLiteral("Tem %1 janelas da aplicação abertas.\rPara executar esta operação deverá fechar "
                                    "todas as janelas da aplicação !!!")
                         .arg(count - 1),
-                    dialogs::vbOKOnly);
+                    core::dialogs::vbOKOnly);
     return false;
 }
 
@@ -115,7 +115,7 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
 void CompactaBaseDados() {
     bool done = false;
     {
-        shell::WaitCursor wait;
+        core::WaitCursor wait;
         const std::string password =
             ado::ConnectionStringValue(Module1::gConnString, "Jet OLEDB:Database Password");
         std::string error;
@@ -149,7 +149,7 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
     if (!src) return fail(53);
     try {
         // A temporary file beside the target, renamed into place when whole.
-        shell::ReplacingFile file(target, "copia", false);
+        core::ReplacingFile file(target, "copia", false);
         {
             Db out = OpenFile(file.path(), SQLITE_OPEN_READWRITE, &message);
             if (!out) return fail(57);
@@ -178,26 +178,26 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
 
 void DoBackupBD() {
     const QString proposed = QDir(Module1::DocumentsFolder()).filePath(QString::fromUtf8(Module1::kDbFileName));
-    const std::optional<QString> chosen = dialogs::GetSaveFileName(QStringLiteral("Cópia de Segurança"), proposed,
+    const std::optional<QString> chosen = core::dialogs::GetSaveFileName(QStringLiteral("Cópia de Segurança"), proposed,
                                                                    QStringLiteral("Access Files (*.mdb)|*.mdb"));
     if (!chosen || chosen->isEmpty()) return;
     const std::string target = chosen->toStdString();
     SystemError error;
     bool copied = false, sameFile = false;
     {
-        shell::WaitCursor wait;
-        sameFile = shell::ApplicationFile(target);
+        core::WaitCursor wait;
+        sameFile = core::ApplicationFile(target);
         if (!sameFile) copied = Backup(LiveDatabase(), target, &error);
     }
     if (sameFile) {
-        dialogs::MsgBox(QString::fromUtf8(kBackupSameFileText), dialogs::vbCritical | dialogs::vbOKOnly);
+        core::dialogs::MsgBox(QString::fromUtf8(kBackupSameFileText), core::dialogs::vbCritical | core::dialogs::vbOKOnly);
         return;
     }
     if (!copied) {
-        dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
+        core::dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
                             .arg(error.number)
                             .arg(QString::fromStdString(error.description)),
-                        dialogs::vbOKOnly);
+                        core::dialogs::vbOKOnly);
         return;
     }
     Tell("Cópia de segurança concluida!");

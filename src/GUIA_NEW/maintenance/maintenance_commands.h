@@ -8,7 +8,7 @@
 // engine's online backup into a temporary file beside the target, readable
 // by its owner only, which is then renamed into place (the temporaries of
 // backups that died part-way are removed at the next backup); the program's
-// own files (shell::ApplicationFile: the live database by file identity,
+// own files (core::ApplicationFile: the live database by file identity,
 // links and relative paths included; its -wal, -shm and -journal files; the
 // settings files, the class registry, the logs) are refused as targets, and
 // so is anything but a regular file or a new name (a pipe, a socket, a
@@ -29,7 +29,7 @@ namespace maintenance {
 bool JanelasFechadas();
 
 // The live database: the file the connection string names.
-using shell::LiveDatabase;
+using core::LiveDatabase;
 
 // ---------------------------------------------------------------- compaction
 
@@ -64,7 +64,7 @@ struct SystemError {
 bool Backup(const std::string& source, const std::string& target, SystemError* error);
 
 // True when both paths name the same file (links and relative paths resolved).
-using shell::SameFile;
+using core::SameFile;
 
 inline constexpr const char* kCompactAbortedText = "Processo de compactação abortado !";
 inline constexpr const char* kCompactDoneText = "Processo de compactação da base de dados concluido!";

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "shell/export_commands.h"
+#include "exports/frmExport.h"
 #include "shell/grid_columns.h"
 #include "ui_frmDataGrid.h"
 
-using shell::RecordsetModel;
+using core::RecordsetModel;
 
 namespace {
 

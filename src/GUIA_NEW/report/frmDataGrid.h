@@ -28,8 +28,8 @@ public:
 
     // The report recordset the grid shows (nothing in the empty state).
     com::Ref<ado::Recordset> Recordset() const { return draft_.Recordset(); }
-    shell::RecordsetModel* ReportModel() { return &draft_.Linhas(); }
-    shell::RecordsetModel* ServicesModel() { return &draft_.ServicosLinha(); }
+    core::RecordsetModel* ReportModel() { return &draft_.Linhas(); }
+    core::RecordsetModel* ServicesModel() { return &draft_.ServicosLinha(); }
     // The first panel of the status bar.
     QString StatusText() const;
     bool Exporting() const { return draft_.Exporting(); }

@@ -27,11 +27,11 @@ int32_t Number(const com::Variant& v) {
     }
 }
 
-using Align = shell::RecordsetModel::Align;
+using Align = core::RecordsetModel::Align;
 
 // The lines grid: the three numbers of the guide and the line's number are
 // hidden; Doro shows without a heading of its own (the field's name).
-void FormatLines(shell::RecordsetModel& m) {
+void FormatLines(core::RecordsetModel& m) {
     struct Format {
         const char* caption;
         int width;
@@ -53,7 +53,7 @@ void FormatLines(shell::RecordsetModel& m) {
         m.SetColumn(c, {QString::fromUtf8(formats[c].caption), formats[c].width, formats[c].hidden, formats[c].align});
 }
 
-void FormatServices(shell::RecordsetModel& m) {
+void FormatServices(core::RecordsetModel& m) {
     m.SetColumn(0, {QString(), 700, true, Align::Right});
     m.SetColumn(1, {QStringLiteral("Código"), -1, false, Align::General});
     m.SetColumn(2, {QStringLiteral("Serviço"), -1, false, Align::Right});
@@ -132,7 +132,7 @@ QString FilterPrompt() {
         "usar os operadores 'and' e 'or'.\r( Ex: Peso = 100 AND Velocidade LIKE '1*' )");
 }
 
-QString OrdemRecusada(const QString& ordem, const shell::RecordsetModel& linhas) {
+QString OrdemRecusada(const QString& ordem, const core::RecordsetModel& linhas) {
     QStringList colunas;
     for (int c = 0; c < linhas.columnCount(); ++c)
         if (!linhas.ColumnFormat(c).hidden) colunas << linhas.headerData(c, Qt::Horizontal).toString();
@@ -185,7 +185,7 @@ void ReportDraft::Load() {
 // ---------------------------------------------------------------- selectors
 
 void ReportDraft::Preenche_Ano() {
-    shell::WaitCursor wait;
+    core::WaitCursor wait;
     anos_.clear();
     ano_ = -1;
     const std::optional<std::vector<Entry>> years = report::Anos();
@@ -213,7 +213,7 @@ void ReportDraft::Preenche_Mes() {
 }
 
 void ReportDraft::Preenche_Cliente() {
-    shell::WaitCursor wait;
+    core::WaitCursor wait;
     clientes_.assign(1, Cliente{});
     cliente_ = 0;
     const QString year = ano_ >= 0 && ano_ < static_cast<int>(anos_.size()) ? anos_[ano_].text : QString();
@@ -269,7 +269,7 @@ com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recus
 }
 
 void ReportDraft::CarregaRelatorioGuias(const QString& order) {
-    shell::WaitCursor wait;
+    core::WaitCursor wait;
     Mostra(Consulta(order));
 }
 
@@ -292,7 +292,7 @@ void ReportDraft::Mostra(const com::Ref<ado::Recordset>& rs) {
 }
 
 void ReportDraft::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
-    shell::WaitCursor wait;
+    core::WaitCursor wait;
     try {
         servicos_.SetRecordset(report::Servicos(nReq, nLinha));
         ++revisaoServicos_;
@@ -311,12 +311,12 @@ void ReportDraft::RowChanged(int row) {
 void ReportDraft::cmdRefresh_Click() { CarregaRelatorioGuias(); }
 
 void ReportDraft::cmdSort_Click() {
-    const QString text = dialogs::InputBox(SortPrompt(), QString::fromUtf8(dialogs::kProgramTitle));
+    const QString text = core::dialogs::InputBox(SortPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));
     if (text.trimmed().isEmpty()) return;
     try {
         bool recusada = false;
         {
-            shell::WaitCursor wait;
+            core::WaitCursor wait;
             const com::Ref<ado::Recordset> rs = Consulta(text, &recusada);
             // A refused order leaves the lines shown as they are.
             if (!recusada) {
@@ -324,19 +324,19 @@ void ReportDraft::cmdSort_Click() {
                 status_ = QStringLiteral("Ordenado por : ") + text;
             }
         }
-        if (recusada) dialogs::MsgBox(OrdemRecusada(text, linhas_));
+        if (recusada) core::dialogs::MsgBox(OrdemRecusada(text, linhas_));
     } catch (const com::Error& e) {
-        shell::SetMousePointer(shell::vbDefault);
-        dialogs::MsgBox(shell::ClerkError(e, "frmDataGrid.Ordenar"));
+        core::SetMousePointer(core::vbDefault);
+        core::dialogs::MsgBox(core::ClerkError(e, "frmDataGrid.Ordenar"));
     }
 }
 
 void ReportDraft::cmdFilter_Click() {
-    const QString text = dialogs::InputBox(FilterPrompt(), QString::fromUtf8(dialogs::kProgramTitle));
+    const QString text = core::dialogs::InputBox(FilterPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));
     if (text.trimmed().isEmpty() || !report_) return;
     bool refused = false;
     {
-        shell::WaitCursor wait;
+        core::WaitCursor wait;
         try {
             report_->put_Filter(com::Variant(text.toStdString()));
         } catch (const std::exception&) {
@@ -346,7 +346,7 @@ void ReportDraft::cmdFilter_Click() {
         ++revisaoFiltro_;
     }
     if (refused) {
-        dialogs::MsgBox(QString::fromUtf8(kFiltroErrado));
+        core::dialogs::MsgBox(QString::fromUtf8(kFiltroErrado));
         return;
     }
     ClearServices();
@@ -361,7 +361,7 @@ void ReportDraft::CmdExportar_Click() {
     } catch (const std::exception&) {
         // A failure of the command itself ends it without a message.
     }
-    shell::SetMousePointer(shell::vbDefault);
+    core::SetMousePointer(core::vbDefault);
     exporting_ = false;
 }
 

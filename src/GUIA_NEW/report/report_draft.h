@@ -78,7 +78,7 @@ QString FilterPrompt();
 // names no column of `linhas` shown (or the column followed by something
 // other than ASC or DESC, or nothing between commas), how to write one, and
 // that the lines stayed as they were.
-QString OrdemRecusada(const QString& ordem, const shell::RecordsetModel& linhas);
+QString OrdemRecusada(const QString& ordem, const core::RecordsetModel& linhas);
 
 class ReportDraft {
 public:
@@ -117,10 +117,10 @@ public:
 
     // ---- the grids
     // The report lines and the current line's services, with their columns.
-    shell::RecordsetModel& Linhas() { return linhas_; }
-    const shell::RecordsetModel& Linhas() const { return linhas_; }
-    shell::RecordsetModel& ServicosLinha() { return servicos_; }
-    const shell::RecordsetModel& ServicosLinha() const { return servicos_; }
+    core::RecordsetModel& Linhas() { return linhas_; }
+    const core::RecordsetModel& Linhas() const { return linhas_; }
+    core::RecordsetModel& ServicosLinha() { return servicos_; }
+    const core::RecordsetModel& ServicosLinha() const { return servicos_; }
     // The report recordset the grid shows (nothing in the empty state).
     com::Ref<ado::Recordset> Recordset() const { return report_; }
     // The empty state: a selection without lines, or a failed query. The
@@ -157,7 +157,7 @@ public:
     void cmdFilter_Click();
     // The lines shown, with their services, to a text file through the
     // exporter the window sets (the report's export command of
-    // export_commands.h); nothing without lines or without an exporter.
+    // frmExport.h); nothing without lines or without an exporter.
     void CmdExportar_Click();
     using Exportador = std::function<void(const com::Ref<ado::Recordset>&)>;
     void SetExportador(Exportador exportador) { exportador_ = std::move(exportador); }
@@ -185,8 +185,8 @@ private:
     int ano_ = -1, mes_ = -1, cliente_ = -1;
     bool selectores_ = true;
 
-    shell::RecordsetModel linhas_;
-    shell::RecordsetModel servicos_;
+    core::RecordsetModel linhas_;
+    core::RecordsetModel servicos_;
     com::Ref<ado::Recordset> report_;
     bool vazio_ = false;
     bool comandos_ = true;

@@ -5,11 +5,11 @@
 
 #include "guideform/guide_draft.h"
 #include "core/library_objects.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "ui_frmDoSelect.h"
 #include "vb/convert.h"
 
-namespace guideentry {
+namespace selectlist {
 
 using core::New;
 using core::Q;
@@ -53,7 +53,7 @@ QVector<QStringList> LinhasSelecao(int tipo) {
     return rows;
 }
 
-void EscreveSelecao(int tipo, const QStringList& l, Selecao& d) {
+void EscreveSelecao(int tipo, const QStringList& l, guideform::Selecao& d) {
     // The columns of idCliente, codCliente, codContrato, nome, morada and
     // codPostal in each list.
     static const int kColunas[2][6] = {{5, 0, 2, 1, 3, 4}, {5, 1, 0, 2, 3, 4}};
@@ -66,7 +66,7 @@ void EscreveSelecao(int tipo, const QStringList& l, Selecao& d) {
     }
 }
 
-}  // namespace guideentry
+}  // namespace selectlist
 
 frmDoSelect::frmDoSelect(QWidget* parent) : forms::QuillarForm(parent), ui_(std::make_unique<Ui::frmDoSelect>()) {
     ui_->setupUi(this);
@@ -89,7 +89,7 @@ void frmDoSelect::RequestParam(const QVariantList& args) {
     RequestParam(args.value(0).toInt(), args.value(1).toString(), destino_);
 }
 
-void frmDoSelect::RequestParam(int tipo, const QString& /*texto*/, guideentry::Selecao* destino) {
+void frmDoSelect::RequestParam(int tipo, const QString& /*texto*/, guideform::Selecao* destino) {
     tipo_ = tipo;
     destino_ = destino;
 }
@@ -118,7 +118,7 @@ void frmDoSelect::ConfiguraLista() {
             break;
         case 2: setWindowTitle(QStringLiteral("Lista de Nomes")); break;
         default:
-            dialogs::MsgBox(QStringLiteral("Tipo de seleccao desconhecida."), dialogs::vbCritical | dialogs::vbOKOnly,
+            core::dialogs::MsgBox(QStringLiteral("Tipo de seleccao desconhecida."), core::dialogs::vbCritical | core::dialogs::vbOKOnly,
                             QStringLiteral("Erro!"));
             return;
     }
@@ -127,7 +127,7 @@ void frmDoSelect::ConfiguraLista() {
 
 void frmDoSelect::Preenche(QTreeWidget* lista, int tipo) {
     lista->clear();
-    for (const QStringList& row : guideentry::LinhasSelecao(tipo)) new QTreeWidgetItem(lista, row);
+    for (const QStringList& row : selectlist::LinhasSelecao(tipo)) new QTreeWidgetItem(lista, row);
     // Columns of 1440 twips, wider where a value would not fit; the customer
     // list's "Id" stays practically hidden.
     for (int c = 0; c < lista->columnCount(); ++c) {
@@ -144,7 +144,7 @@ void frmDoSelect::cmdCom_Click(int index) {
         if (item && item->isSelected()) {
             QStringList cols;
             for (int c = 0; c < item->columnCount(); ++c) cols << item->text(c);
-            guideentry::EscreveSelecao(tipo_, cols, *destino_);
+            selectlist::EscreveSelecao(tipo_, cols, *destino_);
         }
     }
     Unload();

@@ -17,9 +17,11 @@ class frmDoSelect;
 }
 class QTreeWidget;
 
-namespace guideentry {
-
+namespace guideform {
 struct Selecao;
+}  // namespace guideform
+
+namespace selectlist {
 
 // The postal line of a customer: "ABCD - EFG - L" for a 7-character code,
 // "ABCD - L" for a 4-character one, " - L" for a shorter one.
@@ -32,9 +34,9 @@ QVector<QStringList> LinhasSelecao(int tipo);
 
 // What "S&eleccionar" writes for list type `tipo` from the chosen row
 // (its columns); nothing for an unknown type.
-void EscreveSelecao(int tipo, const QStringList& linha, Selecao& destino);
+void EscreveSelecao(int tipo, const QStringList& linha, guideform::Selecao& destino);
 
-}  // namespace guideentry
+}  // namespace selectlist
 
 // The form's class carries the form's name, so it stands outside the namespace.
 class frmDoSelect : public forms::QuillarForm {
@@ -47,7 +49,7 @@ public:
     // (list type, text): the guide form passes (0, "0") or (1, the customer id);
     // the list does not depend on the text.
     void RequestParam(const QVariantList& args) override;
-    void RequestParam(int tipo, const QString& texto, guideentry::Selecao* destino);
+    void RequestParam(int tipo, const QString& texto, guideform::Selecao* destino);
 
     void cmdCom_Click(int index);
 
@@ -62,6 +64,6 @@ private:
 
     std::unique_ptr<Ui::frmDoSelect> ui_;
     int tipo_ = 0;
-    guideentry::Selecao* destino_ = nullptr;
+    guideform::Selecao* destino_ = nullptr;
     bool configurada_ = false;
 };

@@ -10,7 +10,7 @@
 #include "com/object.h"
 #include "shell/dialog_keys.h"
 #include "core/clerk_errors.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "ui_frmConfiguracao.h"
 
 namespace {
@@ -111,7 +111,7 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), 
         LoadSettingsImpressao();
     } catch (const std::exception& e) {
         // Without readable parameters (no database) there is nothing to edit.
-        dialogs::MsgBox(shell::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"));
+        core::dialogs::MsgBox(core::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"));
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
     ui_->SSTab1->setCurrentIndex(0);
@@ -171,8 +171,8 @@ bool frmConfiguracao::SaveSettingsImpressao() {
         settings::Save(settings::ToStored(Current(), loaded_));
         return true;
     } catch (const com::Error& e) {
-        dialogs::MsgBox(shell::ClerkReason(e, "frmConfiguracao.SaveSettingsImpressao"),
-                        dialogs::vbExclamation | dialogs::vbOKOnly,
+        core::dialogs::MsgBox(core::ClerkReason(e, "frmConfiguracao.SaveSettingsImpressao"),
+                        core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
                         QString::fromUtf8(settings::kValidationTitle));
         return false;
     }
@@ -182,7 +182,7 @@ bool frmConfiguracao::ValidaParametros() {
     const std::optional<QString> message =
         settings::Validate(Current(), settings::FromStored(loaded_).codTerceiro);
     if (!message) return true;
-    dialogs::MsgBox(*message, dialogs::vbExclamation | dialogs::vbOKOnly, QString::fromUtf8(settings::kValidationTitle));
+    core::dialogs::MsgBox(*message, core::dialogs::vbExclamation | core::dialogs::vbOKOnly, QString::fromUtf8(settings::kValidationTitle));
     return false;
 }
 
@@ -204,7 +204,7 @@ void frmConfiguracao::Defaults() {
     settings::Defaults d;
     const std::optional<QString> message = settings::LoadDefaults(d);
     if (message) {
-        dialogs::MsgBox(*message, dialogs::vbInformation | dialogs::vbOKOnly, QStringLiteral("Configuração da guia"));
+        core::dialogs::MsgBox(*message, core::dialogs::vbInformation | core::dialogs::vbOKOnly, QStringLiteral("Configuração da guia"));
     } else {
         settings::PrintSettings s = Current();
         settings::ApplyDefaults(s, d);

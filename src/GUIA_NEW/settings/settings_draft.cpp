@@ -7,7 +7,7 @@
 
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "core/library_objects.h"
 #include "pdf417/pdf417.h"

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -13,9 +14,9 @@
 
 #include "com/object.h"
 #include "core/clerk_errors.h"
-#include "shell/MDICorre.h"
-#include "shell/dialogs.h"
 #include "shell/leave_before_buttons.h"
+#include "shell/main_window.h"
+#include "shell/qt_dialogs.h"
 
 namespace forms {
 
@@ -68,7 +69,7 @@ void QuillarForm::RequestParam(const QVariantList&) {}
 
 void QuillarForm::ShowModal() {
     if (unloaded_) return;
-    QWidget* owner = MDICorre::IfLoaded();
+    QWidget* owner = shell::MainWindowIfLoaded();
     if (!subWindow_) {
         const Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                       Qt::WindowCloseButtonHint;
@@ -86,16 +87,16 @@ void QuillarForm::ShowModal() {
 }
 
 void QuillarForm::ShowChild() {
-    MDICorre* main = MDICorre::Instance();
+    QMainWindow* main = shell::MainWindowInstance();
     QMdiSubWindow* frame = SubWindow();
     if (!frame) {
-        frame = main->MdiArea()->addSubWindow(this);
+        frame = shell::ClientArea(main)->addSubWindow(this);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         subWindow_ = frame;
     }
     show();
     frame->show();
-    main->MdiArea()->setActiveSubWindow(frame);
+    shell::ClientArea(main)->setActiveSubWindow(frame);
 }
 
 void QuillarForm::Unload() {
@@ -128,8 +129,8 @@ bool QuillarForm::RunStep(const std::function<void()>& step, const QString& titl
         step();
         return true;
     } catch (const com::Error& e) {
-        const QString reason = shell::ClerkReason(e, FormName().toStdString());
-        dialogs::MsgBox(lead.isEmpty() ? reason : lead + QStringLiteral("\r\n") + reason, dialogs::vbCritical, title);
+        const QString reason = core::ClerkReason(e, FormName().toStdString());
+        core::dialogs::MsgBox(lead.isEmpty() ? reason : lead + QStringLiteral("\r\n") + reason, core::dialogs::vbCritical, title);
         return false;
     }
 }
@@ -158,7 +159,7 @@ void QuillarForm::showEvent(QShowEvent* e) {
 
 void QuillarForm::PlaceInMainWindow() {
     const QRect area = MainClientArea();
-    if (area.isEmpty() || parentWidget() != MDICorre::IfLoaded()) return;
+    if (area.isEmpty() || parentWidget() != shell::MainWindowIfLoaded()) return;
     // The frame the desktop draws around the window counts. Before its first
     // show the window has none yet: the main window's own frame stands in
     // for it, so that a tall form's title bar stays below the toolbar.
@@ -175,9 +176,9 @@ void QuillarForm::PlaceInMainWindow() {
 }
 
 QRect MainClientArea() {
-    MDICorre* main = MDICorre::IfLoaded();
+    QMainWindow* main = shell::MainWindowIfLoaded();
     if (!main) return {};
-    const QWidget* client = main->MdiArea();
+    const QWidget* client = shell::ClientArea(main);
     if (!client || !client->isVisible()) client = main;
     return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
 }
@@ -216,7 +217,7 @@ int LoadedCount() {
     int n = 0;
     for (QuillarForm* f : alive())
         if (!f->IsUnloaded()) ++n;
-    if (MDICorre::IfLoaded()) ++n;
+    if (shell::MainWindowIfLoaded()) ++n;
     return n;
 }
 
@@ -231,7 +232,7 @@ void UnloadAll() {
 QuillarForm* ShowChild(const QString& name) {
     QuillarForm* f = Get(name);
     if (!f) {
-        dialogs::NotAvailableYet();
+        core::dialogs::NotAvailableYet();
         return nullptr;
     }
     f->ShowChild();
@@ -241,7 +242,7 @@ QuillarForm* ShowChild(const QString& name) {
 QuillarForm* ShowModal(const QString& name, const QVariantList& args) {
     QuillarForm* f = Get(name);
     if (!f) {
-        dialogs::NotAvailableYet();
+        core::dialogs::NotAvailableYet();
         return nullptr;
     }
     QPointer<QuillarForm> keep(f);

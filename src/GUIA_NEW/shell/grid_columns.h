@@ -8,6 +8,6 @@ class QTableView;
 namespace shell {
 
 // Applies the model's widths (twips / 15 = pixels) and hidden columns to a view.
-void ApplyColumns(const RecordsetModel& model, QTableView* view);
+void ApplyColumns(const core::RecordsetModel& model, QTableView* view);
 
 }  // namespace shell

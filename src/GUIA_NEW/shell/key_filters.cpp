@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 
 namespace shell {
 

@@ -8,15 +8,16 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
 
+#include "core/Module1_core.h"
 #include "core/library_objects.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
 #include "core/records_notice.h"
 #include "shell/grid_columns.h"
+#include "shell/main_window.h"
 
 namespace lists {
 
@@ -27,9 +28,9 @@ constexpr int kRowsMeasured = 50;
 constexpr int kLongTextTwips = 2800;
 }  // namespace
 
-ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new shell::RecordsetModel(this)) {
+ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new core::RecordsetModel(this)) {
     // A guide or customer saved or removed anywhere: the rows are read again.
-    connect(&shell::RecordsNotice::Instance(), &shell::RecordsNotice::Changed, this, [this] {
+    connect(&core::RecordsNotice::Instance(), &core::RecordsNotice::Changed, this, [this] {
         if (!IsUnloaded()) RequeryLater();
     });
 }
@@ -183,9 +184,9 @@ void ListForm::RequeryLater() {
 void ListForm::FollowActivation() {
     if (activation_) return;
     QMdiSubWindow* frame = SubWindow();
-    MDICorre* main = MDICorre::IfLoaded();
+    QMainWindow* main = shell::MainWindowIfLoaded();
     if (!frame || !main) return;
-    activation_ = connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    activation_ = connect(shell::ClientArea(main), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w && w == SubWindow() && !IsUnloaded()) RequeryLater();
     });
 }

@@ -46,7 +46,7 @@ public:
 
     // The grid's current row (0-based), -1 without one.
     int CurrentRow() const;
-    shell::RecordsetModel* Model() const { return model_; }
+    core::RecordsetModel* Model() const { return model_; }
     // The key of the current row's record; 0 without one.
     int32_t CurrentKey() const;
 
@@ -91,7 +91,7 @@ protected:
         RunStep(
             [&] {
                 record = find();
-                if (!record) dialogs::MsgBox(goneText, dialogs::vbExclamation, title);
+                if (!record) core::dialogs::MsgBox(goneText, core::dialogs::vbExclamation, title);
             },
             title, failLead);
         if (!record) Requery();
@@ -104,7 +104,7 @@ private:
     int RowOfKey(int32_t key) const;
 
     QTableView* grid_ = nullptr;
-    shell::RecordsetModel* model_ = nullptr;
+    core::RecordsetModel* model_ = nullptr;
     QMetaObject::Connection activation_;
     bool requeryPending_ = false;
     bool sized_ = false;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using shell::ErrorKind;
+using core::ErrorKind;
 
 constexpr const char* kProvider = "Quillaros SQLite Provider";
 const int32_t kFail = static_cast<int32_t>(0x80004005);
@@ -81,8 +81,8 @@ TEST(ClerkErrors, EachErrorGetsItsSentence) {
          "Não existem registos na base de dados"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shell::KindOf(c.number, c.description, c.source), c.kind) << c.description;
-        const QString text = shell::ClerkErrorText(c.number, c.description, c.source);
+        EXPECT_EQ(core::KindOf(c.number, c.description, c.source), c.kind) << c.description;
+        const QString text = core::ClerkErrorText(c.number, c.description, c.source);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.description << " -> " << text.toStdString();
         if (c.kind != ErrorKind::Program) ExpectPortuguese(text, c.description);
     }
@@ -125,8 +125,8 @@ TEST_F(ClerkErrorsTest, RealDatabaseErrorsAreToldInPortugueseAndLogged) {
             c.fails();
             ADD_FAILURE() << c.what << ": no error";
         } catch (const com::Error& e) {
-            EXPECT_EQ(shell::KindOf(e.number(), e.description(), e.source()), c.kind) << c.what;
-            const QString text = shell::ClerkError(e, "Teste");
+            EXPECT_EQ(core::KindOf(e.number(), e.description(), e.source()), c.kind) << c.what;
+            const QString text = core::ClerkError(e, "Teste");
             ExpectPortuguese(text, c.what);
             EXPECT_NE(log().find("Teste: Erro " + std::to_string(e.number()) + ": " + e.description()),
                       std::string::npos)
@@ -150,14 +150,14 @@ TEST_F(ClerkErrorsTest, ReasonsAfterTheMessagesOwnWords) {
         {kFail, "database or disk is full", "disco está cheio"},
     };
     for (const Case& c : descriptions) {
-        const QString text = shell::ClerkReason(c.number, c.description, {}, "Exportação");
+        const QString text = core::ClerkReason(c.number, c.description, {}, "Exportação");
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.description << " -> " << text.toStdString();
         EXPECT_NE(log().find("Exportação: Erro " + std::to_string(c.number) + ": " + c.description), std::string::npos);
     }
 }
 
 TEST_F(ClerkErrorsTest, AnyOtherFailureGetsTheGeneralSentence) {
-    const QString text = shell::ClerkError(std::runtime_error("filesystem error: cannot copy"), "Copia");
+    const QString text = core::ClerkError(std::runtime_error("filesystem error: cannot copy"), "Copia");
     EXPECT_TRUE(text.startsWith(QStringLiteral("Ocorreu um erro inesperado."))) << text.toStdString();
     EXPECT_NE(log().find("Copia: Erro: filesystem error: cannot copy"), std::string::npos);
 }

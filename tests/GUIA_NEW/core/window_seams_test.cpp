@@ -6,14 +6,14 @@
 #include <typeinfo>
 
 #include "../program_fixture.h"
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "guideform/guide_draft.h"
 #include "guideform/guide_print.h"
 #include "maintenance/maintenance_commands.h"
 #include "print/printers.h"
-#include "shell/application.h"
-#include "shell/dialogs.h"
+#include "app/application.h"
+#include "shell/qt_dialogs.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ namespace fs = std::filesystem;
 class WithoutWindowsTest : public ProgramTest {
 protected:
     WithoutWindowsTest() {
-        dialogs::SetWindowBackend(nullptr);
-        guideentry::SetDialogoImpressora({});
+        core::dialogs::SetWindowBackend(nullptr);
+        guideform::SetDialogoImpressora({});
         Module1::SetWindowHooks({});
     }
     ~WithoutWindowsTest() override {
         print::SetPdfFolder("");
-        shell::InstallWindows();
+        app::InstallWindows();
     }
 };
 
@@ -39,34 +39,34 @@ protected:
 TEST(WindowSeams, TheApplicationObjectGivesTheMessageBoxesTheQtDialogs) {
     EnsureApp();
     // The script puts back the back end that was set when the test ends.
-    dialogs::ScopedScript restore;
-    dialogs::SetBackend(nullptr);
-    const auto backend = dialogs::CurrentBackend();
+    core::dialogs::ScopedScript restore;
+    core::dialogs::SetBackend(nullptr);
+    const auto backend = core::dialogs::CurrentBackend();
     ASSERT_TRUE(backend);
-    const auto qt = dialogs::QtBackend();
-    const dialogs::Backend& inUse = *backend;
-    const dialogs::Backend& windows = *qt;
+    const auto qt = shell::QtBackend();
+    const core::dialogs::Backend& inUse = *backend;
+    const core::dialogs::Backend& windows = *qt;
     EXPECT_EQ(typeid(inUse), typeid(windows));
 }
 
 TEST_F(WithoutWindowsTest, NoBoxWaitsForAUser) {
     // The test's script steps aside: what answers is what the code finds
     // without windows.
-    dialogs::SetBackend(nullptr);
+    core::dialogs::SetBackend(nullptr);
     struct Case {
         const char* what;
         int style;
         int answer;
     };
     const Case cases[] = {
-        {"OK only", dialogs::vbOKOnly, dialogs::vbOK},
-        {"Yes/No, second default", dialogs::vbYesNo | dialogs::vbDefaultButton2, dialogs::vbNo},
-        {"Yes/No/Cancel", dialogs::vbYesNoCancel | dialogs::vbQuestion, dialogs::vbYes},
+        {"OK only", core::dialogs::vbOKOnly, core::dialogs::vbOK},
+        {"Yes/No, second default", core::dialogs::vbYesNo | core::dialogs::vbDefaultButton2, core::dialogs::vbNo},
+        {"Yes/No/Cancel", core::dialogs::vbYesNoCancel | core::dialogs::vbQuestion, core::dialogs::vbYes},
     };
-    for (const Case& c : cases) EXPECT_EQ(dialogs::MsgBox(QStringLiteral("?"), c.style), c.answer) << c.what;
-    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Nome"), QString(), QStringLiteral("proposto")), QString());
-    EXPECT_FALSE(dialogs::GetSaveFileName(QStringLiteral("Guardar"), QStringLiteral("a.txt"), QString()));
-    EXPECT_FALSE(dialogs::GetExistingDirectory(QStringLiteral("Pasta"), QString()));
+    for (const Case& c : cases) EXPECT_EQ(core::dialogs::MsgBox(QStringLiteral("?"), c.style), c.answer) << c.what;
+    EXPECT_EQ(core::dialogs::InputBox(QStringLiteral("Nome"), QString(), QStringLiteral("proposto")), QString());
+    EXPECT_FALSE(core::dialogs::GetSaveFileName(QStringLiteral("Guardar"), QStringLiteral("a.txt"), QString()));
+    EXPECT_FALSE(core::dialogs::GetExistingDirectory(QStringLiteral("Pasta"), QString()));
 }
 
 TEST_F(WithoutWindowsTest, NoWindowIsLoadedAndNothingStartsAgain) {
@@ -79,8 +79,8 @@ TEST_F(WithoutWindowsTest, NoWindowIsLoadedAndNothingStartsAgain) {
 TEST_F(WithoutWindowsTest, AGuidePrintWithNobodyToChooseThePrinterIsACancel) {
     print::SetPdfFolder(dir_.file("pdf"));
     print::SetDefaultPrinter(print::kPdfPrinterName);
-    guideentry::GuiaDraft guia;
-    guideentry::Imprime_Guias(guia, nullptr);
+    guideform::GuiaDraft guia;
+    guideform::Imprime_Guias(guia, nullptr);
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
     EXPECT_FALSE(fs::exists(dir_.file("pdf")) && !fs::is_empty(dir_.file("pdf")));
     EXPECT_EQ(print::DefaultPrinterName(), print::kPdfPrinterName);

@@ -14,8 +14,8 @@
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
 #include "lists_fixture.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -137,19 +137,19 @@ TEST_F(CustomerFormsTest, RemoveAnsweredYesRemovesTheCustomerAcrossFiveTablesAnd
     };
     ASSERT_EQ(counts(), (std::vector<int64_t>{2, 2, 2, 3, 5}));
 
-    script_->answers = {dialogs::vbNo};
+    script_->answers = {core::dialogs::vbNo};
     Named<QPushButton>(f, "cmdRemover")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text,
               QStringLiteral("Ao remover um Cliente remove também as Guias desse Cliente. Quer mesmo remover o Cliente ?"
                              "\r\n\r\nCliente 10 - Primeiro"));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Cliente Expedidor"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Question);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Question);
     EXPECT_EQ(counts(), (std::vector<int64_t>{2, 2, 2, 3, 5}));
     EXPECT_EQ(Module1::gOperacao, "Remover");
 
     grid->setCurrentIndex(grid->model()->index(0, 1));
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     Named<QPushButton>(f, "cmdRemover")->click();
     EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 1, 1, 1}));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente WHERE Id_Cliente = 1"), 0);
@@ -160,11 +160,11 @@ TEST_F(CustomerFormsTest, ARemovalTheDatabaseRefusesRemovesNothingAndSaysSo) {
     fiveTablesOfTwoCustomers();
     exec("CREATE TRIGGER recusa BEFORE DELETE ON Tbl_Contrato BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     frmLstCliente* f = openList();
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     Named<QPushButton>(f, "cmdRemover")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_TRUE(script_->messages[1].text.startsWith(QStringLiteral("Não foi possível remover o Cliente.")));
-    EXPECT_EQ(script_->messages[1].icon, dialogs::Icon::Critical);
+    EXPECT_EQ(script_->messages[1].icon, core::dialogs::Icon::Critical);
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cab"), 2);
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Linha_ServicoEspecial"), 5);
     EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(), QStringLiteral("Cliente 1 de 2"));
@@ -242,13 +242,13 @@ TEST_F(CustomerFormsTest, ValidarShowsTheFirstRefusalAndFocusesItsBox) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Já existe um Cliente com o Código 007."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Cliente Expedidor"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
     EXPECT_EQ(e->focusWidget(), Named<QLineEdit>(e, "txtCodCliente"));
 
     Named<QLineEdit>(e, "txtCodCliente")->setText(QStringLiteral("8"));
     EXPECT_FALSE(e->Validar());
     EXPECT_EQ(script_->messages.back().text, QStringLiteral("Terá de preencher o Código de Contrato"));
-    EXPECT_EQ(script_->messages.back().icon, dialogs::Icon::Information);
+    EXPECT_EQ(script_->messages.back().icon, core::dialogs::Icon::Information);
     EXPECT_EQ(e->focusWidget(), Named<QLineEdit>(e, "txtCodContrato"));
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), 1) << "nothing saved";
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/customer_rules.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 
 using namespace customers;
 
@@ -32,7 +32,7 @@ TEST(CustomerRules, ValidarChecksInOrder) {
         const char* message;
         int icon;
     };
-    const int info = dialogs::vbInformation, excl = dialogs::vbExclamation;
+    const int info = core::dialogs::vbInformation, excl = core::dialogs::vbExclamation;
     const std::vector<Case> cases = {
         {"all good", [](EditorFields&) {}, Mode::Inserir, std::nullopt, "", 0},
         {"code empty, name empty too", [](EditorFields& f) { f.codCliente = ""; f.nome = ""; }, Mode::Inserir,

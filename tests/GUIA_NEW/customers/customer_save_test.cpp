@@ -8,7 +8,7 @@
 #include "customers/frmCliente.h"
 #include "core/library_objects.h"
 #include "lists_fixture.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 

@@ -15,7 +15,7 @@
 #include "core/library_objects.h"
 #include "../desk.h"
 #include "lists_fixture.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 

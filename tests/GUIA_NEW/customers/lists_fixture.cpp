@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "core/Module1_core.h"
+#include "app/form_catalog.h"
 #include "vb/datetime.h"
 
 ListsTest::ListsTest() { Module1::RegisterForms(); }

@@ -8,7 +8,7 @@
 #include "guideform/guide_draft.h"
 #include "vb/datetime.h"
 
-using namespace guideentry;
+using namespace guideform;
 using guidetest::Cliente;
 using guidetest::Contrato;
 using guidetest::Linha;
@@ -70,7 +70,7 @@ TEST_F(GuideDraftTest, WithoutCustomersTheFormIsReadOnlyAfterOneWarning) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(kSemClientes));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
     EXPECT_EQ(d.Modo(), 2);
     EXPECT_FALSE(d.Ctl().gravar);
     EXPECT_EQ(d.Ctl().ope, (std::array<bool, 3>{false, false, false}));
@@ -208,7 +208,7 @@ TEST_F(GuideDraftTest, RefusalOrder) {
             ASSERT_EQ(script_->messages.size(), before + 1);
             EXPECT_EQ(script_->messages.back().text, QString::fromUtf8(c.message));
             EXPECT_EQ(script_->messages.back().title, QStringLiteral("Doro Quillaro"));
-            EXPECT_EQ(script_->messages.back().icon, dialogs::Icon::Exclamation);
+            EXPECT_EQ(script_->messages.back().icon, core::dialogs::Icon::Exclamation);
             EXPECT_EQ(fake->created, 0);
         } else {
             EXPECT_EQ(script_->messages.size(), before);
@@ -222,13 +222,13 @@ TEST_F(GuideDraftTest, CheckResultCodes) {
     struct Case {
         int code;
         bool message;
-        dialogs::Icon icon;
+        core::dialogs::Icon icon;
     };
-    const Case cases[] = {{-1, true, dialogs::Icon::Exclamation},
-                          {-15, true, dialogs::Icon::Exclamation},
-                          {-100, true, dialogs::Icon::Critical},
-                          {-9, false, dialogs::Icon::None},
-                          {-55, false, dialogs::Icon::None}};
+    const Case cases[] = {{-1, true, core::dialogs::Icon::Exclamation},
+                          {-15, true, core::dialogs::Icon::Exclamation},
+                          {-100, true, core::dialogs::Icon::Critical},
+                          {-9, false, core::dialogs::Icon::None},
+                          {-55, false, core::dialogs::Icon::None}};
     for (const Case& c : cases) {
         guidetest::ScopedFakeFacade fake;
         fake->validaGuia = guidetest::Rejection(c.code);
@@ -368,18 +368,18 @@ TEST_F(GuideDraftTest, CustomerAndContractFromTheSelectionList) {
     const int32_t idB = addCliente(b);
 
     // The list: one row per customer, with its lowest active contract.
-    const auto rows = LinhasSelecao(0);
+    const auto rows = selectlist::LinhasSelecao(0);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1], (QStringList{"2002", "Livraria Norte", "77", "Rua de Cedofeita 5", "4000 - 123 - Porto",
                                     QString::number(idB)}));
-    EXPECT_EQ(LinhasSelecao(1)[1][0], QStringLiteral("77"));
+    EXPECT_EQ(selectlist::LinhasSelecao(1)[1][0], QStringLiteral("77"));
 
     GuiaDraft d;
     abre(d);
     d.cmdLista_Click(0, [&](int tipo, const QString& texto) {
         EXPECT_EQ(tipo, 0);
         EXPECT_EQ(texto, QStringLiteral("0"));
-        EscreveSelecao(0, rows[1], d.sel);
+        selectlist::EscreveSelecao(0, rows[1], d.sel);
     });
     EXPECT_EQ(d.Cab().nCliente, QStringLiteral("2002"));
     EXPECT_EQ(d.Cab().nContrato, QStringLiteral("77"));

@@ -13,8 +13,8 @@
 #include "guideform/guide_print.h"
 #include "print/printers.h"
 #include "print/recorder.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "core/Module1_core.h"
+#include "app/form_catalog.h"
 
 using guidetest::Cliente;
 using guidetest::Linha;
@@ -24,7 +24,7 @@ namespace {
 class GuideEmptyChoicesTest : public GuideFormTest {
 protected:
     GuideEmptyChoicesTest() { Module1::RegisterForms(); }
-    ~GuideEmptyChoicesTest() override { guideentry::SetEscolheImpressora({}); }
+    ~GuideEmptyChoicesTest() override { guideform::SetEscolheImpressora({}); }
 
     // The payment option the form shows selected, -1 for none.
     static int pagamento(const frmCorresRes& f) {
@@ -48,7 +48,7 @@ TEST_F(GuideEmptyChoicesTest, OpenedShownSavedAndPrinted) {
         {"UPDATE Tbl_Cliente SET IAcessoRede = NULL", "SELECT IAcessoRede FROM Tbl_Cliente", 0},
     };
     auto rec = print::Recorder::Install("Recorder-empty-choices");
-    guideentry::SetEscolheImpressora([&](const QStringList&, const QString&, QWidget*) {
+    guideform::SetEscolheImpressora([&](const QStringList&, const QString&, QWidget*) {
         return std::optional<QString>(QString::fromStdString(rec->Name()));
     });
     for (const Case& c : cases) {

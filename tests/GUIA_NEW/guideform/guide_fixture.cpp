@@ -4,9 +4,9 @@
 #include "guideform/guide_draft.h"
 #include "vb/datetime.h"
 
-GuideFormTest::GuideFormTest() { guideentry::GuiaDraft::SetPausa(0); }
+GuideFormTest::GuideFormTest() { guideform::GuiaDraft::SetPausa(0); }
 
-GuideFormTest::~GuideFormTest() { guideentry::GuiaDraft::SetPausa(1000); }
+GuideFormTest::~GuideFormTest() { guideform::GuiaDraft::SetPausa(1000); }
 
 int32_t GuideFormTest::addCliente(const guidetest::Cliente& c) {
     auto cli = core::NewCliente();

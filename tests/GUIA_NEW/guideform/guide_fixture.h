@@ -65,7 +65,7 @@ protected:
     static com::Ref<_cls_Guia_Linha> addLinha(_cls_Guia_Cabecalho& g, const guidetest::Linha& l);
 
     // A guide draft opened as the form opens it.
-    static void abre(guideentry::GuiaDraft& d, int32_t nReq = 0, int modo = 0) {
+    static void abre(guideform::GuiaDraft& d, int32_t nReq = 0, int modo = 0) {
         d.RequestParam(nReq, modo);
         d.Load();
     }

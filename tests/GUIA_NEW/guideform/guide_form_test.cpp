@@ -32,9 +32,9 @@
 #include "guideform/guide_print.h"
 #include "print/printers.h"
 #include "print/recorder.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "app/form_catalog.h"
 #include "vb/datetime.h"
 
 using guidetest::Cliente;
@@ -48,7 +48,7 @@ struct LinhasPorInserir {
     std::vector<Linha> lines;
     size_t next = 0;
     std::vector<int> operations{};
-    bool operator()(guideentry::LineHost& host, com::Ref<_cls_Guia_Linha> l, int op) {
+    bool operator()(linedialog::LineHost& host, com::Ref<_cls_Guia_Linha> l, int op) {
         operations.push_back(op);
         if (op != 0 || next >= lines.size()) return false;
         const Linha& s = lines[next++];
@@ -75,7 +75,7 @@ protected:
     }
     ~GuideFormWindowTest() override {
         frmCorresRes::SetAbreLinha({});
-        guideentry::SetEscolheImpressora({});
+        guideform::SetEscolheImpressora({});
         print::SetPdfFolder("");
     }
     std::vector<std::string> pdfs() {
@@ -108,7 +108,7 @@ TEST_F(GuideFormWindowTest, NovaDoroOpensTheFormModallyInNewMode) {
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Doro Quillaros"));
         EXPECT_EQ(Named<QLineEdit>(f, "txtNdoc2")->text(), QStringLiteral("?"));
-        EXPECT_EQ(Named<QLineEdit>(f, "txtData")->text(), guideentry::MostraData(vb::Today()));
+        EXPECT_EQ(Named<QLineEdit>(f, "txtData")->text(), guideform::MostraData(vb::Today()));
         EXPECT_EQ(Named<QLineEdit>(f, "txtNCliente")->text(), QStringLiteral("1001"));
         EXPECT_EQ(Named<QComboBox>(f, "Cbo_NomeCliente")->currentText(), QStringLiteral("Papelaria Central"));
         Named<QPushButton>(f, "cmdCom_2")->click();
@@ -136,7 +136,7 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
     QTreeWidget* lst = Named<QTreeWidget>(&f, "lstLinha");
     ASSERT_EQ(lst->columnCount(), 16);
     for (int c = 0; c < 16; ++c) {
-        EXPECT_EQ(lst->headerItem()->text(c), guideentry::CabecalhosLinhas()[c]);
+        EXPECT_EQ(lst->headerItem()->text(c), guideform::CabecalhosLinhas()[c]);
         // 1440 twips, or the heading's width where that is more.
         EXPECT_GE(lst->columnWidth(c), 96);
         EXPECT_GE(lst->columnWidth(c), lst->fontMetrics().horizontalAdvance(lst->headerItem()->text(c)));
@@ -176,7 +176,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     LinhasPorInserir stand{{Linha{0, "01", "C01", 20, 10, "1", "0", {{"04", 150}, {"12", 0}}},
                             Linha{0, "01", "C01", 40, 25, "2", "0", {{"11", 300}}},
                             Linha{0, "01", "C01", 60, 5, "1", "0"}}};
-    frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
+    frmCorresRes::SetAbreLinha([&](linedialog::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
         return stand(h, std::move(l), op);
     });
 
@@ -221,7 +221,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     EXPECT_EQ(Named<QTreeWidget>(g, "lstLinhaSEspecial")->topLevelItemCount(), 2);
     // "&Alterar" hands the chosen row's line to the line dialog.
     com::Ref<_cls_Guia_Linha> changed;
-    frmCorresRes::SetAbreLinha([&](guideentry::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
+    frmCorresRes::SetAbreLinha([&](linedialog::LineHost& h, com::Ref<_cls_Guia_Linha> l, int op) {
         EXPECT_EQ(op, 1);
         EXPECT_EQ(h.Operacao(), 2);
         changed = l;
@@ -236,7 +236,7 @@ TEST_F(GuideFormWindowTest, ThreeLinesEnteredSavedReopenedAndPrinted) {
     auto rec = print::Recorder::Install("Recorder-guideform");
     print::SetDefaultPrinter(rec->Name());
     QStringList offered;
-    guideentry::SetEscolheImpressora([&](const QStringList& all, const QString& actual, QWidget*) {
+    guideform::SetEscolheImpressora([&](const QStringList& all, const QString& actual, QWidget*) {
         offered = all;
         EXPECT_EQ(actual, QString::fromStdString(rec->Name()));
         return std::optional<QString>(QStringLiteral("PDF"));
@@ -278,14 +278,14 @@ TEST_F(GuideFormWindowTest, PrintCancelledOrFailing) {
     f.RequestParam(n, 2);
 
     // Cancel: nothing printed, nothing said, the default as it was.
-    guideentry::SetEscolheImpressora([](const QStringList&, const QString&, QWidget*) { return std::nullopt; });
+    guideform::SetEscolheImpressora([](const QStringList&, const QString&, QWidget*) { return std::nullopt; });
     f.cmdCom_Click(1);
     EXPECT_TRUE(fake->of("ImprimeGuia").empty());
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_EQ(print::DefaultPrinterName(), rec->Name());
 
     // A page the service could not print: its description reaches the clerk.
-    guideentry::SetEscolheImpressora(
+    guideform::SetEscolheImpressora(
         [](const QStringList&, const QString&, QWidget*) { return std::optional<QString>(QStringLiteral("PDF")); });
     fake->imprimeGuia =
         "<LIST><ITEM><ERRO_ID>-2</ERRO_ID><LOG_FILE></LOG_FILE><DESCRICAO>A página 1 não foi impressa.</DESCRICAO>"
@@ -388,7 +388,7 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
     const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
     const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
     guidetest::ScopedFakeFacade fake;
-    guideentry::SetEscolheImpressora(
+    guideform::SetEscolheImpressora(
         [](const QStringList&, const QString&, QWidget*) { return std::optional<QString>(QStringLiteral("PDF")); });
     auto* f = new frmCorresRes();
     f->RequestParam(n, 1);

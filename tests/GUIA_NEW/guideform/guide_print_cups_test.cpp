@@ -29,7 +29,7 @@ protected:
         print::SetDefaultPrinter(print::kPdfPrinterName);
     }
     void TearDown() override {
-        guideentry::SetEscolheImpressora({});
+        guideform::SetEscolheImpressora({});
         print::SetDefaultPrinter(print::kPdfPrinterName);
         print::SetPdfFolder("");
     }
@@ -63,14 +63,14 @@ TEST_F(GuidePrintCupsTest, APrinterGoneAfterItWasChosenIsToldAsWhichAndNothingPr
         script_->messages.clear();
         ASSERT_TRUE(Scheduler::Run(std::string("lpadmin -p ") + c.queue + " -E -v file:///dev/null"));
         QStringList offered;
-        guideentry::SetEscolheImpressora([&](const QStringList& impressoras, const QString&, QWidget*) {
+        guideform::SetEscolheImpressora([&](const QStringList& impressoras, const QString&, QWidget*) {
             offered = impressoras;
             c.afterChoice();
             return std::optional<QString>(QString::fromUtf8(c.queue));
         });
-        guideentry::GuiaDraft d;
+        guideform::GuiaDraft d;
         abre(d, n, 2);
-        guideentry::Imprime_Guias(d, nullptr);
+        guideform::Imprime_Guias(d, nullptr);
         ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
 
         EXPECT_TRUE(offered.contains(QString::fromUtf8(c.queue))) << offered.join(',').toStdString();

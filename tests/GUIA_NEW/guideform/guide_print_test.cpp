@@ -12,8 +12,8 @@
 #include "guideform/guide_print.h"
 #include "print/printers.h"
 #include "printing/print_log.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/Module1_start.h"
+#include "app/form_catalog.h"
 #include "vb/textfile.h"
 
 using guidetest::Cliente;
@@ -34,7 +34,7 @@ protected:
         Module1::InstallHostHooks();
     }
     ~GuidePrintTest() override {
-        guideentry::SetEscolheImpressora({});
+        guideform::SetEscolheImpressora({});
         print::SetDefaultPrinter(print::kPdfPrinterName);
         print::SetPdfFolder("");
     }
@@ -49,7 +49,7 @@ protected:
     }
     // Prints the guide from the form opened to view it, on `printer`.
     void Imprime(int32_t nReq, const std::string& printer) {
-        guideentry::SetEscolheImpressora([printer](const QStringList&, const QString&, QWidget*) {
+        guideform::SetEscolheImpressora([printer](const QStringList&, const QString&, QWidget*) {
             return std::optional<QString>(QString::fromStdString(printer));
         });
         frmCorresRes f;

@@ -7,9 +7,9 @@
 #include "selectlist/frmDoSelect.h"
 #include "guideform/guide_draft.h"
 #include "guideform/guide_print.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 
-using namespace guideentry;
+using namespace guideform;
 
 TEST(GuideRules, PreTreatmentColumn) {
     const QString T = QStringLiteral("1. Com pré-tratamento");
@@ -72,10 +72,10 @@ TEST(GuideRules, AlterarEnabling) {
 }
 
 TEST(GuideRules, PostalLine) {
-    EXPECT_EQ(LinhaPostal("1000001", "Lisboa"), QStringLiteral("1000 - 001 - Lisboa"));
-    EXPECT_EQ(LinhaPostal("1000", "Lisboa"), QStringLiteral("1000 - Lisboa"));
-    EXPECT_EQ(LinhaPostal("100", "Lisboa"), QStringLiteral(" - Lisboa"));
-    EXPECT_EQ(LinhaPostal("", ""), QStringLiteral(" - "));
+    EXPECT_EQ(selectlist::LinhaPostal("1000001", "Lisboa"), QStringLiteral("1000 - 001 - Lisboa"));
+    EXPECT_EQ(selectlist::LinhaPostal("1000", "Lisboa"), QStringLiteral("1000 - Lisboa"));
+    EXPECT_EQ(selectlist::LinhaPostal("100", "Lisboa"), QStringLiteral(" - Lisboa"));
+    EXPECT_EQ(selectlist::LinhaPostal("", ""), QStringLiteral(" - "));
 }
 
 TEST(GuideRules, CheckResultMessages) {
@@ -85,14 +85,14 @@ TEST(GuideRules, CheckResultMessages) {
         int icon;
     };
     const Case cases[] = {
-        {-100, "Erro Indefinido !\r\n", dialogs::vbCritical},
-        {-1, "O produto C03 - Brasquel, terá de ter minimo de 250 objectos por Doro.", dialogs::vbExclamation},
+        {-100, "Erro Indefinido !\r\n", core::dialogs::vbCritical},
+        {-1, "O produto C03 - Brasquel, terá de ter minimo de 250 objectos por Doro.", core::dialogs::vbExclamation},
         {-6, "O produto C25 - Encartes, necessita do Nº de Objectos,\r\n Z. Taxação e Velocidade igual à Pub. Base.\r\n",
-         dialogs::vbExclamation},
-        {-8, "Existe uma linha de produto C25 - Encartes, \r\nsem Publicação Base.\r\n", dialogs::vbExclamation},
-        {-14, "O produto C47- Jovrel terá de ter minimo de 100 objectos por Doro.", dialogs::vbExclamation},
+         core::dialogs::vbExclamation},
+        {-8, "Existe uma linha de produto C25 - Encartes, \r\nsem Publicação Base.\r\n", core::dialogs::vbExclamation},
+        {-14, "O produto C47- Jovrel terá de ter minimo de 100 objectos por Doro.", core::dialogs::vbExclamation},
         {-17, "A propriedade Divisao Remetente é de utilização restrita. Queira corrigir a Doro.",
-         dialogs::vbExclamation},
+         core::dialogs::vbExclamation},
         {-9, nullptr, 0},
         {-18, nullptr, 0},
         {0, nullptr, 0},
@@ -106,7 +106,7 @@ TEST(GuideRules, CheckResultMessages) {
         }
         ASSERT_TRUE(m.has_value()) << c.code;
         EXPECT_EQ(*m, QString::fromUtf8(c.text)) << c.code;
-        EXPECT_EQ(style, c.icon | dialogs::vbOKOnly) << c.code;
+        EXPECT_EQ(style, c.icon | core::dialogs::vbOKOnly) << c.code;
     }
     // Every code from -1 to -17 but -9 has its message.
     for (int code = -17; code <= -1; ++code) EXPECT_EQ(MensagemCodigo(code).has_value(), code != -9) << code;

@@ -17,10 +17,10 @@
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideform/guide_draft.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/datetime.h"
 
-using namespace guideentry;
+using namespace guideform;
 using guidetest::Cliente;
 using guidetest::Linha;
 

@@ -13,10 +13,10 @@
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideform/guide_draft.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 
-using namespace guideentry;
+using namespace guideform;
 using guidetest::Cliente;
 using guidetest::Linha;
 

@@ -11,8 +11,8 @@
 #include "guidelist/frmLista.h"
 #include "guidelist/guide_list_rules.h"
 #include "shell/forms.h"
-#include "shell/frmExport.h"
-#include "shell/MDICorre.h"
+#include "exports/frmExport.h"
+#include "app/MDICorre.h"
 #include "vb/convert.h"
 
 namespace {
@@ -159,18 +159,18 @@ TEST_F(GuideListTest, RemoveAnsweredYesRemovesHeaderLinesAndServicesNoNothing) {
                                     count("SELECT Count(*) FROM Tbl_Linha_ServicoEspecial WHERE N_Req = 1")};
     };
     Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));  // guide 1
-    script_->answers = {dialogs::vbNo};
+    script_->answers = {core::dialogs::vbNo};
     Named<QPushButton>(f, "cmdCom_2")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text,
               guidelist::RemoveQuestion() + QStringLiteral("\r\n\r\nDoro Nº 1 de 02-03-2025, Cliente 20 - Vinte"));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Lista Doro-Quillaros"));
-    EXPECT_EQ(script_->messages[0].defaultButton, dialogs::vbYes);
+    EXPECT_EQ(script_->messages[0].defaultButton, core::dialogs::vbYes);
     EXPECT_EQ(counts(), (std::vector<int64_t>{1, 2, 4}));
     EXPECT_EQ(f->Model()->rowCount(), 3);
 
     Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     Named<QPushButton>(f, "cmdCom_2")->click();
     EXPECT_EQ(counts(), (std::vector<int64_t>{0, 0, 0}));
     EXPECT_EQ(order(f), (std::vector<int>{3, 2}));
@@ -182,7 +182,7 @@ TEST_F(GuideListTest, ARemovalTheDatabaseRefusesRemovesNothing) {
     exec("CREATE TRIGGER recusa BEFORE DELETE ON Tbl_Cab BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     frmLista* f = open();
     Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     Named<QPushButton>(f, "cmdCom_2")->click();
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_TRUE(script_->messages[1].text.startsWith(QStringLiteral("Não foi possível remover a Guia.")));
@@ -205,7 +205,7 @@ TEST_F(GuideListTest, FilterValidInvalidAndCancelled) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("A expressão que inseriu não está correcta.")))
         << script_->messages[0].text.toStdString();
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::None);
     EXPECT_EQ(order(f), (std::vector<int>{2})) << "the previous filter stays";
 
     script_->inputs = {std::nullopt};

@@ -14,9 +14,9 @@
 #include "customers/frmLstCliente.h"
 #include "guideform/guide_draft.h"
 #include "guidelist/frmLista.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/MDICorre.h"
+#include "core/Module1_core.h"
+#include "app/form_catalog.h"
 #include "vb/convert.h"
 
 using guidetest::Cliente;
@@ -55,7 +55,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
     // A guide saved by the guide form ("Nova Doro" of the main window).
     {
         guidetest::ScopedFakeFacade fake;
-        guideentry::GuiaDraft d;
+        guideform::GuiaDraft d;
         d.RequestParam(0, 0);
         d.Load();
         addLinha(*d.Guia(), C01(1));
@@ -83,7 +83,7 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
     EXPECT_EQ(clientes->Model()->rowCount(), 2);
 
     // The first customer removed from the customer list: its guides leave the guide list.
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     Named<QPushButton>(clientes, "cmdRemover")->click();
     ProcessEvents();
     EXPECT_EQ(clientes->Model()->rowCount(), 1);

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "../customers/lists_fixture.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "core/Module1_core.h"
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
@@ -75,7 +75,7 @@ protected:
         return Named<QPushButton>(f, l.buttons[static_cast<int>(c)]);
     }
     static int32_t keyOfCurrentRow(forms::QuillarForm* f, const ListDef& l) {
-        auto* model = static_cast<const shell::RecordsetModel*>(grid(f, l)->model());
+        auto* model = static_cast<const core::RecordsetModel*>(grid(f, l)->model());
         return vb::CLng(model->Value(grid(f, l)->currentIndex().row(), QString::fromLatin1(l.keyField)));
     }
     static void chooseRow(forms::QuillarForm* f, const ListDef& l, int row) {
@@ -119,12 +119,12 @@ TEST_F(RowButtonsTest, AClickOnTheInactiveListActsOnTheChosenRow) {
     const Case cases[] = {
         {&kGuides, Command::Alterar, 0, nullptr},
         {&kGuides, Command::Visualizar, 0, nullptr},
-        {&kGuides, Command::Remover, dialogs::vbNo, "Doro Nº 7 de 04-03-2025, Cliente 30 - Terceiro"},
+        {&kGuides, Command::Remover, core::dialogs::vbNo, "Doro Nº 7 de 04-03-2025, Cliente 30 - Terceiro"},
         {&kCustomers, Command::Alterar, 0, nullptr},
         {&kCustomers, Command::Visualizar, 0, nullptr},
-        {&kCustomers, Command::Remover, dialogs::vbNo, "Cliente 30 - Terceiro"},
-        {&kGuides, Command::Remover, dialogs::vbYes, "Doro Nº 7"},
-        {&kCustomers, Command::Remover, dialogs::vbYes, "Cliente 30 - Terceiro"},
+        {&kCustomers, Command::Remover, core::dialogs::vbNo, "Cliente 30 - Terceiro"},
+        {&kGuides, Command::Remover, core::dialogs::vbYes, "Doro Nº 7"},
+        {&kCustomers, Command::Remover, core::dialogs::vbYes, "Cliente 30 - Terceiro"},
     };
     for (const Case& c : cases) {
         const ListDef& l = *c.list;
@@ -155,7 +155,7 @@ TEST_F(RowButtonsTest, AClickOnTheInactiveListActsOnTheChosenRow) {
             ASSERT_GE(script_->messages.size(), 1);
             EXPECT_TRUE(script_->messages[0].text.contains(QString::fromUtf8(c.named)))
                 << script_->messages[0].text.toStdString();
-            EXPECT_EQ(stored(l, 3), c.answer == dialogs::vbYes ? 0 : 1);
+            EXPECT_EQ(stored(l, 3), c.answer == core::dialogs::vbYes ? 0 : 1);
             EXPECT_EQ(stored(l, 1), 1);
             EXPECT_EQ(stored(l, 2), 1);
         }
@@ -203,7 +203,7 @@ TEST_F(RowButtonsTest, ARecordRemovedMeanwhileIsSaidToBeGoneAndNothingOpens) {
         SCOPED_TRACE(std::string(l.form) + " " + Name(c.command));
         RecordingForm::Calls().clear();
         script_->messages.clear();
-        script_->answers = {dialogs::vbYes};
+        script_->answers = {core::dialogs::vbYes};
         forms::QuillarForm* f = open(l);
         const int rows = grid(f, l)->model()->rowCount();
         ASSERT_GE(rows, 2);
@@ -254,7 +254,7 @@ TEST_F(RowButtonsTest, TheChosenRecordStaysChosenAfterTheFormItOpenedCloses) {
         RecordingForm::Calls().clear();
         forms::QuillarForm* f = open(l);
         QApplication::setActiveWindow(MDICorre::Instance());
-        const auto* model = static_cast<const shell::RecordsetModel*>(grid(f, l)->model());
+        const auto* model = static_cast<const core::RecordsetModel*>(grid(f, l)->model());
         const int rows = model->rowCount();
         const int32_t first = vb::CLng(model->Value(0, QString::fromLatin1(l.keyField)));
         // The clerk goes down to the third row with the keyboard.

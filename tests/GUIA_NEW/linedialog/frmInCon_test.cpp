@@ -25,15 +25,15 @@
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
-using guideentry::Campo;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Lista;
 
 namespace {
 
 class DialogTest : public LineTest {
 protected:
     void SetUp() override {
-        guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+        linedialog::SetValidadorDeLinha([](const linedialog::ValidaProdutoArgs&) { return com::Variant(); });
         host_.tipo = "1";
     }
 };
@@ -138,7 +138,7 @@ TEST_F(DialogTest, AbreLinhaConfirmsAValidLineIntoTheGuide) {
         EscreveNaJanela(f, "txtQuantidade", "12");
         Named<QPushButton>(f, "cmdCom_0")->click();
     });
-    EXPECT_TRUE(guideentry::AbreLinha(host_, linha, 0));
+    EXPECT_TRUE(linedialog::AbreLinha(host_, linha, 0));
     EXPECT_EQ(linha->get_vB_Produto(), "C03");
     EXPECT_EQ(linha->get_vD_Quantidade(), 12);
     EXPECT_EQ(host_.gravadas, 1);
@@ -150,7 +150,7 @@ TEST_F(DialogTest, AbreLinhaConfirmsAValidLineIntoTheGuide) {
         EscolheNaJanela(f, "cmbProduto", "C03");
         Named<QPushButton>(f, "cmdCom_2")->click();
     });
-    EXPECT_FALSE(guideentry::AbreLinha(host_, outra, 0));
+    EXPECT_FALSE(linedialog::AbreLinha(host_, outra, 0));
     EXPECT_EQ(outra->get_vB_Produto(), "0");
     EXPECT_EQ(host_.gravadas, 1);
 }
@@ -180,7 +180,7 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
         else
             QTest::mouseClick(Named<QPushButton>(f, "cmdCom_0"), Qt::LeftButton);
         QTRY_VERIFY(!f || f->IsUnloaded() || !script_->messages.isEmpty());
-        for (const dialogs::MessageRequest& m : script_->messages) ADD_FAILURE() << m.text.toStdString();
+        for (const core::dialogs::MessageRequest& m : script_->messages) ADD_FAILURE() << m.text.toStdString();
         EXPECT_EQ(host_.gravadas, gravadas + 1);
         EXPECT_EQ(linha->get_vB_Produto(), "C03");
         EXPECT_EQ(linha->get_vD_Quantidade(), 1);

@@ -14,8 +14,8 @@
 #include "line_fixture.h"
 #include "guideform/frmCorresRes.h"
 #include "linedialog/frmInCon.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "core/Module1_core.h"
+#include "app/form_catalog.h"
 #include "vb/convert.h"
 
 namespace {

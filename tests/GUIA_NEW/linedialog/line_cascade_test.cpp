@@ -7,11 +7,11 @@
 #include "linedialog/line_load.h"
 #include "linedialog/line_queries.h"
 #include "line_fixture.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 
-using guideentry::Campo;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Lista;
 
 namespace {
 
@@ -57,9 +57,9 @@ protected:
         Escolhe(Lista::Produto, c.produto);
         Escolhe(Lista::ZTax, c.zona);
         draft_.C(Campo::Quantidade).text = QString::number(c.quantidade);
-        guideentry::SaidaDoCampo(draft_, Campo::Quantidade);
+        linedialog::SaidaDoCampo(draft_, Campo::Quantidade);
         draft_.C(Campo::Escalao).text = QString::number(c.peso);
-        guideentry::SaidaDoCampo(draft_, Campo::Escalao);
+        linedialog::SaidaDoCampo(draft_, Campo::Escalao);
         if (c.velocidade) Escolhe(Lista::Velocidade, c.velocidade);
     }
 };
@@ -78,7 +78,7 @@ TEST_F(CascadeTest, ListsAreWhatTheRulesAllowForProductZoneWeightAndSpeed) {
                      std::to_string(c.quantidade));
         Prepara(c);
         const std::string p = c.produto, z = c.zona;
-        const int32_t w = guideentry::PesoDeRegra(p, c.peso, c.quantidade);
+        const int32_t w = linedialog::PesoDeRegra(p, c.peso, c.quantidade);
         EXPECT_EQ(Codigos(Lista::Velocidade),
                   Permitidos("Tbl_E_Velocidade", "tbl_Val_Velocidade", "CodVelocidade", p, z, nullptr, w));
         const QString sel = draft_.Codigo(Lista::Velocidade);
@@ -111,13 +111,13 @@ TEST_F(CascadeTest, AnInactiveSpecialServiceIsStillOfferedAndZonesFollowTheProdu
     const QStringList parts = regra[0].split('|');
     com::Ref<ado::Connection> conn;
     Module1::OpenConnection(conn);
-    guideentry::RuleKey k{"E02", parts[0].toStdString(), parts[2].toStdString(), parts[1].toInt()};
-    auto rs = guideentry::SelectAll(conn, guideentry::RuleList::ServicosEspeciais, k);
+    linedialog::RuleKey k{"E02", parts[0].toStdString(), parts[2].toStdString(), parts[1].toInt()};
+    auto rs = linedialog::SelectAll(conn, linedialog::RuleList::ServicosEspeciais, k);
     QStringList codes;
     for (; !rs->Eof(); rs->MoveNext()) codes << QString::fromStdString(vb::CStr(rs->Value(0)));
     EXPECT_TRUE(codes.contains("11"));
     // An empty product has no zones.
-    auto none = guideentry::SelectAll(conn, guideentry::RuleList::ZTax, {"", "", "0", 1});
+    auto none = linedialog::SelectAll(conn, linedialog::RuleList::ZTax, {"", "", "0", 1});
     EXPECT_TRUE(none->State() != ado::adStateOpen || none->Eof());
     Module1::CloseConnection(conn);
 }
@@ -126,7 +126,7 @@ TEST_F(CascadeTest, WeightWithoutRuleEmptiesSpeedsAndKeepsLaterLists) {
     Prepara({"C07", "01", 100, 1, nullptr});
     const QStringList formatos = draft_.L(Lista::Formato).items;
     draft_.C(Campo::Escalao).text = "0";
-    guideentry::SaidaDoCampo(draft_, Campo::Escalao);
+    linedialog::SaidaDoCampo(draft_, Campo::Escalao);
     EXPECT_EQ(draft_.L(Lista::Velocidade).Count(), 0);
     EXPECT_FALSE(draft_.L(Lista::Velocidade).enabled);
     EXPECT_EQ(draft_.L(Lista::Formato).items, formatos);
@@ -228,23 +228,23 @@ TEST_F(CascadeTest, TextBoxEventsRefillSpeedsAndFillEmptiedBoxes) {
     Prepara({"C07", "01", 100, 1, nullptr});
     draft_.passosVelocidade = 0;
     draft_.C(Campo::Escalao).text = "1";
-    guideentry::TeclaLargada(draft_, Campo::Escalao);
+    linedialog::TeclaLargada(draft_, Campo::Escalao);
     draft_.C(Campo::Escalao).text = "12";
-    guideentry::TeclaLargada(draft_, Campo::Escalao);
+    linedialog::TeclaLargada(draft_, Campo::Escalao);
     EXPECT_EQ(draft_.passosVelocidade, 2);
-    guideentry::SaidaDoCampo(draft_, Campo::Escalao);
+    linedialog::SaidaDoCampo(draft_, Campo::Escalao);
     EXPECT_EQ(draft_.passosVelocidade, 3);
     draft_.C(Campo::Quantidade).text = "";
-    guideentry::TeclaLargada(draft_, Campo::Quantidade);
-    guideentry::SaidaDoCampo(draft_, Campo::Quantidade);
+    linedialog::TeclaLargada(draft_, Campo::Quantidade);
+    linedialog::SaidaDoCampo(draft_, Campo::Quantidade);
     EXPECT_EQ(draft_.passosVelocidade, 3);  // leaving the quantity runs no step
     EXPECT_EQ(draft_.Texto(Campo::Quantidade), "1");
     draft_.C(Campo::Escalao).text = "";
-    guideentry::SaidaDoCampo(draft_, Campo::Escalao);
+    linedialog::SaidaDoCampo(draft_, Campo::Escalao);
     EXPECT_EQ(draft_.Texto(Campo::Escalao), "1");
     for (Campo c : {Campo::Semanas, Campo::Ec, Campo::SEValor}) {
         draft_.C(c).text = "";
-        guideentry::SaidaDoCampo(draft_, c);
+        linedialog::SaidaDoCampo(draft_, c);
         EXPECT_EQ(draft_.Texto(c), "0");
     }
 }

@@ -9,7 +9,7 @@
 #include "linedialog/line_cascade.h"
 #include "linedialog/line_load.h"
 #include "linedialog/line_validation.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 #include "vb/convert.h"
 
 FakeHost::FakeHost() = default;
@@ -38,32 +38,32 @@ com::Ref<_cls_Guia_Linha> FakeHost::NovaLinha() {
 LineTest::LineTest() {
     host_.guia = com::QueryRef<_cls_Guia_Cabecalho>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia_Cabecalho));
     draft_.host = &host_;
-    guideentry::PreTratamentoAnterior().clear();
+    linedialog::PreTratamentoAnterior().clear();
 }
 
-LineTest::~LineTest() { guideentry::SetValidadorDeLinha({}); }
+LineTest::~LineTest() { linedialog::SetValidadorDeLinha({}); }
 
-guideentry::LineDraft& LineTest::Draft() { return draft_; }
+linedialog::LineDraft& LineTest::Draft() { return draft_; }
 
 void LineTest::Novo() {
     host_.operacao = 1;
-    guideentry::RequestParam(draft_, host_.NovaLinha());
+    linedialog::RequestParam(draft_, host_.NovaLinha());
 }
 
-void LineTest::Escolhe(guideentry::Lista lista, const QString& code) {
-    const guideentry::ListaState& l = draft_.L(lista);
+void LineTest::Escolhe(linedialog::Lista lista, const QString& code) {
+    const linedialog::ListaState& l = draft_.L(lista);
     for (int i = 0; i < l.Count(); ++i) {
-        if (guideentry::ExtraiCodigo(l.items[i]) == code) {
-            guideentry::Seleciona(draft_, lista, i);
+        if (linedialog::ExtraiCodigo(l.items[i]) == code) {
+            linedialog::Seleciona(draft_, lista, i);
             return;
         }
     }
     ADD_FAILURE() << "no entry " << code.toStdString() << " in list " << static_cast<int>(lista);
 }
 
-QStringList LineTest::Codigos(guideentry::Lista lista) const {
+QStringList LineTest::Codigos(linedialog::Lista lista) const {
     QStringList out;
-    for (const QString& item : draft_.L(lista).items) out << guideentry::ExtraiCodigo(item);
+    for (const QString& item : draft_.L(lista).items) out << linedialog::ExtraiCodigo(item);
     return out;
 }
 
@@ -92,7 +92,7 @@ QStringList Coluna(const std::string& sql, const std::vector<com::Variant>& para
 void EscolheNaJanela(QWidget* form, const char* combo, const QString& code) {
     QComboBox* c = Named<QComboBox>(form, combo);
     for (int i = 0; i < c->count(); ++i) {
-        if (guideentry::ExtraiCodigo(c->itemText(i)) == code) {
+        if (linedialog::ExtraiCodigo(c->itemText(i)) == code) {
             c->setCurrentIndex(i);
             return;
         }

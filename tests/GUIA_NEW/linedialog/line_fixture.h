@@ -18,7 +18,7 @@
 #include "../program_fixture.h"
 
 // The guide form as the line dialog sees it, holding a real guide.
-class FakeHost : public guideentry::LineHost {
+class FakeHost : public linedialog::LineHost {
 public:
     FakeHost();
 
@@ -51,17 +51,17 @@ protected:
 
     // A draft for the host, loaded from a new blank line (Inserir) or from
     // `linha` (Alterar).
-    guideentry::LineDraft& Draft();
+    linedialog::LineDraft& Draft();
     void Novo();
     // Selects the entry whose code is `code` (fails the test when absent).
-    void Escolhe(guideentry::Lista lista, const QString& code);
-    QStringList Codigos(guideentry::Lista lista) const;
+    void Escolhe(linedialog::Lista lista, const QString& code);
+    QStringList Codigos(linedialog::Lista lista) const;
     // The dialog's window shown for the host on `linha` (a new blank line
     // when none) in the host's operation `operacao` (1 new, 2 change).
     frmInCon* AbreJanela(int operacao, com::Ref<_cls_Guia_Linha> linha = {});
 
     FakeHost host_;
-    guideentry::LineDraft draft_;
+    linedialog::LineDraft draft_;
 };
 
 // The clerk in the dialog's window: picks the entry of a code in a combo;

@@ -9,8 +9,8 @@
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
-using guideentry::Campo;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Lista;
 
 namespace {
 
@@ -61,13 +61,13 @@ TEST_F(LineTest, WeightKeptForTheCheck) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.produto) + " " + c.peso + "/" + c.qtd);
-        EXPECT_EQ(guideentry::EscalaoDaLinha(c.produto, c.peso, c.qtd), c.formulario);
+        EXPECT_EQ(linedialog::EscalaoDaLinha(c.produto, c.peso, c.qtd), c.formulario);
         Novo();
         draft_.L(Lista::Produto).items = {QString(c.produto) + ". x"};
         draft_.L(Lista::Produto).index = 0;
         draft_.C(Campo::Escalao).text = c.peso;
         draft_.C(Campo::Quantidade).text = c.qtd;
-        guideentry::SincronizaLinha(draft_);
+        linedialog::SincronizaLinha(draft_);
         EXPECT_EQ(draft_.linha->get_vC_Escalao(), c.sincroniza);
     }
 }
@@ -77,7 +77,7 @@ TEST_F(LineTest, FormToLineValues) {
     Escolhe(Lista::Produto, "C06");
     Escolhe(Lista::ZTax, "03");
     draft_.C(Campo::RefClie).text = "R1";
-    guideentry::FormularioParaLinha(draft_);
+    linedialog::FormularioParaLinha(draft_);
     EXPECT_EQ(draft_.linha->get_vRefCli(), "R1");
     EXPECT_EQ(draft_.linha->get_vO_Divisao_Remetente(), "2");
     // An emptied reference keeps the line's; a ticked division writes "1".
@@ -86,16 +86,16 @@ TEST_F(LineTest, FormToLineValues) {
     // C06: the contents text only with service 06 or no service at all.
     draft_.L(Lista::Conteudo).items = {"01. Conteudo"};
     draft_.L(Lista::Conteudo).index = 0;
-    guideentry::FormularioParaLinha(draft_);
+    linedialog::FormularioParaLinha(draft_);
     EXPECT_EQ(draft_.linha->get_vRefCli(), "R1");
     EXPECT_EQ(draft_.linha->get_vO_Divisao_Remetente(), "1");
     EXPECT_EQ(draft_.linha->get_vConteudo(), "01. Conteudo");
     com::Variant no(false);
     draft_.linha->AddSEspecial("04", com::Variant(100), com::Variant(true), no);
-    guideentry::FormularioParaLinha(draft_);
+    linedialog::FormularioParaLinha(draft_);
     EXPECT_EQ(draft_.linha->get_vConteudo(), "");
     draft_.linha->AddSEspecial("06", com::Variant(0), com::Variant(true), no);
-    guideentry::FormularioParaLinha(draft_);
+    linedialog::FormularioParaLinha(draft_);
     EXPECT_EQ(draft_.linha->get_vConteudo(), "01. Conteudo");
     // Pre-treatment by the entry's first character; the silent copy reads words.
     struct {
@@ -105,9 +105,9 @@ TEST_F(LineTest, FormToLineValues) {
     for (const auto& p : pts) {
         draft_.L(Lista::PTratamento).items = {p.entrada};
         draft_.L(Lista::PTratamento).index = 0;
-        guideentry::FormularioParaLinha(draft_);
+        linedialog::FormularioParaLinha(draft_);
         EXPECT_EQ(draft_.linha->get_vG_Pre_Tratamento(), p.formulario) << p.entrada;
-        guideentry::SincronizaLinha(draft_);
+        linedialog::SincronizaLinha(draft_);
         EXPECT_EQ(draft_.linha->get_vG_Pre_Tratamento(), p.sincroniza) << p.entrada;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(LineTest, FormToLineValues) {
 // Enters a line through the cascade, confirms it into the guide and loads it
 // again for "Alterar": every list shows the line's own code.
 TEST_F(LineTest, AlterarLoadsTheLinesOwnCodesAndServices) {
-    guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+    linedialog::SetValidadorDeLinha([](const linedialog::ValidaProdutoArgs&) { return com::Variant(); });
     host_.tipo = "1";
     struct {
         const char *produto, *zona, *peso, *qtd;
@@ -129,25 +129,25 @@ TEST_F(LineTest, AlterarLoadsTheLinesOwnCodesAndServices) {
         Escolhe(Lista::ZTax, c.zona);
         draft_.C(Campo::Quantidade).text = c.qtd;
         draft_.C(Campo::Escalao).text = c.peso;
-        guideentry::SaidaDoCampo(draft_, Campo::Escalao);
+        linedialog::SaidaDoCampo(draft_, Campo::Escalao);
         if (draft_.L(Lista::SEspeciais).Count() >= 2 && draft_.adicionarEnabled) {
             draft_.L(Lista::SEspeciais).index = 1;
             draft_.C(Campo::SEValor).text = "0";
-            guideentry::AdicionarServico(draft_);
+            linedialog::AdicionarServico(draft_);
         }
         draft_.C(Campo::RefClie).text = "REF";
         const auto snapshot = draft_.listas;
         const auto servicos = draft_.servicos;
-        ASSERT_EQ(guideentry::Confirmar(draft_), guideentry::Desfecho::Fecha) << script_->messages.value(0).text.toStdString();
+        ASSERT_EQ(linedialog::Confirmar(draft_), linedialog::Desfecho::Fecha) << script_->messages.value(0).text.toStdString();
         com::Ref<_cls_Guia_Linha> naGuia =
             host_.guia->get_mColLinha()->ItemAs<_cls_Guia_Linha>(host_.guia->get_mColLinha()->Count());
         EXPECT_EQ(naGuia->get_vB_Produto(), c.produto);
         EXPECT_EQ(naGuia->get_vC_Escalao(), std::stoi(c.peso));
 
-        guideentry::LineDraft outro;
+        linedialog::LineDraft outro;
         outro.host = &host_;
         host_.operacao = 2;
-        guideentry::RequestParam(outro, naGuia);
+        linedialog::RequestParam(outro, naGuia);
         for (Lista l : {Lista::Produto, Lista::ZTax, Lista::Velocidade, Lista::Formato, Lista::Desconto,
                         Lista::Sampling, Lista::Ambito, Lista::Conteudo}) {
             EXPECT_EQ(outro.L(l).Text(), snapshot[static_cast<int>(l)].Text()) << static_cast<int>(l);
@@ -166,14 +166,14 @@ TEST_F(LineTest, PreTreatmentOfALineWithoutOneComesFromTheLastLoaded) {
     com::Ref<_cls_Guia_Linha> com2 = host_.NovaLinha();
     com2->put_vB_Produto("C07");
     com2->put_vG_Pre_Tratamento(2);
-    guideentry::RequestParam(draft_, com2);
-    EXPECT_EQ(guideentry::PreTratamentoAnterior(), "2");
+    linedialog::RequestParam(draft_, com2);
+    EXPECT_EQ(linedialog::PreTratamentoAnterior(), "2");
     com::Ref<_cls_Guia_Linha> sem = host_.NovaLinha();
     sem->put_vB_Produto("C07");
     sem->put_vG_Pre_Tratamento(-1);
-    guideentry::LineDraft outro;
+    linedialog::LineDraft outro;
     outro.host = &host_;
-    guideentry::RequestParam(outro, sem);
+    linedialog::RequestParam(outro, sem);
     EXPECT_EQ(outro.linha->get_vG_Pre_Tratamento(), 2);
 }
 
@@ -186,17 +186,17 @@ TEST_F(LineTest, SpecialServicesAddRemoveAndRevive) {
     ASSERT_GE(draft_.L(Lista::SEspeciais).Count(), 3);
     // The first entry can never be added.
     draft_.L(Lista::SEspeciais).index = 0;
-    guideentry::AdicionarServico(draft_);
+    linedialog::AdicionarServico(draft_);
     EXPECT_EQ(script_->messages.value(0).text, QString::fromUtf8("Terá de seleccionar um servico especial."));
     EXPECT_EQ(script_->messages.value(0).title, QString::fromUtf8("Atenção"));
     // A service with an amount: listed with its money text, gone from the chooser.
     int idx = -1;
     for (int i = 1; i < draft_.L(Lista::SEspeciais).Count(); ++i)
-        if (guideentry::ExtraiCodigo(draft_.L(Lista::SEspeciais).items[i]) == "04") idx = i;
+        if (linedialog::ExtraiCodigo(draft_.L(Lista::SEspeciais).items[i]) == "04") idx = i;
     ASSERT_GT(idx, 0) << "service 04 offered for C10/31";
     draft_.L(Lista::SEspeciais).index = idx;
     draft_.C(Campo::SEValor).text = "12345,67";
-    guideentry::AdicionarServico(draft_);
+    linedialog::AdicionarServico(draft_);
     ASSERT_EQ(draft_.servicos.size(), 1u);
     EXPECT_TRUE(draft_.servicos[0].texto.startsWith("04. "));
     EXPECT_EQ(draft_.servicos[0].valor, "12345,67");
@@ -208,12 +208,12 @@ TEST_F(LineTest, SpecialServicesAddRemoveAndRevive) {
     EXPECT_EQ(col->ItemAs<_cls_Guia_SEspecial>(1)->get_vValor(), "1234567");
     // Removed: offered again; added again: the same entry with the new amount.
     draft_.servicoSeleccionado = 0;
-    guideentry::RemoverServico(draft_);
+    linedialog::RemoverServico(draft_);
     EXPECT_TRUE(draft_.servicos.empty());
     EXPECT_TRUE(Codigos(Lista::SEspeciais).contains("04"));
     draft_.L(Lista::SEspeciais).index = static_cast<int>(Codigos(Lista::SEspeciais).indexOf("04"));
     draft_.C(Campo::SEValor).text = "12";
-    guideentry::AdicionarServico(draft_);
+    linedialog::AdicionarServico(draft_);
     ASSERT_EQ(col->Count(), 1);
     EXPECT_FALSE(col->ItemAs<_cls_Guia_SEspecial>(1)->get_vToDelete());
     EXPECT_EQ(col->ItemAs<_cls_Guia_SEspecial>(1)->get_vValor(), "1200");
@@ -228,7 +228,7 @@ TEST_F(LineTest, SpecialServicesAddRemoveAndRevive) {
 namespace {
 
 TEST_F(LineTest, LimparOnAChangedLineDropsItsServices) {
-    guideentry::SetValidadorDeLinha([](const guideentry::ValidaProdutoArgs&) { return com::Variant(); });
+    linedialog::SetValidadorDeLinha([](const linedialog::ValidaProdutoArgs&) { return com::Variant(); });
     host_.tipo = "1";
     host_.operacao = 2;
     com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
@@ -238,13 +238,13 @@ TEST_F(LineTest, LimparOnAChangedLineDropsItsServices) {
     linha->put_vC_Escalao(500);
     com::Variant no(false);
     linha->AddSEspecial("06", com::Variant(0), com::Variant(false), no);
-    guideentry::RequestParam(draft_, linha);
+    linedialog::RequestParam(draft_, linha);
     ASSERT_EQ(draft_.servicos.size(), 1u);
-    guideentry::Limpar(draft_);
+    linedialog::Limpar(draft_);
     EXPECT_TRUE(draft_.servicos.empty());
     EXPECT_EQ(draft_.L(Lista::Produto).index, 0);
     Escolhe(Lista::Produto, "C03");
-    ASSERT_EQ(guideentry::Confirmar(draft_), guideentry::Desfecho::Fecha);
+    ASSERT_EQ(linedialog::Confirmar(draft_), linedialog::Desfecho::Fecha);
     auto col = linha->get_mColSEspecial();
     for (int32_t i = 1; i <= col->Count(); ++i) EXPECT_TRUE(col->ItemAs<_cls_Guia_SEspecial>(i)->get_vToDelete());
     EXPECT_EQ(host_.gravadas, 1);
@@ -280,14 +280,14 @@ TEST_F(LineTest, AlterarLoadSelectsPreTreatmentAndDivisionByTheLinesRules) {
         l->put_vG_Pre_Tratamento(c.pt);
         l->put_vO_Divisao_Remetente(c.divisao);
         l->put_vE_Velocidade(c.velocidade);
-        guideentry::LineDraft d;
+        linedialog::LineDraft d;
         d.host = &host_;
-        guideentry::RequestParam(d, l);
+        linedialog::RequestParam(d, l);
         ASSERT_EQ(d.Codigo(Lista::Produto), c.produto);
         EXPECT_EQ(d.Codigo(Lista::ZTax), c.zona);
         EXPECT_EQ(d.divisaoMarcada, c.marcada);
         QStringList pts;
-        for (const QString& item : d.L(Lista::PTratamento).items) pts << guideentry::ExtraiCodigo(item);
+        for (const QString& item : d.L(Lista::PTratamento).items) pts << linedialog::ExtraiCodigo(item);
         ASSERT_TRUE(pts.contains(c.ptEsperado)) << pts.join(",").toStdString();
         EXPECT_EQ(d.Codigo(Lista::PTratamento), c.ptEsperado);
         EXPECT_EQ(d.Texto(Campo::Escalao), "100");

@@ -16,7 +16,7 @@
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
-using guideentry::Campo;
+using linedialog::Campo;
 
 namespace {
 
@@ -24,14 +24,14 @@ namespace {
 // follow (one per line, after " - " where `marcados`).
 struct Esperado {
     const char* texto;
-    dialogs::Icon icone = dialogs::Icon::Exclamation;
+    core::dialogs::Icon icone = core::dialogs::Icon::Exclamation;
     const char* titulo = "Linha de Produto";
     bool valores = false;
     bool marcados = false;
 };
 
-const dialogs::Icon kCritico = dialogs::Icon::Critical;
-const dialogs::Icon kAviso = dialogs::Icon::Exclamation;
+const core::dialogs::Icon kCritico = core::dialogs::Icon::Critical;
+const core::dialogs::Icon kAviso = core::dialogs::Icon::Exclamation;
 
 const std::map<int, Esperado>& Mensagens() {
     static const std::map<int, Esperado> m = {
@@ -84,7 +84,7 @@ const std::map<int, Esperado>& Mensagens() {
 class RefusalsTest : public LineTest {
 protected:
     void SetUp() override {
-        guideentry::SetValidadorDeLinha([this](const guideentry::ValidaProdutoArgs&) {
+        linedialog::SetValidadorDeLinha([this](const linedialog::ValidaProdutoArgs&) {
             return com::Variant(com::Array::FromList({com::Variant(codigo_), com::Variant(std::string("recusa"))}));
         });
         host_.operacao = 1;
@@ -110,12 +110,12 @@ protected:
     // What the message of a code with values shows for the dialog's line.
     QString ComValores(int codigo, const Esperado& e) const {
         _cls_Guia_Linha& linha = *form_->Draft().linha;
-        const guideentry::LineValues v{linha.get_vB_Produto(),       linha.get_vA_Zona_Taxacao(),
+        const linedialog::LineValues v{linha.get_vB_Produto(),       linha.get_vA_Zona_Taxacao(),
                                        linha.get_vE_Velocidade(),     linha.get_vF_Formato(),
                                        std::to_string(linha.get_vG_Pre_Tratamento()), linha.get_vH_Descontos(),
                                        linha.get_vN_Ambito_Distrib(), linha.get_vC_Escalao()};
         QString text = QString::fromUtf8(e.texto) + "\r\n";
-        for (const QString& valor : guideentry::ValoresPossiveis(codigo, v))
+        for (const QString& valor : linedialog::ValoresPossiveis(codigo, v))
             text += (e.marcados ? QStringLiteral(" - ") : QString()) + valor + "\r\n";
         return text;
     }
@@ -125,7 +125,7 @@ protected:
 };
 
 TEST_F(RefusalsTest, EveryCodeShowsItsMessageAndTheLineStaysOpen) {
-    const std::vector<int16_t> tabela = guideentry::CodigosDeRecusa();
+    const std::vector<int16_t> tabela = linedialog::CodigosDeRecusa();
     // Every code of the dialog's table has its message here, and no other.
     EXPECT_EQ(std::set<int>(tabela.begin(), tabela.end()).size(), tabela.size()) << "a code twice";
     std::set<int> esperados;
@@ -140,12 +140,12 @@ TEST_F(RefusalsTest, EveryCodeShowsItsMessageAndTheLineStaysOpen) {
         const Esperado& e = it->second;
         Confirma(codigo);
         ASSERT_EQ(script_->messages.size(), 1);
-        const dialogs::MessageRequest& box = script_->messages.first();
+        const core::dialogs::MessageRequest& box = script_->messages.first();
         const QString text = e.valores ? ComValores(codigo, e) : QString::fromUtf8(e.texto);
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.icon, e.icone);
         EXPECT_EQ(box.title, QString::fromUtf8(e.titulo));
-        EXPECT_EQ(box.buttons, QVector<int>{dialogs::vbOK});
+        EXPECT_EQ(box.buttons, QVector<int>{core::dialogs::vbOK});
         if (e.valores && box.text.count("\r\n") > 1) ++comValores;
         ASSERT_TRUE(form_ && !form_->IsUnloaded());
         EXPECT_EQ(host_.gravadas, 0);

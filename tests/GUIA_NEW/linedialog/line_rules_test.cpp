@@ -6,14 +6,14 @@
 #include "linedialog/line_cascade.h"
 #include "line_fixture.h"
 
-using guideentry::Campo;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Lista;
 
 namespace {
 
 // A draft whose lists hold one chosen code each, contents with `conteudos`
 // entries (none chosen, enabled) and a chooser of `servicos` entries.
-void Monta(guideentry::LineDraft& d, const char* p, const char* z, const char* f, const char* v = "0",
+void Monta(linedialog::LineDraft& d, const char* p, const char* z, const char* f, const char* v = "0",
            const char* pt = "0", int conteudos = 3, int servicos = 3) {
     auto um = [&](Lista l, const char* code) {
         d.L(l).items = {QString(code) + ". x"};
@@ -52,9 +52,9 @@ TEST(LineRules, ContentsRulesOfTheFormatStep) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.p) + " " + c.z + " " + c.f);
-        guideentry::LineDraft d;
+        linedialog::LineDraft d;
         Monta(d, c.p, c.z, c.f, "0", "0", c.entries);
-        guideentry::RegrasConteudo(d);
+        linedialog::RegrasConteudo(d);
         EXPECT_EQ(d.L(Lista::Conteudo).Count(), c.count);
         EXPECT_EQ(d.L(Lista::Conteudo).index, c.index);
         EXPECT_EQ(d.L(Lista::Conteudo).enabled, c.enabled);
@@ -78,9 +78,9 @@ TEST(LineRules, SpecialServiceAreaAfterAFormat) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.p) + " " + c.z + " " + c.v + " " + c.pt);
-        guideentry::LineDraft d;
+        linedialog::LineDraft d;
         Monta(d, c.p, c.z, "03", c.v, c.pt, 3, c.servicos);
-        guideentry::RegrasDisponibilidade(d);
+        linedialog::RegrasDisponibilidade(d);
         EXPECT_EQ(d.L(Lista::SEspeciais).enabled, c.chooser);
         EXPECT_EQ(d.adicionarEnabled, c.area);
         EXPECT_EQ(d.removerEnabled, c.area);
@@ -102,11 +102,11 @@ TEST_F(LineTest, SpecialServiceAreaAfterAPreTreatmentFollowsTheAccessType) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.p + " " + c.z + " " + c.pt);
         host_.tipo = c.tipo;
-        guideentry::LineDraft d;
+        linedialog::LineDraft d;
         d.host = &host_;
         Monta(d, c.p, c.z, "03", "0", c.pt);
         d.C(Campo::SEValor).enabled = false;  // never touched by this step
-        guideentry::DisponibilidadeNoPreTratamento(d);
+        linedialog::DisponibilidadeNoPreTratamento(d);
         EXPECT_EQ(d.L(Lista::SEspeciais).enabled, c.on);
         EXPECT_EQ(d.adicionarEnabled, c.on);
         EXPECT_EQ(d.servicosEnabled, c.on);

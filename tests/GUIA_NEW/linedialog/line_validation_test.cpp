@@ -9,9 +9,9 @@
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
 
-using guideentry::Campo;
-using guideentry::Foco;
-using guideentry::Lista;
+using linedialog::Campo;
+using linedialog::Foco;
+using linedialog::Lista;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Linha {
 class ValidationTest : public LineTest {
 protected:
     void SetUp() override {
-        guideentry::SetValidadorDeLinha([this](const guideentry::ValidaProdutoArgs& a) {
+        linedialog::SetValidadorDeLinha([this](const linedialog::ValidaProdutoArgs& a) {
             recebido_ = a;
             ++chamadas_;
             return resposta_;
@@ -38,7 +38,7 @@ protected:
     // A draft holding the line's values, its working line a blank line of
     // the guide.
     void Monta(const Linha& l) {
-        draft_ = guideentry::LineDraft();
+        draft_ = linedialog::LineDraft();
         draft_.host = &host_;
         draft_.linha = com::QueryRef<_cls_Guia_Linha>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia_Linha));
         com::Ref<_cls_Guia_Linha> blank = host_.NovaLinha();
@@ -55,13 +55,13 @@ protected:
         draft_.C(Campo::Ec).text = l.ec;
         draft_.C(Campo::CodigoCampanha).text = l.campanha;
         draft_.C(Campo::Escalao).text = l.peso;
-        guideentry::FormularioParaLinha(draft_);
+        linedialog::FormularioParaLinha(draft_);
         for (int i = 0; i < l.servicos; ++i) draft_.servicos.push_back({"06. Registo", "0,00"});
     }
     QString Primeira() const { return script_->messages.isEmpty() ? QString() : script_->messages.first().text; }
 
     com::Variant resposta_;
-    guideentry::ValidaProdutoArgs recebido_;
+    linedialog::ValidaProdutoArgs recebido_;
     int chamadas_ = 0;
 };
 
@@ -100,12 +100,12 @@ TEST_F(ValidationTest, LocalRulesInTheirOrder) {
         SCOPED_TRACE(std::string(c.linha.produto) + " q" + c.linha.quantidade);
         script_->messages.clear();
         Monta(c.linha);
-        const bool ok = guideentry::DoValida(draft_);
+        const bool ok = linedialog::DoValida(draft_);
         EXPECT_EQ(ok, c.mensagem == nullptr);
         EXPECT_EQ(Primeira(), c.mensagem ? QString::fromUtf8(c.mensagem) : QString());
         if (c.mensagem) {
             EXPECT_EQ(script_->messages.first().title, QString::fromUtf8("Atenção!"));
-            EXPECT_EQ(script_->messages.first().icon, dialogs::Icon::Exclamation);
+            EXPECT_EQ(script_->messages.first().icon, core::dialogs::Icon::Exclamation);
         }
         EXPECT_EQ(draft_.foco, c.foco);
     }
@@ -115,11 +115,11 @@ TEST_F(ValidationTest, GuideTotalCountsAChangedLineOnce) {
     const char* kTotal = "A quantidade de objectos por guia não pode ser superior a 9.999.999.";
     host_.total = "9999989";
     Monta({"C03", "11"});
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    EXPECT_FALSE(linedialog::DoValida(draft_));
     EXPECT_EQ(Primeira(), QString::fromUtf8(kTotal));
     script_->messages.clear();
     Monta({"C03", "10"});
-    EXPECT_TRUE(guideentry::DoValida(draft_));
+    EXPECT_TRUE(linedialog::DoValida(draft_));
     // Alterar: the line's old 100 objects are in the total already.
     host_.total = "9999990";
     Monta({"C03", "100"});
@@ -127,9 +127,9 @@ TEST_F(ValidationTest, GuideTotalCountsAChangedLineOnce) {
         host_.guia->get_mColLinha()->Count());
     antiga->put_vD_Quantidade(100);
     host_.operacao = 2;
-    EXPECT_TRUE(guideentry::DoValida(draft_));
+    EXPECT_TRUE(linedialog::DoValida(draft_));
     draft_.C(Campo::Quantidade).text = "110";
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    EXPECT_FALSE(linedialog::DoValida(draft_));
 }
 
 TEST_F(ValidationTest, InsertNeedsItsBasePublication) {
@@ -139,7 +139,7 @@ TEST_F(ValidationTest, InsertNeedsItsBasePublication) {
     const QString peso = QString::fromUtf8(
         "A soma do peso do produto C25 - Encartes com a Publicação Base,\r\nnão pode exceder as 2000 gr.");
     Monta({"C25", "1", "0", "0", "", "0", "600"});
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    EXPECT_FALSE(linedialog::DoValida(draft_));
     EXPECT_EQ(Primeira(), semBase);
     // A C03 line of 1500 g before it.
     host_.guia = com::QueryRef<_cls_Guia_Cabecalho>(com::CreateObject(Orvane_Quillar::CLSID_cls_Guia_Cabecalho));
@@ -153,7 +153,7 @@ TEST_F(ValidationTest, InsertNeedsItsBasePublication) {
     for (const auto& c : casos) {
         script_->messages.clear();
         Monta({"C25", "1", "0", "0", "", "0", c.peso});
-        EXPECT_EQ(guideentry::DoValida(draft_), c.mensagem == nullptr);
+        EXPECT_EQ(linedialog::DoValida(draft_), c.mensagem == nullptr);
         EXPECT_EQ(Primeira(), c.mensagem ? *c.mensagem : QString());
     }
     // The base is the last live line: a deleted C03, then a C01.
@@ -161,28 +161,28 @@ TEST_F(ValidationTest, InsertNeedsItsBasePublication) {
     host_.NovaLinha()->put_vB_Produto("C01");
     script_->messages.clear();
     Monta({"C25", "1", "0", "0", "", "0", "100"});
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    EXPECT_FALSE(linedialog::DoValida(draft_));
     EXPECT_EQ(Primeira(), semBase);
 }
 
 TEST_F(ValidationTest, PerThousandQuestionAnsweredYesAndNo) {
     Monta({"C40", "2500"});
-    script_->answers = {dialogs::vbNo};
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    script_->answers = {core::dialogs::vbNo};
+    EXPECT_FALSE(linedialog::DoValida(draft_));
     ASSERT_EQ(script_->messages.size(), 1);
-    const dialogs::MessageRequest& m = script_->messages.first();
+    const core::dialogs::MessageRequest& m = script_->messages.first();
     EXPECT_EQ(m.text, QString::fromUtf8("Atenção a quantidade do produto C40. x irá ser taxado em multiplos de 1000.\r\n"
                                         "A quantidade 2500 irá ser taxada como 3000."));
-    EXPECT_EQ(m.buttons, (QVector<int>{dialogs::vbYes, dialogs::vbNo}));
+    EXPECT_EQ(m.buttons, (QVector<int>{core::dialogs::vbYes, core::dialogs::vbNo}));
     EXPECT_EQ(draft_.foco, Foco::Quantidade);
     EXPECT_EQ(chamadas_, 0);
-    script_->answers = {dialogs::vbYes};
+    script_->answers = {core::dialogs::vbYes};
     draft_.foco = Foco::Nenhum;
-    EXPECT_TRUE(guideentry::DoValida(draft_));
+    EXPECT_TRUE(linedialog::DoValida(draft_));
     EXPECT_EQ(chamadas_, 1);
     script_->messages.clear();
     Monta({"C40", "3000"});
-    EXPECT_TRUE(guideentry::DoValida(draft_));
+    EXPECT_TRUE(linedialog::DoValida(draft_));
     EXPECT_TRUE(script_->messages.isEmpty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(ValidationTest, GuideServiceReceivesTheLineAndLiveServices) {
     draft_.linha->AddSEspecial("04", com::Variant(500), com::Variant(true), yes);
     draft_.linha->AddSEspecial("06", com::Variant(0), com::Variant(true), no);
     draft_.linha->put_vG_Pre_Tratamento(2);
-    ASSERT_TRUE(guideentry::DoValida(draft_));
+    ASSERT_TRUE(linedialog::DoValida(draft_));
     EXPECT_EQ(recebido_.produto, "C06");
     EXPECT_EQ(recebido_.zona, "01");
     EXPECT_EQ(recebido_.peso, 2);  // weight per object for C06 ...
@@ -215,7 +215,7 @@ TEST_F(ValidationTest, GuideServiceReceivesTheLineAndLiveServices) {
 TEST_F(ValidationTest, RefusalShowsTheValuesTheRulesAllow) {
     Monta({"C07", "1", "0", "0", "", "1", "100"});
     resposta_ = com::Variant(com::Array::FromList({com::Variant(-3), com::Variant(std::string("peso"))}));
-    EXPECT_FALSE(guideentry::DoValida(draft_));
+    EXPECT_FALSE(linedialog::DoValida(draft_));
     ASSERT_EQ(script_->messages.size(), 1);
     const QStringList esperado = Coluna(
         "SELECT ' - ' || CASE WHEN v.C_Escalao_Min = 0 AND v.C_Escalao_Max = 0 THEN ' é 0' ELSE ' superior a ' || "
@@ -231,24 +231,24 @@ TEST_F(ValidationTest, RefusalShowsTheValuesTheRulesAllow) {
     struct {
         int code;
         const char* texto;
-        dialogs::Icon icon;
+        core::dialogs::Icon icon;
     } casos[] = {
-        {-100, "Erro Indefinido!", dialogs::Icon::Critical},
-        {-18, "O escalão de peso deve ser superior a 0.", dialogs::Icon::Exclamation},
+        {-100, "Erro Indefinido!", core::dialogs::Icon::Critical},
+        {-18, "O escalão de peso deve ser superior a 0.", core::dialogs::Icon::Exclamation},
         {-22, "\r\nValores Possiveis: \r\nPara ter 10 - Entrega ao próprio, precisa de ter 2 - Aviso de Recepção. ",
-         dialogs::Icon::Exclamation},
-        {-5, "Erro no formato, formatos possiveis :\r\n", dialogs::Icon::Exclamation},
+         core::dialogs::Icon::Exclamation},
+        {-5, "Erro no formato, formatos possiveis :\r\n", core::dialogs::Icon::Exclamation},
     };
     draft_.linha->put_vE_Velocidade("99");  // no rule: the format list is empty
     for (const auto& c : casos) {
         script_->messages.clear();
-        guideentry::MostraErroValidacao(draft_, static_cast<int16_t>(c.code));
+        linedialog::MostraErroValidacao(draft_, static_cast<int16_t>(c.code));
         ASSERT_EQ(script_->messages.size(), 1) << c.code;
         EXPECT_EQ(script_->messages.first().text, QString::fromUtf8(c.texto));
         EXPECT_EQ(script_->messages.first().icon, c.icon);
     }
     script_->messages.clear();
-    guideentry::MostraErroValidacao(draft_, -30);
+    linedialog::MostraErroValidacao(draft_, -30);
     EXPECT_TRUE(script_->messages.isEmpty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(ValidationTest, AServiceTheChooserNoLongerAllowsIsRefusedBeforeTheGuideIs
     // Confirmar copies the draft again; keep the listed service.
     const com::Ref<_cls_Guia_Linha> naGuia =
         host_.guia->get_mColLinha()->ItemAs<_cls_Guia_Linha>(host_.guia->get_mColLinha()->Count());
-    EXPECT_EQ(guideentry::Confirmar(draft_), guideentry::Desfecho::FicaAberto);
+    EXPECT_EQ(linedialog::Confirmar(draft_), linedialog::Desfecho::FicaAberto);
     ASSERT_FALSE(script_->messages.isEmpty());
     EXPECT_EQ(script_->messages.last().text,
               QString::fromUtf8("Antes de confirmar, terá de remover o servico especial uma vez que alterou o "
@@ -291,15 +291,15 @@ TEST_F(ValidationTest, ServiceAmountsAreCheckedAndKeptInWholeCents) {
     for (const auto& c : casos) {
         script_->messages.clear();
         QString out;
-        EXPECT_EQ(guideentry::FormataValor(c.texto, out), c.ok) << c.texto;
+        EXPECT_EQ(linedialog::FormataValor(c.texto, out), c.ok) << c.texto;
         EXPECT_EQ(out, QString(c.resultado)) << c.texto;
         EXPECT_EQ(Primeira(), c.mensagem ? QString::fromUtf8(c.mensagem) : QString()) << c.texto;
         if (c.mensagem) { EXPECT_EQ(script_->messages.first().title, "Linha de Produto"); }
     }
-    EXPECT_EQ(guideentry::MontanteDoTexto("12345,67").centimos, 1234567);
-    EXPECT_EQ(guideentry::MontanteDoTexto("0,00").centimos, 0);
-    EXPECT_TRUE(guideentry::MontanteDoTexto("0,00").zero);
-    EXPECT_FALSE(guideentry::MontanteDoTexto("0,001").zero);
+    EXPECT_EQ(linedialog::MontanteDoTexto("12345,67").centimos, 1234567);
+    EXPECT_EQ(linedialog::MontanteDoTexto("0,00").centimos, 0);
+    EXPECT_TRUE(linedialog::MontanteDoTexto("0,00").zero);
+    EXPECT_FALSE(linedialog::MontanteDoTexto("0,001").zero);
 
     struct {
         const char* code;
@@ -314,7 +314,7 @@ TEST_F(ValidationTest, ServiceAmountsAreCheckedAndKeptInWholeCents) {
     for (const auto& r : regras) {
         script_->messages.clear();
         draft_.C(Campo::SEValor).text = r.valor;
-        EXPECT_EQ(guideentry::ValidaValorServico(draft_, r.code, guideentry::MontanteDoTexto(r.valor)),
+        EXPECT_EQ(linedialog::ValidaValorServico(draft_, r.code, linedialog::MontanteDoTexto(r.valor)),
                   r.mensagem == nullptr)
             << r.code;
         EXPECT_EQ(Primeira(), r.mensagem ? QString::fromUtf8(r.mensagem) : QString());

@@ -22,8 +22,8 @@
 #include "com/settings.h"
 #include "maintenance/frmImportacao.h"
 #include "maintenance/import_rules.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
 #include "shell/forms.h"
 #include "vb/convert.h"
 
@@ -287,11 +287,11 @@ TEST_F(ImportDialogTest, RefusalsChangeNothing) {
     addCustomer(1, 1001, "Expedidor", 11);
     frmImportacao* f = open();
     // Cancel at the warning.
-    script_->answers.push_back(dialogs::vbCancel);
+    script_->answers.push_back(core::dialogs::vbCancel);
     Named<QPushButton>(f, "cmdImporta")->click();
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Importação de informação"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Information);
     // The folder alone.
     script_->messages.clear();
     Named<QPushButton>(f, "cmdImporta")->click();

@@ -20,9 +20,9 @@
 #include "core/file_targets.h"
 #include "core/library_objects.h"
 #include "maintenance/maintenance_commands.h"
-#include "shell/MDICorre.h"
-#include "core/export_writers.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "exports/export_writers.h"
+#include "app/Module1_start.h"
 #include "shell/forms.h"
 #include "vb/convert.h"
 
@@ -97,7 +97,7 @@ TEST_F(MaintenanceTest, OtherWindowsOpenRefuseBothCommands) {
         EXPECT_EQ(script_->messages[0].text, QStringLiteral("Tem 1 janelas da aplicação abertas.\rPara executar esta "
                                                             "operação deverá fechar todas as janelas da aplicação !!!"));
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
-        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::None);
     }
     EXPECT_TRUE(script_->fileRequests.isEmpty());
     EXPECT_EQ(Snapshot(conn()), before);
@@ -115,7 +115,7 @@ TEST_F(MaintenanceTest, CompactionShrinksTheDatabaseAndKeepsEveryRow) {
     trigger("mnuCompact");
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Processo de compactação da base de dados concluido!"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::None);
     EXPECT_LT(fs::file_size(dbPath()), sizeBefore / 2);
     EXPECT_EQ(Snapshot(conn()), before);
     EXPECT_EQ(fs::status(dbPath()).permissions(), mode);
@@ -160,7 +160,7 @@ TEST_F(MaintenanceTest, BackupCopiesEveryRowOwnerOnly) {
     script_->files.push_back(QString::fromStdString(path));
     trigger("mnuSeguranças");
     ASSERT_EQ(script_->fileRequests.size(), 1);
-    EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
+    EXPECT_EQ(script_->fileRequests[0].kind, core::dialogs::FileRequest::Save);
     EXPECT_TRUE(script_->fileRequests[0].initialPath.endsWith(QStringLiteral("Tarvelas200_5_3_13.mdb")));
     EXPECT_EQ(script_->fileRequests[0].filter, QStringLiteral("Access Files (*.mdb)|*.mdb"));
     ASSERT_EQ(script_->messages.size(), 2) << script_->messages.value(0).text.toStdString();
@@ -192,7 +192,7 @@ TEST_F(MaintenanceTest, BackupRefusesTheLiveDatabaseByIdentity) {
         ASSERT_EQ(script_->messages.size(), 1) << target;
         EXPECT_EQ(script_->messages[0].text,
                   QStringLiteral("O ficheiro de backup não pode ter a mesma designação que o ficheiro da aplicação."));
-        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Critical);
     }
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::file_size(dbPath()), sizeBefore);
@@ -226,7 +226,7 @@ TEST_F(MaintenanceTest, BackupAndExportsRefuseTheProgramsOwnFilesUnderAnyName) {
         trigger("mnuSeguranças");
         ASSERT_EQ(script_->messages.size(), 1) << target;
         EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(maintenance::kBackupSameFileText)) << target;
-        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical) << target;
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Critical) << target;
         com::Ref<ado::Recordset> rs =
             conn()->Query("SELECT Id_Cliente AS Req1, Cod_Cliente, Id_Cliente AS Req, 1 AS Doro, 1 AS N_linha, Nome "
                           "FROM Tbl_Cliente");
@@ -271,7 +271,7 @@ TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRe
     ASSERT_EQ(::grantpt(terminal), 0);
     ASSERT_EQ(::unlockpt(terminal), 0);
     const std::string unread = ::ptsname(terminal);
-    shell::SetDeviceWait(50);
+    core::SetDeviceWait(50);
     // A name of 244 bytes, which the folder takes (one of 256 it does not).
     const std::string longName = other.file(std::string(240, 'n') + ".mdb");
 
@@ -326,7 +326,7 @@ TEST_F(MaintenanceTest, BackupAndExportsWriteWhatTheyCanWriteWholeAndRefuseTheRe
         ASSERT_FALSE(script_->messages.isEmpty());
         EXPECT_EQ(script_->messages[0].text.toStdString(), c.backup.toStdString());
     }
-    shell::SetDeviceWait(0);
+    core::SetDeviceWait(0);
     ::close(terminal);
     ::close(listener);
     ::close(reader);
@@ -347,7 +347,7 @@ TEST_F(MaintenanceTest, BackupRemovesTheTemporariesOfBackupsThatDiedOnly) {
     // A backup process that dies part-way, its temporary half written.
     const pid_t child = ::fork();
     if (child == 0) {
-        shell::ReplacingFile dying(file("copia.mdb"), "copia", false);
+        core::ReplacingFile dying(file("copia.mdb"), "copia", false);
         testsupport::WriteFile(dying.path(), "meia c\xC3\xB3pia");
         ::_exit(0);
     }
@@ -445,5 +445,5 @@ TEST_F(MaintenanceWithoutSeparatorTest, DatabaseFolderWithoutTrailingSeparatorNa
     script_->files.push_back(QString::fromStdString(dbPath()));
     trigger("mnuSeguranças");
     ASSERT_EQ(script_->messages.size(), 1);
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Critical);
 }

@@ -10,7 +10,7 @@
 #include "report_fixture.h"
 #include "com/hooks.h"
 #include "report/report_draft.h"
-#include "shell/export_commands.h"
+#include "exports/frmExport.h"
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
@@ -28,9 +28,9 @@ protected:
     static void SetMonth(int month) {
         com::hooks::SetClock([=] { return vb::MakeDate(vb::DateParts{2026, month, 15, 10, 0, 0}); });
     }
-    static QStringList Column(const shell::RecordsetModel& m, int column) {
+    static QStringList Column(const core::RecordsetModel& m, int column) {
         QStringList values;
-        for (int r = 0; r < m.rowCount(); ++r) values << shell::RecordsetModel::DisplayText(m.Value(r, column));
+        for (int r = 0; r < m.rowCount(); ++r) values << core::RecordsetModel::DisplayText(m.Value(r, column));
         return values;
     }
     static QStringList Texts(const std::vector<report::Entry>& entries) {

@@ -16,8 +16,8 @@
 #include "com/hooks.h"
 #include "report/frmDataGrid.h"
 #include "report/report_draft.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "statement_trace.h"
@@ -50,7 +50,7 @@ protected:
     static QStringList Column(frmDataGrid* f, int column) {
         QStringList values;
         for (int r = 0; r < f->ReportModel()->rowCount(); ++r)
-            values << shell::RecordsetModel::DisplayText(f->ReportModel()->Value(r, column));
+            values << core::RecordsetModel::DisplayText(f->ReportModel()->Value(r, column));
         return values;
     }
     static void ExpectEmptyState(frmDataGrid* f) {
@@ -109,16 +109,16 @@ TEST_F(ReportTest, OpensOnTheNewestYearThisMonthAndTheFirstCustomer) {
     EXPECT_TRUE(Named<QTableView>(f, "DataGridServEsp")->isColumnHidden(0));
     EXPECT_EQ(f->ServicesModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
     EXPECT_EQ(f->ServicesModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Serviço"));
-    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QStringLiteral("1,50"));
-    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(1, 3)), QStringLiteral("25,00"));
+    EXPECT_EQ(core::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QStringLiteral("1,50"));
+    EXPECT_EQ(core::RecordsetModel::DisplayText(f->ServicesModel()->Value(1, 3)), QStringLiteral("25,00"));
     for (const char* name : {"CmdExportar", "cmdSort", "cmdFilter", "cmdRefresh"})
         EXPECT_TRUE(Named<QPushButton>(f, name)->isEnabled());
 
     // Moving to the second line shows its services: none, the placeholder row.
     Named<QTableView>(f, "DataGrid1")->setCurrentIndex(f->ReportModel()->index(1, 3));
     ASSERT_EQ(f->ServicesModel()->rowCount(), 1);
-    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 1)), QString());
-    EXPECT_EQ(shell::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QString());
+    EXPECT_EQ(core::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 1)), QString());
+    EXPECT_EQ(core::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QString());
 
     Named<QPushButton>(f, "cmdClose")->click();
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmDataGrid")));

@@ -13,7 +13,7 @@ TEST_F(GuideFormTest, SelectionListKeepsItsSizes) {
     addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
     for (int tipo : {0, 1}) {
         SCOPED_TRACE(tipo);
-        guideentry::Selecao sel;
+        guideform::Selecao sel;
         auto* f = new frmDoSelect();
         f->RequestParam(tipo, QStringLiteral("0"), &sel);
         f->show();

@@ -9,7 +9,7 @@
 #include "guideform/frmCorresRes.h"
 #include "selectlist/frmDoSelect.h"
 #include "guideform/guide_draft.h"
-#include "shell/form_catalog.h"
+#include "app/form_catalog.h"
 
 using guidetest::Cliente;
 using guidetest::Contrato;
@@ -21,7 +21,7 @@ protected:
         idB_ = addCliente(Cliente{"2002", "Livraria Norte", 1, 0, "4050180", "PORTO", "Porto", "Rua de Cedofeita 5",
                                   {Contrato{"77"}, Contrato{"12", false}}});
     }
-    frmDoSelect* open(int tipo, guideentry::Selecao& sel) {
+    frmDoSelect* open(int tipo, guideform::Selecao& sel) {
         auto* f = new frmDoSelect();
         f->RequestParam(tipo, QStringLiteral("0"), &sel);
         f->show();
@@ -46,7 +46,7 @@ TEST_F(SelectListTest, ListTypesAndWhatSeleccionarWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo);
-        guideentry::Selecao sel;
+        guideform::Selecao sel;
         frmDoSelect* f = open(c.tipo, sel);
         EXPECT_EQ(f->windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_EQ(button(f, 0)->text(), QStringLiteral("S&eleccionar"));
@@ -71,7 +71,7 @@ TEST_F(SelectListTest, ListTypesAndWhatSeleccionarWrites) {
 }
 
 TEST_F(SelectListTest, NothingChosenSairAndUnknownTypeWriteNothing) {
-    guideentry::Selecao sel;
+    guideform::Selecao sel;
     sel.idCliente = QStringLiteral("keep");
     // No row chosen.
     frmDoSelect* f = open(0, sel);
@@ -87,7 +87,7 @@ TEST_F(SelectListTest, NothingChosenSairAndUnknownTypeWriteNothing) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Tipo de seleccao desconhecida."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Erro!"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Critical);
     EXPECT_EQ(Named<QTreeWidget>(f, "lstSelect")->topLevelItemCount(), 0);
     button(f, 0)->click();
     EXPECT_EQ(sel.idCliente, QStringLiteral("keep"));

@@ -17,8 +17,8 @@
 #include "pdf417/pdf417.h"
 #include "settings/frmConfiguracao.h"
 #include "settings/settings_draft.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
 #include "shell/forms.h"
 #include "vb/convert.h"
 
@@ -312,7 +312,7 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Nº de Guias não pode ser inferior a 1."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Exclamation);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
     EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << "the dialog stays open";
     EXPECT_EQ(stored("GuiaNVias"), before);
 }
@@ -450,7 +450,7 @@ TEST_F(SettingsDialogTest, DefaultsComeFromTheConfigurationTableAndAreStored) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possivel restabelecer os valores por default."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Configuração da guia"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Information);
     EXPECT_EQ(stored("Cod2DNColunas"), "7");
     EXPECT_EQ(Named<QLineEdit>(f, "TxtNcol")->text(), QStringLiteral("7"));
 }

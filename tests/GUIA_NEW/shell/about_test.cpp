@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "../program_fixture.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
 #include "shell/forms.h"
-#include "shell/frmAcerca.h"
+#include "app/frmAcerca.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(AboutTest, SystemInformationWithoutAConfiguredProgramSaysSo) {
         ASSERT_EQ(script_->messages.size(), 1) << (setting ? setting : "(none)");
         EXPECT_EQ(script_->messages[0].text, QStringLiteral("A informação do Sistema não está disponivel."));
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
-        EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::None);
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::None);
         EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmAcerca"))) << "the About box stays open";
     }
 }

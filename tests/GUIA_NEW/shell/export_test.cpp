@@ -18,12 +18,12 @@
 #include "../admin_fixture.h"
 #include "com/hooks.h"
 #include "report/frmDataGrid.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/export_commands.h"
-#include "core/export_writers.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "exports/frmExport.h"
+#include "exports/export_writers.h"
 #include "shell/forms.h"
-#include "shell/frmExport.h"
+#include "exports/frmExport.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -261,7 +261,7 @@ TEST_F(ExportCommandTest, DialogChoosesTheSeparatorAndTheFile) {
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[1].text, QStringLiteral("Processo de exportação concluido!"));
     EXPECT_EQ(script_->messages[1].title, QStringLiteral("Listagem de Guias Quillaros"));
-    EXPECT_EQ(script_->messages[1].icon, dialogs::Icon::Exclamation);
+    EXPECT_EQ(script_->messages[1].icon, core::dialogs::Icon::Exclamation);
     EXPECT_EQ(Read(path).substr(0, 12), "Cod_Cliente;");
     EXPECT_EQ(rs->AbsolutePosition(), 2) << "the list's current row comes back";
     EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmExport")));
@@ -295,7 +295,7 @@ TEST_F(ExportCommandTest, MissingFolderIsTold) {
     exports::ExportaLista(rs);
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Directório escolhido para a exportação, não existe."));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Information);
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
 }
 
@@ -311,14 +311,14 @@ TEST_F(ExportCommandTest, FailuresSayWhatHappened) {
     const struct {
         std::string path;
         QString text;
-        dialogs::Icon icon;
+        core::dialogs::Icon icon;
     } cases[] = {
-        {dir_.file("cheio.txt"), QStringLiteral("Erro:61 Disco cheio"), dialogs::Icon::None},
-        {refused, QStringLiteral("Erro:70 Permissão negada"), dialogs::Icon::None},
-        {dir_.file("fila.txt"), QStringLiteral("Erro:75 Erro de acesso ao caminho/ficheiro"), dialogs::Icon::None},
-        {"", missing, dialogs::Icon::Information},
-        {dir_.file("nowhere/lista.txt"), missing, dialogs::Icon::Information},
-        {dbPath(), QString::fromUtf8(exports::kRefusedText), dialogs::Icon::Critical},
+        {dir_.file("cheio.txt"), QStringLiteral("Erro:61 Disco cheio"), core::dialogs::Icon::None},
+        {refused, QStringLiteral("Erro:70 Permissão negada"), core::dialogs::Icon::None},
+        {dir_.file("fila.txt"), QStringLiteral("Erro:75 Erro de acesso ao caminho/ficheiro"), core::dialogs::Icon::None},
+        {"", missing, core::dialogs::Icon::Information},
+        {dir_.file("nowhere/lista.txt"), missing, core::dialogs::Icon::Information},
+        {dbPath(), QString::fromUtf8(exports::kRefusedText), core::dialogs::Icon::Critical},
     };
     com::Ref<ado::Recordset> rs = GuideList(scratch_);
     for (const auto& c : cases) {

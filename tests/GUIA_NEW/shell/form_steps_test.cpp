@@ -9,7 +9,7 @@
 #include "com/object.h"
 #include "../program_fixture.h"
 #include "shell/forms.h"
-#include "shell/frmAcerca.h"
+#include "app/frmAcerca.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ TEST_F(FormStepsTest, AnErrorEndsTheStepWithOneLogLineAndOneBox) {
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines.first().contains(QString::fromUtf8(c.logged))) << lines.first().toStdString();
         ASSERT_EQ(script_->messages.size(), 1);
-        const dialogs::MessageRequest& box = script_->messages.first();
+        const core::dialogs::MessageRequest& box = script_->messages.first();
         EXPECT_EQ(box.text, QString::fromUtf8(c.says));
         EXPECT_EQ(box.title, QString::fromUtf8(c.boxTitle));
-        EXPECT_EQ(box.icon, dialogs::Icon::Critical);
+        EXPECT_EQ(box.icon, core::dialogs::Icon::Critical);
     }
 }
 

@@ -27,11 +27,11 @@
 #include "com/object.h"
 #include "../program_fixture.h"
 #include "guidelist/guide_list_rules.h"
-#include "shell/MDICorre.h"
+#include "app/MDICorre.h"
 #include "shell/code_combo.h"
 #include "shell/forms.h"
 #include "shell/progress_object.h"
-#include "shell/qt_portuguese.h"
+#include "app/qt_portuguese.h"
 #include "core/recordset_model.h"
 #include "shell/grid_columns.h"
 #include "core/wait_cursor.h"
@@ -41,7 +41,7 @@ using GroundworkTest = ProgramTest;
 // ---------------------------------------------------------------- dialogs
 
 TEST(Dialogs, MessageStylesDecode) {
-    using namespace dialogs;
+    using namespace core::dialogs;
     struct Case {
         int style;
         Icon icon;
@@ -79,32 +79,32 @@ TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
         {"Bases|*.mdb;*.accdb", "Bases (*.mdb *.accdb)"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(dialogs::QtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(core::dialogs::QtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST_F(GroundworkTest, ScriptedDialogsAnswerInOrderAndNeverWait) {
-    script_->answers = {dialogs::vbNo, dialogs::vbCancel};
+    script_->answers = {core::dialogs::vbNo, core::dialogs::vbCancel};
     script_->inputs = {QStringLiteral("123"), std::nullopt};
     script_->files = {QStringLiteral("/tmp/copia.mdb")};
 
-    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("a"), dialogs::vbYesNo), dialogs::vbNo);
-    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("b"), dialogs::vbYesNoCancel), dialogs::vbCancel);
-    EXPECT_EQ(dialogs::MsgBox(QStringLiteral("c"), dialogs::vbYesNo + dialogs::vbDefaultButton2), dialogs::vbNo)
+    EXPECT_EQ(core::dialogs::MsgBox(QStringLiteral("a"), core::dialogs::vbYesNo), core::dialogs::vbNo);
+    EXPECT_EQ(core::dialogs::MsgBox(QStringLiteral("b"), core::dialogs::vbYesNoCancel), core::dialogs::vbCancel);
+    EXPECT_EQ(core::dialogs::MsgBox(QStringLiteral("c"), core::dialogs::vbYesNo + core::dialogs::vbDefaultButton2), core::dialogs::vbNo)
         << "past the script: the default button";
 
-    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QStringLiteral("123"));
-    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "cancelled";
-    EXPECT_EQ(dialogs::InputBox(QStringLiteral("Número?")), QString()) << "past the script: cancelled";
+    EXPECT_EQ(core::dialogs::InputBox(QStringLiteral("Número?")), QStringLiteral("123"));
+    EXPECT_EQ(core::dialogs::InputBox(QStringLiteral("Número?")), QString()) << "cancelled";
+    EXPECT_EQ(core::dialogs::InputBox(QStringLiteral("Número?")), QString()) << "past the script: cancelled";
     EXPECT_EQ(script_->inputRequests[0].title, QStringLiteral("Doro Quillaros"));
 
-    EXPECT_EQ(dialogs::GetSaveFileName(QString(), QStringLiteral("Tarvelas200_5_3_13.mdb"),
+    EXPECT_EQ(core::dialogs::GetSaveFileName(QString(), QStringLiteral("Tarvelas200_5_3_13.mdb"),
                                        QStringLiteral("Access Files (*.mdb)|*.mdb")),
               std::optional<QString>(QStringLiteral("/tmp/copia.mdb")));
-    EXPECT_EQ(dialogs::GetOpenFileName(QString(), QString(), QString()), std::nullopt);
+    EXPECT_EQ(core::dialogs::GetOpenFileName(QString(), QString(), QString()), std::nullopt);
     ASSERT_EQ(script_->fileRequests.size(), 2);
-    EXPECT_EQ(script_->fileRequests[0].kind, dialogs::FileRequest::Save);
+    EXPECT_EQ(script_->fileRequests[0].kind, core::dialogs::FileRequest::Save);
     EXPECT_EQ(script_->fileRequests[0].initialPath, QStringLiteral("Tarvelas200_5_3_13.mdb"));
-    EXPECT_EQ(script_->fileRequests[1].kind, dialogs::FileRequest::Open);
+    EXPECT_EQ(script_->fileRequests[1].kind, core::dialogs::FileRequest::Open);
 }
 
 // Message boxes, ours and those of Qt's own dialogs, show their whole title
@@ -127,8 +127,8 @@ TEST_F(GroundworkTest, MessageBoxesShowTheirTitleAndKeepShortLinesWhole) {
     std::vector<std::pair<const Case*, std::unique_ptr<QMessageBox>>> boxes;
     for (const Case& c : cases) {
         const QString title = QString::fromUtf8(c.title);
-        boxes.emplace_back(&c, dialogs::MakeMessageBox(
-                                   dialogs::DescribeMessage(QString::fromUtf8(c.text), dialogs::vbExclamation, title),
+        boxes.emplace_back(&c, shell::MakeMessageBox(
+                                   core::dialogs::DescribeMessage(QString::fromUtf8(c.text), core::dialogs::vbExclamation, title),
                                    nullptr));
         // As Qt's file dialog asks whether to replace a file (its lines end with "\n").
         QString text = QString::fromUtf8(c.text);
@@ -170,8 +170,8 @@ TEST_F(GroundworkTest, MessageBoxesStayCentredOnTheirWindowWhenWidened) {
         "continuar?",
     };
     for (const char* text : texts) {
-        std::unique_ptr<QMessageBox> box = dialogs::MakeMessageBox(
-            dialogs::DescribeMessage(QString::fromUtf8(text), dialogs::vbOKCancel + dialogs::vbInformation,
+        std::unique_ptr<QMessageBox> box = shell::MakeMessageBox(
+            core::dialogs::DescribeMessage(QString::fromUtf8(text), core::dialogs::vbOKCancel + core::dialogs::vbInformation,
                                      QStringLiteral("Importação de informação")),
             &owner);
         box->show();
@@ -217,12 +217,12 @@ TEST_F(GroundworkTest, BoxesStayInsideTheScreenWithTheirWholeTextAndTheirButtons
         QWidget* window = c.owner.isEmpty() ? nullptr : &owner;
         std::unique_ptr<QDialog> box;
         if (c.input)
-            box = dialogs::MakeInputBox({c.text, QStringLiteral("Doro Quillaros"), QString()}, window);
+            box = shell::MakeInputBox({c.text, QStringLiteral("Doro Quillaros"), QString()}, window);
         else
-            box = dialogs::MakeMessageBox(dialogs::DescribeMessage(c.text, dialogs::vbOKCancel, QString()), window);
+            box = shell::MakeMessageBox(core::dialogs::DescribeMessage(c.text, core::dialogs::vbOKCancel, QString()), window);
         box->show();
         QCoreApplication::processEvents();
-        dialogs::FitBox(*box, screen);
+        shell::FitBox(*box, screen);
 
         EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().x() << "," << box->frameGeometry().y()
                                                            << " " << box->width() << "x" << box->height();
@@ -250,9 +250,9 @@ TEST_F(GroundworkTest, BoxesStayInsideTheScreenWithTheirWholeTextAndTheirButtons
 // Qt's own dialogs speak Portuguese of Portugal, whatever the machine's
 // locale is (the application object installs the catalogues).
 TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
-    if (!QFileInfo::exists(shell::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+    if (!QFileInfo::exists(app::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
         GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed in "
-                     << shell::QtCataloguesFolder().toStdString() << "; scripts/install-deps installs them";
+                     << app::QtCataloguesFolder().toStdString() << "; scripts/install-deps installs them";
     EXPECT_EQ(QLocale().language(), QLocale::Portuguese);
     EXPECT_EQ(QLocale().territory(), QLocale::Portugal);
     struct Case {
@@ -275,17 +275,17 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
     if (qEnvironmentVariableIsEmpty("LC_ALL")) {
         const QDateTime when(QDate(2026, 12, 14), QTime(17, 25));
         EXPECT_EQ(QLocale::system().toString(when, QLocale::ShortFormat),
-                  shell::ProgramLocale().toString(when, QLocale::ShortFormat));
+                  app::ProgramLocale().toString(when, QLocale::ShortFormat));
     }
 
     // The backup's file dialog, Qt's own (no desktop here): Portuguese, and
     // every column of its list whole.
-    dialogs::FileRequest request;
-    request.kind = dialogs::FileRequest::Save;
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
     request.title = QStringLiteral("Cópia de Segurança");
     request.initialPath = QDir::temp().filePath(QStringLiteral("Tarvelas200_5_3_13.mdb"));
     request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb");
-    std::unique_ptr<QFileDialog> dialog = dialogs::MakeFileDialog(request, nullptr);
+    std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
     dialog->setViewMode(QFileDialog::Detail);
     dialog->show();
     QCoreApplication::processEvents();
@@ -560,10 +560,10 @@ TEST_F(GroundworkTest, RecordsetModelShowsTheRowsReadOnly) {
     com::Ref<ado::Recordset> rs = conn->Query("SELECT * FROM T ORDER BY Cod_Cliente");
     rs->MoveNext();  // the form stands on the second row
 
-    shell::RecordsetModel model;
-    model.SetColumn(1, {QStringLiteral("Nome do Cliente"), 3000, false, shell::RecordsetModel::Align::Left});
-    model.SetColumn(3, {QString(), -1, true, shell::RecordsetModel::Align::General});
-    model.SetColumn(0, {QStringLiteral("Cliente"), 1200, false, shell::RecordsetModel::Align::Center});
+    core::RecordsetModel model;
+    model.SetColumn(1, {QStringLiteral("Nome do Cliente"), 3000, false, core::RecordsetModel::Align::Left});
+    model.SetColumn(3, {QString(), -1, true, core::RecordsetModel::Align::General});
+    model.SetColumn(0, {QStringLiteral("Cliente"), 1200, false, core::RecordsetModel::Align::Center});
     model.SetRecordset(rs);
 
     EXPECT_EQ(rs->AbsolutePosition(), 2) << "binding leaves the recordset where it stood";
@@ -669,18 +669,18 @@ TEST(ProgressBar, OutlivedByItsObject) {
 TEST_F(GroundworkTest, WaitCursorIsAlwaysRestored) {
     EXPECT_FALSE(QApplication::overrideCursor());
     {
-        shell::WaitCursor wait;
+        core::WaitCursor wait;
         ASSERT_TRUE(QApplication::overrideCursor());
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         {
-            shell::WaitCursor inner;
+            core::WaitCursor inner;
         }
         EXPECT_TRUE(QApplication::overrideCursor()) << "the outer guard still holds";
     }
     EXPECT_FALSE(QApplication::overrideCursor());
 
     try {
-        shell::WaitCursor wait;
+        core::WaitCursor wait;
         com::Raise(5);
     } catch (const com::Error&) {
     }

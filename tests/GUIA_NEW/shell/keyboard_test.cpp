@@ -11,7 +11,7 @@
 #include "../guideform/guide_fixture.h"
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
-#include "shell/Module1.h"
+#include "core/Module1_core.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <string>
 
 #include "../program_fixture.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/form_catalog.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "app/form_catalog.h"
 #include "shell/forms.h"
-#include "shell/help_window.h"
+#include "app/help_window.h"
 #include "linedialog/frmInCon.h"
 #include "../linedialog/line_fixture.h"
 
@@ -208,21 +208,21 @@ TEST_F(MainWindowTest, ExitQuestionNoKeepsEverythingYesUnloadsEverything) {
     };
     for (const Way& w : ways) {
         script_->messages.clear();
-        script_->answers.push_back(dialogs::vbNo);
+        script_->answers.push_back(core::dialogs::vbNo);
         w.ask();
         ASSERT_EQ(script_->messages.size(), 1) << w.what;
-        const dialogs::MessageRequest& m = script_->messages[0];
+        const core::dialogs::MessageRequest& m = script_->messages[0];
         EXPECT_EQ(m.text, QStringLiteral("Deseja sair da Aplicação?")) << w.what;
         EXPECT_EQ(m.title, QStringLiteral("Zirazovaradivire")) << w.what;
-        EXPECT_EQ(m.icon, dialogs::Icon::Question) << w.what;
-        EXPECT_EQ(m.buttons, (QVector<int>{dialogs::vbYes, dialogs::vbNo})) << w.what;
+        EXPECT_EQ(m.icon, core::dialogs::Icon::Question) << w.what;
+        EXPECT_EQ(m.buttons, (QVector<int>{core::dialogs::vbYes, core::dialogs::vbNo})) << w.what;
         ProcessEvents();
         EXPECT_TRUE(MDICorre::IfLoaded() && main_->isVisible()) << w.what;
         EXPECT_EQ(forms::LoadedCount(), 2) << w.what;
         EXPECT_TRUE(child->isVisible()) << w.what;
     }
 
-    script_->answers.push_back(dialogs::vbYes);
+    script_->answers.push_back(core::dialogs::vbYes);
     main_->tlbPrin()->ButtonByKey(QStringLiteral("sair"))->trigger();
     EXPECT_EQ(forms::LoadedCount(), 0);
     EXPECT_FALSE(MDICorre::IfLoaded());
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
 
 TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
     item("mnuConteudoAjuda")->trigger();
-    auto* help = main_->findChild<shell::HelpWindow*>();
+    auto* help = main_->findChild<app::HelpWindow*>();
     ASSERT_TRUE(help);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->parentWidget(), main_);
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Deseja sair da Aplicação?")));
     // The toolbar's help reuses the same window; the help is not one of the forms.
     main_->tlbPrin()->ButtonByKey(QStringLiteral("ajuda"))->trigger();
-    EXPECT_EQ(main_->findChildren<shell::HelpWindow*>().size(), 1);
+    EXPECT_EQ(main_->findChildren<app::HelpWindow*>().size(), 1);
     EXPECT_EQ(forms::LoadedCount(), 1);
 
     // Links between the help's pages stay in it; other addresses go to the browser.
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
     const std::vector<Way> ways = {
         {"Sair, answered yes",
          [this](MDICorre* w) {
-             script_->answers.push_back(dialogs::vbYes);
+             script_->answers.push_back(core::dialogs::vbYes);
              w->Sair();
          }},
         {"close box", [](MDICorre* w) { w->close(); }},
@@ -503,7 +503,7 @@ TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
     host_.operacao = 1;
     com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
     const QRect dialog = FrameWhileModal(
-        "frmInCon", [&] { guideentry::AbreLinha(host_, linha, 0); },
+        "frmInCon", [&] { linedialog::AbreLinha(host_, linha, 0); },
         [](QWidget* f) { Named<QPushButton>(f, "cmdCom_2")->click(); });
     EXPECT_EQ(dialog.topLeft(), area.topLeft() + QPoint(0, 200));
     EXPECT_TRUE(area.contains(dialog)) << "dialog " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"

@@ -9,7 +9,7 @@
 
 #include "ado/ado.h"
 #include "../program_fixture.h"
-#include "shell/Module1.h"
+#include "shell/Module1_combos.h"
 #include "shell/code_combo.h"
 #include "shell/key_filters.h"
 

@@ -6,9 +6,9 @@
 #include "ado/ado.h"
 #include "com/hooks.h"
 #include "../program_fixture.h"
-#include "shell/MDICorre.h"
-#include "shell/Module1.h"
-#include "shell/single_instance.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "app/single_instance.h"
 #include "core/wait_cursor.h"
 
 namespace {
@@ -20,18 +20,18 @@ using StartTest = ProgramTest;
 
 TEST_F(StartTest, WithoutSettingsTheWindowComesFirstThenTheMessageAndTheProgramStaysUp) {
     bool windowShownAtMessage = false;
-    script_->onMessage = [&](const dialogs::MessageRequest&) {
+    script_->onMessage = [&](const core::dialogs::MessageRequest&) {
         windowShownAtMessage = MDICorre::IfLoaded() && MDICorre::IfLoaded()->isVisible();
         return 0;
     };
     ASSERT_TRUE(Module1::Main());
 
     ASSERT_EQ(script_->messages.size(), 1);
-    const dialogs::MessageRequest& m = script_->messages[0];
+    const core::dialogs::MessageRequest& m = script_->messages[0];
     EXPECT_EQ(m.text, QStringLiteral("Erro na leitura do ficheiro INI.\r\nSaia da aplicação e verifique a existencia do mesmo."));
     EXPECT_EQ(m.title, QStringLiteral("Doro Quillaros"));
-    EXPECT_EQ(m.icon, dialogs::Icon::Critical);
-    EXPECT_EQ(m.buttons, QVector<int>{dialogs::vbOK});
+    EXPECT_EQ(m.icon, core::dialogs::Icon::Critical);
+    EXPECT_EQ(m.buttons, QVector<int>{core::dialogs::vbOK});
     EXPECT_TRUE(windowShownAtMessage);
     ASSERT_TRUE(MDICorre::IfLoaded());
     EXPECT_TRUE(MDICorre::IfLoaded()->isVisible());
@@ -55,16 +55,16 @@ TEST_F(StartTest, WithSettingsMainShowsTheWindowQuietlyAndReadsTheConnection) {
 
 TEST_F(StartTest, SecondInstanceIsToldAndEndsWithoutShowingItsWindow) {
     makeDatabase();
-    shell::SingleInstance running(Module1::InstanceLockPath());
+    app::SingleInstance running(Module1::InstanceLockPath());
     ASSERT_FALSE(running.PrevInstance());
 
     EXPECT_FALSE(Module1::Main());
     ASSERT_EQ(script_->messages.size(), 1) << "only the instance message, the settings are not read";
-    const dialogs::MessageRequest& m = script_->messages[0];
+    const core::dialogs::MessageRequest& m = script_->messages[0];
     EXPECT_EQ(m.text, QStringLiteral("Já tem uma Instancia da aplicação aberta."));
     EXPECT_EQ(m.title, QStringLiteral("Quillaros"));
-    EXPECT_EQ(m.icon, dialogs::Icon::Critical);
-    EXPECT_EQ(m.buttons, QVector<int>{dialogs::vbOK});
+    EXPECT_EQ(m.icon, core::dialogs::Icon::Critical);
+    EXPECT_EQ(m.buttons, QVector<int>{core::dialogs::vbOK});
     ASSERT_TRUE(MDICorre::IfLoaded());
     EXPECT_FALSE(MDICorre::IfLoaded()->isVisible());
     EXPECT_EQ(Module1::gConnString, "");
@@ -75,16 +75,16 @@ TEST_F(StartTest, SecondInstanceIsToldAndEndsWithoutShowingItsWindow) {
 TEST_F(StartTest, InstanceLockHasOneHolderAtATime) {
     const QString path = QString::fromStdString(runtime_.file("quillaros.lock"));
     {
-        shell::SingleInstance first(path);
-        shell::SingleInstance second(path);
+        app::SingleInstance first(path);
+        app::SingleInstance second(path);
         EXPECT_FALSE(first.PrevInstance());
         EXPECT_TRUE(second.PrevInstance());
         // Still refused on a later try while the first runs.
-        shell::SingleInstance third(path);
+        app::SingleInstance third(path);
         EXPECT_TRUE(third.PrevInstance());
     }
     // The first has ended: the next start runs.
-    shell::SingleInstance next(path);
+    app::SingleInstance next(path);
     EXPECT_FALSE(next.PrevInstance());
     EXPECT_EQ(Module1::InstanceLockPath(), QString::fromStdString(runtime_.file("quillaros.lock")));
 }
@@ -163,19 +163,19 @@ TEST_F(StartTest, OwnConnectionOpensTheSettingsDatabaseAndClosesQuietly) {
 TEST_F(StartTest, LibraryMessagesAndPointerGoThroughTheProgram) {
     Module1::InstallHostHooks();
     EXPECT_EQ(com::hooks::MsgBox("Base de Dados importada com sucesso.", 64, "Importação de Base de Dados"), 1);
-    script_->answers.push_back(dialogs::vbNo);
-    EXPECT_EQ(com::hooks::MsgBox("Continuar?", 4 + 32, ""), dialogs::vbNo);
+    script_->answers.push_back(core::dialogs::vbNo);
+    EXPECT_EQ(com::hooks::MsgBox("Continuar?", 4 + 32, ""), core::dialogs::vbNo);
     ASSERT_EQ(script_->messages.size(), 2);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Base de Dados importada com sucesso."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Importação de Base de Dados"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Information);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Information);
     EXPECT_EQ(script_->messages[1].title, QStringLiteral("Doro Quillaros"));
 
-    com::hooks::MousePointer(shell::vbHourglass);
+    com::hooks::MousePointer(core::vbHourglass);
     ASSERT_TRUE(QApplication::overrideCursor());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    com::hooks::MousePointer(shell::vbHourglass);  // already so: one level only
-    com::hooks::MousePointer(shell::vbDefault);
+    com::hooks::MousePointer(core::vbHourglass);  // already so: one level only
+    com::hooks::MousePointer(core::vbDefault);
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
@@ -218,7 +218,7 @@ TEST_F(StartTest, AnUntrappedErrorIsShownAndLoggedAndTheProgramGoesOn) {
     ASSERT_EQ(script_->messages.size(), 1);
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("Erro 13: Tipo incompatível"));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
-    EXPECT_EQ(script_->messages[0].icon, dialogs::Icon::Critical);
+    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Critical);
     const std::string log = testsupport::ReadFile(dir_.path() / "Quillaros.log");
     EXPECT_NE(log.find("\tErro 13: Tipo incompatível\r\n"), std::string::npos);
 

@@ -1,12 +1,12 @@
-#include "shell/help_window.h"
+#include "app/help_window.h"
 
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 
-namespace shell {
+namespace app {
 
 HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -22,10 +22,10 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrows
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const QUrl target = browser_->source().resolved(link);
         if (target.scheme() == QLatin1String("qrc")) browser_->setSource(target);
-        else dialogs::OpenUrl(target);
+        else core::dialogs::OpenUrl(target);
     });
     browser_->setSource(QUrl(QString::fromLatin1(kHome)));
     resize(640, 520);
 }
 
-}  // namespace shell
+}  // namespace app

@@ -1,7 +1,7 @@
 // The window side of the program's dialogs (core/dialogs.h): the back end
 // that shows Qt's message boxes, input boxes and file dialogs, and the
 // sizing of the boxes. The application object installs it as the window
-// back end when it is made (shell/application.h).
+// back end when it is made (app/application.h).
 #pragma once
 
 #include <QHash>
@@ -19,17 +19,17 @@ class QMessageBox;
 class QRect;
 class QWidget;
 
-namespace dialogs {
+namespace shell {
 
 // The back end of the real Qt dialogs: each box belongs to the active window.
-std::shared_ptr<Backend> QtBackend();
+std::shared_ptr<core::dialogs::Backend> QtBackend();
 
 // The Qt box the real back end shows for a request, not yet shown; with
 // answerOf, each of its buttons' answer.
-std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* owner,
+std::unique_ptr<QMessageBox> MakeMessageBox(const core::dialogs::MessageRequest& request, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf = nullptr);
 // The Qt input box the real back end shows for a request, not yet shown.
-std::unique_ptr<QInputDialog> MakeInputBox(const InputRequest& request, QWidget* owner);
+std::unique_ptr<QInputDialog> MakeInputBox(const core::dialogs::InputRequest& request, QWidget* owner);
 // The boxes the program sizes itself: message boxes (ours and those of Qt's
 // own dialogs) and input boxes. nullptr for any other object.
 QDialog* FittedBox(QObject* object);
@@ -49,7 +49,7 @@ void FitBox(QDialog& box, const QRect& area);
 // The file dialog the real back end shows for a request, not yet shown. Qt's
 // own dialog (where the desktop offers none) shows every column of its
 // list whole.
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, QWidget* owner);
+std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& request, QWidget* owner);
 // The width a window needs to show its whole title in the desktop's title
 // bar, the frame's icon and buttons included.
 int TitleWidth(const QString& title);
@@ -60,4 +60,4 @@ QRect ScreenArea(const QWidget* widget);
 // The widest a box grows in that area.
 int WidestBox(const QRect& area);
 
-}  // namespace dialogs
+}  // namespace shell

@@ -1,6 +1,7 @@
 // Module1: the program's settings and connection, its log, and the small
 // procedures that the forms and their drafts share. The program's start and
-// what needs a window are on the window side (shell/Module1.h).
+// what needs a window are on the window side (app/Module1_start.h: the start;
+// shell/Module1_combos.h: filling a window's combo).
 #pragma once
 
 #include <QString>
@@ -71,11 +72,11 @@ QString ProgramVersion();
 // ---------------------------------------------------------------- the windows
 
 // What the widget-free code asks of the program's windows. The window side
-// fills these when the application object is made (shell/application.h);
+// fills these when the application object is made (app/application.h);
 // in a process without windows none is loaded and nothing is started.
 struct WindowHooks {
     std::function<int()> loadedWindows;  // LoadedWindows
-    std::function<bool()> main;          // Main (shell/Module1.h)
+    std::function<bool()> main;          // Main (app/Module1_start.h)
 };
 void SetWindowHooks(WindowHooks hooks);
 // The program's loaded windows: every loaded form, hidden ones included,

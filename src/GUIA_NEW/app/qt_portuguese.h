@@ -15,7 +15,7 @@
 
 class QCoreApplication;
 
-namespace shell {
+namespace app {
 
 // Portuguese, Portugal.
 QLocale ProgramLocale();
@@ -34,4 +34,4 @@ bool InstallPortuguese(QCoreApplication& app);
 // The folder where Qt's catalogues are looked for.
 QString QtCataloguesFolder();
 
-}  // namespace shell
+}  // namespace app

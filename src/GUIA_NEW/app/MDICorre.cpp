@@ -1,4 +1,4 @@
-#include "shell/MDICorre.h"
+#include "app/MDICorre.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,10 +15,11 @@
 #include <QUrl>
 
 #include "maintenance/maintenance_commands.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1_core.h"
+#include "shell/qt_dialogs.h"
 #include "shell/forms.h"
-#include "shell/help_window.h"
+#include "shell/main_window.h"
+#include "app/help_window.h"
 #include "ui_MDICorre.h"
 
 namespace {
@@ -35,6 +36,17 @@ using forms::Px;
 constexpr int kLogoWidth = Px(1935);
 constexpr int kLogoHeight = Px(615);
 constexpr int kLogoMargin = Px(150);
+
+// The window groundwork reaches the main window through these, set when the
+// program's library loads (before any form can open).
+[[maybe_unused]] const bool kReachable = [] {
+    shell::SetMainWindowAccess({
+        [] { return static_cast<QMainWindow*>(MDICorre::IfLoaded()); },
+        [] { return static_cast<QMainWindow*>(MDICorre::Instance()); },
+        [](QMainWindow* main) { return static_cast<MDICorre*>(main)->MdiArea(); },
+    });
+    return true;
+}();
 
 }  // namespace
 
@@ -231,9 +243,9 @@ void MDICorre::NovaGuia() { forms::ShowModal(QStringLiteral("frmCorresRes"), {0,
 void MDICorre::DoBackupBD() { maintenance::DoBackupBD(); }
 
 void MDICorre::Sair() {
-    const int answer = dialogs::MsgBox(QStringLiteral("Deseja sair da Aplicação?"),
-                                       dialogs::vbYesNo | dialogs::vbQuestion, QStringLiteral("Zirazovaradivire"));
-    if (answer == dialogs::vbYes) close();
+    const int answer = core::dialogs::MsgBox(QStringLiteral("Deseja sair da Aplicação?"),
+                                       core::dialogs::vbYesNo | core::dialogs::vbQuestion, QStringLiteral("Zirazovaradivire"));
+    if (answer == core::dialogs::vbYes) close();
 }
 
 void MDICorre::closeEvent(QCloseEvent* e) {
@@ -253,13 +265,13 @@ void MDICorre::closeEvent(QCloseEvent* e) {
 }
 
 void MDICorre::AbreAjuda() {
-    if (!help_) help_ = new shell::HelpWindow(this);
+    if (!help_) help_ = new app::HelpWindow(this);
     help_->show();
     help_->raise();
     help_->activateWindow();
 }
 
-void MDICorre::AbreNet() { dialogs::OpenUrl(QUrl(Module1::NetAddress())); }
+void MDICorre::AbreNet() { core::dialogs::OpenUrl(QUrl(Module1::NetAddress())); }
 
 void MDICorre::Arrange(int how) {
     QMdiArea* area = ui_->mdiArea;

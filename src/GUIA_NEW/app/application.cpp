@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "app/application.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -10,13 +10,13 @@
 #include "core/clerk_errors.h"
 #include "guideform/frmEscolheImpressora.h"
 #include "guideform/guide_print.h"
-#include "shell/Module1.h"
+#include "app/Module1_start.h"
 #include "shell/alt_keys.h"
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "shell/forms.h"
-#include "shell/qt_portuguese.h"
+#include "app/qt_portuguese.h"
 
-namespace shell {
+namespace app {
 
 const char* const kNoDisplayText =
     "Quillaros: não foi possível abrir uma sessão gráfica (X11 ou Wayland). "
@@ -55,12 +55,12 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     qInstallMessageHandler(previousHandler());
     InstallPortuguese(*this);
     InstallWindows();
-    RefuseUnusedAltKeys(*this);
+    shell::RefuseUnusedAltKeys(*this);
 }
 
 void InstallWindows() {
-    dialogs::SetWindowBackend(dialogs::QtBackend());
-    guideentry::SetDialogoImpressora(guideentry::DialogoImpressora);
+    core::dialogs::SetWindowBackend(shell::QtBackend());
+    guideform::SetDialogoImpressora(guideform::DialogoImpressora);
     Module1::SetWindowHooks({forms::LoadedCount, Module1::Main});
 }
 
@@ -80,11 +80,11 @@ bool SizesABox(QEvent::Type type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        QDialog* box = SizesABox(event->type()) ? dialogs::FittedBox(receiver) : nullptr;
+        QDialog* box = SizesABox(event->type()) ? shell::FittedBox(receiver) : nullptr;
         if (!box) return QApplication::notify(receiver, event);
         QPointer<QDialog> guard(box);
         const bool handled = QApplication::notify(receiver, event);
-        if (guard) dialogs::FitBox(*guard);
+        if (guard) shell::FitBox(*guard);
         return handled;
     } catch (...) {
         ReportUntrappedError(std::current_exception());
@@ -93,12 +93,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void ReportUntrappedError(const std::exception_ptr& error) {
-    const QString text = ClerkError(error);
+    const QString text = core::ClerkError(error);
     try {
-        dialogs::MsgBox(text, dialogs::vbCritical | dialogs::vbOKOnly);
+        core::dialogs::MsgBox(text, core::dialogs::vbCritical | core::dialogs::vbOKOnly);
     } catch (...) {
         // Nothing more can be done about it.
     }
 }
 
-}  // namespace shell
+}  // namespace app

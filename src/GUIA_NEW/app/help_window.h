@@ -6,7 +6,7 @@
 
 class QTextBrowser;
 
-namespace shell {
+namespace app {
 
 class HelpWindow : public QDialog {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     QTextBrowser* browser_;
 };
 
-}  // namespace shell
+}  // namespace app

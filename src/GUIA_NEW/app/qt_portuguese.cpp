@@ -1,4 +1,4 @@
-#include "shell/qt_portuguese.h"
+#include "app/qt_portuguese.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool InstallPortuguese(QCoreApplication& app) {
     return any;
 }
 
-}  // namespace shell
+}  // namespace app

@@ -1,11 +1,11 @@
-#include "shell/frmAcerca.h"
+#include "app/frmAcerca.h"
 
 #include <QProcess>
 #include <QPushButton>
 
 #include "com/settings.h"
-#include "shell/Module1.h"
-#include "shell/dialogs.h"
+#include "core/Module1_core.h"
+#include "shell/qt_dialogs.h"
 #include "ui_frmAcerca.h"
 #include "vb/ini.h"
 
@@ -27,5 +27,5 @@ void frmAcerca::StartSysInfo() {
         const QString program = command.takeFirst();
         if (QProcess::startDetached(program, command)) return;
     }
-    dialogs::MsgBox(QString::fromUtf8(kNoSysInfoText), dialogs::vbOKOnly);
+    core::dialogs::MsgBox(QString::fromUtf8(kNoSysInfoText), core::dialogs::vbOKOnly);
 }

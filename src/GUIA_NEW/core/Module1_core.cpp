@@ -1,4 +1,4 @@
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -41,7 +41,7 @@ bool ReadIni() {
     } catch (...) {
         // Told below, as a missing file is.
     }
-    dialogs::MsgBox(QString::fromUtf8(kIniErrorText), dialogs::vbCritical | dialogs::vbOKOnly,
+    core::dialogs::MsgBox(QString::fromUtf8(kIniErrorText), core::dialogs::vbCritical | core::dialogs::vbOKOnly,
                     QString::fromUtf8(kIniErrorTitle));
     return false;
 }

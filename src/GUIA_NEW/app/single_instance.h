@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace shell {
+namespace app {
 
 // Takes the lock file at `path` when it is free. A lock left by a process
 // that no longer runs is taken over; a lock held by a running process (this
@@ -28,4 +28,4 @@ private:
     bool locked_ = false;
 };
 
-}  // namespace shell
+}  // namespace app

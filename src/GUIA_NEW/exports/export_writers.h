@@ -4,7 +4,7 @@
 // separator, in Windows-1252 with CR LF line ends. The recordset's current
 // row is put back and the file closed however the writing ends. The file is
 // written whole or not at all (through a temporary file renamed into place),
-// and never over the program's own files (shell::ApplicationFile: the live
+// and never over the program's own files (core::ApplicationFile: the live
 // database under any name, its companion files, the settings files, the
 // class registry, the logs), nor into a pipe, a socket or a folder; a
 // device (a printer port) is written as it stands, never holding the window.

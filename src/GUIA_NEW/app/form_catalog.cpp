@@ -2,7 +2,7 @@
 // these names; a name without a form gives the "not available yet" message:
 //   child windows: frmLista, frmLstCliente, frmDataGrid, frmAcerca
 //   modal:         frmCorresRes, frmImportacao, frmConfiguracao, frmCliente
-#include "shell/form_catalog.h"
+#include "app/form_catalog.h"
 
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
@@ -13,8 +13,8 @@
 #include "maintenance/frmImportacao.h"
 #include "report/frmDataGrid.h"
 #include "settings/frmConfiguracao.h"
-#include "shell/frmAcerca.h"
-#include "shell/frmExport.h"
+#include "app/frmAcerca.h"
+#include "exports/frmExport.h"
 
 namespace Module1 {
 

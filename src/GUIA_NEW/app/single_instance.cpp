@@ -1,9 +1,9 @@
-#include "shell/single_instance.h"
+#include "app/single_instance.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace shell {
+namespace app {
 
 SingleInstance::SingleInstance(const QString& path) : path_(path), lock_(std::make_unique<QLockFile>(path)) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -16,4 +16,4 @@ SingleInstance::~SingleInstance() {
     if (locked_) lock_->unlock();
 }
 
-}  // namespace shell
+}  // namespace app

@@ -1,14 +1,13 @@
-// Module1, window side: the program's start, and the shared procedures that
-// fill a window's controls. The settings, the connection, the log and the
-// procedures without a window are in core/Module1.h.
+// Module1, the program's top level: its start (the main window, the single
+// instance, the library's host hooks). The procedure that fills a window's
+// combo is in shell/Module1_combos.h; the settings, the connection, the log
+// and the procedures without a window are in core/Module1_core.h.
 #pragma once
 
 #include <QString>
 
 #include "ado/ado.h"
-#include "core/Module1.h"
-
-class QComboBox;
+#include "core/Module1_core.h"
 
 namespace Module1 {
 
@@ -32,15 +31,5 @@ bool PrevInstance();
 // Gives the lock up (at the program's end; tests start afresh with it).
 void ReleaseInstance();
 extern const char* const kPrevInstanceText;
-
-// ---------------------------------------------------------------- shared procedures
-
-// Adds one entry per record, from the current one to the end, to `combo`:
-// "code. designation" (empty when the designation is Null). A code that
-// reads as the number zero gives, for access types 0 and 1, an empty entry
-// with item data 0, and for access type 2 the labelled entry. The combo is
-// not cleared first and no selection step runs; the recordset is left at
-// its end, open. Recordset errors reach the caller.
-void PreencheComboRs(const com::Ref<ado::Recordset>& rs, QComboBox* combo, int tipoAcesso);
 
 }  // namespace Module1

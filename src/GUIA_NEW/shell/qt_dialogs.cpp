@@ -1,4 +1,4 @@
-#include "shell/dialogs.h"
+#include "shell/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,7 +19,7 @@
 
 #include "shell/forms.h"
 
-namespace dialogs {
+namespace shell {
 
 namespace {
 
@@ -32,22 +32,22 @@ QString DisplayText(QString text) {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
-class QtDialogs : public Backend {
+class QtDialogs : public core::dialogs::Backend {
 public:
-    int Message(const MessageRequest& r) override {
+    int Message(const core::dialogs::MessageRequest& r) override {
         QHash<QAbstractButton*, int> answerOf;
         std::unique_ptr<QMessageBox> box = MakeMessageBox(r, Owner(), &answerOf);
         box->exec();
-        return answerOf.value(box->clickedButton(), r.buttons.contains(vbCancel) ? vbCancel : r.defaultButton);
+        return answerOf.value(box->clickedButton(), r.buttons.contains(core::dialogs::vbCancel) ? core::dialogs::vbCancel : r.defaultButton);
     }
 
-    std::optional<QString> Input(const InputRequest& r) override {
+    std::optional<QString> Input(const core::dialogs::InputRequest& r) override {
         std::unique_ptr<QInputDialog> box = MakeInputBox(r, Owner());
         if (box->exec() != QDialog::Accepted) return std::nullopt;
         return box->textValue();
     }
 
-    std::optional<QString> File(const FileRequest& r) override {
+    std::optional<QString> File(const core::dialogs::FileRequest& r) override {
         std::unique_ptr<QFileDialog> dialog = MakeFileDialog(r, Owner());
         if (dialog->exec() != QDialog::Accepted) return std::nullopt;
         const QStringList chosen = dialog->selectedFiles();
@@ -86,7 +86,7 @@ protected:
 
 }  // namespace
 
-std::shared_ptr<Backend> QtBackend() { return std::make_shared<QtDialogs>(); }
+std::shared_ptr<core::dialogs::Backend> QtBackend() { return std::make_shared<QtDialogs>(); }
 
 int TitleWidth(const QString& title) {
     // Window managers draw the title in a bold face of about the application
@@ -103,19 +103,19 @@ QRect ScreenArea(const QWidget* widget) {
 
 int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& r, QWidget* owner) {
+std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
     auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
-                                               r.kind == FileRequest::Folder ? QString() : QtFilter(r.filter));
+                                               r.kind == core::dialogs::FileRequest::Folder ? QString() : core::dialogs::QtFilter(r.filter));
     switch (r.kind) {
-        case FileRequest::Open:
+        case core::dialogs::FileRequest::Open:
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             dialog->setFileMode(QFileDialog::ExistingFile);
             break;
-        case FileRequest::Save:
+        case core::dialogs::FileRequest::Save:
             dialog->setAcceptMode(QFileDialog::AcceptSave);
             dialog->setFileMode(QFileDialog::AnyFile);
             break;
-        case FileRequest::Folder:
+        case core::dialogs::FileRequest::Folder:
             dialog->setFileMode(QFileDialog::Directory);
             dialog->setOption(QFileDialog::ShowDirsOnly);
             break;
@@ -184,7 +184,7 @@ void FitBox(QDialog& box, const QRect& area) {
     QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
 }
 
-std::unique_ptr<QInputDialog> MakeInputBox(const InputRequest& r, QWidget* owner) {
+std::unique_ptr<QInputDialog> MakeInputBox(const core::dialogs::InputRequest& r, QWidget* owner) {
     auto box = std::make_unique<QInputDialog>(owner);
     box->setWindowTitle(r.title);
     box->setLabelText(DisplayText(r.prompt));
@@ -194,18 +194,18 @@ std::unique_ptr<QInputDialog> MakeInputBox(const InputRequest& r, QWidget* owner
     return box;
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* owner,
+std::unique_ptr<QMessageBox> MakeMessageBox(const core::dialogs::MessageRequest& r, QWidget* owner,
                                             QHash<QAbstractButton*, int>* answerOf) {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(r.title);
     box->setTextFormat(Qt::PlainText);
     box->setText(DisplayText(r.text));
     switch (r.icon) {
-        case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box->setIcon(QMessageBox::Question); break;
-        case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
-        case Icon::Information: box->setIcon(QMessageBox::Information); break;
-        case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+        case core::dialogs::Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+        case core::dialogs::Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case core::dialogs::Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+        case core::dialogs::Icon::Information: box->setIcon(QMessageBox::Information); break;
+        case core::dialogs::Icon::None: box->setIcon(QMessageBox::NoIcon); break;
     }
     struct Caption {
         int answer;
@@ -213,10 +213,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* ow
         QMessageBox::ButtonRole role;
     };
     static const Caption captions[] = {
-        {vbOK, "OK", QMessageBox::AcceptRole},        {vbCancel, "Cancelar", QMessageBox::RejectRole},
-        {vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Repetir", QMessageBox::AcceptRole},
-        {vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {vbYes, "&Sim", QMessageBox::YesRole},
-        {vbNo, "&Não", QMessageBox::NoRole},
+        {core::dialogs::vbOK, "OK", QMessageBox::AcceptRole},        {core::dialogs::vbCancel, "Cancelar", QMessageBox::RejectRole},
+        {core::dialogs::vbAbort, "&Anular", QMessageBox::RejectRole}, {core::dialogs::vbRetry, "&Repetir", QMessageBox::AcceptRole},
+        {core::dialogs::vbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {core::dialogs::vbYes, "&Sim", QMessageBox::YesRole},
+        {core::dialogs::vbNo, "&Não", QMessageBox::NoRole},
     };
     for (int answer : r.buttons) {
         for (const Caption& c : captions) {
@@ -225,10 +225,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* ow
             if (answerOf) answerOf->insert(b, answer);
             if (answer == r.defaultButton) box->setDefaultButton(b);
             // The close box and Esc answer Cancel, or OK in a box with OK only.
-            if (answer == vbCancel || (r.buttons.size() == 1 && answer == vbOK)) box->setEscapeButton(b);
+            if (answer == core::dialogs::vbCancel || (r.buttons.size() == 1 && answer == core::dialogs::vbOK)) box->setEscapeButton(b);
         }
     }
     return box;
 }
 
-}  // namespace dialogs
+}  // namespace shell

@@ -1,8 +1,8 @@
-#include "core/export_writers.h"
+#include "exports/export_writers.h"
 
 #include <QDir>
 
-#include "core/Module1.h"
+#include "core/Module1_core.h"
 #include "core/file_targets.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -66,10 +66,10 @@ constexpr size_t kChunk = 64 * 1024;  // bytes handed to the file at a time
 // written as it stands, never holding the window.
 Outcome Write(const com::Ref<ado::Recordset>& rs, const std::string& path, const std::string& header,
               const std::function<std::string()>& line) {
-    if (shell::ApplicationFile(path)) return {Outcome::Refused, 0, {}};
+    if (core::ApplicationFile(path)) return {Outcome::Refused, 0, {}};
     KeepPosition keep(rs);
     try {
-        shell::ReplacingFile target(path, "exportacao", true);
+        core::ReplacingFile target(path, "exportacao", true);
         std::string pending;
         const auto print = [&](const std::string& text) {
             pending += vb::ToCp1252(text);

@@ -5,7 +5,7 @@
 // It speaks Portuguese of Portugal, Qt's own dialogs included, whatever the
 // machine's locale is (qt_portuguese.h), and sizes every message and input
 // box, Qt's own included, to its title and text and keeps it on the screen
-// (dialogs::FitBox). An Alt+letter that no control takes types nothing
+// (shell::FitBox). An Alt+letter that no control takes types nothing
 // (alt_keys.h).
 //
 // Without a graphical session (no display, or one that cannot be reached)
@@ -17,7 +17,7 @@
 #include <QApplication>
 #include <QString>
 
-namespace shell {
+namespace app {
 
 inline constexpr int kNoDisplayStatus = 2;
 extern const char* const kNoDisplayText;
@@ -38,4 +38,4 @@ void InstallWindows();
 // of clerk_errors.h, and logs its technical text.
 void ReportUntrappedError(const std::exception_ptr& error);
 
-}  // namespace shell
+}  // namespace app
