@@ -97,6 +97,26 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabase) {
     }
 }
 
+// The pages a desktop program reads again and again stay at hand: a page
+// cache of 64 MiB on every file, and the file mapped into memory (256 MiB at
+// most) where the database lies on a local disk, so that reading a page
+// again is no system call. A network file system reads through the cache
+// alone: a mapped file sees nothing of another machine's writes.
+TEST(AdoJournal, PagesStayAtHandAndAreMappedOnALocalDiskOnly) {
+    for (const FileSystemCase& c : kFileSystems) {
+        testsupport::TempDir dir;
+        const std::string path = dir.file("pages.db");
+        ScopedFileSystem fs(c.type);
+        ado::CreateDatabase(path, kPassword);
+        auto conn = ado::Connection::New();
+        conn->Open(ConnString(path));
+        const bool local = std::string(c.journal) == "wal";
+        EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-65536") << c.name;
+        EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)), local ? "268435456" : "0") << c.name;
+        conn->Close();
+    }
+}
+
 // Leaving the log needs the database to itself: while another program has
 // it open in the log, the open is refused, and nothing changes; once the
 // other program has closed it, it opens with the rollback journal.
