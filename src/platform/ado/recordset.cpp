@@ -146,6 +146,7 @@ void KeepSpare(std::vector<Block>& spares, Block& b, size_t capacity) {
 struct Recordset::Storage {
     static constexpr size_t kBlockCells = 65536;       // 1 MiB of cells
     static constexpr size_t kBlockText = 1024 * 1024;  // 1 MiB of texts
+    static constexpr size_t kFirstRows = 8;            // what the first block holds before it grows
     size_t columns = 0;
     size_t rowsPerBlock = 1;
     std::vector<std::vector<Cell>> cells;
@@ -165,15 +166,19 @@ struct Recordset::Storage {
     }
     // The block the next row's cells go to.
     std::vector<Cell>& rowBlock() {
-        if (cells.empty()) cells.emplace_back();
-        else if (cells.back().size() == rowsPerBlock * columns)
+        if (cells.empty()) {
+            cells.emplace_back();
+            cells.back().reserve(std::min<size_t>(kFirstRows, rowsPerBlock) * columns);
+        } else if (cells.back().size() == rowsPerBlock * columns)
             cells.push_back(TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns)));
         return cells.back();
     }
     // Where a text of n bytes goes: (block << 32) | offset.
     uint64_t place(const char* p, size_t n) {
-        if (texts.empty()) texts.emplace_back();
-        else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity()))
+        if (texts.empty()) {
+            texts.emplace_back();
+            texts.back().reserve(kFirstRows * 32);
+        } else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity()))
             texts.push_back(TakeSpare(t_spareTexts, std::max(kBlockText, n)));
         const uint64_t where = (static_cast<uint64_t>(texts.size() - 1) << 32) | texts.back().size();
         texts.back().append(p, n);
