@@ -316,7 +316,7 @@ private:
     void requireCurrent() const;
     void rebuildView();
     // Opens on freshly read rows: no filter, no sort, on the first row.
-    void takeRows(std::vector<Column> columns, const std::vector<std::vector<Variant>>& rows);
+    void takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows);
     void opened(std::vector<Column> columns);
     // The row read at `row`, column `col`, as a value.
     Variant cellValue(size_t row, size_t col) const;
@@ -332,8 +332,7 @@ private:
     bool open_ = false;
     std::vector<Column> columns_;
     // The rows as read (recordset.cpp): one cell per value, row after row,
-    // in blocks of rows; their texts one after another in blocks of texts;
-    // the rare values a cell cannot hold.
+    // in blocks of rows; their texts one after another in blocks of texts.
     std::shared_ptr<Storage> rows_;
     size_t rowCount_ = 0;
     std::vector<size_t> view_;                // rows through filter and sort

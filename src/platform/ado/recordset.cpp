@@ -95,11 +95,11 @@ int32_t AdoTypeOf(Kind k) {
 // recordset's texts. Sixteen bytes where a Variant takes forty and a text
 // longer than fifteen characters a block of its own.
 struct Recordset::Cell {
-    enum class Stored : uint8_t { Empty, Null, Integer, Long, Single, Double, Currency, Date, Boolean, String, Other };
+    enum class Stored : uint8_t { Null, Integer, Long, Single, Double, Currency, Date, Boolean, String };
     Stored stored = Stored::Null;
     uint32_t size = 0;  // String: the length of its text
     union {
-        int64_t whole = 0;  // Integer, Long, Currency (scaled), Boolean; Other: the index in others_
+        int64_t whole = 0;  // Integer, Long, Currency (scaled), Boolean
         double number;      // Single, Double, Date
         uint64_t at;        // String: its block of texts (high half) and where it starts there (low half)
     };
@@ -151,7 +151,10 @@ struct Recordset::Storage {
     size_t rowsPerBlock = 1;
     std::vector<std::vector<Cell>> cells;
     std::vector<std::string> texts;
-    std::vector<Variant> others;
+    // The rows of a Jet file come as values, read once each by the import:
+    // they are kept as they come.
+    bool asValues = false;
+    std::vector<std::vector<Variant>> values;
 
     explicit Storage(size_t n) : columns(n), rowsPerBlock(std::max<size_t>(1, kBlockCells / std::max<size_t>(1, n))) {}
     ~Storage() {
@@ -234,30 +237,6 @@ public:
         const unsigned char* t = sqlite3_column_text(st, i);
         text(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0);
     }
-    // Any value (the rows of a Jet file come as values).
-    void value(const Variant& v) {
-        switch (v.type()) {
-            case com::VarType::Empty: add(Cell{Stored::Empty}); return;
-            case com::VarType::Null: add(Cell{}); return;
-            case com::VarType::Integer: add(WholeCell(Stored::Integer, v.integer())); return;
-            case com::VarType::Long: add(WholeCell(Stored::Long, v.lng())); return;
-            case com::VarType::Single: add(NumberCell(Stored::Single, v.single())); return;
-            case com::VarType::Double: add(NumberCell(Stored::Double, v.dbl())); return;
-            case com::VarType::Currency: add(WholeCell(Stored::Currency, v.currency().scaled)); return;
-            case com::VarType::Date: add(NumberCell(Stored::Date, v.date().value)); return;
-            case com::VarType::Boolean: add(WholeCell(Stored::Boolean, v.boolean() ? 1 : 0)); return;
-            case com::VarType::String:
-                if (!v.isByRef()) {
-                    text(v.str());
-                    return;
-                }
-                break;
-            default: break;
-        }
-        rows_.others.push_back(v);
-        add(WholeCell(Stored::Other, static_cast<int64_t>(rows_.others.size() - 1)));
-    }
-
 private:
     Recordset::Storage& rows_;
     std::vector<Cell>* block_ = nullptr;
@@ -451,7 +430,7 @@ void Recordset::readAll(const std::string& sql) {
         jet::Result r = jet::Query(*jetDb, sql, params_);
         std::vector<Column> columns;
         for (auto& c : r.columns) columns.push_back(Column{c.name, c.declType, c.adoType});
-        takeRows(std::move(columns), r.rows);
+        takeRows(std::move(columns), std::move(r.rows));
         return;
     }
     sqlite3* db = conn_->handle()->db();
@@ -515,15 +494,13 @@ void Recordset::readAll(const std::string& sql) {
     opened(std::move(columns));
 }
 
-void Recordset::takeRows(std::vector<Column> columns, const std::vector<std::vector<Variant>>& rows) {
+void Recordset::takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows) {
     auto stored = std::make_shared<Storage>(columns.size());
-    CellWriter out(*stored);
-    for (const auto& row : rows) {
-        out.row();
-        for (size_t i = 0; i < columns.size(); ++i) out.value(i < row.size() ? row[i] : Variant::Null());
-    }
-    rows_ = std::move(stored);
+    for (auto& row : rows) row.resize(columns.size(), Variant::Null());
+    stored->asValues = true;
     rowCount_ = rows.size();
+    stored->values = std::move(rows);
+    rows_ = std::move(stored);
     opened(std::move(columns));
 }
 
@@ -538,9 +515,9 @@ void Recordset::opened(std::vector<Column> columns) {
 }
 
 Variant Recordset::cellValue(size_t row, size_t col) const {
+    if (rows_->asValues) return rows_->values[row][col];
     const Cell& c = rows_->at(row, col);
     switch (c.stored) {
-        case Stored::Empty: return Variant();
         case Stored::Null: return Variant::Null();
         case Stored::Integer: return Variant(static_cast<int16_t>(c.whole));
         case Stored::Long: return Variant(static_cast<int32_t>(c.whole));
@@ -550,7 +527,6 @@ Variant Recordset::cellValue(size_t row, size_t col) const {
         case Stored::Date: return Variant(com::Date{c.number});
         case Stored::Boolean: return Variant(c.whole != 0);
         case Stored::String: return Variant(rows_->text(c));
-        case Stored::Other: return rows_->others[static_cast<size_t>(c.whole)];
     }
     return Variant::Null();
 }
