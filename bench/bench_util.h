@@ -2,10 +2,13 @@
 // database that the library opens through its settings file.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,75 @@ inline double TimeMs(const std::function<void()>& f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Two sides of a comparison timed in turns, run by run (the first side
+// first in one round, second in the next), so that whatever else the
+// machine does meanwhile weighs on both alike.
+struct Turns {
+    std::vector<double> a, b;
+    double medianA() const { return Median(a); }
+    double medianB() const { return Median(b); }
+    // The median of the ratios a / b of the rounds: one busy moment moves
+    // one ratio, not the figure.
+    double ratio() const {
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+        return Median(r);
+    }
+};
+
+// Times a and b in `runs` rounds after one untimed round of each (which
+// warms the caches both use).
+inline Turns Alternate(int runs, const std::function<void()>& a, const std::function<void()>& b) {
+    a();
+    b();
+    Turns t;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            t.a.push_back(TimeMs(a));
+            t.b.push_back(TimeMs(b));
+        } else {
+            t.b.push_back(TimeMs(b));
+            t.a.push_back(TimeMs(a));
+        }
+    }
+    return t;
+}
+
+// A ratio beside its target (at most `target`).
+inline void PrintRatio(const char* what, double ratio, double target) {
+    std::printf("  %-46s %8.2f x   target <= %.1f x   %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
+}
+
+// Runs a program with its arguments (no shell), standard input and output
+// redirected to files when given; true when it exits with 0.
+inline bool Run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (!in.empty()) {
+            int fd = ::open(in.c_str(), O_RDONLY);
+            if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
+        }
+        if (!out.empty()) {
+            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// True when the program can be found on the PATH.
+inline bool Available(const char* program) {
+    return Run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}, "", "");
 }
 
 // A temporary data folder (QUILLAROS_HOME) with its settings file and a

@@ -2,7 +2,8 @@
 // through the library's classes, beside the same work done with plain SQLite
 // statements: the rows inserted in one transaction, and the rows read back
 // in the shape the guide reads them (the header, its lines, then each line's
-// services, in one read transaction), every value copied out. Prints medians against the targets.
+// services, in one read transaction), every value copied out. Prints the medians, and the medians of the ratios
+// of the turns, against the targets.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -29,8 +30,6 @@ constexpr int kLines = 500;
 constexpr int kRuns = 15;
 constexpr int kLoadRuns = 45;
 
-using bench::Median;
-using bench::TimeMs;
 
 com::Ref<_cls_Guia_Cabecalho> BuildGuide(int32_t nreq) {
     auto g = com::MakeRef<cls_Guia_Cabecalho>();
@@ -175,49 +174,40 @@ int main(int argc, char** argv) {
     bench::DataFolder folder("quillar-bench");
     const std::string db = folder.db();
 
-    std::vector<double> save, load, plain, plainLoad;
     sqlite3* raw = nullptr;
     sqlite3_open(db.c_str(), &raw);
     sqlite3_busy_timeout(raw, 5000);
-    // The library and plain SQLite take turns, saving guides 1 to kRuns and
-    // kRuns + 1 on, then loading and reading the library's guides, so that
-    // whatever else the machine does weighs on both alike.
-    for (int run = 0; run < kRuns; ++run) {
-        auto g = BuildGuide(1 + run);
-        save.push_back(TimeMs([&] { g->DoSave(); }));
-        plain.push_back(TimeMs([&] { PlainInsert(raw, kRuns + 1 + run); }));
-    }
-    for (int run = 0; run < kLoadRuns; ++run) {
-        const int32_t saved = 1 + run % kRuns;
-        load.push_back(TimeMs([&] {
+    // The library and plain SQLite take turns, run by run, saving guides 1,
+    // 2, ... and 1001, 1002, ..., then loading and reading the library's
+    // guides, so that whatever else the machine does weighs on both alike.
+    // The guides to save are built before (one more for the untimed round).
+    std::vector<com::Ref<_cls_Guia_Cabecalho>> guides;
+    for (int i = 1; i <= kRuns + 1; ++i) guides.push_back(BuildGuide(i));
+    int saved = 0, plainSaved = 0;
+    bench::Turns saves = bench::Alternate(
+        kRuns, [&] { guides[static_cast<size_t>(saved++)]->DoSave(); },
+        [&] { PlainInsert(raw, 1000 + ++plainSaved); });
+    int loaded = 0, read = 0;
+    bench::Turns loads = bench::Alternate(
+        kLoadRuns,
+        [&] {
             auto r = com::MakeRef<cls_Guia_Cabecalho>();
-            r->SelectMe(saved);
+            r->SelectMe(1 + loaded++ % saved);
             if (r->mColLinha->Count() != kLines) std::abort();
-        }));
-        plainLoad.push_back(TimeMs([&] {
-            if (PlainLoad(raw, saved) != kLines) std::abort();
-        }));
-    }
+        },
+        [&] {
+            if (PlainLoad(raw, 1 + read++ % saved) != kLines) std::abort();
+        });
     sqlite3_close(raw);
 
-    const double s = Median(save), l = Median(load), p = Median(plain), pl = Median(plainLoad);
-    // Each ratio is the median of the ratios of the turns taken side by side,
-    // which a busy machine disturbs far less than the ratio of two medians.
-    auto pairedRatio = [](const std::vector<double>& a, const std::vector<double>& b) {
-        std::vector<double> r;
-        for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
-        return Median(r);
-    };
-    const double sp = pairedRatio(save, plain), lp = pairedRatio(load, plainLoad);
-    std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d)\n", kLines, kRuns,
-                kLoadRuns);
+    const double s = saves.medianA(), l = loads.medianA();
+    std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d), in turns\n", kLines,
+                kRuns, kLoadRuns);
     std::printf("  %-34s %8.2f ms   target < 50 ms      %s\n", "save (DoSave)", s, s < 50 ? "ok" : "MISSED");
     std::printf("  %-34s %8.2f ms   target < 30 ms      %s\n", "load (SelectMe)", l, l < 30 ? "ok" : "MISSED");
-    std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", p);
-    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "save / plain insert", sp,
-                sp < 3 ? "ok" : "MISSED");
-    std::printf("  %-34s %8.2f ms\n", "plain SQLite read, same queries", pl);
-    std::printf("  %-34s %8.2f x    target < 3 x        %s\n", "load / plain read", lp,
-                lp < 3 ? "ok" : "MISSED");
+    std::printf("  %-34s %8.2f ms\n", "plain SQLite insert, one transaction", saves.medianB());
+    bench::PrintRatio("save / plain insert", saves.ratio(), 3.0);
+    std::printf("  %-34s %8.2f ms\n", "plain SQLite read, same queries", loads.medianB());
+    bench::PrintRatio("load / plain read", loads.ratio(), 2.0);
     return 0;
 }

@@ -36,32 +36,8 @@ const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Li
 using bench::Median;
 using bench::TimeMs;
 
-// Runs a program with its arguments (no shell), standard input and output
-// redirected to files when given; true when it exits with 0.
-bool Run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
-    pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        if (!in.empty()) {
-            int fd = ::open(in.c_str(), O_RDONLY);
-            if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
-        }
-        if (!out.empty()) {
-            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool Available(const char* program) { return Run({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}, "", ""); }
+using bench::Available;
+using bench::Run;
 
 // A fresh live database with its settings file in `dir`.
 std::string FreshLiveDatabase(const fs::path& dir) {
@@ -109,9 +85,15 @@ int main(int argc, char** argv) {
         return 1;
     });
 
-    // The import, from ImportaDados's call to its last message.
-    std::vector<double> import;
+    // The import, from ImportaDados's call to its last message, and the
+    // baseline (mdb-export of the five tables, then one sqlite3 shell loading
+    // the five CSV files into a fresh database), run by run in turns.
+    bench::Turns turns;
+    std::vector<double>& import = turns.a;
+    std::vector<double>& baseline = turns.b;
     long lines = 0;
+    const bool haveTools = Available("mdb-export") && Available("sqlite3");
+    const fs::path work = dir / "baseline";
     for (int run = 0; run < kRuns; ++run) {
         const std::string db = FreshLiveDatabase(live);
         messages.clear();
@@ -128,33 +110,26 @@ int main(int argc, char** argv) {
         auto c = ado::Connection::New();
         c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
         lines = vb::CLng(c->Query("SELECT count(*) FROM Tbl_Linha")->Value(0));
-    }
+        c->Close();
+        if (!haveTools) continue;
 
-    // The baseline: mdb-export of the five tables, then one sqlite3 shell
-    // loading the five CSV files into a fresh database.
-    std::vector<double> baseline;
-    const bool haveTools = Available("mdb-export") && Available("sqlite3");
-    if (haveTools) {
-        const fs::path work = dir / "baseline";
-        for (int run = 0; run < kRuns; ++run) {
-            fs::remove_all(work);
-            fs::create_directories(work);
-            const fs::path script = work / "load.sql";
-            {
-                std::ofstream s(script);
-                for (const char* t : kTables) s << ".import --csv " << (work / (std::string(t) + ".csv")).string() << " " << t << "\n";
-            }
-            bool ok = true;
-            baseline.push_back(TimeMs([&] {
-                for (const char* t : kTables)
-                    ok = ok && Run({"mdb-export", (from / "bench_5_3_14.mdb").string(), t}, "",
-                                   (work / (std::string(t) + ".csv")).string());
-                ok = ok && Run({"sqlite3", "-batch", (work / "baseline.db").string()}, script.string(), "");
-            }));
-            if (!ok) {
-                std::fprintf(stderr, "bench_import: the baseline tools failed\n");
-                return 1;
-            }
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const fs::path script = work / "load.sql";
+        {
+            std::ofstream s(script);
+            for (const char* t : kTables) s << ".import --csv " << (work / (std::string(t) + ".csv")).string() << " " << t << "\n";
+        }
+        bool ok = true;
+        baseline.push_back(TimeMs([&] {
+            for (const char* t : kTables)
+                ok = ok && Run({"mdb-export", (from / "bench_5_3_14.mdb").string(), t}, "",
+                               (work / (std::string(t) + ".csv")).string());
+            ok = ok && Run({"sqlite3", "-batch", (work / "baseline.db").string()}, script.string(), "");
+        }));
+        if (!ok) {
+            std::fprintf(stderr, "bench_import: the baseline tools failed\n");
+            return 1;
         }
     }
 
@@ -165,8 +140,9 @@ int main(int argc, char** argv) {
     if (haveTools) {
         const double baseMs = Median(baseline);
         std::printf("  mdb-export + sqlite3 CSV import         %8.1f ms\n", baseMs);
-        std::printf("  import / baseline                       %8.2f     target <= 1.00   %s\n", importMs / baseMs,
-                    importMs <= baseMs ? "met" : "MISSED");
+        const double ratio = turns.ratio();
+        std::printf("  import / baseline, median of the turns    %8.2f     target <= 1.00   %s\n", ratio,
+                    ratio <= 1.0 ? "met" : "MISSED");
     } else {
         std::printf("  baseline not measured: mdb-export (package mdbtools) or sqlite3 is missing\n");
     }

@@ -40,6 +40,20 @@ const TargetColumn& ColumnOf(const TableCopy& table, Kind kind) {
     com::Raise(com::err::InvalidCall);
 }
 
+// The tables an import filled anew are measured for the query planner at
+// once, on a sample of a few hundred rows of each index (milliseconds), so
+// the report and the lists plan their reads by what was imported. The data
+// are in whatever happens here: a failure only leaves the measuring to the
+// closing of a connection.
+void MeasureForThePlanner(ado::Connection& target) {
+    try {
+        target.Execute("PRAGMA analysis_limit = 400");
+        for (const char* table : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
+            target.Execute(std::string("ANALYZE ") + table);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 // What a copy remembers from row to row.
@@ -76,6 +90,7 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         target->CommitTrans();
         inTransaction = false;
+        MeasureForThePlanner(*target);
         FechaLigacao(source);
         FechaLigacao(target);
         return com::Variant(true);

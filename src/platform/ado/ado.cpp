@@ -282,9 +282,18 @@ std::string FirstText(sqlite3* db, const char* sql) {
 
 // Puts a database in the journal its file system calls for (ado.h).
 void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
+    // A desktop database of some years of guides (tens of megabytes): the
+    // pages a report or a list reads again stay in a page cache of 64 MiB
+    // instead of SQLite's 2 MiB, and a sort of a year's lines stays in memory.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        // On a local disk the file is also read through a memory map (up to
+        // 256 MiB), so that a page read again is no system call. Not on a
+        // network file system, where a map would not see the writes of
+        // another machine.
+        sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         return;
     }
     // Leaving the log takes the database to itself (its pages go back into
@@ -382,7 +391,19 @@ void ForgetExpiredHandles() {
 
 Handle::~Handle() {
     for (auto& [sql, st] : cache_) sqlite3_finalize(st);
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) {
+        // The planner's statistics kept current, as SQLite advises before a
+        // connection closes: the tables whose indexes this connection's
+        // queries weighed, and that have no statistics or have grown much
+        // since, are measured on a sample (a few hundred rows of each index),
+        // which takes milliseconds. A database that is read-only or that
+        // another program is writing is left as it is, without waiting.
+        if (sqlite3_db_readonly(db_, "main") == 0) {
+            sqlite3_busy_timeout(db_, 0);
+            sqlite3_exec(db_, "PRAGMA analysis_limit = 400; PRAGMA optimize", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db_);
+    }
 }
 
 sqlite3_stmt* Handle::Cached(const std::string& sql) {

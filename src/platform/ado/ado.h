@@ -296,6 +296,11 @@ public:
     // current one on (at most `rows`, -1 for all); moves past them.
     Variant GetRows(int32_t rows = -1);
 
+    // One value as read, kept compactly (recordset.cpp): a report of a
+    // hundred thousand lines holds millions of them; and the rows of them.
+    struct Cell;
+    struct Storage;
+
 protected:
     const com::DispatchTable* Table() const override;
 
@@ -312,7 +317,10 @@ private:
     void rebuildView();
     // Opens on freshly read rows: no filter, no sort, on the first row.
     void takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows);
-    const std::vector<Variant>& currentRow() const;
+    void opened(std::vector<Column> columns);
+    // The row read at `row`, column `col`, as a value.
+    Variant cellValue(size_t row, size_t col) const;
+    size_t currentIndex() const;  // the row read at the current position
     void readAll(const std::string& sql);
 
     Ref<Connection> conn_;
@@ -323,7 +331,10 @@ private:
     std::vector<Variant> params_;
     bool open_ = false;
     std::vector<Column> columns_;
-    std::vector<std::vector<Variant>> rows_;  // as read
+    // The rows as read (recordset.cpp): one cell per value, row after row,
+    // in blocks of rows; their texts one after another in blocks of texts.
+    std::shared_ptr<Storage> rows_;
+    size_t rowCount_ = 0;
     std::vector<size_t> view_;                // rows through filter and sort
     long pos_ = 0;                            // index into view_; -1 BOF, size() EOF
     Variant filter_ = Variant(std::string());

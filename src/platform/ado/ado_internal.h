@@ -115,8 +115,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // Parses a Filter expression against the recordset's columns; raises 3001
 // with a description of what is wrong.
 std::shared_ptr<const FilterExpr> ParseFilter(std::string_view text, const Recordset& rs);
-// True when the row passes the filter.
+// True when the row passes the filter (only the columns FilterColumns marks
+// need values).
 bool FilterMatches(const FilterExpr& f, const std::vector<Variant>& row);
+// Marks in `used` (one entry per column) the columns the filter reads.
+void FilterColumns(const FilterExpr& f, std::vector<bool>& used);
 
 // Parses a Sort text into (column, descending) keys; raises 3265 for an
 // unknown column, 3001 for a malformed text.

@@ -457,6 +457,14 @@ std::shared_ptr<const FilterExpr> ParseFilter(std::string_view text, const Recor
     return std::make_shared<const FilterExpr>(parser.Parse());
 }
 
+void FilterColumns(const FilterExpr& f, std::vector<bool>& used) {
+    if (f.type == FilterExpr::Type::Clause) {
+        if (f.column >= 0 && static_cast<size_t>(f.column) < used.size()) used[static_cast<size_t>(f.column)] = true;
+        return;
+    }
+    for (const FilterExpr& e : f.items) FilterColumns(e, used);
+}
+
 bool FilterMatches(const FilterExpr& f, const std::vector<Variant>& row) {
     switch (f.type) {
         case FilterExpr::Type::And:

@@ -89,73 +89,226 @@ int32_t AdoTypeOf(Kind k) {
     return 0;
 }
 
-// The value of column i of the current row of st, read as the column's kind.
-Variant ReadValue(sqlite3_stmt* st, int i, Kind kind) {
+}  // namespace
+
+// A value as read: its kind, and a number or the place of its text in the
+// recordset's texts. Sixteen bytes where a Variant takes forty and a text
+// longer than fifteen characters a block of its own.
+struct Recordset::Cell {
+    enum class Stored : uint8_t { Null, Integer, Long, Single, Double, Currency, Date, Boolean, String };
+    Stored stored = Stored::Null;
+    uint32_t size = 0;  // String: the length of its text
+    union {
+        int64_t whole = 0;  // Integer, Long, Currency (scaled), Boolean
+        double number;      // Single, Double, Date
+        uint64_t at;        // String: its block of texts (high half) and where it starts there (low half)
+    };
+};
+
+namespace {
+
+// Blocks of rows that recordsets of this thread freed, kept for the next
+// ones (up to 32 MiB of each kind): the system's fresh memory costs a fault
+// per page at its first touch, which for a report of a hundred thousand
+// lines is as much again as reading them.
+constexpr size_t kSpareBlocks = 32;
+thread_local std::vector<std::vector<Recordset::Cell>> t_spareCells;
+thread_local std::vector<std::string> t_spareTexts;
+
+// A block of at least `capacity`, a spare one when there is.
+template <class Block>
+Block TakeSpare(std::vector<Block>& spares, size_t capacity) {
+    if (!spares.empty() && spares.back().capacity() >= capacity) {
+        Block b = std::move(spares.back());
+        spares.pop_back();
+        return b;
+    }
+    Block b;
+    b.reserve(capacity);
+    return b;
+}
+
+// Keeps a block of at least `capacity` for later.
+template <class Block>
+void KeepSpare(std::vector<Block>& spares, Block& b, size_t capacity) {
+    if (spares.size() >= kSpareBlocks || b.capacity() < capacity) return;
+    b.clear();
+    spares.push_back(std::move(b));
+}
+
+}  // namespace
+
+// The rows as read. Both cells and texts go into blocks of a megabyte that
+// never move: a report of a hundred thousand lines does not copy what it has
+// read each time a buffer doubles, and a new report reuses the blocks the
+// last one freed. The first block grows as it fills, so a recordset of a few
+// rows takes a few hundred bytes.
+struct Recordset::Storage {
+    static constexpr size_t kBlockCells = 65536;       // 1 MiB of cells
+    static constexpr size_t kBlockText = 1024 * 1024;  // 1 MiB of texts
+    static constexpr size_t kFirstRows = 8;            // what the first block holds before it grows
+    size_t columns = 0;
+    size_t rowsPerBlock = 1;
+    std::vector<std::vector<Cell>> cells;
+    std::vector<std::string> texts;
+    // The rows of a Jet file come as values, read once each by the import:
+    // they are kept as they come.
+    bool asValues = false;
+    std::vector<std::vector<Variant>> values;
+
+    explicit Storage(size_t n) : columns(n), rowsPerBlock(std::max<size_t>(1, kBlockCells / std::max<size_t>(1, n))) {}
+    ~Storage() {
+        for (auto& b : cells) KeepSpare(t_spareCells, b, kBlockCells);
+        for (auto& b : texts) KeepSpare(t_spareTexts, b, kBlockText);
+    }
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+    const Cell& at(size_t row, size_t col) const { return cells[row / rowsPerBlock][(row % rowsPerBlock) * columns + col]; }
+    std::string_view text(const Cell& c) const {
+        return std::string_view(texts[static_cast<size_t>(c.at >> 32)]).substr(c.at & 0xFFFFFFFFu, c.size);
+    }
+    // The block the next row's cells go to.
+    std::vector<Cell>& rowBlock() {
+        if (cells.empty()) {
+            cells.emplace_back();
+            cells.back().reserve(std::min<size_t>(kFirstRows, rowsPerBlock) * columns);
+        } else if (cells.back().size() == rowsPerBlock * columns)
+            cells.push_back(TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns)));
+        return cells.back();
+    }
+    // Where a text of n bytes goes: (block << 32) | offset.
+    uint64_t place(const char* p, size_t n) {
+        if (texts.empty()) {
+            texts.emplace_back();
+            texts.back().reserve(kFirstRows * 32);
+        } else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity()))
+            texts.push_back(TakeSpare(t_spareTexts, std::max(kBlockText, n)));
+        const uint64_t where = (static_cast<uint64_t>(texts.size() - 1) << 32) | texts.back().size();
+        texts.back().append(p, n);
+        return where;
+    }
+};
+
+namespace {
+
+using Cell = Recordset::Cell;
+using Stored = Cell::Stored;
+
+Cell WholeCell(Stored stored, int64_t v) {
+    Cell c;
+    c.stored = stored;
+    c.whole = v;
+    return c;
+}
+
+Cell NumberCell(Stored stored, double v) {
+    Cell c;
+    c.stored = stored;
+    c.number = v;
+    return c;
+}
+
+// A whole number as a Long when it fits, else as a Double (vb::LongOrDouble).
+Cell LongOrDoubleCell(int64_t v) {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        return WholeCell(Stored::Long, v);
+    return NumberCell(Stored::Double, static_cast<double>(v));
+}
+
+// Appends the values of the rows read, row after row (every row gives one
+// cell per column).
+class CellWriter {
+public:
+    explicit CellWriter(Recordset::Storage& rows) : rows_(rows) {}
+
+    // Starts a row.
+    void row() { block_ = &rows_.rowBlock(); }
+    void add(const Cell& c) { block_->push_back(c); }
+    void text(const char* p, size_t n) {
+        Cell c;
+        c.stored = Stored::String;
+        c.size = static_cast<uint32_t>(n);
+        c.at = rows_.place(p, n);
+        block_->push_back(c);
+    }
+    void text(std::string_view t) { text(t.data(), t.size()); }
+    // The text of column i of the current row of st ("" for Null), bytes as stored.
+    void columnText(sqlite3_stmt* st, int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        text(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0);
+    }
+private:
+    Recordset::Storage& rows_;
+    std::vector<Cell>* block_ = nullptr;
+};
+
+// Appends the value of column i of the current row of st, read as the column's kind.
+void ReadValue(CellWriter& out, sqlite3_stmt* st, int i, Kind kind) {
     const int storage = sqlite3_column_type(st, i);
-    if (storage == SQLITE_NULL) return Variant::Null();
+    if (storage == SQLITE_NULL) return out.add(Cell{});
     const bool whole = storage == SQLITE_INTEGER;
     const bool number = whole || storage == SQLITE_FLOAT;
     switch (kind) {
         case Kind::Long:
-            if (whole) return vb::LongOrDouble(sqlite3_column_int64(st, i));
-            if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(ColumnText(st, i));
+        case Kind::Dynamic:
+            if (whole) return out.add(LongOrDoubleCell(sqlite3_column_int64(st, i)));
+            if (number) return out.add(NumberCell(Stored::Double, sqlite3_column_double(st, i)));
+            return out.columnText(st, i);
         case Kind::Integer:
             if (whole) {
                 sqlite3_int64 v = sqlite3_column_int64(st, i);
                 if (v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())
-                    return Variant(static_cast<int16_t>(v));
-                return vb::LongOrDouble(v);
+                    return out.add(WholeCell(Stored::Integer, v));
+                return out.add(LongOrDoubleCell(v));
             }
-            if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(ColumnText(st, i));
+            if (number) return out.add(NumberCell(Stored::Double, sqlite3_column_double(st, i)));
+            return out.columnText(st, i);
         case Kind::Boolean:
-            if (number) return Variant(sqlite3_column_double(st, i) != 0);
+            if (number) return out.add(WholeCell(Stored::Boolean, sqlite3_column_double(st, i) != 0));
             {
-                std::string t = ColumnText(st, i);
-                if (EqualsNoCase(t, "true")) return Variant(true);
-                if (EqualsNoCase(t, "false")) return Variant(false);
-                return Variant(std::move(t));
+                const unsigned char* p = sqlite3_column_text(st, i);
+                const std::string_view t(p ? reinterpret_cast<const char*>(p) : "",
+                                         p ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0);
+                if (EqualsNoCase(t, "true")) return out.add(WholeCell(Stored::Boolean, 1));
+                if (EqualsNoCase(t, "false")) return out.add(WholeCell(Stored::Boolean, 0));
+                return out.text(t);
             }
         case Kind::Date:
-            if (number) return Variant(com::Date{sqlite3_column_double(st, i)});
+            if (number) return out.add(NumberCell(Stored::Date, sqlite3_column_double(st, i)));
             {
                 std::string t = ColumnText(st, i);
-                if (auto d = vb::FromIso(t)) return Variant(*d);
-                return Variant(std::move(t));
+                if (auto d = vb::FromIso(t)) return out.add(NumberCell(Stored::Date, d->value));
+                return out.text(t);
             }
-        case Kind::String: return Variant(ColumnText(st, i));
+        case Kind::String: return out.columnText(st, i);
         case Kind::Double:
-            if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(ColumnText(st, i));
+            if (number) return out.add(NumberCell(Stored::Double, sqlite3_column_double(st, i)));
+            return out.columnText(st, i);
         case Kind::Single:
-            if (number) return Variant(static_cast<float>(sqlite3_column_double(st, i)));
-            return Variant(ColumnText(st, i));
+            if (number) return out.add(NumberCell(Stored::Single, static_cast<float>(sqlite3_column_double(st, i))));
+            return out.columnText(st, i);
         case Kind::Currency:
             if (whole) {
                 sqlite3_int64 v = sqlite3_column_int64(st, i);
-                if (std::llabs(v) <= std::numeric_limits<int64_t>::max() / 10000) return Variant(com::Currency{v * 10000});
-                return Variant(static_cast<double>(v));
+                if (std::llabs(v) <= std::numeric_limits<int64_t>::max() / 10000)
+                    return out.add(WholeCell(Stored::Currency, v * 10000));
+                return out.add(NumberCell(Stored::Double, static_cast<double>(v)));
             }
             if (number) {
                 double d = sqlite3_column_double(st, i) * 10000.0;
-                if (std::fabs(d) < 9.2e18) return Variant(com::Currency{std::llround(d)});
-                return Variant(sqlite3_column_double(st, i));
+                if (std::fabs(d) < 9.2e18) return out.add(WholeCell(Stored::Currency, std::llround(d)));
+                return out.add(NumberCell(Stored::Double, sqlite3_column_double(st, i)));
             }
-            return Variant(ColumnText(st, i));
-        case Kind::Dynamic:
-            if (whole) return vb::LongOrDouble(sqlite3_column_int64(st, i));
-            if (number) return Variant(sqlite3_column_double(st, i));
-            return Variant(ColumnText(st, i));
+            return out.columnText(st, i);
     }
-    return Variant::Null();
+    out.add(Cell{});
 }
 
 // ADO type of a column without declared type, from its first value.
-int32_t AdoTypeOfValue(const Variant& v) {
-    switch (v.type()) {
-        case com::VarType::Long: return adInteger;
-        case com::VarType::Double: return adDouble;
+int32_t AdoTypeOfValue(Stored stored) {
+    switch (stored) {
+        case Stored::Long: return adInteger;
+        case Stored::Double: return adDouble;
         default: return adVarWChar;
     }
 }
@@ -312,33 +465,47 @@ void Recordset::readAll(const std::string& sql) {
         columns[i].adoType = AdoTypeOf(kinds[i]);
     }
 
-    std::vector<std::vector<Variant>> rows;
+    // Read into fresh storage: a statement that fails half-way leaves the
+    // recordset as it was (closed).
+    auto rows = std::make_shared<Storage>(static_cast<size_t>(n));
+    CellWriter out(*rows);
+    size_t count = 0;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        std::vector<Variant> row;
-        row.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row.push_back(ReadValue(st.get(), i, kinds[i]));
-        rows.push_back(std::move(row));
+        out.row();
+        for (int i = 0; i < n; ++i) ReadValue(out, st.get(), i, kinds[i]);
+        ++count;
     }
     if (rc != SQLITE_DONE) RaiseSqlite(db, sqlite3_extended_errcode(db));
     // A statement that returns no rows (an action query) leaves the recordset closed.
     if (n == 0) return;
 
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
         if (columns[i].adoType != 0) continue;
         columns[i].adoType = adVarWChar;
-        for (const auto& row : rows)
-            if (!row[i].isNull()) {
-                columns[i].adoType = AdoTypeOfValue(row[i]);
+        for (size_t r = 0; r < count; ++r)
+            if (const Cell& c = rows->at(r, i); c.stored != Stored::Null) {
+                columns[i].adoType = AdoTypeOfValue(c.stored);
                 break;
             }
     }
-    takeRows(std::move(columns), std::move(rows));
+    rows_ = std::move(rows);
+    rowCount_ = count;
+    opened(std::move(columns));
 }
 
 void Recordset::takeRows(std::vector<Column> columns, std::vector<std::vector<Variant>> rows) {
+    auto stored = std::make_shared<Storage>(columns.size());
+    for (auto& row : rows) row.resize(columns.size(), Variant::Null());
+    stored->asValues = true;
+    rowCount_ = rows.size();
+    stored->values = std::move(rows);
+    rows_ = std::move(stored);
+    opened(std::move(columns));
+}
+
+void Recordset::opened(std::vector<Column> columns) {
     columns_ = std::move(columns);
-    rows_ = std::move(rows);
     filter_ = Variant(std::string());
     filterExpr_.reset();
     sort_.clear();
@@ -347,11 +514,29 @@ void Recordset::takeRows(std::vector<Column> columns, std::vector<std::vector<Va
     rebuildView();
 }
 
+Variant Recordset::cellValue(size_t row, size_t col) const {
+    if (rows_->asValues) return rows_->values[row][col];
+    const Cell& c = rows_->at(row, col);
+    switch (c.stored) {
+        case Stored::Null: return Variant::Null();
+        case Stored::Integer: return Variant(static_cast<int16_t>(c.whole));
+        case Stored::Long: return Variant(static_cast<int32_t>(c.whole));
+        case Stored::Single: return Variant(static_cast<float>(c.number));
+        case Stored::Double: return Variant(c.number);
+        case Stored::Currency: return Variant(com::Currency{c.whole});
+        case Stored::Date: return Variant(com::Date{c.number});
+        case Stored::Boolean: return Variant(c.whole != 0);
+        case Stored::String: return Variant(rows_->text(c));
+    }
+    return Variant::Null();
+}
+
 void Recordset::Close() {
     requireOpen();
     open_ = false;
     columns_.clear();
-    rows_.clear();
+    rows_.reset();
+    rowCount_ = 0;
     view_.clear();
     pos_ = 0;
     filter_ = Variant(std::string());
@@ -365,14 +550,32 @@ void Recordset::rebuildView() {
     const bool none = filter_.type() != com::VarType::String && filter_.isNumeric() &&
                       vb::CLng(filter_) != adFilterNone && vb::CLng(filter_) != 3;
     if (!none) {
-        for (size_t i = 0; i < rows_.size(); ++i)
-            if (!filterExpr_ || FilterMatches(*filterExpr_, rows_[i])) view_.push_back(i);
+        if (!filterExpr_) {
+            view_.resize(rowCount_);
+            for (size_t i = 0; i < rowCount_; ++i) view_[i] = i;
+        } else {
+            // Only the columns the filter reads become values.
+            std::vector<bool> used(columns_.size(), false);
+            FilterColumns(*filterExpr_, used);
+            std::vector<Variant> row(columns_.size());
+            for (size_t i = 0; i < rowCount_; ++i) {
+                for (size_t c = 0; c < used.size(); ++c)
+                    if (used[c]) row[c] = cellValue(i, c);
+                if (FilterMatches(*filterExpr_, row)) view_.push_back(i);
+            }
+        }
     }
     if (!sortKeys_.empty()) {
-        std::stable_sort(view_.begin(), view_.end(), [this](size_t a, size_t b) {
-            for (auto [col, desc] : sortKeys_) {
-                int c = CompareForSort(rows_[a][static_cast<size_t>(col)], rows_[b][static_cast<size_t>(col)]);
-                if (c != 0) return desc ? c > 0 : c < 0;
+        // The sort keys of the listed rows, as values, once.
+        std::vector<std::vector<Variant>> keys(sortKeys_.size());
+        for (size_t k = 0; k < sortKeys_.size(); ++k) {
+            keys[k].resize(rowCount_);
+            for (size_t i : view_) keys[k][i] = cellValue(i, static_cast<size_t>(sortKeys_[k].first));
+        }
+        std::stable_sort(view_.begin(), view_.end(), [&](size_t a, size_t b) {
+            for (size_t k = 0; k < sortKeys_.size(); ++k) {
+                int c = CompareForSort(keys[k][a], keys[k][b]);
+                if (c != 0) return sortKeys_[k].second ? c > 0 : c < 0;
             }
             return false;
         });
@@ -380,10 +583,10 @@ void Recordset::rebuildView() {
     pos_ = 0;
 }
 
-const std::vector<Variant>& Recordset::currentRow() const {
+size_t Recordset::currentIndex() const {
     requireOpen();
     requireCurrent();
-    return rows_[view_[static_cast<size_t>(pos_)]];
+    return view_[static_cast<size_t>(pos_)];
 }
 
 bool Recordset::Eof() const {
@@ -465,14 +668,14 @@ Variant Recordset::Value(int index) const {
     requireOpen();
     if (index < 0 || index >= static_cast<int>(columns_.size()))
         RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
-    return currentRow()[static_cast<size_t>(index)];
+    return cellValue(currentIndex(), static_cast<size_t>(index));
 }
 
 Variant Recordset::Value(std::string_view name) const {
     requireOpen();
     int i = FieldIndex(name);
     if (i < 0) RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
-    return currentRow()[static_cast<size_t>(i)];
+    return cellValue(currentIndex(), static_cast<size_t>(i));
 }
 
 void Recordset::put_Filter(const Variant& filter) {
@@ -506,8 +709,8 @@ Variant Recordset::GetRows(int32_t rows) {
     const int32_t fields = static_cast<int32_t>(columns_.size());
     com::Array a({com::Array::Bound{0, fields}, com::Array::Bound{0, static_cast<int32_t>(count)}});
     for (long r = 0; r < count; ++r) {
-        const auto& row = rows_[view_[static_cast<size_t>(pos_ + r)]];
-        for (int32_t f = 0; f < fields; ++f) a.at(f, static_cast<int32_t>(r)) = row[static_cast<size_t>(f)];
+        const size_t row = view_[static_cast<size_t>(pos_ + r)];
+        for (int32_t f = 0; f < fields; ++f) a.at(f, static_cast<int32_t>(r)) = cellValue(row, static_cast<size_t>(f));
     }
     pos_ += count;
     return Variant(std::move(a));

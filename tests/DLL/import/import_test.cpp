@@ -289,6 +289,23 @@ TEST_F(ImportTest, Version514KeepsEveryValueAsTheSourceHoldsIt) {
               Strings({"''|''|'integer'|'text'"}));
 }
 
+// The tables an import fills anew get the planner's statistics at once (the
+// report and the lists plan their reads by them), measured on what was imported.
+TEST_F(ImportTest, TheImportedTablesAreMeasuredForThePlanner) {
+    seedLiveData();
+    copySource("Tarvelas200_5_3_14.mdb");
+    ASSERT_TRUE(run("ImportaVersao_0514", "Tarvelas200_5_3_14.mdb").boolean());
+    EXPECT_EQ(Column(query("SELECT DISTINCT tbl FROM sqlite_stat1 WHERE tbl IN ('Tbl_Cab', 'Tbl_Cliente', "
+                           "'Tbl_Contrato', 'Tbl_Linha', 'Tbl_Linha_ServicoEspecial') ORDER BY tbl"),
+                     0),
+              Strings({"'Tbl_Cab'", "'Tbl_Cliente'", "'Tbl_Contrato'", "'Tbl_Linha'", "'Tbl_Linha_ServicoEspecial'"}));
+    // The row count the planner reads is the imported one.
+    EXPECT_EQ(Column(query("SELECT CAST(stat AS INTEGER) = (SELECT count(*) FROM Tbl_Linha) FROM sqlite_stat1 "
+                           "WHERE idx = 'sqlite_autoindex_Tbl_Linha_1'"),
+                     0),
+              Strings({"Long 1"}));
+}
+
 TEST_F(ImportTest, Version513KeepsAccessTypeAndDivisionAndEarlierVersionsWriteZero) {
     useDistinctDefaults();
     copySource("Tarvelas200_5_3_13.mdb");

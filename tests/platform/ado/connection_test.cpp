@@ -177,6 +177,51 @@ TEST_F(AdoDb, OneHandlePerFileSharedAndReleasedWithTheLastConnection) {
     EXPECT_NE(other, c->handle().get());
 }
 
+// The planner's statistics are kept as SQLite advises for a program that
+// keeps its database for years: when the last connection of a file closes,
+// the tables whose indexes the planner looked at and that have no (or
+// outgrown) statistics are measured; the others are left alone.
+TEST_F(AdoDb, ClosingTheLastConnectionMeasuresTheTablesTheQueriesSearched) {
+    auto setup = Open();
+    setup->Execute("CREATE TABLE searched (k INTEGER, d TEXT)");
+    setup->Execute("CREATE INDEX searched_d ON searched (d)");
+    setup->Execute("CREATE TABLE untouched (k INTEGER, d TEXT)");
+    setup->Execute("CREATE INDEX untouched_d ON untouched (d)");
+    setup->BeginTrans();
+    for (int i = 0; i < 500; ++i) {
+        const std::string day = "2026-01-" + std::to_string(10 + i % 20);
+        setup->Execute("INSERT INTO searched (k, d) VALUES (?, ?)", {i, day});
+        setup->Execute("INSERT INTO untouched (k, d) VALUES (?, ?)", {i, day});
+    }
+    setup->CommitTrans();
+    setup->Close();
+
+    auto a = Open();
+    auto b = Open();
+    EXPECT_EQ(a->Query("SELECT k FROM searched WHERE d >= ? AND d < ?", {"2026-01-12", "2026-01-14"})->RecordCount(),
+              50);
+    a->Close();
+    auto measured = [&](const char* table) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        int rows = -1;
+        if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = ?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) rows = sqlite3_column_int(st, 0);
+        } else {
+            rows = 0;  // no statistics table at all
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return rows;
+    };
+    EXPECT_EQ(measured("searched"), 0) << "another connection still has the file open";
+    b->Close();
+    EXPECT_EQ(measured("searched"), 1);
+    EXPECT_EQ(measured("untouched"), 0);
+}
+
 // ---------------------------------------------------------------- Execute
 
 TEST_F(AdoDb, ExecuteBindsEachKindOfValue) {

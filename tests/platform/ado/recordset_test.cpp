@@ -412,3 +412,45 @@ TEST_F(AdoRows, EverythingIsReachableByName) {
     Get(conn, "Close");
     EXPECT_TRUE(SameValue(Get(conn, "State"), Variant(ado::adStateClosed)));
 }
+
+// ---------------------------------------------------------------- large recordsets
+
+// A recordset of many rows (a year's report) keeps every value of every row,
+// however its rows and texts are laid out in memory, and one read after it
+// (which reuses that memory) keeps its own: values of each kind, texts of
+// every length up to one longer than a megabyte, filtered and sorted.
+TEST_F(AdoDb, ManyRowsAndLongTextsKeepEveryValue) {
+    auto c = Open();
+    c->Execute("CREATE TABLE big (Id LONG, Name TEXT, Price DOUBLE, Born DATETIME, Active YESNO, Note)");
+    const int kRows = 30000;
+    const std::string longText(1024 * 1024 + 7, 'x');
+    auto name = [](int i) { return "Nome " + std::string(static_cast<size_t>(i % 40), 'a' + i % 26) + std::to_string(i); };
+    c->BeginTrans();
+    for (int i = 1; i <= kRows; ++i)
+        c->Execute("INSERT INTO big VALUES (?, ?, ?, '2026-03-04 05:06:07', ?, ?)",
+                   {i, name(i), i * 0.5, i % 3 == 0,
+                    i == 20000 ? Variant(longText) : i % 7 == 0 ? Variant::Null() : Variant(int32_t{i * 2})});
+    c->CommitTrans();
+
+    for (int round = 0; round < 2; ++round) {
+        auto rs = c->Query("SELECT * FROM big ORDER BY Id");
+        ASSERT_EQ(rs->RecordCount(), kRows);
+        int i = 0;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            ++i;
+            ASSERT_TRUE(SameValue(rs->Value(0), Variant(int32_t{i}))) << i;
+            ASSERT_TRUE(SameValue(rs->Value("Name"), Variant(name(i)))) << i;
+            ASSERT_TRUE(SameValue(rs->Value(2), Variant(i * 0.5))) << i;
+            ASSERT_EQ(rs->Value(3).type(), VarType::Date) << i;
+            ASSERT_TRUE(SameValue(rs->Value(4), Variant(i % 3 == 0))) << i;
+            const Variant note = i == 20000 ? Variant(longText) : i % 7 == 0 ? Variant::Null() : Variant(int32_t{i * 2});
+            ASSERT_TRUE(SameValue(rs->Value(5), note)) << i;
+        }
+        EXPECT_EQ(i, kRows);
+        rs->put_Filter(Variant("Id > 29990 AND Active = True"));
+        rs->put_Sort("Id DESC");
+        std::vector<int> ids;
+        for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Value(0).lng());
+        EXPECT_EQ(ids, (std::vector<int>{30000, 29997, 29994, 29991}));
+    }
+}
