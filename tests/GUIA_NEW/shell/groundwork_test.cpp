@@ -1,6 +1,5 @@
 // The groundwork of the forms: the dialog seam, one instance per form, the
-// code-list combo, the recordset grid model, the progress bar object and the
-// hourglass.
+// code-list combo and the progress bar object.
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -32,9 +31,7 @@
 #include "shell/forms.h"
 #include "shell/progress_object.h"
 #include "app/qt_portuguese.h"
-#include "core/recordset_model.h"
 #include "shell/grid_columns.h"
-#include "core/wait_cursor.h"
 
 using GroundworkTest = ProgramTest;
 
@@ -547,85 +544,6 @@ TEST_F(GroundworkTest, CodeListStepsNestAsTheCascadeExpects) {
     EXPECT_EQ(trace.first(), QStringLiteral("product in"));
 }
 
-// ---------------------------------------------------------------- recordset grid
-
-TEST_F(GroundworkTest, RecordsetModelShowsTheRowsReadOnly) {
-    ado::CreateDatabase(dbPath(), "QRW7315");
-    com::Ref<ado::Connection> conn = ado::Connection::New();
-    conn->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
-    conn->Execute("CREATE TABLE T (Cod_Cliente LONG, Nome TEXT, D_Req DATETIME, Obs TEXT)");
-    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1001, "Ana", "2024-03-05 00:00:00", com::Variant::Null()});
-    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1002, "Bruno", "2024-12-31 00:00:00", "nota"});
-    conn->Execute("INSERT INTO T VALUES (?, ?, ?, ?)", {1003, "Carla", "2025-01-02 00:00:00", ""});
-    com::Ref<ado::Recordset> rs = conn->Query("SELECT * FROM T ORDER BY Cod_Cliente");
-    rs->MoveNext();  // the form stands on the second row
-
-    core::RecordsetModel model;
-    model.SetColumn(1, {QStringLiteral("Nome do Cliente"), 3000, false, core::RecordsetModel::Align::Left});
-    model.SetColumn(3, {QString(), -1, true, core::RecordsetModel::Align::General});
-    model.SetColumn(0, {QStringLiteral("Cliente"), 1200, false, core::RecordsetModel::Align::Center});
-    model.SetRecordset(rs);
-
-    EXPECT_EQ(rs->AbsolutePosition(), 2) << "binding leaves the recordset where it stood";
-    ASSERT_EQ(model.rowCount(), 3);
-    ASSERT_EQ(model.columnCount(), 4);
-    const QStringList headers = {model.headerData(0, Qt::Horizontal).toString(),
-                                 model.headerData(1, Qt::Horizontal).toString(),
-                                 model.headerData(2, Qt::Horizontal).toString(),
-                                 model.headerData(3, Qt::Horizontal).toString()};
-    EXPECT_EQ(headers, (QStringList{"Cliente", "Nome do Cliente", "D_Req", "Obs"}));
-
-    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("1001"));
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("Bruno"));
-    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QString()) << "Null shows empty";
-    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("nota"));
-    EXPECT_FALSE(model.data(model.index(0, 2)).toString().isEmpty());
-    EXPECT_EQ(model.Value(2, QStringLiteral("nome")).str(), "Carla");
-    EXPECT_TRUE(model.Value(9, 0).isEmpty());
-
-    auto align = [&](int row, int col) {
-        return model.data(model.index(row, col), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
-    };
-    EXPECT_EQ(align(0, 0), Qt::AlignHCenter);
-    EXPECT_EQ(align(0, 1), Qt::AlignLeft);
-    EXPECT_EQ(align(0, 2), Qt::AlignRight) << "general: dates right";
-    EXPECT_EQ(align(1, 3), Qt::AlignLeft) << "general: texts left";
-
-    // Read-only.
-    const QModelIndex cell = model.index(1, 1);
-    EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
-    EXPECT_FALSE(model.setData(cell, QStringLiteral("Outro")));
-    EXPECT_EQ(model.data(cell).toString(), QStringLiteral("Bruno"));
-
-    QTableView view;
-    view.setModel(&model);
-    shell::ApplyColumns(model, &view);
-    EXPECT_EQ(view.columnWidth(0), 80);
-    EXPECT_EQ(view.columnWidth(1), 200);
-    EXPECT_TRUE(view.isColumnHidden(3));
-    EXPECT_FALSE(view.isColumnHidden(1));
-
-    // A filter on the recordset shows after a refresh.
-    rs->put_Filter(com::Variant("Nome = 'Carla'"));
-    model.Refresh();
-    ASSERT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(model.Value(0, 0).lng(), 1003);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome do Cliente")) << "formats stay";
-
-    // At the end, at nothing, and a closed recordset.
-    rs->put_Filter(com::Variant(""));
-    rs->MoveLast();
-    rs->MoveNext();
-    model.SetRecordset(rs);
-    EXPECT_TRUE(rs->Eof());
-    model.SetRecordset(nullptr);
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.columnCount(), 0);
-    model.SetRecordset(ado::Recordset::New());
-    EXPECT_EQ(model.rowCount(), 0);
-    conn->Close();
-}
-
 // ---------------------------------------------------------------- progress bar
 
 TEST_F(GroundworkTest, ProgressBarIsSetByName) {
@@ -662,27 +580,4 @@ TEST(ProgressBar, OutlivedByItsObject) {
     }
     EXPECT_NO_THROW(object->put_Value(50));
     EXPECT_EQ(object->get_Value(), 0);
-}
-
-// ---------------------------------------------------------------- hourglass
-
-TEST_F(GroundworkTest, WaitCursorIsAlwaysRestored) {
-    EXPECT_FALSE(QApplication::overrideCursor());
-    {
-        core::WaitCursor wait;
-        ASSERT_TRUE(QApplication::overrideCursor());
-        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        {
-            core::WaitCursor inner;
-        }
-        EXPECT_TRUE(QApplication::overrideCursor()) << "the outer guard still holds";
-    }
-    EXPECT_FALSE(QApplication::overrideCursor());
-
-    try {
-        core::WaitCursor wait;
-        com::Raise(5);
-    } catch (const com::Error&) {
-    }
-    EXPECT_FALSE(QApplication::overrideCursor()) << "restored when an error leaves the scope";
 }

@@ -10,8 +10,8 @@
 
 #include <map>
 
-#include "../guideform/guide_fixture.h"
-#include "line_fixture.h"
+#include "guide_fixture.h"
+#include "../linedialog/line_fixture.h"
 #include "guideform/frmCorresRes.h"
 #include "linedialog/frmInCon.h"
 #include "core/Module1_core.h"
