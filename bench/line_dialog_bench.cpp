@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         comServicos->AddSEspecial(code, com::Variant(code == std::string("04") ? 1250 : 0), com::Variant(true), no);
     }
 
-    frmInCon* form = forms::Instance<frmInCon>();
+    frmInCon* form = shell::Instance<frmInCon>();
     form->Prepara(host, nova, 0);
     form->show();
     QComboBox* produto = form->findChild<QComboBox*>("cmbProduto");

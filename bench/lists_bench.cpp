@@ -96,10 +96,10 @@ int main(int argc, char** argv) {
         double again;
     };
     auto open = [](const char* name) {
-        lists::ListForm* list = nullptr;
+        shell::ListForm* list = nullptr;
         Opened o{};
         o.first = bench::TimeMs([&] {
-            list = static_cast<lists::ListForm*>(forms::ShowChild(QString::fromLatin1(name)));
+            list = static_cast<shell::ListForm*>(shell::ShowChild(QString::fromLatin1(name)));
             QCoreApplication::processEvents();
         });
         o.again = Median(9, [&] { list->Requery(); });
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     Line("opening the guide list, 10,000 guides", guides.first, guides.again, guidesRs);
     Line("opening the customer list, 1,000 customers", customers.first, customers.again, customersRs);
 
-    forms::UnloadAll();
+    shell::UnloadAll();
     delete MDICorre::IfLoaded();
     return 0;
 }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         frmDataGrid* f = nullptr;
         open.push_back(TimeMs([&] {
-            f = forms::Instance<frmDataGrid>();
+            f = shell::Instance<frmDataGrid>();
             f->show();
             QCoreApplication::processEvents();
         }));

@@ -117,13 +117,13 @@ ProgramTest::ProgramTest()
 }
 
 ProgramTest::~ProgramTest() {
-    forms::UnloadAll();
+    shell::UnloadAll();
     MDICorre::Unload();
     // A child window that refused to close (a test that left a form with
     // changes) keeps the main window open; it must not outlive its test.
     delete MDICorre::IfLoaded();
     ProcessEvents();
-    forms::ClearRegistrations();
+    shell::ClearRegistrations();
     Module1::ReleaseInstance();
     com::hooks::ResetAll();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -157,7 +157,7 @@ TEST_F(ImportDialogPictures, ImportDialog) {
     ASSERT_TRUE(Module1::Main());
     std::filesystem::create_directories(home_.file("Documents/antigas"));
     testsupport::WriteFile(home_.file("Documents/Tarvelas200_5_3_12.mdb"), "x");
-    auto* f = forms::Instance<frmImportacao>();
+    auto* f = shell::Instance<frmImportacao>();
     f->show();
     f->move(0, 0);
     Picture("import_dialog", {f});

@@ -31,7 +31,7 @@ QPointer<MDICorre>& mainWindow() {
     return w;
 }
 
-using forms::Px;
+using shell::Px;
 
 constexpr int kLogoWidth = Px(1935);
 constexpr int kLogoHeight = Px(615);
@@ -182,20 +182,20 @@ void MDICorre::ConnectMenus() {
         DoBackupBD();
         Module1::ReadIni();
     });
-    on(ui_->mnuRaizImportar, [] { forms::ShowModal(QStringLiteral("frmImportacao")); });
+    on(ui_->mnuRaizImportar, [] { shell::ShowModal(QStringLiteral("frmImportacao")); });
     on(ui_->mnuSair, [this] { Sair(); });
-    on(ui_->mnulstCorre, [] { forms::ShowChild(QStringLiteral("frmLista")); });
+    on(ui_->mnulstCorre, [] { shell::ShowChild(QStringLiteral("frmLista")); });
     on(ui_->mnuInscorre, [this] { NovaGuia(); });
-    on(ui_->mnuCliente, [] { forms::ShowChild(QStringLiteral("frmLstCliente")); });
-    on(ui_->mnuRelatGuias, [] { forms::ShowChild(QStringLiteral("frmDataGrid")); });
+    on(ui_->mnuCliente, [] { shell::ShowChild(QStringLiteral("frmLstCliente")); });
+    on(ui_->mnuRelatGuias, [] { shell::ShowChild(QStringLiteral("frmDataGrid")); });
     on(ui_->mnuViewBrowser, [this] { AbreNet(); });
-    on(ui_->mnuOptions, [] { forms::ShowModal(QStringLiteral("frmConfiguracao")); });
+    on(ui_->mnuOptions, [] { shell::ShowModal(QStringLiteral("frmConfiguracao")); });
     on(ui_->mnuWindowCascade, [this] { Arrange(0); });
     on(ui_->mnuWindowTileHorizontal, [this] { Arrange(1); });
     on(ui_->mnuWindowTileVertical, [this] { Arrange(2); });
     on(ui_->mnuWindowArrangeIcons, [this] { Arrange(3); });
     on(ui_->mnuConteudoAjuda, [this] { AbreAjuda(); });
-    on(ui_->mnuAcerca, [] { forms::ShowChild(QStringLiteral("frmAcerca")); });
+    on(ui_->mnuAcerca, [] { shell::ShowChild(QStringLiteral("frmAcerca")); });
 }
 
 QAction* MDICorre::MenuItem(const QString& name) const {
@@ -216,20 +216,20 @@ void MDICorre::resizeEvent(QResizeEvent* e) {
 
 void MDICorre::tlbPrin_ButtonClick(const QString& key) {
     if (key == QLatin1String("lstClientes")) {
-        forms::ShowChild(QStringLiteral("frmLstCliente"));
+        shell::ShowChild(QStringLiteral("frmLstCliente"));
     } else if (key == QLatin1String("lstCorres")) {
-        forms::ShowChild(QStringLiteral("frmLista"));
+        shell::ShowChild(QStringLiteral("frmLista"));
     } else if (key == QLatin1String("insClientes")) {
         Module1::gOperacao = "INSERIR";
-        forms::ShowModal(QStringLiteral("frmCliente"));
+        shell::ShowModal(QStringLiteral("frmCliente"));
     } else if (key == QLatin1String("insCorres")) {
         NovaGuia();
     } else if (key == QLatin1String("rptGuias")) {
-        forms::ShowChild(QStringLiteral("frmDataGrid"));
+        shell::ShowChild(QStringLiteral("frmDataGrid"));
     } else if (key == QLatin1String("Internet")) {
         AbreNet();
     } else if (key == QLatin1String("acerca")) {
-        forms::ShowChild(QStringLiteral("frmAcerca"));
+        shell::ShowChild(QStringLiteral("frmAcerca"));
     } else if (key == QLatin1String("ajuda")) {
         AbreAjuda();
     } else if (key == QLatin1String("sair")) {
@@ -238,7 +238,7 @@ void MDICorre::tlbPrin_ButtonClick(const QString& key) {
     // "exportar" and any other key: nothing.
 }
 
-void MDICorre::NovaGuia() { forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0}); }
+void MDICorre::NovaGuia() { shell::ShowModal(QStringLiteral("frmCorresRes"), {0, 0}); }
 
 void MDICorre::DoBackupBD() { maintenance::DoBackupBD(); }
 
@@ -255,7 +255,7 @@ void MDICorre::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    forms::UnloadAll();
+    shell::UnloadAll();
     if (help_) help_->close();
     e->accept();
     QMainWindow::closeEvent(e);

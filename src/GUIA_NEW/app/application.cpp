@@ -61,7 +61,7 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
 void InstallWindows() {
     core::dialogs::SetWindowBackend(shell::QtBackend());
     guideform::SetDialogoImpressora(guideform::DialogoImpressora);
-    Module1::SetWindowHooks({forms::LoadedCount, Module1::Main});
+    Module1::SetWindowHooks({shell::LoadedCount, Module1::Main});
 }
 
 namespace {

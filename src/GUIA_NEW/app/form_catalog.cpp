@@ -1,4 +1,4 @@
-// One line per form: forms::Register<frmX>(). The main window opens forms by
+// One line per form: shell::Register<frmX>(). The main window opens forms by
 // these names; a name without a form gives the "not available yet" message:
 //   child windows: frmLista, frmLstCliente, frmDataGrid, frmAcerca
 //   modal:         frmCorresRes, frmImportacao, frmConfiguracao, frmCliente
@@ -19,16 +19,16 @@
 namespace Module1 {
 
 void RegisterForms() {
-    forms::Register<frmAcerca>();
-    forms::Register<frmConfiguracao>();
-    forms::Register<frmImportacao>();
-    forms::Register<frmDataGrid>();
-    forms::Register<frmExport>();
-    forms::Register<frmLista>();
-    forms::Register<frmLstCliente>();
-    forms::Register<frmCliente>();
-    forms::Register<frmCorresRes>();
-    forms::Register<frmDoSelect>();
+    shell::Register<frmAcerca>();
+    shell::Register<frmConfiguracao>();
+    shell::Register<frmImportacao>();
+    shell::Register<frmDataGrid>();
+    shell::Register<frmExport>();
+    shell::Register<frmLista>();
+    shell::Register<frmLstCliente>();
+    shell::Register<frmCliente>();
+    shell::Register<frmCorresRes>();
+    shell::Register<frmDoSelect>();
 }
 
 }  // namespace Module1

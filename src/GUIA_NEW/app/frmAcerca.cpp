@@ -9,7 +9,7 @@
 #include "ui_frmAcerca.h"
 #include "vb/ini.h"
 
-frmAcerca::frmAcerca(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmAcerca) {
+frmAcerca::frmAcerca(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmAcerca) {
     ui_->setupUi(this);
     ui_->Label6->setText(QStringLiteral("Versão ") + Module1::ProgramVersion());
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { Unload(); });

@@ -12,7 +12,7 @@ namespace Ui {
 class frmAcerca;
 }
 
-class frmAcerca : public forms::QuillarForm {
+class frmAcerca : public shell::QuillarForm {
     Q_OBJECT
 
 public:

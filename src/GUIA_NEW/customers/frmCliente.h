@@ -24,7 +24,7 @@ namespace Ui {
 class frmCliente;
 }
 
-class frmCliente : public forms::QuillarForm {
+class frmCliente : public shell::QuillarForm {
     Q_OBJECT
 
 public:

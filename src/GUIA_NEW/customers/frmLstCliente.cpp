@@ -107,11 +107,11 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
     const int32_t chosen = id > 0 ? id : CurrentKey();
     Module1::gOperacao = mode;
     try {
-        forms::ShowModal(QStringLiteral("frmCliente"), {id});
+        shell::ShowModal(QStringLiteral("frmCliente"), {id});
     } catch (const com::Error& e) {
         // The editor could not load its customer: the list is read again.
         Module1::WriteLog(std::string("frmLstCliente ") + mode + ": " + core::ErrorLine(e));
-        if (forms::QuillarForm* f = forms::IfLoaded(QStringLiteral("frmCliente"))) f->Unload();
+        if (shell::QuillarForm* f = shell::IfLoaded(QStringLiteral("frmCliente"))) f->Unload();
         // Removed between the list's check and the editor's reading.
         if (e.number() == ado::adErrNoCurrentRecord) SayGone();
     }

@@ -19,7 +19,7 @@ namespace Ui {
 class frmLstCliente;
 }
 
-class frmLstCliente : public lists::ListForm {
+class frmLstCliente : public shell::ListForm {
     Q_OBJECT
 
 public:

@@ -16,7 +16,7 @@
 #include "shell/qt_dialogs.h"
 #include "ui_frmExport.h"
 
-frmExport::frmExport(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmExport) {
+frmExport::frmExport(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmExport) {
     ui_->setupUi(this);
     Module1::gExportCancelado = true;
     connect(ui_->Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
@@ -32,7 +32,7 @@ void frmExport::keyPressEvent(QKeyEvent* e) {
         close();
         return;
     }
-    forms::QuillarForm::keyPressEvent(e);
+    shell::QuillarForm::keyPressEvent(e);
 }
 
 frmExport::~frmExport() { delete ui_; }
@@ -73,7 +73,7 @@ using Writer = std::function<Outcome(const std::string& path, const std::string&
 void Run(const com::Ref<ado::Recordset>& rs, const char* prefix, const char* doneTitle, const Writer& write) {
     if (!rs || rs->State() != ado::adStateOpen || rs->RecordCount() == 0) return;
     Module1::gExportCancelado = false;
-    frmExport* dialog = forms::Instance<frmExport>();
+    frmExport* dialog = shell::Instance<frmExport>();
     QPointer<frmExport> keep(dialog);
     dialog->SetFileName(ProposedName(prefix));
     dialog->ShowModal();

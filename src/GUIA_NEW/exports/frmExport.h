@@ -14,7 +14,7 @@ namespace Ui {
 class frmExport;
 }
 
-class frmExport : public forms::QuillarForm {
+class frmExport : public shell::QuillarForm {
     Q_OBJECT
 
 public:

@@ -18,7 +18,7 @@ const char* const kErroTitulo = "Doro Quillaros";
 // or a value would not fit.
 void AjustaColunas(QTreeWidget* lista, const std::vector<int>& larguras) {
     for (int c = 0; c < lista->columnCount(); ++c) {
-        const int minimo = c < static_cast<int>(larguras.size()) ? larguras[c] : forms::Px(1440);
+        const int minimo = c < static_cast<int>(larguras.size()) ? larguras[c] : shell::Px(1440);
         lista->resizeColumnToContents(c);
         lista->setColumnWidth(c, std::max(minimo, lista->columnWidth(c) + 8));
     }
@@ -38,11 +38,11 @@ bool AbreDialogoLinha(linedialog::LineHost& host, com::Ref<_cls_Guia_Linha> linh
 void frmCorresRes::SetAbreLinha(AbreLinhaFn abre) { abreLinha() = std::move(abre); }
 
 frmCorresRes::frmCorresRes(QWidget* parent)
-    : forms::QuillarForm(parent), ui_(std::make_unique<Ui::frmCorresRes>()) {
+    : shell::QuillarForm(parent), ui_(std::make_unique<Ui::frmCorresRes>()) {
     ui_->setupUi(this);
     auto& u = *ui_;
     AjustaColunas(u.lstLinha, {});
-    AjustaColunas(u.lstLinhaSEspecial, {forms::Px(2700), forms::Px(500)});
+    AjustaColunas(u.lstLinhaSEspecial, {shell::Px(2700), shell::Px(500)});
     u.lstLinha->header()->setStretchLastSection(false);
 
     connect(u.cmdCom_0, &QPushButton::clicked, this, [this] { cmdCom_Click(0); });
@@ -113,7 +113,7 @@ bool frmCorresRes::RequestParam(int32_t nReq, int modo) {
 }
 
 void frmCorresRes::showEvent(QShowEvent* e) {
-    forms::QuillarForm::showEvent(e);
+    shell::QuillarForm::showEvent(e);
     if (!draft_.Loaded()) Passo([&] { draft_.Load(); });
 }
 
@@ -172,7 +172,7 @@ void frmCorresRes::cmdLista_Click(int index) {
     RunCommand([&] {
         Passo([&] {
             draft_.cmdLista_Click(index, [this](int tipo, const QString& texto) {
-                frmDoSelect* lista = forms::Instance<frmDoSelect>();
+                frmDoSelect* lista = shell::Instance<frmDoSelect>();
                 if (!lista) return;
                 lista->RequestParam(tipo, texto, &draft_.sel);
                 lista->ShowModal();
@@ -269,5 +269,5 @@ void frmCorresRes::mostraServicos() {
     QTreeWidget* s = ui_->lstLinhaSEspecial;
     s->clear();
     for (const QStringList& row : draft_.Servicos()) new QTreeWidgetItem(s, row);
-    AjustaColunas(s, {forms::Px(2700), forms::Px(500)});
+    AjustaColunas(s, {shell::Px(2700), shell::Px(500)});
 }

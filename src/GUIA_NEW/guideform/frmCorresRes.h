@@ -5,7 +5,7 @@
 // mode 0 a new guide, 1 a stored guide to change, 2 a stored guide to view.
 // A stored guide that cannot be opened (removed meanwhile by another clerk)
 // is told to the clerk, and the form unloads itself: RequestParam returns
-// false and forms::ShowModal shows nothing.
+// false and shell::ShowModal shows nothing.
 //
 // Its buttons run as the form's commands (QuillarForm::RunCommand): a
 // second "&Gravar" or "&Imprimir" clicked while the first runs is ignored.
@@ -24,7 +24,7 @@ namespace Ui {
 class frmCorresRes;
 }
 
-class frmCorresRes : public forms::QuillarForm, public linedialog::LineHost {
+class frmCorresRes : public shell::QuillarForm, public linedialog::LineHost {
     Q_OBJECT
 
 public:

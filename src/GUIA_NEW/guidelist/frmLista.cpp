@@ -69,7 +69,7 @@ void frmLista::AplicaOrdenacao() {
 
 void frmLista::Inserir() {
     const int32_t chosen = CurrentKey();
-    forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    shell::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
     RequeryKeeping(chosen);
 }
 
@@ -92,7 +92,7 @@ std::optional<guidelist::GuideRecord> frmLista::ChosenGuide(int32_t nReq) {
 void frmLista::OpenCurrent(int mode) {
     const int32_t nReq = ChosenKey();
     if (nReq == 0 || !ChosenGuide(nReq)) return;
-    forms::ShowModal(QStringLiteral("frmCorresRes"), {nReq, mode});
+    shell::ShowModal(QStringLiteral("frmCorresRes"), {nReq, mode});
     RequeryKeeping(nReq);
 }
 

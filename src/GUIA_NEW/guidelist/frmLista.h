@@ -18,7 +18,7 @@ namespace Ui {
 class frmLista;
 }
 
-class frmLista : public lists::ListForm {
+class frmLista : public shell::ListForm {
     Q_OBJECT
 
 public:

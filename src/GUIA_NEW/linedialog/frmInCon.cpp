@@ -262,7 +262,7 @@ void frmInCon::keyPressEvent(QKeyEvent* e) {
 namespace linedialog {
 
 bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
-    QPointer<frmInCon> form = forms::Instance<frmInCon>();
+    QPointer<frmInCon> form = shell::Instance<frmInCon>();
     if (!form) return false;
     form->Prepara(host, linha, operacao);
     if (!form) return false;
@@ -271,7 +271,7 @@ bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
     bool confirmado = false;
     frmInCon* f = form.data();
     const QMetaObject::Connection c =
-        QObject::connect(f, &forms::QuillarForm::Hidden, f, [&confirmado, f] { confirmado = f->Confirmado(); });
+        QObject::connect(f, &shell::QuillarForm::Hidden, f, [&confirmado, f] { confirmado = f->Confirmado(); });
     f->ShowModal();
     if (form) {
         confirmado = form->Confirmado();

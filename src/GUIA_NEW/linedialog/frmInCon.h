@@ -18,7 +18,7 @@ namespace Ui {
 class frmInCon;
 }
 
-class frmInCon : public forms::QuillarForm {
+class frmInCon : public shell::QuillarForm {
     Q_OBJECT
 
 public:

@@ -50,7 +50,7 @@ private:
     QString folder_;
 };
 
-frmImportacao::frmImportacao(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmImportacao) {
+frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmImportacao) {
     ui_->setupUi(this);
     setWindowTitle(QStringLiteral("Importação de Dados para versão ") + Module1::ProgramVersion());
     ui_->txtcaminho->setText(QDir::home().filePath(QStringLiteral("Orvane/BACKUPS/Tarvelas200.mdb")));

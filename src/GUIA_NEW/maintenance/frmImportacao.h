@@ -18,7 +18,7 @@ namespace Ui {
 class frmImportacao;
 }
 
-class frmImportacao : public forms::QuillarForm {
+class frmImportacao : public shell::QuillarForm {
     Q_OBJECT
 
 public:

@@ -51,7 +51,7 @@ void FitColumns(QTableView* view, const RecordsetModel& model) {
 
 }  // namespace
 
-frmDataGrid::frmDataGrid(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmDataGrid) {
+frmDataGrid::frmDataGrid(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmDataGrid) {
     ui_->setupUi(this);
     empty_ = new QStandardItemModel(0, 2, this);
     empty_->setHorizontalHeaderLabels(report::ReportDraft::EmptyHeadings());
@@ -87,7 +87,7 @@ frmDataGrid::frmDataGrid(QWidget* parent) : forms::QuillarForm(parent), ui_(new 
 frmDataGrid::~frmDataGrid() { delete ui_; }
 
 void frmDataGrid::showEvent(QShowEvent* e) {
-    forms::QuillarForm::showEvent(e);
+    shell::QuillarForm::showEvent(e);
     // The report stands at the top-left corner of the main window's area
     // and, when first shown, fills it.
     if (QMdiSubWindow* frame = SubWindow()) {

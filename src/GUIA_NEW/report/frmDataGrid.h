@@ -19,7 +19,7 @@ namespace Ui {
 class frmDataGrid;
 }
 
-class frmDataGrid : public forms::QuillarForm {
+class frmDataGrid : public shell::QuillarForm {
     Q_OBJECT
 
 public:

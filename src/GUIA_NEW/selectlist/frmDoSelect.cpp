@@ -68,16 +68,16 @@ void EscreveSelecao(int tipo, const QStringList& l, guideform::Selecao& d) {
 
 }  // namespace selectlist
 
-frmDoSelect::frmDoSelect(QWidget* parent) : forms::QuillarForm(parent), ui_(std::make_unique<Ui::frmDoSelect>()) {
+frmDoSelect::frmDoSelect(QWidget* parent) : shell::QuillarForm(parent), ui_(std::make_unique<Ui::frmDoSelect>()) {
     ui_->setupUi(this);
     for (QTreeWidget* l : {ui_->lstSelect, ui_->lstSelect2}) {
-        for (int c = 0; c < l->columnCount(); ++c) l->setColumnWidth(c, forms::Px(1440));
+        for (int c = 0; c < l->columnCount(); ++c) l->setColumnWidth(c, shell::Px(1440));
         l->header()->setStretchLastSection(false);
     }
     // The customer list's "Id" column is practically hidden: 23 twips, below
     // the header's own minimum width.
     ui_->lstSelect->header()->setMinimumSectionSize(1);
-    ui_->lstSelect->setColumnWidth(5, std::max(1, forms::Px(23)));
+    ui_->lstSelect->setColumnWidth(5, std::max(1, shell::Px(23)));
     ui_->lstSelect2->hide();
     connect(ui_->cmdCom_0, &QPushButton::clicked, this, [this] { cmdCom_Click(0); });
     connect(ui_->cmdCom_1, &QPushButton::clicked, this, [this] { cmdCom_Click(1); });
@@ -97,7 +97,7 @@ void frmDoSelect::RequestParam(int tipo, const QString& /*texto*/, guideform::Se
 QTreeWidget* frmDoSelect::Lista(int tipo) const { return tipo == 1 ? ui_->lstSelect2 : ui_->lstSelect; }
 
 void frmDoSelect::showEvent(QShowEvent* e) {
-    forms::QuillarForm::showEvent(e);
+    shell::QuillarForm::showEvent(e);
     if (!configurada_) {
         configurada_ = true;
         ConfiguraLista();
@@ -133,7 +133,7 @@ void frmDoSelect::Preenche(QTreeWidget* lista, int tipo) {
     for (int c = 0; c < lista->columnCount(); ++c) {
         if (lista == ui_->lstSelect && c == 5) continue;
         lista->resizeColumnToContents(c);
-        lista->setColumnWidth(c, std::max(forms::Px(1440), lista->columnWidth(c) + 8));
+        lista->setColumnWidth(c, std::max(shell::Px(1440), lista->columnWidth(c) + 8));
     }
 }
 

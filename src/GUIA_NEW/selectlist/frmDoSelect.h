@@ -39,7 +39,7 @@ void EscreveSelecao(int tipo, const QStringList& linha, guideform::Selecao& dest
 }  // namespace selectlist
 
 // The form's class carries the form's name, so it stands outside the namespace.
-class frmDoSelect : public forms::QuillarForm {
+class frmDoSelect : public shell::QuillarForm {
     Q_OBJECT
 
 public:

@@ -91,7 +91,7 @@ void ShowStored(QLineEdit* box, const QString& text, int maxLength) {
 
 }  // namespace
 
-frmConfiguracao::frmConfiguracao(QWidget* parent) : forms::QuillarForm(parent), ui_(new Ui::frmConfiguracao) {
+frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmConfiguracao) {
     ui_->setupUi(this);
     ratio_ = Group(this, {ui_->OptRatio_0, ui_->OptRatio_1, ui_->OptRatio_2});
     fontSize_ = Group(this, {ui_->OptFontSize_0, ui_->OptFontSize_1, ui_->OptFontSize_2, ui_->OptFontSize_3});
@@ -126,7 +126,7 @@ bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias) {
         if (ui_->txtNvias->text().isEmpty()) ui_->txtNvias->setText(QStringLiteral("0"));
     }
-    return forms::QuillarForm::eventFilter(watched, event);
+    return shell::QuillarForm::eventFilter(watched, event);
 }
 
 settings::PrintSettings frmConfiguracao::Current() const {

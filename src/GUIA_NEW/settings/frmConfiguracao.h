@@ -15,7 +15,7 @@ namespace Ui {
 class frmConfiguracao;
 }
 
-class frmConfiguracao : public forms::QuillarForm {
+class frmConfiguracao : public shell::QuillarForm {
     Q_OBJECT
 
 public:

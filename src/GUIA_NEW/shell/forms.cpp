@@ -18,7 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_dialogs.h"
 
-namespace forms {
+namespace shell {
 
 namespace {
 
@@ -252,4 +252,4 @@ QuillarForm* ShowModal(const QString& name, const QVariantList& args) {
     return keep.data();
 }
 
-}  // namespace forms
+}  // namespace shell

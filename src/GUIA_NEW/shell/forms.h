@@ -4,7 +4,7 @@
 // form (frmLista, frmCorresRes, ...) that derives from QuillarForm. The
 // catalog (form_catalog.cpp) registers each form by that name, so the main
 // window opens it by name; code that knows the class uses
-// forms::Instance<frmX>().
+// shell::Instance<frmX>().
 //
 // Loading and unloading: the first Get/Instance creates the form (its
 // constructor is its load); Unload closes it and the form is destroyed with
@@ -24,7 +24,7 @@
 
 #include <QMdiSubWindow>
 
-namespace forms {
+namespace shell {
 
 // The forms' sizes and positions are given in twips; a pixel is 15 twips.
 constexpr int Px(int twips) { return twips / 15; }
@@ -154,4 +154,4 @@ void UnloadAll();
 QuillarForm* ShowChild(const QString& name);
 QuillarForm* ShowModal(const QString& name, const QVariantList& args = {});
 
-}  // namespace forms
+}  // namespace shell

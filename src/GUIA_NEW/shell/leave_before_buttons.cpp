@@ -13,7 +13,7 @@ namespace {
 
 bool InsideForm(const QWidget* w) {
     for (; w; w = w->parentWidget())
-        if (qobject_cast<const forms::QuillarForm*>(w)) return true;
+        if (qobject_cast<const shell::QuillarForm*>(w)) return true;
     return false;
 }
 

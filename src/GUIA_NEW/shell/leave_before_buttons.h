@@ -11,7 +11,7 @@
 
 namespace shell {
 
-// Makes every button inside a form (forms::QuillarForm) take the focus
+// Makes every button inside a form (shell::QuillarForm) take the focus
 // before it acts on its access key; one watcher per application, installed
 // on the first call.
 void LeaveBoxBeforeButtons();

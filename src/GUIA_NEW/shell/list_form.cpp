@@ -19,7 +19,7 @@
 #include "shell/grid_columns.h"
 #include "shell/main_window.h"
 
-namespace lists {
+namespace shell {
 
 namespace {
 // The rows whose values size the short columns, and the width from which a
@@ -191,4 +191,4 @@ void ListForm::FollowActivation() {
     });
 }
 
-}  // namespace lists
+}  // namespace shell

@@ -28,9 +28,9 @@
 class QAbstractButton;
 class QTableView;
 
-namespace lists {
+namespace shell {
 
-class ListForm : public forms::QuillarForm {
+class ListForm : public shell::QuillarForm {
     Q_OBJECT
 
 public:
@@ -118,4 +118,4 @@ private:
     int32_t keptKey_ = 0;
 };
 
-}  // namespace lists
+}  // namespace shell

@@ -177,7 +177,7 @@ void FitBox(QDialog& box, const QRect& area) {
             inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
         }
         const QPoint centred = (owner ? owner->geometry() : area).center() - QPoint(width / 2, height / 2);
-        const QPoint at = forms::PlaceInside(area, QSize(width, height) + frame, centred - inside - area.topLeft());
+        const QPoint at = shell::PlaceInside(area, QSize(width, height) + frame, centred - inside - area.topLeft());
         box.move(framed ? at : at + inside);
     }
     // What this posts would only size the box again.

@@ -27,7 +27,7 @@ protected:
     }
     frmAcerca* open() {
         MDICorre::Instance()->MenuItem(QStringLiteral("mnuAcerca"))->trigger();
-        return qobject_cast<frmAcerca*>(forms::IfLoaded(QStringLiteral("frmAcerca")));
+        return qobject_cast<frmAcerca*>(shell::IfLoaded(QStringLiteral("frmAcerca")));
     }
     void iniWithSysInfo(const std::string& value) {
         writeIni(baseIni_ + "SysInfo=" + value + "\r\n");
@@ -63,7 +63,7 @@ TEST_F(AboutTest, OpensAsChildWindowWithVersionFromTheBuild) {
     EXPECT_TRUE(Named<QPushButton>(f, "cmdOK")->isDefault());
 
     Named<QPushButton>(f, "cmdOK")->click();
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmAcerca")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmAcerca")));
 }
 
 TEST_F(AboutTest, SystemInformationWithoutAConfiguredProgramSaysSo) {
@@ -77,7 +77,7 @@ TEST_F(AboutTest, SystemInformationWithoutAConfiguredProgramSaysSo) {
         EXPECT_EQ(script_->messages[0].text, QStringLiteral("A informação do Sistema não está disponivel."));
         EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
         EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::None);
-        EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmAcerca"))) << "the About box stays open";
+        EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmAcerca"))) << "the About box stays open";
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 
 // A child window standing in for one of the later forms.
-class StandIn : public forms::QuillarForm {
+class StandIn : public shell::QuillarForm {
 public:
     QVariantList params;
     void RequestParam(const QVariantList& args) override { params = args; }
@@ -194,9 +194,9 @@ TEST_F(MainWindowTest, ToolbarAfterStart) {
 
 TEST_F(MainWindowTest, ExitQuestionNoKeepsEverythingYesUnloadsEverything) {
     auto* child = new StandIn;
-    forms::Register(QStringLiteral("frmLista"), [child] { return child; });
+    shell::Register(QStringLiteral("frmLista"), [child] { return child; });
     item("mnulstCorre")->trigger();
-    ASSERT_EQ(forms::LoadedCount(), 2);
+    ASSERT_EQ(shell::LoadedCount(), 2);
 
     struct Way {
         const char* what;
@@ -218,13 +218,13 @@ TEST_F(MainWindowTest, ExitQuestionNoKeepsEverythingYesUnloadsEverything) {
         EXPECT_EQ(m.buttons, (QVector<int>{core::dialogs::vbYes, core::dialogs::vbNo})) << w.what;
         ProcessEvents();
         EXPECT_TRUE(MDICorre::IfLoaded() && main_->isVisible()) << w.what;
-        EXPECT_EQ(forms::LoadedCount(), 2) << w.what;
+        EXPECT_EQ(shell::LoadedCount(), 2) << w.what;
         EXPECT_TRUE(child->isVisible()) << w.what;
     }
 
     script_->answers.push_back(core::dialogs::vbYes);
     main_->tlbPrin()->ButtonByKey(QStringLiteral("sair"))->trigger();
-    EXPECT_EQ(forms::LoadedCount(), 0);
+    EXPECT_EQ(shell::LoadedCount(), 0);
     EXPECT_FALSE(MDICorre::IfLoaded());
     ProcessEvents();
 }
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, CloseBoxDoesNotAsk) {
     main_->close();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_FALSE(MDICorre::IfLoaded());
-    EXPECT_EQ(forms::LoadedCount(), 0);
+    EXPECT_EQ(shell::LoadedCount(), 0);
     ProcessEvents();
 }
 
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, EveryWindowTheCommandsOpenExists) {
     Module1::RegisterForms();
     for (const char* name : {"frmLista", "frmLstCliente", "frmDataGrid", "frmAcerca", "frmCorresRes", "frmImportacao",
                              "frmConfiguracao", "frmCliente", "frmExport", "frmDoSelect"})
-        EXPECT_TRUE(forms::IsRegistered(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(shell::IsRegistered(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
@@ -262,12 +262,12 @@ TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
     for (const Route& r : routes) {
         StandIn* made = nullptr;
         const bool modal = !r.child;
-        forms::Register(QString::fromUtf8(r.form), [&made, modal] {
+        shell::Register(QString::fromUtf8(r.form), [&made, modal] {
             made = modal ? new ClosingStandIn : new StandIn;
             return made;
         });
         script_->messages.clear();
-        const int before = forms::LoadedCount();
+        const int before = shell::LoadedCount();
         main_->tlbPrin_ButtonClick(QString::fromUtf8(r.key));
         ASSERT_TRUE(made) << r.key;
         EXPECT_TRUE(script_->messages.isEmpty()) << r.key;
@@ -275,20 +275,20 @@ TEST_F(MainWindowTest, ToolbarKeysReachTheirWindows) {
         if (r.child) {
             ASSERT_TRUE(made->SubWindow()) << r.key;
             EXPECT_EQ(made->SubWindow()->mdiArea(), main_->MdiArea()) << r.key;
-            EXPECT_EQ(forms::LoadedCount(), before + 1) << r.key;
+            EXPECT_EQ(shell::LoadedCount(), before + 1) << r.key;
         } else {
             EXPECT_TRUE(made->IsUnloaded()) << r.key;
-            EXPECT_EQ(forms::LoadedCount(), before) << r.key;
+            EXPECT_EQ(shell::LoadedCount(), before) << r.key;
             ProcessEvents();
         }
     }
     EXPECT_EQ(Module1::gOperacao, "INSERIR") << "the customer editor's mode is set before it opens";
     // Nothing for the export button and for unknown keys.
     script_->messages.clear();
-    const int before = forms::LoadedCount();
+    const int before = shell::LoadedCount();
     for (const char* key : {"exportar", "Sair", "", "rptfund"}) main_->tlbPrin_ButtonClick(QString::fromUtf8(key));
     EXPECT_TRUE(script_->messages.isEmpty());
-    EXPECT_EQ(forms::LoadedCount(), before);
+    EXPECT_EQ(shell::LoadedCount(), before);
 }
 
 TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
     // The toolbar's help reuses the same window; the help is not one of the forms.
     main_->tlbPrin()->ButtonByKey(QStringLiteral("ajuda"))->trigger();
     EXPECT_EQ(main_->findChildren<app::HelpWindow*>().size(), 1);
-    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_EQ(shell::LoadedCount(), 1);
 
     // Links between the help's pages stay in it; other addresses go to the browser.
     emit help->Browser()->anchorClicked(QUrl(QStringLiteral("#menus")));
@@ -367,8 +367,8 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
         MDICorre* w = MDICorre::Instance();
         if (std::string(way.what) != "unloaded never shown") w->show();
         auto* child = new StandIn;
-        forms::Register(QStringLiteral("frmLista"), [child] { return child; });
-        forms::ShowChild(QStringLiteral("frmLista"));
+        shell::Register(QStringLiteral("frmLista"), [child] { return child; });
+        shell::ShowChild(QStringLiteral("frmLista"));
         QPointer<MDICorre> watch(w);
         QPointer<StandIn> watchChild(child);
         int ends = 0;
@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, TheWindowEndsOnceAndOnlyByBeingClosed) {
 
         way.close(w);
         EXPECT_FALSE(MDICorre::IfLoaded()) << way.what << ": no longer loaded once closed";
-        EXPECT_EQ(forms::LoadedCount(), 0) << way.what;
+        EXPECT_EQ(shell::LoadedCount(), 0) << way.what;
         ProcessEvents();
         EXPECT_FALSE(watch) << way.what << ": deleted by its close";
         EXPECT_FALSE(watchChild) << way.what;
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
     // letters with the menus "&Ajuda" and "&Relatórios".
     int clicks[4] = {};
     QPushButton* b[4] = {};
-    forms::Register(QStringLiteral("frmLista"), [&] {
+    shell::Register(QStringLiteral("frmLista"), [&] {
         auto* f = new StandIn;
         const char* captions[] = {"&Refrescar", "&Alterar", "&Remover", "&Visualizar"};
         for (int i = 0; i < 4; ++i) {
@@ -449,7 +449,7 @@ namespace {
 QRect FrameWhileModal(const char* name, const std::function<void()>& show, const std::function<void(QWidget*)>& leave) {
     QRect frame;
     QTimer::singleShot(0, [&] {
-        QWidget* f = forms::IfLoaded(QString::fromLatin1(name));
+        QWidget* f = shell::IfLoaded(QString::fromLatin1(name));
         if (!f) return;
         frame = f->frameGeometry();
         leave(f);
@@ -464,26 +464,26 @@ QRect FrameWhileModal(const char* name, const std::function<void()>& show, const
 TEST_F(MainWindowTest, ModalWindowsStandInsideTheMainWindowsClientArea) {
     main_->move(140, 90);
     ProcessEvents();
-    const QRect area = forms::MainClientArea();
+    const QRect area = shell::MainClientArea();
     ASSERT_FALSE(area.isEmpty());
     EXPECT_GT(area.top(), main_->geometry().top() + main_->menuBar()->height()) << "below the menu and toolbar";
 
     // The customer editor: Left 0, Top 300 twips.
     Module1::gOperacao = "INSERIR";
-    const QRect editor = FrameWhileModal("frmCliente", [] { forms::ShowModal(QStringLiteral("frmCliente")); },
-                                         [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    const QRect editor = FrameWhileModal("frmCliente", [] { shell::ShowModal(QStringLiteral("frmCliente")); },
+                                         [](QWidget* f) { static_cast<shell::QuillarForm*>(f)->Unload(); });
     EXPECT_EQ(editor.topLeft(), area.topLeft() + QPoint(0, 20));
     EXPECT_TRUE(area.contains(editor)) << "editor " << editor.x() << "," << editor.y() << " " << editor.width()
                                        << "x" << editor.height();
 
     // A form without a position: in the middle of the area.
-    forms::Register(QStringLiteral("frmConfiguracao"), [] {
+    shell::Register(QStringLiteral("frmConfiguracao"), [] {
         auto* f = new StandIn();
         f->resize(300, 200);
         return f;
     });
-    const QRect settings = FrameWhileModal("frmConfiguracao", [] { forms::ShowModal(QStringLiteral("frmConfiguracao")); },
-                                           [](QWidget* f) { static_cast<forms::QuillarForm*>(f)->Unload(); });
+    const QRect settings = FrameWhileModal("frmConfiguracao", [] { shell::ShowModal(QStringLiteral("frmConfiguracao")); },
+                                           [](QWidget* f) { static_cast<shell::QuillarForm*>(f)->Unload(); });
     EXPECT_EQ(settings.center(), area.center());
     EXPECT_TRUE(area.contains(settings));
 }
@@ -499,7 +499,7 @@ TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
     main->move(140, 90);
     main->show();
     ProcessEvents();
-    const QRect area = forms::MainClientArea();
+    const QRect area = shell::MainClientArea();
     host_.operacao = 1;
     com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
     const QRect dialog = FrameWhileModal(

@@ -17,7 +17,7 @@ class CustomerEmptyChoicesTest : public ListsTest {
 protected:
     frmCliente* openEditor() {
         Module1::gOperacao = "Alterar";
-        auto* e = forms::Instance<frmCliente>();
+        auto* e = shell::Instance<frmCliente>();
         e->RequestParam({1});
         return e;
     }

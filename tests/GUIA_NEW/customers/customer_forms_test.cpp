@@ -25,13 +25,13 @@ class CustomerFormsTest : public ListsTest {
 protected:
     frmLstCliente* openList() {
         MDICorre::Instance()->show();
-        auto* f = static_cast<frmLstCliente*>(forms::ShowChild(QStringLiteral("frmLstCliente")));
+        auto* f = static_cast<frmLstCliente*>(shell::ShowChild(QStringLiteral("frmLstCliente")));
         ProcessEvents();
         return f;
     }
     frmCliente* openEditor(const char* mode, int32_t id) {
         Module1::gOperacao = mode;
-        auto* f = forms::Instance<frmCliente>();
+        auto* f = shell::Instance<frmCliente>();
         f->RequestParam({id});
         return f;
     }
@@ -173,7 +173,7 @@ TEST_F(CustomerFormsTest, ARemovalTheDatabaseRefusesRemovesNothingAndSaysSo) {
 TEST_F(CustomerFormsTest, InsertingThroughTheRealEditorShowsTheNewCustomerInTheList) {
     frmLstCliente* f = openList();
     QTimer::singleShot(0, [] {
-        auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
+        auto* e = static_cast<frmCliente*>(shell::IfLoaded(QStringLiteral("frmCliente")));
         ASSERT_NE(e, nullptr);
         EnterNewCustomerAndSave(e);
     });

@@ -108,7 +108,7 @@ TEST_F(CustomerSaveTest, ANewCustomerInAnEmptyDatabaseIsNumberOneWithItsContract
 
 TEST_F(CustomerSaveTest, TextsWithApostrophesAreStoredAsTyped) {
     Module1::gOperacao = "Inserir";
-    auto* f = forms::Instance<frmCliente>();
+    auto* f = shell::Instance<frmCliente>();
     f->RequestParam({-1});
     const QString odd = QStringLiteral("O'Neil & Filhos \"Lda\" -- ;");
     auto set = [&](const char* name, const QString& text) { Named<QLineEdit>(f, name)->setText(text); };
@@ -142,7 +142,7 @@ TEST_F(CustomerSaveTest, ASaveTheDatabaseRefusesStoresNothingAndKeepsTheEditorAs
     exec("CREATE TRIGGER recusa BEFORE INSERT ON Tbl_Contrato BEGIN SELECT RAISE(ABORT, 'recusado'); END");
 
     Module1::gOperacao = "Alterar";
-    auto* f = forms::Instance<frmCliente>();
+    auto* f = shell::Instance<frmCliente>();
     QPointer<frmCliente> alive(f);
     f->RequestParam({1});
     Named<QLineEdit>(f, "txtNome")->setText(QStringLiteral("Nome Novo"));

@@ -195,7 +195,7 @@ TEST_F(TwoClerksTest, AnEditorOnACustomerThatIsGoneCannotSave) {
     addCustomerWithContract(1, 55, "Empresa", 100);
     const std::string before = stored();
     Module1::gOperacao = "Alterar";
-    auto* e = forms::Instance<frmCliente>();
+    auto* e = shell::Instance<frmCliente>();
     const com::Error error = testsupport::Raised([&] { e->RequestParam({9}); });
     EXPECT_EQ(error.number(), ado::adErrNoCurrentRecord);
     EXPECT_NE(error.description().find("já não existe"), std::string::npos) << error.description();
@@ -238,7 +238,7 @@ TEST_F(TwoClerksTest, TheEditorSaysWhenTheCustomerChangedOrWentAwayAndStoresNoth
         script_->messages.clear();
 
         Module1::gOperacao = "Alterar";
-        auto* e = forms::Instance<frmCliente>();
+        auto* e = shell::Instance<frmCliente>();
         QPointer<frmCliente> alive(e);
         e->RequestParam({1});
         Named<QLineEdit>(e, "txtCodContrato")->setText(QStringLiteral("200"));

@@ -73,7 +73,7 @@ std::function<void()>& RecordingForm::WhileOpen() {
 void RecordingForm::RegisterAs(const QString& name) {
     Calls().clear();
     WhileOpen() = nullptr;
-    forms::Register(name, [] { return new RecordingForm(); });
+    shell::Register(name, [] { return new RecordingForm(); });
 }
 
 void RecordingForm::RequestParam(const QVariantList& args) { Calls().push_back({args, Module1::gOperacao}); }

@@ -36,7 +36,7 @@ void EnterNewCustomerAndSave(QWidget* editor);
 #include "shell/forms.h"
 
 // A stand-in form that records how it was opened and closes itself at once.
-class RecordingForm : public forms::QuillarForm {
+class RecordingForm : public shell::QuillarForm {
 public:
     struct Call {
         QVariantList args;

@@ -212,7 +212,7 @@ protected:
     // Acts on the export dialog once it shows.
     void whenDialogShows(std::function<void(frmExport*)> act) {
         QTimer::singleShot(0, [act] {
-            auto* d = qobject_cast<frmExport*>(forms::IfLoaded(QStringLiteral("frmExport")));
+            auto* d = qobject_cast<frmExport*>(shell::IfLoaded(QStringLiteral("frmExport")));
             ASSERT_TRUE(d);
             ASSERT_TRUE(d->isVisible());
             act(d);
@@ -264,7 +264,7 @@ TEST_F(ExportCommandTest, DialogChoosesTheSeparatorAndTheFile) {
     EXPECT_EQ(script_->messages[1].icon, core::dialogs::Icon::Exclamation);
     EXPECT_EQ(Read(path).substr(0, 12), "Cod_Cliente;");
     EXPECT_EQ(rs->AbsolutePosition(), 2) << "the list's current row comes back";
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmExport")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmExport")));
 }
 
 TEST_F(ExportCommandTest, ClosingTheDialogWritesNothing) {
@@ -282,7 +282,7 @@ TEST_F(ExportCommandTest, ClosingTheDialogWritesNothing) {
     // A recordset without rows opens no dialog.
     rs->put_Filter(com::Variant(std::string("Doro = 99")));
     exports::ExportaLista(rs);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmExport")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmExport")));
     EXPECT_TRUE(script_->messages.isEmpty());
 }
 
@@ -357,7 +357,7 @@ TEST_F(ExportCommandTest, ReportExportCarriesTheServicesOfEachLine) {
     addService(1, 1, "01", "150");
     com::hooks::SetClock([] { return vb::MakeDate(vb::DateParts{2026, 3, 15, 9, 0, 0}); });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRelatGuias"))->trigger();
-    auto* report = qobject_cast<frmDataGrid*>(forms::IfLoaded(QStringLiteral("frmDataGrid")));
+    auto* report = qobject_cast<frmDataGrid*>(shell::IfLoaded(QStringLiteral("frmDataGrid")));
     ASSERT_TRUE(report);
     Named<QTableView>(report, "DataGrid1")->setCurrentIndex(report->ReportModel()->index(1, 3));
     const std::string path = dir_.file("relatorio.txt");

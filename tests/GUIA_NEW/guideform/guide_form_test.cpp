@@ -101,7 +101,7 @@ TEST_F(GuideFormWindowTest, NovaDoroOpensTheFormModallyInNewMode) {
     ASSERT_TRUE(Module1::Main());
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<frmCorresRes*>(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+        auto* f = qobject_cast<frmCorresRes*>(shell::IfLoaded(QStringLiteral("frmCorresRes")));
         ASSERT_TRUE(f);
         seen = true;
         EXPECT_TRUE(f->isVisible());
@@ -115,7 +115,7 @@ TEST_F(GuideFormWindowTest, NovaDoroOpensTheFormModallyInNewMode) {
     });
     MDICorre::IfLoaded()->tlbPrin_ButtonClick(QStringLiteral("insCorres"));
     EXPECT_TRUE(seen);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmCorresRes")));
     EXPECT_TRUE(script_->messages.isEmpty());
 }
 
@@ -333,17 +333,17 @@ TEST_F(GuideFormWindowTest, AGuideRemovedMeanwhileIsNotOpened) {
         const int before = script_->messages.size();
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            if (auto* f = forms::IfLoaded(QStringLiteral("frmCorresRes"))) {
+            if (auto* f = shell::IfLoaded(QStringLiteral("frmCorresRes"))) {
                 shown = true;
                 f->Unload();
             }
         });
         // The guide list opens the form as it does for its current row; the
         // form tells the clerk and opens nothing.
-        EXPECT_EQ(forms::ShowModal(QStringLiteral("frmCorresRes"), {n, modo}), nullptr);
+        EXPECT_EQ(shell::ShowModal(QStringLiteral("frmCorresRes"), {n, modo}), nullptr);
         ProcessEvents();
         EXPECT_FALSE(shown);
-        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmCorresRes")));
+        EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmCorresRes")));
         ASSERT_EQ(script_->messages.size(), before + 1);
         EXPECT_EQ(script_->messages.back().text,
                   QStringLiteral("A Doro escolhida já não existe: foi removida entretanto."));

@@ -30,7 +30,7 @@ protected:
     }
     frmLista* open() {
         MDICorre::Instance()->show();
-        auto* f = static_cast<frmLista*>(forms::ShowChild(QStringLiteral("frmLista")));
+        auto* f = static_cast<frmLista*>(shell::ShowChild(QStringLiteral("frmLista")));
         ProcessEvents();
         return f;
     }
@@ -113,7 +113,7 @@ TEST_F(GuideListTest, ColumnsWidthsAndButtons) {
 TEST_F(GuideListTest, QueriesAgainWhenActivated) {
     threeGuides();
     frmLista* f = open();
-    auto* other = static_cast<forms::QuillarForm*>(forms::ShowChild(QStringLiteral("frmLstCliente")));
+    auto* other = static_cast<shell::QuillarForm*>(shell::ShowChild(QStringLiteral("frmLstCliente")));
     ProcessEvents();
     ASSERT_NE(other, nullptr);
     Named<QTableView>(f, "dtgGuia")->setCurrentIndex(f->Model()->index(2, 0));
@@ -255,7 +255,7 @@ TEST_F(GuideListTest, ExportOffersTheListAndKeepsTheCurrentRow) {
     // The export dialog opens on the list; closing it writes nothing.
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<frmExport*>(forms::IfLoaded(QStringLiteral("frmExport")));
+        auto* d = qobject_cast<frmExport*>(shell::IfLoaded(QStringLiteral("frmExport")));
         ASSERT_TRUE(d);
         shown = d->isVisible();
         d->close();

@@ -34,7 +34,7 @@ protected:
     }
     template <class F>
     static F* open(const char* name) {
-        auto* f = static_cast<F*>(forms::ShowChild(QString::fromLatin1(name)));
+        auto* f = static_cast<F*>(shell::ShowChild(QString::fromLatin1(name)));
         ProcessEvents();
         return f;
     }
@@ -69,16 +69,16 @@ TEST_F(ListsFollowSavesTest, OpenListsShowWhatIsSavedOrRemovedElsewhere) {
 
     // A customer saved by an editor the customer list did not open.
     QTimer::singleShot(0, [] {
-        auto* e = static_cast<frmCliente*>(forms::IfLoaded(QStringLiteral("frmCliente")));
+        auto* e = static_cast<frmCliente*>(shell::IfLoaded(QStringLiteral("frmCliente")));
         ASSERT_NE(e, nullptr);
         EnterNewCustomerAndSave(e);
-        if (forms::IfLoaded(QStringLiteral("frmCliente"))) {
+        if (shell::IfLoaded(QStringLiteral("frmCliente"))) {
             ADD_FAILURE() << "the editor did not save";
             e->Unload();
         }
     });
     Module1::gOperacao = "Inserir";
-    forms::ShowModal(QStringLiteral("frmCliente"), {-1});
+    shell::ShowModal(QStringLiteral("frmCliente"), {-1});
     ProcessEvents();
     EXPECT_EQ(clientes->Model()->rowCount(), 2);
 

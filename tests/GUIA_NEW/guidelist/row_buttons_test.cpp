@@ -63,22 +63,22 @@ protected:
         MDICorre::Instance()->show();
         QApplication::setActiveWindow(MDICorre::Instance());
     }
-    forms::QuillarForm* open(const ListDef& l) {
-        auto* f = forms::ShowChild(QString::fromLatin1(l.form));
+    shell::QuillarForm* open(const ListDef& l) {
+        auto* f = shell::ShowChild(QString::fromLatin1(l.form));
         ProcessEvents();
         return f;
     }
-    static QTableView* grid(forms::QuillarForm* f, const ListDef& l) {
+    static QTableView* grid(shell::QuillarForm* f, const ListDef& l) {
         return Named<QTableView>(f, l.grid);
     }
-    static QPushButton* button(forms::QuillarForm* f, const ListDef& l, Command c) {
+    static QPushButton* button(shell::QuillarForm* f, const ListDef& l, Command c) {
         return Named<QPushButton>(f, l.buttons[static_cast<int>(c)]);
     }
-    static int32_t keyOfCurrentRow(forms::QuillarForm* f, const ListDef& l) {
+    static int32_t keyOfCurrentRow(shell::QuillarForm* f, const ListDef& l) {
         auto* model = static_cast<const core::RecordsetModel*>(grid(f, l)->model());
         return vb::CLng(model->Value(grid(f, l)->currentIndex().row(), QString::fromLatin1(l.keyField)));
     }
-    static void chooseRow(forms::QuillarForm* f, const ListDef& l, int row) {
+    static void chooseRow(shell::QuillarForm* f, const ListDef& l, int row) {
         grid(f, l)->setCurrentIndex(grid(f, l)->model()->index(row, 2));
     }
     // A click as the mouse gives it: the press activates the window, whose
@@ -132,10 +132,10 @@ TEST_F(RowButtonsTest, AClickOnTheInactiveListActsOnTheChosenRow) {
         SCOPED_TRACE(std::string(l.form) + " " + Name(c.command));
         RecordingForm::Calls().clear();
         script_->messages.clear();
-        forms::QuillarForm* f = open(l);
+        shell::QuillarForm* f = open(l);
         chooseRow(f, l, 2);
         // The clerk turns to the other list, and back with one click on a button.
-        forms::QuillarForm* o = open(other);
+        shell::QuillarForm* o = open(other);
         ASSERT_NE(MDICorre::Instance()->MdiArea()->activeSubWindow(), f->SubWindow());
         ASSERT_EQ(keyOfCurrentRow(f, l), 3);
         if (c.answer) script_->answers = {c.answer};
@@ -168,9 +168,9 @@ TEST_F(RowButtonsTest, AClickOnTheInactiveListActsOnTheChosenRow) {
 TEST_F(RowButtonsTest, TheChosenRowStaysChosenWhenTheListIsActivated) {
     for (const ListDef* l : {&kGuides, &kCustomers}) {
         SCOPED_TRACE(l->form);
-        forms::QuillarForm* f = open(*l);
+        shell::QuillarForm* f = open(*l);
         chooseRow(f, *l, 1);
-        forms::QuillarForm* o = open(l == &kGuides ? kCustomers : kGuides);
+        shell::QuillarForm* o = open(l == &kGuides ? kCustomers : kGuides);
         MDICorre::Instance()->MdiArea()->setActiveSubWindow(f->SubWindow());
         ProcessEvents();
         EXPECT_EQ(keyOfCurrentRow(f, *l), 2);
@@ -204,7 +204,7 @@ TEST_F(RowButtonsTest, ARecordRemovedMeanwhileIsSaidToBeGoneAndNothingOpens) {
         RecordingForm::Calls().clear();
         script_->messages.clear();
         script_->answers = {core::dialogs::vbYes};
-        forms::QuillarForm* f = open(l);
+        shell::QuillarForm* f = open(l);
         const int rows = grid(f, l)->model()->rowCount();
         ASSERT_GE(rows, 2);
         chooseRow(f, l, rows - 1);
@@ -252,7 +252,7 @@ TEST_F(RowButtonsTest, TheChosenRecordStaysChosenAfterTheFormItOpenedCloses) {
         const ListDef& l = *c.list;
         SCOPED_TRACE(std::string(l.form) + " " + c.button + (c.firstRemovedMeanwhile ? ", row 1 removed" : ""));
         RecordingForm::Calls().clear();
-        forms::QuillarForm* f = open(l);
+        shell::QuillarForm* f = open(l);
         QApplication::setActiveWindow(MDICorre::Instance());
         const auto* model = static_cast<const core::RecordsetModel*>(grid(f, l)->model());
         const int rows = model->rowCount();

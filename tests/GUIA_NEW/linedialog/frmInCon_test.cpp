@@ -132,7 +132,7 @@ TEST_F(DialogTest, AbreLinhaConfirmsAValidLineIntoTheGuide) {
     host_.operacao = 1;
     com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
     QTimer::singleShot(0, [&] {
-        frmInCon* f = qobject_cast<frmInCon*>(forms::IfLoaded("frmInCon"));
+        frmInCon* f = qobject_cast<frmInCon*>(shell::IfLoaded("frmInCon"));
         ASSERT_NE(f, nullptr);
         EscolheNaJanela(f, "cmbProduto", "C03");
         EscreveNaJanela(f, "txtQuantidade", "12");
@@ -145,7 +145,7 @@ TEST_F(DialogTest, AbreLinhaConfirmsAValidLineIntoTheGuide) {
     // "&Sair" writes nothing.
     com::Ref<_cls_Guia_Linha> outra = host_.NovaLinha();
     QTimer::singleShot(0, [&] {
-        frmInCon* f = qobject_cast<frmInCon*>(forms::IfLoaded("frmInCon"));
+        frmInCon* f = qobject_cast<frmInCon*>(shell::IfLoaded("frmInCon"));
         ASSERT_NE(f, nullptr);
         EscolheNaJanela(f, "cmbProduto", "C03");
         Named<QPushButton>(f, "cmdCom_2")->click();

@@ -70,7 +70,7 @@ QStringList LineTest::Codigos(linedialog::Lista lista) const {
 frmInCon* LineTest::AbreJanela(int operacao, com::Ref<_cls_Guia_Linha> linha) {
     host_.operacao = operacao;
     if (!linha) linha = host_.NovaLinha();
-    frmInCon* f = forms::Instance<frmInCon>();
+    frmInCon* f = shell::Instance<frmInCon>();
     f->Prepara(host_, linha, operacao == 1 ? 0 : 1);
     f->show();
     return f;
@@ -121,7 +121,7 @@ void ServicoNaJanela(QWidget* form, const QString& code, const QString& valor) {
 Clerk::Clerk() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-        auto* f = qobject_cast<frmInCon*>(forms::IfLoaded(QStringLiteral("frmInCon")));
+        auto* f = qobject_cast<frmInCon*>(shell::IfLoaded(QStringLiteral("frmInCon")));
         if (!f || !f->isVisible() || f == last_ || actions.empty()) return;
         last_ = f;
         ++opened;

@@ -88,7 +88,7 @@ protected:
             return com::Variant(com::Array::FromList({com::Variant(codigo_), com::Variant(std::string("recusa"))}));
         });
         host_.operacao = 1;
-        form_ = forms::Instance<frmInCon>();
+        form_ = shell::Instance<frmInCon>();
         form_->Prepara(host_, host_.NovaLinha(), 0);
         form_->show();
         EscolheNaJanela(form_, "cmbProduto", "C03");

@@ -148,7 +148,7 @@ protected:
         EXPECT_TRUE(Module1::Main());
         script_->messages.clear();
     }
-    frmImportacao* open() { return forms::Instance<frmImportacao>(); }
+    frmImportacao* open() { return shell::Instance<frmImportacao>(); }
     int count(const char* table) { return vb::CLng(scalar(std::string("SELECT COUNT(*) FROM ") + table)); }
 };
 
@@ -342,16 +342,16 @@ TEST_F(ImportDialogTest, ImportsTheFixtureDatabasesWithTheProgressBar) {
         EXPECT_EQ(Named<QProgressBar>(f, "PrgBar")->value(), 0);
         EXPECT_GT(count("Tbl_Cliente"), 0) << name;
         EXPECT_GT(count("Tbl_Linha"), 0) << name;
-        EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmImportacao"))) << "the dialog stays open";
+        EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmImportacao"))) << "the dialog stays open";
         Named<QPushButton>(f, "cmdCancel")->click();
-        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmImportacao")));
+        EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmImportacao")));
         ProcessEvents();
     }
 }
 
 TEST_F(ImportDialogTest, MenuOpensTheDialogModal) {
     QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<frmImportacao*>(forms::IfLoaded(QStringLiteral("frmImportacao")));
+        auto* f = qobject_cast<frmImportacao*>(shell::IfLoaded(QStringLiteral("frmImportacao")));
         ASSERT_TRUE(f);
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
         Named<QPushButton>(f, "cmdCancel")->click();

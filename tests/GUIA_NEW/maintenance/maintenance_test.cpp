@@ -88,7 +88,7 @@ protected:
 }  // namespace
 
 TEST_F(MaintenanceTest, OtherWindowsOpenRefuseBothCommands) {
-    forms::ShowChild(QStringLiteral("frmAcerca"));
+    shell::ShowChild(QStringLiteral("frmAcerca"));
     const auto before = Snapshot(conn());
     for (const char* item : {"mnuCompact", "mnuSeguranças"}) {
         script_->messages.clear();

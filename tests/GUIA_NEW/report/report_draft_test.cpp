@@ -258,7 +258,7 @@ TEST_F(ReportDraftTest, NoGuidesAtAll) {
     d.CmdExportar_Click();
     EXPECT_EQ(d.RevisaoServicos(), services);
     EXPECT_TRUE(d.Vazio());
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmExport")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmExport")));
     EXPECT_TRUE(script_->messages.isEmpty());
 }
 
@@ -274,7 +274,7 @@ TEST_F(ReportDraftTest, ExportOfNoLinesOpensNothing) {
     bool opened = false;
     // Should the dialog open, close it so the test ends.
     QTimer::singleShot(0, [&] {
-        if (QWidget* dialog = forms::IfLoaded(QStringLiteral("frmExport"))) {
+        if (QWidget* dialog = shell::IfLoaded(QStringLiteral("frmExport"))) {
             opened = true;
             PressKey(dialog, Qt::Key_Escape);
         }

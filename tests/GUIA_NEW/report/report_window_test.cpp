@@ -39,7 +39,7 @@ protected:
     }
     frmDataGrid* open() {
         MDICorre::Instance()->MenuItem(QStringLiteral("mnuRelatGuias"))->trigger();
-        return qobject_cast<frmDataGrid*>(forms::IfLoaded(QStringLiteral("frmDataGrid")));
+        return qobject_cast<frmDataGrid*>(shell::IfLoaded(QStringLiteral("frmDataGrid")));
     }
     static QStringList Items(QComboBox* c) {
         QStringList items;
@@ -121,7 +121,7 @@ TEST_F(ReportTest, OpensOnTheNewestYearThisMonthAndTheFirstCustomer) {
     EXPECT_EQ(core::RecordsetModel::DisplayText(f->ServicesModel()->Value(0, 3)), QString());
 
     Named<QPushButton>(f, "cmdClose")->click();
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmDataGrid")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmDataGrid")));
 }
 
 TEST_F(ReportTest, MonthsAndCustomersNarrowOrWidenTheReport) {

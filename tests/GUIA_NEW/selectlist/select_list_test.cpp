@@ -100,7 +100,7 @@ TEST_F(SelectListTest, TheGuideFormsCustomerButtonOpensItModally) {
     g->RequestParam(0, 0);
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<frmDoSelect*>(forms::IfLoaded(QStringLiteral("frmDoSelect")));
+        auto* f = qobject_cast<frmDoSelect*>(shell::IfLoaded(QStringLiteral("frmDoSelect")));
         ASSERT_TRUE(f);
         seen = true;
         EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);

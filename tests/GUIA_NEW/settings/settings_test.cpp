@@ -236,7 +236,7 @@ protected:
              "CodTerceiro) VALUES ('2', '1', '24', '0', '5', '1', '0', '0', '2', '567', '284', '77')");
     }
     frmConfiguracao* open() {
-        auto* f = forms::Instance<frmConfiguracao>();
+        auto* f = shell::Instance<frmConfiguracao>();
         f->show();
         return f;
     }
@@ -277,7 +277,7 @@ TEST_F(SettingsDialogTest, FirstSaveIntoAnEmptyTable) {
     Named<QLineEdit>(f, "TxtMargTopGuia")->setText(QStringLiteral("15"));
     Named<QPushButton>(f, "cmdCom_0")->click();
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Parametro")), 1);
     EXPECT_EQ(stored("CodTerceiro"), "");
     EXPECT_EQ(stored("Cod2DNLinhas"), "0");
@@ -313,7 +313,7 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
     EXPECT_EQ(script_->messages[0].text, QStringLiteral("O Nº de Guias não pode ser inferior a 1."));
     EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização"));
     EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
-    EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << "the dialog stays open";
+    EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << "the dialog stays open";
     EXPECT_EQ(stored("GuiaNVias"), before);
 }
 
@@ -393,12 +393,12 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
             ASSERT_EQ(script_->messages.size(), 1) << label;
             EXPECT_EQ(script_->messages[0].text, QString::fromUtf8(c.message)) << label;
             EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização")) << label;
-            EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
             EXPECT_EQ(stored(c.column), before) << label;
             Named<QPushButton>(f, "cmdCom_1")->click();
         } else {
             EXPECT_TRUE(script_->messages.isEmpty()) << label << ": " << script_->messages.value(0).text.toStdString();
-            EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
             EXPECT_EQ(stored(c.column), c.stored) << label;
         }
         ProcessEvents();
@@ -415,14 +415,14 @@ TEST_F(SettingsDialogTest, EscCancelsAndEnterConfirms) {
     const std::string before = stored("Cod2DNColunas");
     Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("12"));
     PressKey(Named<QLineEdit>(f, "TxtNcol"), Qt::Key_Escape);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(stored("Cod2DNColunas"), before);
     ProcessEvents();
 
     f = open();
     Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("12"));
     PressKey(Named<QLineEdit>(f, "TxtNcol"), Qt::Key_Return);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
     EXPECT_EQ(stored("Cod2DNColunas"), "12");
 }
 
@@ -476,7 +476,7 @@ TEST_F(SettingsDialogTest, OkOnUnsavedSettingsStoresWhatPrintingUses) {
         frmConfiguracao* f = open();
         Named<QPushButton>(f, "cmdCom_0")->click();
         EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
-        EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+        EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
         std::vector<std::string> row;
         for (const char* column : {"Cod2DFonteSize", "Cod2DRatio", "Cod2DNColunas", "Cod2DNLinhas", "Cod2DErroLevel",
                                    "Cod2DPDFMode", "Cod2DTruncated", "Cod2DApplyTilde", "GuiaNVias", "GuiaMargensTopo",
@@ -517,7 +517,7 @@ TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
             EXPECT_EQ(script_->messages[0].text.toStdString(), c.message.toStdString()) << label;
             EXPECT_EQ(script_->messages[0].title, QStringLiteral("Parametrização")) << label;
             EXPECT_EQ(shape, "24 x 0 level 5") << label;
-            EXPECT_TRUE(forms::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
             Named<QPushButton>(f, "cmdCom_1")->click();
         }
         ProcessEvents();
@@ -560,12 +560,12 @@ TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
     ASSERT_TRUE(Module1::Main());
     script_->messages.clear();
     QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<frmConfiguracao*>(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+        auto* f = qobject_cast<frmConfiguracao*>(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
         ASSERT_TRUE(f);
         EXPECT_TRUE(f->isModal() || f->windowModality() == Qt::ApplicationModal);
         Named<QPushButton>(f, "cmdCom_1")->click();
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuOptions"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmConfiguracao")));
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
 }

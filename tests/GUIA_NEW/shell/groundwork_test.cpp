@@ -313,7 +313,7 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
 namespace {
 
 // A form that notes the order of what happens to it.
-class Probe : public forms::QuillarForm {
+class Probe : public shell::QuillarForm {
 public:
     explicit Probe(QStringList* log) : log_(log) { log_->push_back(QStringLiteral("load")); }
     ~Probe() override {
@@ -329,7 +329,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override {
-        forms::QuillarForm::showEvent(e);
+        shell::QuillarForm::showEvent(e);
         log_->push_back(isModal() ? QStringLiteral("show modal") : QStringLiteral("show"));
         if (closeOnShow) QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
@@ -343,45 +343,45 @@ private:
 TEST_F(GroundworkTest, OneInstancePerFormCreatedOnFirstUse) {
     QStringList log;
     int made = 0;
-    forms::Register(QStringLiteral("frmLista"), [&] {
+    shell::Register(QStringLiteral("frmLista"), [&] {
         ++made;
         return new Probe(&log);
     });
-    EXPECT_EQ(forms::LoadedCount(), 0);
+    EXPECT_EQ(shell::LoadedCount(), 0);
     MDICorre::Instance()->show();
-    EXPECT_EQ(forms::LoadedCount(), 1);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
-    EXPECT_FALSE(forms::Get(QStringLiteral("frmNinguem")));
+    EXPECT_EQ(shell::LoadedCount(), 1);
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_FALSE(shell::Get(QStringLiteral("frmNinguem")));
 
-    forms::QuillarForm* first = forms::ShowChild(QStringLiteral("frmLista"));
+    shell::QuillarForm* first = shell::ShowChild(QStringLiteral("frmLista"));
     ASSERT_TRUE(first);
-    EXPECT_EQ(forms::ShowChild(QStringLiteral("frmLista")), first);
-    EXPECT_EQ(forms::Get(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(shell::ShowChild(QStringLiteral("frmLista")), first);
+    EXPECT_EQ(shell::Get(QStringLiteral("frmLista")), first);
     EXPECT_EQ(made, 1);
 
     // A child window inside the main window, which it loaded.
     ASSERT_TRUE(MDICorre::IfLoaded());
     ASSERT_TRUE(first->SubWindow());
     EXPECT_EQ(MDICorre::IfLoaded()->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{first->SubWindow()});
-    EXPECT_EQ(forms::LoadedCount(), 2);
+    EXPECT_EQ(shell::LoadedCount(), 2);
 
     // Unloaded: gone with its frame; the next use loads a new one.
     first->Unload();
-    EXPECT_EQ(forms::LoadedCount(), 1);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_EQ(shell::LoadedCount(), 1);
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmLista")));
     ProcessEvents();
     EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(log, (QStringList{"load", "show", "unload"}));
-    forms::QuillarForm* second = forms::Get(QStringLiteral("frmLista"));
+    shell::QuillarForm* second = shell::Get(QStringLiteral("frmLista"));
     EXPECT_EQ(made, 2);
-    EXPECT_EQ(forms::LoadedCount(), 2) << "a loaded form counts while hidden";
+    EXPECT_EQ(shell::LoadedCount(), 2) << "a loaded form counts while hidden";
     second->Unload();
     ProcessEvents();
 }
 
 TEST_F(GroundworkTest, ModalShowTakesItsParametersFirstAndReturnsWhenTheFormGoes) {
     QStringList log;
-    forms::Register(QStringLiteral("frmCorresRes"), [&] {
+    shell::Register(QStringLiteral("frmCorresRes"), [&] {
         auto* p = new Probe(&log);
         p->closeOnShow = true;
         return p;
@@ -389,13 +389,13 @@ TEST_F(GroundworkTest, ModalShowTakesItsParametersFirstAndReturnsWhenTheFormGoes
     MDICorre::Instance()->show();
     log.clear();
     // Guarded: the unloaded form is deleted by the deferred deletions below.
-    QPointer<forms::QuillarForm> f = forms::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    QPointer<shell::QuillarForm> f = shell::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
     log << QStringLiteral("returned");
     EXPECT_TRUE(f == nullptr || f->IsUnloaded());
     ProcessEvents();
     EXPECT_EQ(log, (QStringList{"load", "RequestParam 2", "show modal", "returned", "unload"}));
     EXPECT_FALSE(f) << "deleted once unloaded";
-    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_EQ(shell::LoadedCount(), 1);
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
@@ -406,33 +406,33 @@ TEST_F(GroundworkTest, AFrameInDestructionIsNotTakenForTheFormsChildWindowFrame)
     QStringList log;
     const auto* notSeen = reinterpret_cast<const QMdiSubWindow*>(&log);
     const QMdiSubWindow* frameAtUnload = notSeen;
-    forms::Register(QStringLiteral("frmLista"), [&] {
+    shell::Register(QStringLiteral("frmLista"), [&] {
         auto* p = new Probe(&log);
         p->atUnload = [&](Probe* self) { frameAtUnload = self->SubWindow(); };
         return p;
     });
-    forms::QuillarForm* f = forms::ShowChild(QStringLiteral("frmLista"));
+    shell::QuillarForm* f = shell::ShowChild(QStringLiteral("frmLista"));
     ASSERT_TRUE(f);
     QMdiSubWindow* frame = f->SubWindow();
     ASSERT_TRUE(frame);
     delete frame;
     EXPECT_EQ(log.last(), QStringLiteral("unload")) << "the form went with its frame";
     EXPECT_EQ(frameAtUnload, nullptr);
-    EXPECT_FALSE(forms::IfLoaded(QStringLiteral("frmLista")));
-    EXPECT_EQ(forms::LoadedCount(), 1);
+    EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmLista")));
+    EXPECT_EQ(shell::LoadedCount(), 1);
     ProcessEvents();
     EXPECT_TRUE(MDICorre::IfLoaded()->MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(GroundworkTest, UnloadAllLeavesOnlyTheMainWindow) {
     QStringList log;
-    forms::Register(QStringLiteral("frmLista"), [&] { return new Probe(&log); });
-    forms::Register(QStringLiteral("frmConfiguracao"), [&] { return new Probe(&log); });
-    forms::ShowChild(QStringLiteral("frmLista"));
-    forms::Get(QStringLiteral("frmConfiguracao"));  // loaded, never shown
-    EXPECT_EQ(forms::LoadedCount(), 3);
-    forms::UnloadAll();
-    EXPECT_EQ(forms::LoadedCount(), 1);
+    shell::Register(QStringLiteral("frmLista"), [&] { return new Probe(&log); });
+    shell::Register(QStringLiteral("frmConfiguracao"), [&] { return new Probe(&log); });
+    shell::ShowChild(QStringLiteral("frmLista"));
+    shell::Get(QStringLiteral("frmConfiguracao"));  // loaded, never shown
+    EXPECT_EQ(shell::LoadedCount(), 3);
+    shell::UnloadAll();
+    EXPECT_EQ(shell::LoadedCount(), 1);
     ProcessEvents();
     EXPECT_EQ(log.count(QStringLiteral("unload")), 2);
 }
@@ -455,7 +455,7 @@ TEST(FormPlaces, InsideTheMainWindowsClientArea) {
         {{1200, 700}, std::nullopt, {100, 80}},     // larger than the area: its top left corner
         {{1200, 700}, QPoint(0, 200), {100, 80}},
     };
-    for (const Case& c : cases) EXPECT_EQ(forms::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
+    for (const Case& c : cases) EXPECT_EQ(shell::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
 }
 
 // ---------------------------------------------------------------- code lists

@@ -18,7 +18,7 @@ namespace {
 class KeyboardTest : public GuideFormTest {
 protected:
     KeyboardTest() { addCliente(guidetest::Cliente{"1001", "Papelaria Central"}); }
-    ~KeyboardTest() override { forms::UnloadAll(); }
+    ~KeyboardTest() override { shell::UnloadAll(); }
 
     // The form shown and active, as the clerk works in it.
     static void activate(QWidget* form) {
@@ -28,13 +28,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
     static frmCorresRes* newGuide() {
-        auto* f = forms::Instance<frmCorresRes>();
+        auto* f = shell::Instance<frmCorresRes>();
         f->RequestParam(0, 0);
         return f;
     }
     static frmCliente* newCustomer() {
         Module1::gOperacao = "Inserir";
-        auto* f = forms::Instance<frmCliente>();
+        auto* f = shell::Instance<frmCliente>();
         f->RequestParam({-1});
         return f;
     }

@@ -16,7 +16,7 @@ namespace {
 
 // A form with a box that takes "1" when it is left empty, and a button that
 // notes what the box holds when it acts.
-class LeaveForm : public forms::QuillarForm {
+class LeaveForm : public shell::QuillarForm {
 public:
     LeaveForm() {
         auto* layout = new QVBoxLayout(this);
@@ -30,7 +30,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == box && event->type() == QEvent::FocusOut && box->text().isEmpty())
             box->setText(QStringLiteral("1"));
-        return forms::QuillarForm::eventFilter(watched, event);
+        return shell::QuillarForm::eventFilter(watched, event);
     }
     QLineEdit* box;
     QPushButton* gravar;
