@@ -1,6 +1,8 @@
 // The devices that put pages on paper or into files through Qt: the
 // built-in PDF printer and the system's printers (print/printers.cpp lists
-// them). Internal to print/.
+// them). The system printers' devices are made by the back end that
+// print/system_backend.h describes, loaded the first time a system printer
+// is listed or looked up. Internal to print/.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,8 @@ bool PrintServiceRunning();
 std::string AskedPrinterProblem(const std::string& printer, const std::string& where);
 
 std::shared_ptr<Device> MakePdfDevice();
+// The system's printers (through the back end; raises the printer error
+// when it cannot be loaded).
 std::vector<std::string> SystemPrinterNames();
 // The user's default printer queue (LPDEST, PRINTER, lpoptions, else the
 // scheduler's default); "" when there is none, with `problem` saying why

@@ -3,6 +3,7 @@
 // them, and the default printer's choice when the queue asked for is
 // missing. Skipped, saying why, where the scheduler cannot start.
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,27 @@ TEST_F(CupsPrintTest, AQueueThatTakesJobsGetsOneJobPerCopyNamedAfterTheGuide) {
     EXPECT_EQ(titles[before], "Guia_7");
     EXPECT_EQ(titles[before + 1], "Guia_7");
     EXPECT_TRUE(messages_.empty());
+}
+
+// A system printer's device needs Qt Print Support, and Qt Widgets with it:
+// its back end is a library the platform opens the first time a system
+// printer is looked up, so what prints only to PDF never loads either.
+TEST_F(CupsPrintTest, OnlyASystemPrinterLoadsItsBackEndAndQtWidgets) {
+    const auto loaded = [](const char* library) {
+        void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    testsupport::TempDir pdfFolder;
+    print::SetPdfFolder(pdfFolder.path().string());
+    PrintGuideJob(*print::Printer::ForDevice(print::kPdfPrinterName), 1);
+    print::SetPdfFolder("");
+    EXPECT_FALSE(loaded("libquillar_print_system.so"));
+    EXPECT_FALSE(loaded("libQt6Widgets.so.6"));
+
+    PrintGuideJob(*print::Printer::ForDevice("Aceita"), 1);
+    EXPECT_TRUE(loaded("libquillar_print_system.so"));
+    EXPECT_TRUE(loaded("libQt6Widgets.so.6"));
 }
 
 TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsAPrinterErrorNamingIt) {
