@@ -123,7 +123,8 @@ void ReadRow(sqlite3_stmt* st, PlainRow& row) {
 }
 
 // The guide's rows read with prepared statements in the library's shape: one
-// query for the header, one for the lines, one per line for its services,
+// query for the header, one for the lines, one for the services of all the
+// lines (by line, then code), each service given to the line of its number,
 // all in one read transaction.
 // Returns the number of lines read.
 size_t PlainLoad(sqlite3* db, int32_t nreq) {
@@ -131,8 +132,8 @@ size_t PlainLoad(sqlite3* db, int32_t nreq) {
     sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Cab WHERE N_Req = ?", -1, &cab, nullptr);
     sqlite3_prepare_v2(db, "SELECT * FROM Tbl_Linha WHERE N_Req = ? ORDER BY N_Linha", -1, &lin, nullptr);
     sqlite3_prepare_v2(db,
-                       "SELECT CodigoServicoEspecial, Valor FROM Tbl_Linha_ServicoEspecial "
-                       "WHERE N_Req = ? AND N_Linha = ?",
+                       "SELECT N_Linha, CodigoServicoEspecial, Valor FROM Tbl_Linha_ServicoEspecial "
+                       "WHERE N_Req = ? ORDER BY N_Linha, CodigoServicoEspecial",
                        -1, &svc, nullptr);
     struct Line {
         PlainRow values;
@@ -148,14 +149,15 @@ size_t PlainLoad(sqlite3* db, int32_t nreq) {
         lines.emplace_back();
         ReadRow(lin, lines.back().values);
     }
-    for (Line& line : lines) {
-        sqlite3_reset(svc);
-        sqlite3_bind_int(svc, 1, nreq);
-        sqlite3_bind_int64(svc, 2, line.values[1].whole);
-        while (sqlite3_step(svc) == SQLITE_ROW) {
-            line.services.emplace_back();
-            ReadRow(svc, line.services.back());
-        }
+    sqlite3_bind_int(svc, 1, nreq);
+    size_t at = 0;
+    while (sqlite3_step(svc) == SQLITE_ROW) {
+        const sqlite3_int64 number = sqlite3_column_int64(svc, 0);
+        while (at < lines.size() && lines[at].values[1].whole < number) ++at;
+        if (at == lines.size()) break;
+        if (lines[at].values[1].whole != number) continue;
+        lines[at].services.emplace_back();
+        ReadRow(svc, lines[at].services.back());
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(cab);

@@ -1,5 +1,9 @@
 #include "records/cls_Guia_Cabecalho.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "records/cls_Guia_Linha.h"
 #include "records/cls_Guia_SEspecial.h"
 #include "records/mdl_Biz.h"
@@ -178,6 +182,23 @@ com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
     std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana, int16_t M_TaxEsp_Quantidade,
     std::string N_Ambito_Distrib, std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
     std::string conteudo, std::string reclie, com::Variant IsNew) {
+    const bool isNew = IsNew.isMissing() ? true : vb::CBool(IsNew);
+    com::Ref<cls_Guia_Linha> line = NewLinha(
+        N_Linha, std::move(A_Zona_Taxacao), std::move(B_Produto), C_Escalao, D_Quantidade, std::move(E_Velocidade),
+        std::move(F_Formato), std::move(G_Pre_Tratamento), std::move(H_Descontos), std::move(K_Entrega_Sampling),
+        L_TaxEsp_Semana, M_TaxEsp_Quantidade, std::move(N_Ambito_Distrib), O_Divisao_Remetente,
+        std::move(Codigo_Campanha), std::move(conteudo), std::move(reclie), isNew);
+    if (!isNew) line->FillColSEspecial();
+    mColLinha->Add(com::Variant(line));
+    return line;
+}
+
+com::Ref<cls_Guia_Linha> cls_Guia_Cabecalho::NewLinha(
+    int16_t N_Linha, std::string A_Zona_Taxacao, std::string B_Produto, int32_t C_Escalao, int32_t D_Quantidade,
+    std::string E_Velocidade, std::string F_Formato, std::string G_Pre_Tratamento, std::string H_Descontos,
+    std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana, int16_t M_TaxEsp_Quantidade,
+    std::string N_Ambito_Distrib, const std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
+    std::string conteudo, std::string reclie, bool isNew) {
     auto line = com::MakeRef<cls_Guia_Linha>(myConn);
     line->vNReq = vNReq;
     line->vNLinha = N_Linha;
@@ -197,9 +218,7 @@ com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
     line->vCodigo_Campanha = std::move(Codigo_Campanha);
     line->vRefCli = std::move(reclie);
     line->vConteudo = std::move(conteudo);
-    line->vIsNew = IsNew.isMissing() ? true : vb::CBool(IsNew);
-    if (!line->vIsNew) line->FillColSEspecial();
-    mColLinha->Add(com::Variant(line));
+    line->vIsNew = isNew;
     return line;
 }
 
@@ -209,10 +228,35 @@ void cls_Guia_Cabecalho::RemoveLinha(int16_t ColIndex) {
     else line->put_vToDelete(true);
 }
 
+namespace {
+
+// The line number of a service row as a number; nullopt for Null or a text,
+// which equal no line's number.
+std::optional<double> LineNumberOf(const com::Variant& v) {
+    switch (v.type()) {
+        case com::VarType::Integer:
+        case com::VarType::Long:
+        case com::VarType::Single:
+        case com::VarType::Double: return vb::CDbl(v);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void cls_Guia_Cabecalho::FillColLinha() {
-    // Appends the stored lines, in line order, with their services.
+    // Appends the stored lines, in line order, with their services. The
+    // services of all the lines come in one statement, by line number and
+    // within a line in the order of the table's key (the order a query of one
+    // line's services gives them), and each line takes those of its number;
+    // services of a number no line has are not loaded.
     com::Ref<ado::Recordset> rs =
         oq::OpenRecordset(myConn, "SELECT * FROM Tbl_Linha WHERE N_Req = ? ORDER BY N_Linha", {vNReq});
+    com::Ref<ado::Recordset> svc = oq::OpenRecordset(
+        myConn,
+        "SELECT N_Linha, CodigoServicoEspecial, Valor FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ? "
+        "ORDER BY N_Linha, CodigoServicoEspecial",
+        {vNReq});
     const int cLinha = rs->FieldIndex("N_Linha"), cZona = rs->FieldIndex("A_Zona_Taxacao"),
               cProd = rs->FieldIndex("B_Produto"), cEsc = rs->FieldIndex("C_Escalao"),
               cQtd = rs->FieldIndex("D_Quantidade"), cVel = rs->FieldIndex("E_Velocidade"),
@@ -226,16 +270,33 @@ void cls_Guia_Cabecalho::FillColLinha() {
         com::Variant v = rs->Value(c);
         return v.isNull() ? std::string() : vb::CStr(v);
     };
+    std::optional<int16_t> taken;  // the line number whose services are in `services`
+    std::vector<std::pair<std::string, com::Variant>> services;
     while (!rs->Eof()) {
         std::string divisao = vb::CStr(rs->Value(cDiv));
-        AddLinha(vb::CInt(rs->Value(cLinha)), vb::CStr(rs->Value(cZona)), vb::CStr(rs->Value(cProd)),
-                 vb::CLng(rs->Value(cEsc)), vb::CLng(rs->Value(cQtd)), vb::CStr(rs->Value(cVel)),
-                 vb::CStr(rs->Value(cFmt)), vb::CStr(rs->Value(cPre)), vb::CStr(rs->Value(cDesc)),
-                 vb::CStr(rs->Value(cSamp)), vb::CInt(rs->Value(cSem)), vb::CInt(rs->Value(cEcq)),
-                 vb::CStr(rs->Value(cAmb)), divisao, textOrEmpty(cCamp), textOrEmpty(cCont), textOrEmpty(cRef),
-                 com::Variant(false));
+        com::Ref<cls_Guia_Linha> line =
+            NewLinha(vb::CInt(rs->Value(cLinha)), vb::CStr(rs->Value(cZona)), vb::CStr(rs->Value(cProd)),
+                     vb::CLng(rs->Value(cEsc)), vb::CLng(rs->Value(cQtd)), vb::CStr(rs->Value(cVel)),
+                     vb::CStr(rs->Value(cFmt)), vb::CStr(rs->Value(cPre)), vb::CStr(rs->Value(cDesc)),
+                     vb::CStr(rs->Value(cSamp)), vb::CInt(rs->Value(cSem)), vb::CInt(rs->Value(cEcq)),
+                     vb::CStr(rs->Value(cAmb)), divisao, textOrEmpty(cCamp), textOrEmpty(cCont), textOrEmpty(cRef),
+                     false);
+        // Line numbers never decrease down the lines; two stored numbers
+        // that round to one line number both take that number's services.
+        if (line->vNLinha != taken) {
+            taken = line->vNLinha;
+            services.clear();
+            for (; !svc->Eof(); svc->MoveNext()) {
+                const std::optional<double> of = LineNumberOf(svc->Value(0));
+                if (of && *of > *taken) break;
+                if (of && *of == *taken) services.emplace_back(vb::CStr(svc->Value(1)), svc->Value(2));
+            }
+        }
+        for (const auto& [code, value] : services) line->AddSEspecial(code, value, false, false);
+        mColLinha->Add(com::Variant(line));
         rs->MoveNext();
     }
+    svc->Close();
     rs->Close();
 }
 

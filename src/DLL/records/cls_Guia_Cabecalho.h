@@ -6,6 +6,8 @@
 #include "interfaces/_cls_Guia_Cabecalho.h"
 #include "records/record_util.h"
 
+class cls_Guia_Linha;
+
 class cls_Guia_Cabecalho final : public _cls_Guia_Cabecalho {
 public:
     static constexpr const char* CLSID = "{9781E655-6CF3-5930-AEA0-C80107000201}";
@@ -43,6 +45,15 @@ private:
     void DoInsert();
     void DoUpdate();
     void LoadGuide(int32_t NReq);
+    // A line with the given values, not yet in the collection and without
+    // its services.
+    com::Ref<cls_Guia_Linha> NewLinha(int16_t N_Linha, std::string A_Zona_Taxacao, std::string B_Produto,
+                                      int32_t C_Escalao, int32_t D_Quantidade, std::string E_Velocidade,
+                                      std::string F_Formato, std::string G_Pre_Tratamento, std::string H_Descontos,
+                                      std::string K_Entrega_Sampling, int16_t L_TaxEsp_Semana,
+                                      int16_t M_TaxEsp_Quantidade, std::string N_Ambito_Distrib,
+                                      const std::string& O_Divisao_Remetente, std::string Codigo_Campanha,
+                                      std::string conteudo, std::string reclie, bool isNew);
     int32_t MaxOf(const std::string& sql, std::vector<com::Variant> params);
     com::Ref<ado::Connection> myConn;
 };

@@ -172,8 +172,16 @@ struct Recordset::Storage {
         if (cells.empty()) {
             cells.emplace_back();
             cells.back().reserve(std::min<size_t>(kFirstRows, rowsPerBlock) * columns);
-        } else if (cells.back().size() == rowsPerBlock * columns)
+        } else if (cells.back().size() == rowsPerBlock * columns) {
             cells.push_back(TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns)));
+        } else if (cells.back().size() + columns > cells.back().capacity()) {
+            // The first block outgrows its few rows: they move once to a
+            // whole block, a spare one when there is, instead of the block
+            // doubling again and again into fresh memory (a fault a page).
+            std::vector<Cell> whole = TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns));
+            whole.assign(cells.back().begin(), cells.back().end());
+            cells.back().swap(whole);
+        }
         return cells.back();
     }
     // Where a text of n bytes goes: (block << 32) | offset.
@@ -181,8 +189,15 @@ struct Recordset::Storage {
         if (texts.empty()) {
             texts.emplace_back();
             texts.back().reserve(kFirstRows * 32);
-        } else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity()))
+        } else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity())) {
             texts.push_back(TakeSpare(t_spareTexts, std::max(kBlockText, n)));
+        } else if (texts.back().size() + n > texts.back().capacity()) {
+            // The first block outgrows its start: its texts move once to a
+            // whole block (a spare one when there is), at the same places.
+            std::string whole = TakeSpare(t_spareTexts, kBlockText);
+            whole.assign(texts.back());
+            texts.back().swap(whole);
+        }
         const uint64_t where = (static_cast<uint64_t>(texts.size() - 1) << 32) | texts.back().size();
         texts.back().append(p, n);
         return where;

@@ -534,3 +534,59 @@ TEST_F(RecordsTest, AGuidesLinesAndServicesLiveInTheGuidesDatabase) {
     EXPECT_EQ(lines->ItemAs<_cls_Guia_Linha>(3)->get_mColSEspecial()->Count(), 1);
     EXPECT_EQ(lines->ItemAs<_cls_Guia_Linha>(4)->get_mColSEspecial()->Count(), 1);
 }
+
+TEST_F(RecordsTest, EveryLineLoadsItsOwnServicesInTheOrderItsOwnQueryGives) {
+    // Lines numbered with gaps; services stored in no particular order, some
+    // of a number no line has, some of the neighbouring guides with the same
+    // line numbers. Each line takes exactly its own, as a query of that one
+    // line's services gives them.
+    for (int32_t nreq : {40, 41, 42}) {
+        auto g = NewGuide();
+        FillHeader(*g, nreq);
+        for (int16_t n : {2, 5, 7, 9}) AddLine(*g, n, "C01");
+        g->DoSave();
+    }
+    const std::tuple<int32_t, int16_t, const char*, const char*> stored[] = {
+        {41, 9, "11", "900"}, {41, 7, "30", "730"}, {40, 5, "01", "1"},   {41, 3, "10", "310"},
+        {41, 7, "10", "710"}, {41, 5, "99", "599"}, {42, 2, "01", "2"},   {41, 12, "10", "1210"},
+        {41, 7, "20", "720"}, {41, 5, "05", "505"}, {41, 1, "10", "110"}, {42, 9, "02", "3"},
+    };
+    for (const auto& [nreq, line, code, cents] : stored)
+        exec("INSERT INTO Tbl_Linha_ServicoEspecial (N_Req, N_Linha, CodigoServicoEspecial, Valor) VALUES (?, ?, ?, ?)",
+             {nreq, line, code, cents});
+
+    auto servicesOf = [](_cls_Guia_Linha& l) {
+        std::vector<std::pair<std::string, std::string>> out;
+        com::Ref<com::Collection> c = l.get_mColSEspecial();
+        for (int32_t i = 1; i <= c->Count(); ++i) {
+            auto s = c->ItemAs<_cls_Guia_SEspecial>(i);
+            EXPECT_FALSE(s->get_vIsNew());
+            EXPECT_FALSE(s->get_vToDelete());
+            EXPECT_EQ(s->get_vNReq(), l.get_vNReq());
+            EXPECT_EQ(s->get_vNLinha(), l.get_vNLinha());
+            out.emplace_back(s->get_vCodigoServicoEspecial(), s->get_vValor());
+        }
+        return out;
+    };
+    using Services = std::vector<std::pair<std::string, std::string>>;
+    const std::pair<int16_t, Services> expected[] = {
+        {2, {}},
+        {5, {{"05", "505"}, {"99", "599"}}},
+        {7, {{"10", "710"}, {"20", "720"}, {"30", "730"}}},
+        {9, {{"11", "900"}}},
+    };
+    auto g = Load(41);
+    ASSERT_EQ(g->get_mColLinha()->Count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        auto line = LineAt(*g, i);
+        const auto& [number, services] = expected[i - 1];
+        ASSERT_EQ(line->get_vNLinha(), number);
+        EXPECT_EQ(servicesOf(*line), services) << "line " << number;
+        // The same as the line's own query of its services.
+        auto alone = com::MakeRef<cls_Guia_Linha>();
+        alone->put_vNReq(41);
+        alone->put_vNLinha(number);
+        alone->FillColSEspecial();
+        EXPECT_EQ(servicesOf(*alone), services) << "line " << number;
+    }
+}
