@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,25 +84,23 @@ inline void PrintRatio(const char* what, double ratio, double target) {
 }
 
 // Runs a program with its arguments (no shell), standard input and output
-// redirected to files when given; true when it exits with 0.
+// redirected to files when given; true when it exits with 0. It is started
+// with posix_spawn, which shares the benchmark's memory with the child until
+// it runs the program: a fork would mark every page of this large process
+// copy-on-write, and the side timed after the program would pay a page
+// fault for each page it writes again.
 inline bool Run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
-    pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        if (!in.empty()) {
-            int fd = ::open(in.c_str(), O_RDONLY);
-            if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
-        }
-        if (!out.empty()) {
-            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!in.empty()) ::posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    if (!out.empty()) ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

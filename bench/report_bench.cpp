@@ -141,6 +141,7 @@ void OneYear(bool haveShell) {
     bench::Turns shell = bench::Alternate(
         kRuns, [&] { Report(db.folder()); },
         [&] { bench::Run({"sqlite3", "-batch", "-readonly", path, ".output /dev/null", before}, "", ""); });
+    std::printf("  %-46s %8.1f ms\n", "getRSGuia, in turns with the shell", shell.medianA());
     std::printf("  %-46s %8.1f ms\n", "statement before the index, sqlite3 shell", shell.medianB());
     bench::PrintRatio("getRSGuia / statement before the index, shell", shell.ratio(), 1.2);
 }
