@@ -289,11 +289,10 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // On a local disk the file is also read through a memory map (up to
-        // 256 MiB), so that a page read again is no system call. Not on a
-        // network file system, where a map would not see the writes of
-        // another machine.
-        sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+        // No memory map: the line dialog and the records open a connection
+        // around each query, and a map made and dropped with each of them
+        // faults in every page it reads again (its queries took four times
+        // as long); the page cache serves the long reads.
         return;
     }
     // Leaving the log takes the database to itself (its pages go back into

@@ -78,16 +78,11 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabaseWithItsPageCacheAndMap) {
             auto conn = ado::Connection::New();
             conn->Open(ConnString(made));
             EXPECT_EQ(JournalMode(*conn), c.journal) << c.name << ", made there";
-            // The pages a desktop program reads again and again stay at hand:
-            // a page cache of 64 MiB on every file, and the file mapped into
-            // memory (256 MiB at most) where the log is kept, on a local disk,
-            // so that reading a page again is no system call. A network file
-            // system reads through the cache alone: a mapped file would not see
-            // another machine's writes.
+            // The pages a desktop program reads again and again stay at hand
+            // in a page cache of 64 MiB on every file, read through it alone
+            // (no memory map, which each short connection would fault in anew).
             EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-65536") << c.name;
-            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)),
-                      std::string(c.journal) == "wal" ? "268435456" : "0")
-                << c.name;
+            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)), "0") << c.name;
             conn->Close();
         }
         // A database made on a local disk (so in the log) and moved there.
