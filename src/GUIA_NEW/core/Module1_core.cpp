@@ -201,6 +201,8 @@ std::string LogPath() {
     return (ini.parent_path() / (std::string(kExeName) + ".log")).string();
 }
 
+std::string ChoicesPath() { return (fs::path(com::settings::DataFolder()) / "Quillaros.ini").string(); }
+
 void WriteLog(std::string_view text) {
     try {
         vb::WriteLog(LogPath(), text);

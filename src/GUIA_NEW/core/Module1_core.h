@@ -142,4 +142,8 @@ using vb::FileSize;
 std::string LogPath();
 void WriteLog(std::string_view text);
 
+// The program's own choices (the folder of the last import): Quillaros.ini
+// in the data folder.
+std::string ChoicesPath();
+
 }  // namespace Module1

@@ -92,7 +92,7 @@ std::vector<std::string> OwnFiles() {
     const fs::path data = com::settings::DataFolder();
     std::vector<std::string> files = {
         com::settings::IniPath(),
-        (data / "Quillaros.ini").string(),  // the program's own choices (the folder of the last import)
+        Module1::ChoicesPath(),
         com::RegistryPath(),
         (data / "OrvanewinZQV.ini").string(),  // the library's stored print settings
     };

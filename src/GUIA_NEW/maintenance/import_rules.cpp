@@ -77,9 +77,7 @@ QString ImportStartFolder() {
                              QDir::homePath());
 }
 
-QString ProgramSettingsPath() {
-    return QDir(QString::fromStdString(com::settings::DataFolder())).filePath(QStringLiteral("Quillaros.ini"));
-}
+QString ProgramSettingsPath() { return QString::fromStdString(Module1::ChoicesPath()); }
 
 QString LastImportFolder() {
     const QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
