@@ -183,7 +183,13 @@ void CostPerLine() {
         std::printf("  %-46s %8.1f ms, %.2f us a line\n", (std::string(s.name) + " lines").c_str(),
                     bench::Median(s.ms), perLine.back());
     }
-    bench::PrintRatio("a line of 1,000,000 / a line of 100,000", perLine[2] / perLine[1], 1.3);
+    // The ratio of each round, the 1,000,000 lines against the 100,000 run
+    // just before them, and their median: a slow spell of the machine moves
+    // both sides of a round, not the figure.
+    std::vector<double> ratios;
+    for (int run = 0; run < kSizeRuns; ++run)
+        ratios.push_back((sizes[2].ms[run] / sizes[2].rows) / (sizes[1].ms[run] / sizes[1].rows));
+    bench::PrintRatio("a line of 1,000,000 / a line of 100,000, median of the rounds", bench::Median(ratios), 1.3);
 }
 
 }  // namespace

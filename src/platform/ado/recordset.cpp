@@ -1,6 +1,8 @@
 // Recordset, Fields and Field: a query read whole into memory, its values
 // typed by the columns' declared types, navigation, and the view through
 // Filter and Sort.
+#include <sys/mman.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "ado/ado_internal.h"
 #include "ado/jet.h"
@@ -107,13 +111,58 @@ struct Recordset::Cell {
 
 namespace {
 
+// The memory of the row blocks. A block of 2 MiB or more is mapped on its
+// own, on a 2 MiB boundary, and offered to the kernel for huge pages: a
+// report of a million lines writes some 400 MB of fresh memory, and with
+// 4-KiB pages the faults of its first touch took a fifth of its time. Where
+// the system gives no huge pages the block is ordinary memory. Smaller blocks
+// (the first of every recordset) come from the heap.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void* AllocateBlock(size_t bytes) {
+    if (bytes < kHugePage) return ::operator new(bytes);
+    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // Mapped with room to spare, then cut to the boundary at both ends.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (const size_t tail = start + size + kHugePage - (aligned + size); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a wish: refused, the pages stay small
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeBlock(void* p, size_t bytes) {
+    if (bytes < kHugePage) {
+        ::operator delete(p);
+        return;
+    }
+    ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreeBlock(p, n * sizeof(T)); }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
+using CellBlock = std::vector<Recordset::Cell, BlockAllocator<Recordset::Cell>>;
+using TextBlock = std::basic_string<char, std::char_traits<char>, BlockAllocator<char>>;
+
 // Blocks of rows that recordsets of this thread freed, kept for the next
 // ones (up to 32 MiB of each kind): the system's fresh memory costs a fault
 // per page at its first touch, which for a report of a hundred thousand
 // lines is as much again as reading them.
-constexpr size_t kSpareBlocks = 32;
-thread_local std::vector<std::vector<Recordset::Cell>> t_spareCells;
-thread_local std::vector<std::string> t_spareTexts;
+constexpr size_t kSpareBlocks = 16;
+thread_local std::vector<CellBlock> t_spareCells;
+thread_local std::vector<TextBlock> t_spareTexts;
 
 // A block of at least `capacity`, a spare one when there is.
 template <class Block>
@@ -138,19 +187,19 @@ void KeepSpare(std::vector<Block>& spares, Block& b, size_t capacity) {
 
 }  // namespace
 
-// The rows as read. Both cells and texts go into blocks of a megabyte that
-// never move: a report of a hundred thousand lines does not copy what it has
-// read each time a buffer doubles, and a new report reuses the blocks the
-// last one freed. The first block grows as it fills, so a recordset of a few
-// rows takes a few hundred bytes.
+// The rows as read. Both cells and texts go into blocks of 2 MiB that never
+// move: a report of a hundred thousand lines does not copy what it has read
+// each time a buffer doubles, and a new report reuses the blocks the last one
+// freed. The first block grows as it fills, so a recordset of a few rows
+// takes a few hundred bytes.
 struct Recordset::Storage {
-    static constexpr size_t kBlockCells = 65536;       // 1 MiB of cells
-    static constexpr size_t kBlockText = 1024 * 1024;  // 1 MiB of texts
+    static constexpr size_t kBlockCells = kHugePage / sizeof(Cell);
+    static constexpr size_t kBlockText = kHugePage - 1;  // a string takes one byte more, for its end
     static constexpr size_t kFirstRows = 8;            // what the first block holds before it grows
     size_t columns = 0;
     size_t rowsPerBlock = 1;
-    std::vector<std::vector<Cell>> cells;
-    std::vector<std::string> texts;
+    std::vector<CellBlock> cells;
+    std::vector<TextBlock> texts;
     // The rows of a Jet file come as values, read once each by the import:
     // they are kept as they come.
     bool asValues = false;
@@ -168,7 +217,7 @@ struct Recordset::Storage {
         return std::string_view(texts[static_cast<size_t>(c.at >> 32)]).substr(c.at & 0xFFFFFFFFu, c.size);
     }
     // The block the next row's cells go to.
-    std::vector<Cell>& rowBlock() {
+    CellBlock& rowBlock() {
         if (cells.empty()) {
             cells.emplace_back();
             cells.back().reserve(std::min<size_t>(kFirstRows, rowsPerBlock) * columns);
@@ -178,7 +227,7 @@ struct Recordset::Storage {
             // The first block outgrows its few rows: they move once to a
             // whole block, a spare one when there is, instead of the block
             // doubling again and again into fresh memory (a fault a page).
-            std::vector<Cell> whole = TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns));
+            CellBlock whole = TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns));
             whole.assign(cells.back().begin(), cells.back().end());
             cells.back().swap(whole);
         }
@@ -194,7 +243,7 @@ struct Recordset::Storage {
         } else if (texts.back().size() + n > texts.back().capacity()) {
             // The first block outgrows its start: its texts move once to a
             // whole block (a spare one when there is), at the same places.
-            std::string whole = TakeSpare(t_spareTexts, kBlockText);
+            TextBlock whole = TakeSpare(t_spareTexts, kBlockText);
             whole.assign(texts.back());
             texts.back().swap(whole);
         }
@@ -254,7 +303,7 @@ public:
     }
 private:
     Recordset::Storage& rows_;
-    std::vector<Cell>* block_ = nullptr;
+    CellBlock* block_ = nullptr;
 };
 
 // Appends the value of column i of the current row of st, read as the column's kind.

@@ -418,12 +418,13 @@ TEST_F(AdoRows, EverythingIsReachableByName) {
 // A recordset of many rows (a year's report) keeps every value of every row,
 // however its rows and texts are laid out in memory, and one read after it
 // (which reuses that memory) keeps its own: values of each kind, texts of
-// every length up to one longer than a megabyte, filtered and sorted.
+// every length up to one longer than a block of texts (2 MiB), filtered and
+// sorted.
 TEST_F(AdoDb, ManyRowsAndLongTextsKeepEveryValue) {
     auto c = Open();
     c->Execute("CREATE TABLE big (Id LONG, Name TEXT, Price DOUBLE, Born DATETIME, Active YESNO, Note)");
     const int kRows = 30000;
-    const std::string longText(1024 * 1024 + 7, 'x');
+    const std::string longText(2 * 1024 * 1024 + 7, 'x');
     auto name = [](int i) { return "Nome " + std::string(static_cast<size_t>(i % 40), 'a' + i % 26) + std::to_string(i); };
     c->BeginTrans();
     for (int i = 1; i <= kRows; ++i)
