@@ -112,11 +112,9 @@ struct Recordset::Cell {
 namespace {
 
 // The memory of the row blocks. A block of 2 MiB or more is mapped on its
-// own, on a 2 MiB boundary, and offered to the kernel for huge pages: a
-// report of a million lines writes some 400 MB of fresh memory, and with
-// 4-KiB pages the faults of its first touch took a fifth of its time. Where
-// the system gives no huge pages the block is ordinary memory. Smaller blocks
-// (the first of every recordset) come from the heap.
+// own, on a 2 MiB boundary, so that it can be offered to the kernel for huge
+// pages (OfferHugePages). Smaller blocks (the first of every recordset, while
+// it holds a few rows) come from the heap.
 constexpr size_t kHugePage = size_t{2} << 20;
 
 void* AllocateBlock(size_t bytes) {
@@ -130,8 +128,18 @@ void* AllocateBlock(size_t bytes) {
     if (aligned > start) ::munmap(raw, aligned - start);
     if (const size_t tail = start + size + kHugePage - (aligned + size); tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a wish: refused, the pages stay small
     return reinterpret_cast<void*>(aligned);
+}
+
+// A report of a million lines writes some 400 MB of fresh memory, and with
+// 4-KiB pages the faults of its first touch took a fifth of its time: its
+// second and later blocks are offered for huge pages, a fault per 2 MiB. The
+// first block is not, so a recordset of a few dozen rows holds the pages it
+// touches, not 2 MiB. Where the system gives no huge pages the block keeps
+// small ones.
+void OfferHugePages(void* block, size_t bytes) {
+    if (bytes < kHugePage || reinterpret_cast<uintptr_t>(block) % kHugePage != 0) return;
+    ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 }
 
 void FreeBlock(void* p, size_t bytes) {
@@ -223,6 +231,7 @@ struct Recordset::Storage {
             cells.back().reserve(std::min<size_t>(kFirstRows, rowsPerBlock) * columns);
         } else if (cells.back().size() == rowsPerBlock * columns) {
             cells.push_back(TakeSpare(t_spareCells, std::max(kBlockCells, rowsPerBlock * columns)));
+            OfferHugePages(cells.back().data(), cells.back().capacity() * sizeof(Cell));
         } else if (cells.back().size() + columns > cells.back().capacity()) {
             // The first block outgrows its few rows: they move once to a
             // whole block, a spare one when there is, instead of the block
@@ -240,6 +249,7 @@ struct Recordset::Storage {
             texts.back().reserve(kFirstRows * 32);
         } else if (texts.back().size() + n > std::max(kBlockText, texts.back().capacity())) {
             texts.push_back(TakeSpare(t_spareTexts, std::max(kBlockText, n)));
+            OfferHugePages(texts.back().data(), texts.back().capacity() + 1);
         } else if (texts.back().size() + n > texts.back().capacity()) {
             // The first block outgrows its start: its texts move once to a
             // whole block (a spare one when there is), at the same places.
