@@ -297,14 +297,15 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     // A desktop database of some years of guides (tens of megabytes): the
     // pages a report or a list reads again stay in a page cache of 64 MiB
     // instead of SQLite's 2 MiB, and a sort of a year's lines stays in memory.
+    // The cache also sets the size of a larger sort's runs: a cache of 128 or
+    // 256 MiB made a million-line report slower, not faster.
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // No memory map: the line dialog and the records open a connection
-        // around each query, and a map made and dropped with each of them
-        // faults in every page it reads again (its queries took four times
-        // as long); the page cache serves the long reads.
+        // No memory map: reading a million-line report through one was
+        // slower than through the page cache (5.1 against 4.8 microseconds a
+        // line).
         return;
     }
     // Leaving the log takes the database to itself (its pages go back into

@@ -80,7 +80,7 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabaseWithItsPageCacheAndMap) {
             EXPECT_EQ(JournalMode(*conn), c.journal) << c.name << ", made there";
             // The pages a desktop program reads again and again stay at hand
             // in a page cache of 64 MiB on every file, read through it alone
-            // (no memory map, which each short connection would fault in anew).
+            // (no memory map: the page cache reads a large report faster).
             EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-65536") << c.name;
             EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)), "0") << c.name;
             conn->Close();
