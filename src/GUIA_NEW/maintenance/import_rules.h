@@ -52,7 +52,7 @@ QString ImportStartFolder();
 // program only reads.
 QString LastImportFolder();
 void RememberImportFolder(const QString& folder);
-// "Quillaros.ini" in the data folder (com::settings::DataFolder).
+// The program's own choices file, Module1::ChoicesPath (Quillaros.ini in the data folder).
 QString ProgramSettingsPath();
 
 // `path` is `folder` or lies inside it (both absolute and clean).

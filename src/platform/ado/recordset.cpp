@@ -117,14 +117,17 @@ namespace {
 // it holds a few rows) come from the heap.
 constexpr size_t kHugePage = size_t{2} << 20;
 
+// n rounded up to whole huge pages.
+constexpr uintptr_t WholeHugePages(uintptr_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; }
+
 void* AllocateBlock(size_t bytes) {
     if (bytes < kHugePage) return ::operator new(bytes);
-    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t size = WholeHugePages(bytes);
     // Mapped with room to spare, then cut to the boundary at both ends.
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t aligned = WholeHugePages(start);
     if (aligned > start) ::munmap(raw, aligned - start);
     if (const size_t tail = start + size + kHugePage - (aligned + size); tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
@@ -136,10 +139,9 @@ void* AllocateBlock(size_t bytes) {
 // second and later blocks are offered for huge pages, a fault per 2 MiB. The
 // first block is not, so a recordset of a few dozen rows holds the pages it
 // touches, not 2 MiB. Where the system gives no huge pages the block keeps
-// small ones.
+// small ones. (A block of 2 MiB or more starts on a boundary: AllocateBlock.)
 void OfferHugePages(void* block, size_t bytes) {
-    if (bytes < kHugePage || reinterpret_cast<uintptr_t>(block) % kHugePage != 0) return;
-    ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    if (bytes >= kHugePage) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 }
 
 void FreeBlock(void* p, size_t bytes) {
@@ -147,7 +149,7 @@ void FreeBlock(void* p, size_t bytes) {
         ::operator delete(p);
         return;
     }
-    ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    ::munmap(p, WholeHugePages(bytes));
 }
 
 template <class T>
@@ -203,7 +205,7 @@ void KeepSpare(std::vector<Block>& spares, Block& b, size_t capacity) {
 struct Recordset::Storage {
     static constexpr size_t kBlockCells = kHugePage / sizeof(Cell);
     static constexpr size_t kBlockText = kHugePage - 1;  // a string takes one byte more, for its end
-    static constexpr size_t kFirstRows = 8;            // what the first block holds before it grows
+    static constexpr size_t kFirstRows = 8;              // what the first block holds before it grows
     size_t columns = 0;
     size_t rowsPerBlock = 1;
     std::vector<CellBlock> cells;

@@ -227,4 +227,5 @@ void PainterSink::Bars(double x, double y, std::string_view glyphs, const FontSp
     close(module);
     painter_.fillPath(path, c);
 }
+
 }  // namespace print::detail

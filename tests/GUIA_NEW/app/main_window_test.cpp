@@ -19,16 +19,15 @@
 #include <string>
 
 #include "../program_fixture.h"
+#include "../linedialog/line_fixture.h"
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "app/form_catalog.h"
-#include "shell/forms.h"
 #include "app/help_window.h"
 #include "linedialog/frmInCon.h"
-#include "../linedialog/line_fixture.h"
+#include "shell/forms.h"
 
 namespace {
-
 
 // A child window standing in for one of the later forms.
 class StandIn : public shell::QuillarForm {
