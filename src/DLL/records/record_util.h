@@ -52,7 +52,12 @@ std::string TextOrEmpty(const com::Variant& v);
 // A choice column (the number of one of a few options: a guide's payment,
 // a customer's payment and access types). A database of an earlier version
 // may leave it empty (Null): it loads as kNoChoice, and kNoChoice is stored
-// as Null again, so that a record saved without a choice keeps none.
+// as Null again, so that a record saved without a choice keeps none. This is
+// a deliberate mend: the earlier versions stopped the load of such a guide
+// or customer with an error (13, type mismatch, for a customer's payment
+// type; 94, invalid use of Null, for the others), so it could be neither
+// opened, printed nor changed, and they never wrote an empty choice. The
+// forms show kNoChoice as no option chosen.
 inline constexpr int16_t kNoChoice = -1;
 int16_t ChoiceOf(const com::Variant& v);
 com::Variant ChoiceValue(int16_t choice);

@@ -23,6 +23,8 @@ constexpr Wording kWording[] = {
     {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
     {"QFileDialog", "Files", "Ficheiros"},
     {"QFileDialog", "File Folder", "Pasta de ficheiros"},
+    // The type column of the file dialogs' list names a folder so.
+    {"QAbstractFileIconProvider", "Folder", "Pasta"},
     {"QFileDialog", "Change to list view mode", "Mostrar em lista"},
     {"QFileDialog", "Change to detail view mode", "Mostrar com detalhes"},
     {"QFileDialog", "Are you sure you want to delete '%1'?", "Tem a certeza de que quer apagar '%1'?"},

@@ -1,7 +1,9 @@
 // The choice columns an earlier version may have left empty (Null): a
 // guide's payment, a customer's payment and access types. The record loads
-// such a column as no choice (-1), with everything else, and saving it
-// without a choice stores it empty again; a choice made stores its number.
+// such a column as no choice (-1), with everything else, where the earlier
+// versions stopped the load with an error (13 or 94) and so could never open
+// such a guide or customer; saving it without a choice stores it empty again,
+// where they never wrote an empty choice; a choice made stores its number.
 #include <functional>
 
 #include "records/cls_Cliente.h"
@@ -29,11 +31,12 @@ TEST_F(ChoiceColumnsTest, AnEmptyChoiceLoadsAsNoneAndIsStoredEmptyAgain) {
         // puts `choice` and saves.
         std::function<void(int16_t choice)> loadAndSave;
     };
-    // The same for a customer's choice.
-    const auto customer = [](int16_t cls_Cliente::*member) {
-        return [member](int16_t choice) {
+    // The same for a customer's choice, loaded by id or by code.
+    const auto customer = [](int16_t cls_Cliente::*member, bool byCode) {
+        return [member, byCode](int16_t choice) {
             auto c = com::MakeRef<cls_Cliente>();
-            c->SelectMe(1);
+            if (byCode) c->SelectMeByCod_Cliente(10);
+            else c->SelectMe(1);
             EXPECT_EQ((*c).*member, -1);
             EXPECT_EQ(c->mColContrato->Count(), 1) << "the contracts are loaded";
             c->vNome = "depois";
@@ -52,8 +55,10 @@ TEST_F(ChoiceColumnsTest, AnEmptyChoiceLoadsAsNoneAndIsStoredEmptyAgain) {
              g->vPagamento = choice;
              g->DoSave();
          }},
-        {"Tbl_Cliente", "iTipoCliente", customer(&cls_Cliente::iTipoCliente)},
-        {"Tbl_Cliente", "IAcessoRede", customer(&cls_Cliente::iAcessoRede)},
+        {"Tbl_Cliente", "iTipoCliente", customer(&cls_Cliente::iTipoCliente, false)},
+        {"Tbl_Cliente", "IAcessoRede", customer(&cls_Cliente::iAcessoRede, false)},
+        {"Tbl_Cliente", "iTipoCliente", customer(&cls_Cliente::iTipoCliente, true)},
+        {"Tbl_Cliente", "IAcessoRede", customer(&cls_Cliente::iAcessoRede, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);

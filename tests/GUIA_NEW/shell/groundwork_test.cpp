@@ -265,6 +265,7 @@ TEST_F(GroundworkTest, QtsOwnDialogsArePortuguese) {
         {"QPlatformTheme", "Cancel", "Cancelar"},
         {"QPlatformTheme", "OK", "OK"},
         {"QDialogButtonBox", "&Cancel", "&Cancelar"},
+        {"QAbstractFileIconProvider", "Folder", "Pasta"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.portuguese)) << c.source;
