@@ -22,30 +22,10 @@ void RecordsetModel::Refresh() {
 
 void RecordsetModel::readRows() {
     fields_.clear();
-    rows_.clear();
+    rows_ = 0;
     if (!rs_ || rs_->State() != ado::adStateOpen) return;
     for (int i = 0; i < rs_->FieldCount(); ++i) fields_ << QString::fromStdString(rs_->FieldName(i));
-    if (rs_->RecordCount() == 0) return;
-
-    // Read every row, then put the recordset back where it stood.
-    const bool atEof = rs_->Eof();
-    const bool atBof = rs_->Bof();
-    const int32_t position = rs_->AbsolutePosition();
-    rs_->MoveFirst();
-    while (!rs_->Eof()) {
-        std::vector<com::Variant> row;
-        row.reserve(static_cast<size_t>(fields_.size()));
-        for (int i = 0; i < fields_.size(); ++i) row.push_back(rs_->Value(i));
-        rows_.push_back(std::move(row));
-        rs_->MoveNext();
-    }
-    if (atEof) return;  // already there
-    if (atBof) {
-        rs_->MoveFirst();
-        rs_->MovePrevious();
-    } else if (position > 0) {
-        rs_->put_AbsolutePosition(position);
-    }
+    rows_ = rs_->RecordCount();
 }
 
 void RecordsetModel::SetColumn(int index, const Column& format) {
@@ -60,8 +40,8 @@ RecordsetModel::Column RecordsetModel::ColumnFormat(int index) const {
 }
 
 com::Variant RecordsetModel::Value(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= fields_.size()) return {};
-    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    if (!rs_ || row < 0 || row >= rows_ || column < 0 || column >= fields_.size()) return {};
+    return rs_->ValueAt(row, column);
 }
 
 com::Variant RecordsetModel::Value(int row, const QString& field) const { return Value(row, FieldIndex(field)); }
@@ -82,7 +62,7 @@ QString RecordsetModel::DisplayText(const com::Variant& v) {
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fields_.size(); }

@@ -1,16 +1,17 @@
 // A read-only table model over a recordset, for the forms' grids.
 //
-// The rows are read when the recordset is bound (and again on Refresh, after
-// a Filter or Sort of the recordset); reading leaves the recordset on the
-// record it stood on. Column formats (caption, width, hidden, alignment)
-// stay when another recordset is bound.
+// The grid shows the rows where the recordset keeps them, without a copy of
+// its own (a year's report of a million lines would take its memory twice):
+// a cell is read from the recordset when it is shown. The rows the grid
+// holds are counted when the recordset is bound (and again on Refresh, after
+// a Filter or Sort of the recordset); the recordset stays on the record it
+// stood on. Column formats (caption, width, hidden, alignment) stay when
+// another recordset is bound.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
-
-#include <vector>
 
 #include "ado/ado.h"
 
@@ -61,7 +62,7 @@ private:
 
     com::Ref<ado::Recordset> rs_;
     QStringList fields_;
-    std::vector<std::vector<com::Variant>> rows_;
+    int rows_ = 0;
     QVector<Column> formats_;
 };
 

@@ -84,7 +84,12 @@ frmDataGrid::frmDataGrid(QWidget* parent) : shell::QuillarForm(parent), ui_(new 
     Do([&] { draft_.Load(); });
 }
 
-frmDataGrid::~frmDataGrid() { delete ui_; }
+frmDataGrid::~frmDataGrid() {
+    // The grids still show the models while the report lets go of its rows.
+    disconnect(ui_->DataGrid1->selectionModel(), nullptr, this, nullptr);
+    draft_.Liberta();
+    delete ui_;
+}
 
 void frmDataGrid::showEvent(QShowEvent* e) {
     shell::QuillarForm::showEvent(e);

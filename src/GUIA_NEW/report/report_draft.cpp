@@ -251,6 +251,11 @@ QString ReportDraft::ClienteEscolhido() const {
 
 void ReportDraft::ClearServices() { servicos_.SetRecordset({}); }
 
+void ReportDraft::Liberta() {
+    EmptyState();
+    ado::ReturnFreeMemory();
+}
+
 void ReportDraft::EmptyState() {
     ClearServices();
     report_.reset();

@@ -84,6 +84,10 @@ class ReportDraft {
 public:
     // The grids' columns are formatted here; nothing is queried yet.
     ReportDraft();
+    // Lets go of the report's rows when the window closes, and gives the
+    // memory they, their database's page cache and their sort took back to
+    // the system (a year's report can take hundreds of megabytes).
+    void Liberta();
     ReportDraft(const ReportDraft&) = delete;
     ReportDraft& operator=(const ReportDraft&) = delete;
 

@@ -125,6 +125,17 @@ using FileSystemProbe = std::function<std::optional<uint32_t>(const std::string&
 // Replaces how the type is found (tests); an empty probe restores statfs.
 void SetFileSystemProbe(FileSystemProbe probe);
 
+// Gives the memory the C library keeps free back to the system. A large
+// report's rows, its database's page cache and its sort leave hundreds of
+// megabytes free in the heap when they are released, which the C library
+// otherwise keeps for the process: a window that held one calls this when
+// it closes.
+void ReturnFreeMemory();
+
+// The memory this thread keeps, freed by earlier recordsets, for the rows of
+// later ones (at most 32 MiB of cells and 32 MiB of texts).
+size_t SpareRowBytes();
+
 class Connection : public com::Object {
 public:
     static Ref<Connection> New();
@@ -270,6 +281,10 @@ public:
     // Value of a column of the current row by position or name.
     Variant Value(int index) const;
     Variant Value(std::string_view name) const;
+    // Value of column `col` of the row at `position` (from 0) among the rows
+    // visible through the filter and sort, without moving to it: a grid shows
+    // the rows where they are kept. Empty when closed or outside the rows.
+    Variant ValueAt(int32_t position, int col) const;
     int FieldCount() const;
     std::string FieldName(int index) const;
     int FieldIndex(std::string_view name) const;  // -1 when absent

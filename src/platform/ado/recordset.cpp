@@ -2,6 +2,9 @@
 // typed by the columns' declared types, navigation, and the view through
 // Filter and Sort.
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QString>
 
@@ -120,8 +123,22 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // n rounded up to whole huge pages.
 constexpr uintptr_t WholeHugePages(uintptr_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; }
 
+// AddressSanitizer sees only the heap: under it every block comes from the
+// heap, so that a read or write past a block is reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBlocksFromHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBlocksFromHeap = true;
+#else
+constexpr bool kBlocksFromHeap = false;
+#endif
+#else
+constexpr bool kBlocksFromHeap = false;
+#endif
+
 void* AllocateBlock(size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
+    if (kBlocksFromHeap || bytes < kHugePage) return ::operator new(bytes);
     const size_t size = WholeHugePages(bytes);
     // Mapped with room to spare, then cut to the boundary at both ends.
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -141,11 +158,11 @@ void* AllocateBlock(size_t bytes) {
 // touches, not 2 MiB. Where the system gives no huge pages the block keeps
 // small ones. (A block of 2 MiB or more starts on a boundary: AllocateBlock.)
 void OfferHugePages(void* block, size_t bytes) {
-    if (bytes >= kHugePage) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    if (!kBlocksFromHeap && bytes >= kHugePage) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 }
 
 void FreeBlock(void* p, size_t bytes) {
-    if (bytes < kHugePage) {
+    if (kBlocksFromHeap || bytes < kHugePage) {
         ::operator delete(p);
         return;
     }
@@ -167,19 +184,33 @@ using CellBlock = std::vector<Recordset::Cell, BlockAllocator<Recordset::Cell>>;
 using TextBlock = std::basic_string<char, std::char_traits<char>, BlockAllocator<char>>;
 
 // Blocks of rows that recordsets of this thread freed, kept for the next
-// ones (up to 32 MiB of each kind): the system's fresh memory costs a fault
-// per page at its first touch, which for a report of a hundred thousand
-// lines is as much again as reading them.
-constexpr size_t kSpareBlocks = 16;
-thread_local std::vector<CellBlock> t_spareCells;
-thread_local std::vector<TextBlock> t_spareTexts;
+// ones, up to 32 MiB of each kind (cells, texts): the system's fresh memory
+// costs a fault per page at its first touch, which for a report of a hundred
+// thousand lines is as much again as reading them. The bound is on their
+// size, not their number: a block made for one long text can be far larger
+// than 2 MiB, and is then given back rather than kept.
+constexpr size_t kSpareBytes = size_t{32} << 20;
+
+template <class Block>
+struct Spares {
+    std::vector<Block> blocks;
+    size_t bytes = 0;  // the capacity of the blocks kept, in elements' bytes
+};
+thread_local Spares<CellBlock> t_spareCells;
+thread_local Spares<TextBlock> t_spareTexts;
+
+template <class Block>
+size_t BlockBytes(const Block& b) {
+    return b.capacity() * sizeof(typename Block::value_type);
+}
 
 // A block of at least `capacity`, a spare one when there is.
 template <class Block>
-Block TakeSpare(std::vector<Block>& spares, size_t capacity) {
-    if (!spares.empty() && spares.back().capacity() >= capacity) {
-        Block b = std::move(spares.back());
-        spares.pop_back();
+Block TakeSpare(Spares<Block>& spares, size_t capacity) {
+    if (!spares.blocks.empty() && spares.blocks.back().capacity() >= capacity) {
+        Block b = std::move(spares.blocks.back());
+        spares.blocks.pop_back();
+        spares.bytes -= BlockBytes(b);
         return b;
     }
     Block b;
@@ -187,15 +218,25 @@ Block TakeSpare(std::vector<Block>& spares, size_t capacity) {
     return b;
 }
 
-// Keeps a block of at least `capacity` for later.
+// Keeps a block of at least `capacity` for later, while the spares of its
+// kind stay within kSpareBytes.
 template <class Block>
-void KeepSpare(std::vector<Block>& spares, Block& b, size_t capacity) {
-    if (spares.size() >= kSpareBlocks || b.capacity() < capacity) return;
+void KeepSpare(Spares<Block>& spares, Block& b, size_t capacity) {
+    if (b.capacity() < capacity || spares.bytes + BlockBytes(b) > kSpareBytes) return;
     b.clear();
-    spares.push_back(std::move(b));
+    spares.bytes += BlockBytes(b);
+    spares.blocks.push_back(std::move(b));
 }
 
 }  // namespace
+
+size_t SpareRowBytes() { return t_spareCells.bytes + t_spareTexts.bytes; }
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 // The rows as read. Both cells and texts go into blocks of 2 MiB that never
 // move: a report of a hundred thousand lines does not copy what it has read
@@ -745,6 +786,13 @@ Variant Recordset::Value(int index) const {
     if (index < 0 || index >= static_cast<int>(columns_.size()))
         RaiseAdo(adErrItemNotFound, kNotFoundText, kRecordsetSource);
     return cellValue(currentIndex(), static_cast<size_t>(index));
+}
+
+Variant Recordset::ValueAt(int32_t position, int col) const {
+    if (!open_ || position < 0 || static_cast<size_t>(position) >= view_.size() || col < 0 ||
+        col >= static_cast<int>(columns_.size()))
+        return {};
+    return cellValue(view_[static_cast<size_t>(position)], static_cast<size_t>(col));
 }
 
 Variant Recordset::Value(std::string_view name) const {
