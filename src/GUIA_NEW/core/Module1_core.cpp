@@ -163,6 +163,13 @@ std::string RemoveVirgula(const std::string& text) {
     return vb::Left(text, p - 1) + vb::Mid(text, p + 1);
 }
 
+bool DigitsOnly(const std::string& text) {
+    if (text.empty()) return false;
+    for (char ch : text)
+        if (!vb::IsDigit(ch)) return false;
+    return true;
+}
+
 std::string FormataCentimos(const std::string& cents) {
     std::optional<double> n = vb::ParseNumber(cents);
     if (!n || *n != vb::RoundHalfEven(*n)) return cents;

@@ -118,6 +118,12 @@ int KeyDecimal(int& keyAscii);
 // comma comes back unchanged.
 std::string RemoveVirgula(const std::string& text);
 
+// True when the text is one or more of the digits 0 to 9 and nothing else:
+// what a box that takes digits only must hold when its form checks it, since
+// a paste (Ctrl+V or the box's "Colar") brings whatever text it carries past
+// the key filters.
+bool DigitsOnly(const std::string& text);
+
 // The money text of an amount in cents: "0,00" for zero, otherwise a comma
 // before the last two digits ("1250" gives "12,50", "005" gives "0,05");
 // amounts under one euro keep a zero before the comma ("50" gives "0,50",

@@ -10,6 +10,7 @@
 namespace customers {
 
 using core::NewCliente;
+using Module1::DigitsOnly;
 
 namespace {
 
@@ -155,13 +156,6 @@ std::optional<PostalParts> SplitPostal(const std::string& stored) {
 }
 
 bool UsesTypedContract(int tipoCliente) { return tipoCliente != kAPronto && tipoCliente != kPreAtivo; }
-
-bool DigitsOnly(const std::string& text) {
-    if (text.empty()) return false;
-    for (char ch : text)
-        if (ch < '0' || ch > '9') return false;
-    return true;
-}
 
 std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
                                const std::function<bool(const std::string&)>& codeExists) {

@@ -98,9 +98,6 @@ struct Refusal {
 };
 inline constexpr const char* kValidarTitle = "Cliente Expedidor";
 
-// True when the text is one or more of the digits 0 to 9 and nothing else.
-bool DigitsOnly(const std::string& text);
-
 // Validar: the first check that fails, in order, or nullopt when the values
 // may be saved. codeExists answers whether a stored customer has the code
 // (compared as a number); it is asked only in "Inserir", and only for a code

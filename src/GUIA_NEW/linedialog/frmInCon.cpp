@@ -198,7 +198,11 @@ void frmInCon::Mostra() {
 void frmInCon::AplicaFoco() {
     switch (draft_.foco) {
         case linedialog::Foco::Produto: ui_->cmbProduto->setFocus(); break;
+        case linedialog::Foco::Escalao: ui_->txtEscalao->setFocus(); break;
         case linedialog::Foco::Quantidade: ui_->txtQuantidade->setFocus(); break;
+        case linedialog::Foco::Semanas: ui_->txtSemanas->setFocus(); break;
+        case linedialog::Foco::Ec: ui_->txtEc->setFocus(); break;
+        case linedialog::Foco::SEValor: ui_->txtSEValor->setFocus(); break;
         case linedialog::Foco::Nenhum: break;
     }
     draft_.foco = linedialog::Foco::Nenhum;

@@ -32,7 +32,7 @@ enum class Campo { Escalao, Quantidade, Semanas, Ec, SEValor, CodigoCampanha, Re
 inline constexpr int kCampos = 7;
 
 // Controls a step may move the focus to.
-enum class Foco { Nenhum, Produto, Quantidade };
+enum class Foco { Nenhum, Produto, Escalao, Quantidade, Semanas, Ec, SEValor };
 
 // ExtraiCodigo: the part of a list text before its first full stop ("" for
 // an empty text, the whole text when it has no full stop).
@@ -102,8 +102,10 @@ struct LineDraft {
 // one, kept for the program's whole run ("" until the first).
 QString& PreTratamentoAnterior();
 
-// The whole number a numeric box holds: its leading digits (the key filter
-// also lets "/" and ":" through), 0 for none.
+// The whole number a numeric box holds: its leading digits, 0 for none. A
+// box may hold more (the key filter lets "/" and ":" through, and a paste
+// brings any text): the cascade reads it so while the clerk edits, and
+// "&Confirmar" refuses such a box before the line is written (DoValida).
 int64_t ValorInteiro(const QString& text);
 
 // The entry a code list shows for a code: "code. designation", or the empty

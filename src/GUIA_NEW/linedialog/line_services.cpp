@@ -180,6 +180,16 @@ Montante MontanteDoTexto(const QString& text) {
 }
 
 bool ValidaValorServico(LineDraft& d, const QString& code, const Montante& valor) {
+    // The amount is read from its leading digits: a text holding anything
+    // but digits and one comma (a pasted "12.50" or "1 250,00") is refused
+    // before any of them is read, with the focus on the box.
+    const QString texto = d.Texto(Campo::SEValor);
+    if (!texto.isEmpty() && !Module1::DigitsOnly(Module1::RemoveVirgula(texto.toStdString()))) {
+        MsgBox(QStringLiteral("Valor incorrecto. O campo Valor só pode conter algarismos e a vírgula decimal!"),
+               core::dialogs::vbExclamation, kTituloLinha);
+        d.foco = Foco::SEValor;
+        return false;
+    }
     const bool comValor = code == "04" || code == "07" || code == "08" || code == "12" || code == "13" || code == "05";
     if (comValor && valor.zero) {
         MsgBox(QStringLiteral("Este Serviço Especial terá que ter um valor superior a 0."), core::dialogs::vbExclamation,

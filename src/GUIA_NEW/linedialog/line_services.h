@@ -41,9 +41,10 @@ struct Montante {
 };
 Montante MontanteDoTexto(const QString& text);
 
-// ValidaValorServico: services "04", "05", "07", "08", "12" and "13" need an
-// amount above 0, every other one the amount 0; then FormataValor, whose
-// text replaces the amount box's.
+// ValidaValorServico: the amount box holds digits and at most one comma (or
+// nothing), else it is refused and takes the focus; services "04", "05",
+// "07", "08", "12" and "13" need an amount above 0, every other one the
+// amount 0; then FormataValor, whose text replaces the amount box's.
 bool ValidaValorServico(LineDraft& d, const QString& code, const Montante& valor);
 
 }  // namespace linedialog

@@ -9,6 +9,7 @@
 #include "com/registry.h"
 #include "linedialog/line_host.h"
 #include "linedialog/line_queries.h"
+#include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "vb/convert.h"
 
@@ -105,6 +106,39 @@ bool Recusa(const QString& text) {
     return false;
 }
 
+// The boxes that take digits only, in the clerk's order, each with the
+// caption that names it and the focus a refusal puts on it; the weight's
+// caption follows the product (LineDraft::rotuloPeso).
+struct CaixaDeAlgarismos {
+    Campo campo;
+    const char* rotulo;
+    Foco foco;
+};
+constexpr CaixaDeAlgarismos kCaixasDeAlgarismos[] = {
+    {Campo::Escalao, nullptr, Foco::Escalao},
+    {Campo::Quantidade, "Quantidade", Foco::Quantidade},
+    {Campo::Semanas, "Semanas", Foco::Semanas},
+    {Campo::Ec, "Quant Ec", Foco::Ec},
+};
+
+// The line takes a box's number from its leading digits (ValorInteiro), as
+// the cascade does while the clerk edits: a box holding anything else (a
+// pasted "1.500", or "/" and ":", which the key filter lets through) is
+// refused before the line is checked, naming the box, with the focus on it,
+// so that a line never stores less than its box shows. An empty box is not
+// refused: it takes its default when left.
+bool RecusaCaixaSemAlgarismos(LineDraft& d) {
+    for (const CaixaDeAlgarismos& caixa : kCaixasDeAlgarismos) {
+        const QString text = d.Texto(caixa.campo);
+        if (text.isEmpty() || Module1::DigitsOnly(text.toStdString())) continue;
+        const QString rotulo = caixa.rotulo ? QString::fromUtf8(caixa.rotulo) : d.rotuloPeso;
+        Recusa(QStringLiteral("O campo ") + rotulo + QStringLiteral(" só pode conter algarismos."));
+        d.foco = caixa.foco;
+        return true;
+    }
+    return false;
+}
+
 // A whole number shown with or without thousands separators.
 int64_t Numero(const QString& text) {
     QString digits;
@@ -180,6 +214,7 @@ QString ListaServicos(const LineDraft& d) {
 void SetValidadorDeLinha(ValidadorDeLinha v) { Validador() = std::move(v); }
 
 bool DoValida(LineDraft& d) {
+    if (RecusaCaixaSemAlgarismos(d)) return false;
     auto P = [&] { return d.Codigo(Lista::Produto); };
     const int64_t quantidade = ValorInteiro(d.Texto(Campo::Quantidade));
     const int64_t semanas = ValorInteiro(d.Texto(Campo::Semanas));

@@ -28,7 +28,10 @@ using ValidadorDeLinha = std::function<com::Variant(const ValidaProdutoArgs&)>;
 void SetValidadorDeLinha(ValidadorDeLinha v);
 
 // DoValida: true when the line passes; the working line must have been
-// filled by FormularioParaLinha just before.
+// filled by FormularioParaLinha just before. Its first rule: the weight,
+// quantity, weeks and EC boxes hold digits alone (or nothing), else the
+// first that does not is named ("O campo Quantidade só pode conter
+// algarismos.") and takes the focus.
 bool DoValida(LineDraft& d);
 
 // MostraErroValidacao: the message of a rejection code, with the possible

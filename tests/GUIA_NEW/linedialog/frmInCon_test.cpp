@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -20,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
@@ -186,6 +191,143 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
         EXPECT_EQ(linha->get_vD_Quantidade(), 1);
         if (f) f->Sair();
         ProcessEvents();
+    }
+}
+
+// A number pasted into a box that takes digits only, by Ctrl+V or by
+// "Colar" of the box's own menu, then "&Confirmar" (">>" first for the
+// amount): the line stores what the box shows, or the clerk is told that
+// the box takes digits only, the cursor is put in it and nothing is written.
+TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
+    const char* const peso = "O campo Escalão de Peso só pode conter algarismos.";
+    const char* const quantidade = "O campo Quantidade só pode conter algarismos.";
+    const char* const semanas = "O campo Semanas só pode conter algarismos.";
+    const char* const ec = "O campo Quant Ec só pode conter algarismos.";
+    const char* const valor = "Valor incorrecto. O campo Valor só pode conter algarismos e a vírgula decimal!";
+    struct Caso {
+        const char* produto;
+        const char* box;
+        const char* colado;    // the clipboard's text
+        const char* mostra;    // the box's text after the paste (its length is limited)
+        const char* mensagem;  // nullptr: the line is written
+        int64_t guardado;      // what the line stores from the box once written
+    };
+    const Caso casos[] = {
+        {"C03", "txtQuantidade", "1.500", "1.500", quantidade, 0},
+        {"C03", "txtQuantidade", "2 000", "2 000", quantidade, 0},
+        {"C03", "txtQuantidade", "4x5", "4x5", quantidade, 0},
+        {"C03", "txtQuantidade", "12ab", "12ab", quantidade, 0},
+        {"C03", "txtQuantidade", "1500", "1500", nullptr, 1500},
+        {"C03", "txtEscalao", "1.500", "1.500", peso, 0},
+        {"C03", "txtEscalao", "2 000", "2 000", peso, 0},
+        {"C03", "txtEscalao", "4x5", "4x5", peso, 0},
+        {"C03", "txtEscalao", "12ab", "12ab", peso, 0},
+        {"C03", "txtEscalao", "1500", "1500", nullptr, 1500},
+        // The weeks box holds one character, the EC box four.
+        {"C31", "txtSemanas", "x", "x", semanas, 0},
+        {"C31", "txtSemanas", "1.500", "1", nullptr, 1},
+        {"C31", "txtSemanas", "2", "2", nullptr, 2},
+        {"C31", "txtEc", "1.500", "1.50", ec, 0},
+        {"C31", "txtEc", "2 000", "2 00", ec, 0},
+        {"C31", "txtEc", "4x5", "4x5", ec, 0},
+        {"C31", "txtEc", "12ab", "12ab", ec, 0},
+        {"C31", "txtEc", "1000", "1000", nullptr, 1000},
+        // The amount of service 04 (which needs one above 0), in cents.
+        {"C10", "txtSEValor", "12.50", "12.50", valor, -1},
+        {"C10", "txtSEValor", "1x,50", "1x,50", valor, -1},
+        {"C10", "txtSEValor", "1 250,00", "1 250,00", valor, -1},
+        {"C10", "txtSEValor", "12ab", "12ab", valor, -1},
+        {"C10", "txtSEValor", "12,50", "12,50", nullptr, 1250},
+        {"C10", "txtSEValor", "1500", "1500", nullptr, 150000},
+    };
+    // What the line stores from a box; the amount: service 04's, -1 without it.
+    auto guardado = [](_cls_Guia_Linha& l, const std::string& box) -> int64_t {
+        if (box == "txtEscalao") return l.get_vC_Escalao();
+        if (box == "txtQuantidade") return l.get_vD_Quantidade();
+        if (box == "txtSemanas") return l.get_vL_TaxEsp_Semana();
+        if (box == "txtEc") return l.get_vM_TaxaEsp_Quantidade();
+        com::Ref<com::Collection> servicos = l.get_mColSEspecial();
+        for (int32_t i = 1; i <= servicos->Count(); ++i) {
+            auto s = servicos->ItemAs<_cls_Guia_SEspecial>(i);
+            if (s->get_vCodigoServicoEspecial() == "04") return std::stoll(s->get_vValor());
+        }
+        return -1;
+    };
+    enum Via { CtrlV, Colar };
+    for (const Via via : {CtrlV, Colar}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(via == CtrlV ? "Ctrl+V " : "Colar ") + c.box + " " + c.colado);
+            script_->messages.clear();
+            const int gravadas = host_.gravadas;
+            com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
+            QPointer<frmInCon> f = AbreJanela(1, linha);
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            EscolheNaJanela(f, "cmbProduto", c.produto);
+            const bool montante = std::string(c.box) == "txtSEValor";
+            if (std::string(c.produto) == "C31") {
+                EscreveNaJanela(f, "txtSemanas", "1");
+                EscreveNaJanela(f, "txtEc", "100");
+            }
+            if (montante) {
+                EscolheNaJanela(f, "cmbZTax", "31");
+                EscolheNaJanela(f, "cmbSEspeciais", "04");
+            }
+            auto* box = Named<QLineEdit>(f, c.box);
+            ASSERT_TRUE(box->isEnabled());
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            if (via == CtrlV) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                box->selectAll();
+                std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+                QAction* colar = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Colar"))) colar = a;
+                ASSERT_TRUE(colar && colar->isEnabled());
+                colar->trigger();
+            }
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.mostra));
+            if (montante) {
+                QTest::mouseClick(Named<QPushButton>(f, "Command1_0"), Qt::LeftButton);
+                if (c.mensagem) {
+                    EXPECT_EQ(messageTexts().join(" | ").toStdString(), c.mensagem);
+                    if (!script_->messages.isEmpty()) {
+                        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Linha de Produto"));
+                    }
+                    EXPECT_TRUE(box->hasFocus());
+                    EXPECT_EQ(box->text(), QString::fromUtf8(c.mostra));
+                    script_->messages.clear();
+                }
+            }
+            QTest::mouseClick(Named<QPushButton>(f, "cmdCom_0"), Qt::LeftButton);
+            if (c.mensagem && !montante) {
+                EXPECT_EQ(messageTexts().join(" | ").toStdString(), c.mensagem);
+                if (!script_->messages.isEmpty()) {
+                    EXPECT_EQ(script_->messages[0].title, QString::fromUtf8("Atenção!"));
+                    EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
+                }
+                EXPECT_EQ(host_.gravadas, gravadas);
+                EXPECT_EQ(linha->get_vB_Produto(), "0")
+                    << "nothing is written into the guide; the line stores " << guardado(*linha, c.box);
+                if (!f || f->IsUnloaded()) {
+                    ADD_FAILURE() << "the dialog closed";
+                } else {
+                    EXPECT_TRUE(box->hasFocus());
+                    EXPECT_EQ(box->text(), QString::fromUtf8(c.mostra));
+                }
+            } else {
+                for (const core::dialogs::MessageRequest& m : script_->messages) ADD_FAILURE() << m.text.toStdString();
+                EXPECT_EQ(host_.gravadas, gravadas + 1);
+                EXPECT_EQ(linha->get_vB_Produto(), c.produto);
+                EXPECT_EQ(guardado(*linha, c.box), c.guardado);
+            }
+            if (f) f->Sair();
+            ProcessEvents();
+        }
     }
 }
 

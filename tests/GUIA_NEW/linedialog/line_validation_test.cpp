@@ -95,6 +95,22 @@ TEST_F(ValidationTest, LocalRulesInTheirOrder) {
         {{"C07", "1", "0", "0", "", "1"}, nullptr, Foco::Nenhum},
         {{"E03", "999"}, "O produto E03 - Tesmar, tem de ter no minimo a quantidade de 1000 objectos.", Foco::Nenhum},
         {{"E03", "1000"}, nullptr, Foco::Nenhum},
+        // A box that takes digits only and holds anything else (pasted, or
+        // "/" and ":", which the key filter lets through) is refused first,
+        // naming it, the first in the clerk's order; an empty one is not.
+        {{"C03", "1.500"}, "O campo Quantidade só pode conter algarismos.", Foco::Quantidade},
+        {{"C03", "12ab"}, "O campo Quantidade só pode conter algarismos.", Foco::Quantidade},
+        {{"C03", "1/2"}, "O campo Quantidade só pode conter algarismos.", Foco::Quantidade},
+        {{"C03", "-1"}, "O campo Quantidade só pode conter algarismos.", Foco::Quantidade},
+        {{"", "0x"}, "O campo Quantidade só pode conter algarismos.", Foco::Quantidade},
+        {{"C03", ""}, "A quantidade terá de ser superior a 0.", Foco::Nenhum},
+        {{"C03", "1500"}, nullptr, Foco::Nenhum},
+        {{"C03", "1", "0", "0", "", "0", "2 000"}, "O campo Escalão de Peso só pode conter algarismos.", Foco::Escalao},
+        {{"C03", "1", "0", "0", "", "0", "1500"}, nullptr, Foco::Nenhum},
+        {{"C03", "4x5", "0", "0", "", "0", "12:"}, "O campo Escalão de Peso só pode conter algarismos.", Foco::Escalao},
+        {{"C31", "1", "x", "100"}, "O campo Semanas só pode conter algarismos.", Foco::Semanas},
+        {{"C31", "1", "2", "1.00"}, "O campo Quant Ec só pode conter algarismos.", Foco::Ec},
+        {{"C03", "1", "0", " 0"}, "O campo Quant Ec só pode conter algarismos.", Foco::Ec},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.linha.produto) + " q" + c.linha.quantidade);
@@ -109,6 +125,13 @@ TEST_F(ValidationTest, LocalRulesInTheirOrder) {
         }
         EXPECT_EQ(draft_.foco, c.foco);
     }
+    // The weight box is named by its caption, which follows the product.
+    script_->messages.clear();
+    Monta({"C06", "10", "0", "0", "", "0", "2.500"});
+    draft_.rotuloPeso = QStringLiteral("Peso Total");
+    EXPECT_FALSE(linedialog::DoValida(draft_));
+    EXPECT_EQ(Primeira(), QString::fromUtf8("O campo Peso Total só pode conter algarismos."));
+    EXPECT_EQ(draft_.foco, Foco::Escalao);
 }
 
 TEST_F(ValidationTest, GuideTotalCountsAChangedLineOnce) {
@@ -301,23 +324,42 @@ TEST_F(ValidationTest, ServiceAmountsAreCheckedAndKeptInWholeCents) {
     EXPECT_TRUE(linedialog::MontanteDoTexto("0,00").zero);
     EXPECT_FALSE(linedialog::MontanteDoTexto("0,001").zero);
 
+    // An amount holding anything but digits and one comma is refused first,
+    // whatever its leading digits, and the cursor goes to it.
+    const char* const soAlgarismos = "Valor incorrecto. O campo Valor só pode conter algarismos e a vírgula decimal!";
     struct {
         const char* code;
         const char* valor;
         const char* mensagem;
+        Foco foco = Foco::Nenhum;
     } regras[] = {
         {"04", "0", "Este Serviço Especial terá que ter um valor superior a 0."},
         {"01", "1,50", "Este Serviço Especial terá que ter um valor nulo."},
         {"01", "0", nullptr},
         {"13", "5", nullptr},
+        {"04", "12.50", soAlgarismos, Foco::SEValor},
+        {"04", "1x,50", soAlgarismos, Foco::SEValor},
+        {"04", "1 250", soAlgarismos, Foco::SEValor},
+        {"04", "1/2", soAlgarismos, Foco::SEValor},
+        {"04", "12,5,0", soAlgarismos, Foco::SEValor},
+        {"04", ",", soAlgarismos, Foco::SEValor},
+        {"01", "0x", soAlgarismos, Foco::SEValor},
+        {"01", "0.00", soAlgarismos, Foco::SEValor},
+        {"04", "1500", nullptr},
     };
     for (const auto& r : regras) {
+        SCOPED_TRACE(std::string(r.code) + " " + r.valor);
         script_->messages.clear();
+        draft_.foco = Foco::Nenhum;
         draft_.C(Campo::SEValor).text = r.valor;
         EXPECT_EQ(linedialog::ValidaValorServico(draft_, r.code, linedialog::MontanteDoTexto(r.valor)),
                   r.mensagem == nullptr)
             << r.code;
         EXPECT_EQ(Primeira(), r.mensagem ? QString::fromUtf8(r.mensagem) : QString());
+        if (r.mensagem) {
+            EXPECT_EQ(draft_.Texto(Campo::SEValor), QString::fromUtf8(r.valor)) << "the box as it was";
+        }
+        EXPECT_EQ(draft_.foco, r.foco);
     }
 }
 
