@@ -126,11 +126,13 @@ constexpr CaixaDeAlgarismos kCaixasDeAlgarismos[] = {
 // pasted "1.500", or "/" and ":", which the key filter lets through) is
 // refused before the line is checked, naming the box, with the focus on it,
 // so that a line never stores less than its box shows. An empty box is not
-// refused: it takes its default when left.
+// refused: it takes its default when left. Nor is a disabled one: the clerk
+// can neither paste into it nor mend it, and what it holds the dialog put
+// there (a line stored by an earlier version may hold "-1").
 bool RecusaCaixaSemAlgarismos(LineDraft& d) {
     for (const CaixaDeAlgarismos& caixa : kCaixasDeAlgarismos) {
         const QString text = d.Texto(caixa.campo);
-        if (text.isEmpty() || Module1::DigitsOnly(text.toStdString())) continue;
+        if (!d.C(caixa.campo).enabled || text.isEmpty() || Module1::DigitsOnly(text.toStdString())) continue;
         const QString rotulo = caixa.rotulo ? QString::fromUtf8(caixa.rotulo) : d.rotuloPeso;
         Recusa(QStringLiteral("O campo ") + rotulo + QStringLiteral(" só pode conter algarismos."));
         d.foco = caixa.foco;

@@ -125,6 +125,12 @@ TEST_F(ValidationTest, LocalRulesInTheirOrder) {
         }
         EXPECT_EQ(draft_.foco, c.foco);
     }
+    // A disabled box is the dialog's own: what it holds is not refused.
+    script_->messages.clear();
+    Monta({"C03", "1"});
+    draft_.C(Campo::Semanas).enabled = false;
+    draft_.C(Campo::Semanas).text = QStringLiteral("-1");
+    EXPECT_TRUE(linedialog::DoValida(draft_)) << Primeira().toStdString();
     // The weight box is named by its caption, which follows the product.
     script_->messages.clear();
     Monta({"C06", "10", "0", "0", "", "0", "2.500"});
