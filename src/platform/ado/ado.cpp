@@ -44,17 +44,9 @@ constexpr int kBusyTimeoutMs = 5000;
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handlesByName;
 
-// SQLite gives every page cache (a connection's, and each temporary table's
-// that a DISTINCT or a sort builds) a first block of 20 pages, about 170 KiB
-// for a file of 4-KiB pages. That is above the size from which the C library
-// gives freed memory at the top of the heap back to the system, so a short
-// query that builds a temporary table handed the block back when it ended and
-// took it again, with a page fault for each of its pages, at the next one: the
-// line dialog's cascade, a query after another on small tables, took three
-// times as long. Without the first block each page is taken from the heap when
-// it is needed, as any other small allocation. This must be set before SQLite
-// starts, so it is set when this library loads, before any connection opens.
-[[maybe_unused]] const int kPageCacheSet = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+// SQLite's settings that must precede its start (page_memory.cpp), made when
+// this library loads, before any connection opens.
+[[maybe_unused]] const bool kSqliteConfigured = ConfigureSqlite();
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();

@@ -100,6 +100,14 @@ inline std::string ColumnText(sqlite3_stmt* st, int i) {
              : std::string();
 }
 
+// Makes the settings SQLite takes only before it starts (page_memory.cpp):
+// page caches without a first block of pages, their pages from a region of
+// huge pages. Called when this library loads; a refusal (another part of the
+// process started SQLite first) is noted to the log sink. False on a refusal.
+bool ConfigureSqlite();
+// Hands the parts of that region without a page in use back to the system.
+void ReturnPageMemory();
+
 // Runs SQL without parameters or results.
 void Exec(sqlite3* db, const std::string& sql);
 
