@@ -9,4 +9,6 @@ RecordsNotice& RecordsNotice::Instance() {
 
 void RecordsChanged() { emit RecordsNotice::Instance().Changed(); }
 
+void RecordsReplaced() { emit RecordsNotice::Instance().Replaced(); }
+
 }  // namespace core

@@ -150,7 +150,9 @@ std::optional<PostalParts> SplitPostal(const std::string& stored) {
     if (stored.size() == 4) return PostalParts{stored, "000"};
     PostalParts p;
     p.cp4 = stored.substr(0, 4);
-    p.cp3 = stored.size() > 4 ? stored.substr(4, 3) : std::string();
+    // The second box takes the rest whole: a code stored longer than the
+    // two boxes take is shown whole and, untouched, stored again as it is.
+    p.cp3 = stored.size() > 4 ? stored.substr(4) : std::string();
     while (p.cp3.size() < 3) p.cp3.insert(p.cp3.begin(), '0');
     return p;
 }

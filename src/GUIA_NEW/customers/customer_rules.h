@@ -63,7 +63,8 @@ struct PostalParts {
 };
 // The stored postal code split into its two boxes: four characters give
 // "000" as the second part; longer values give their first four characters
-// and characters 5 to 7 left-padded with "0" to three. nullopt for an empty
+// and the rest, left-padded with "0" to three (a rest longer than three, of
+// a code stored longer than the boxes, is kept whole). nullopt for an empty
 // value (the boxes keep what they hold).
 std::optional<PostalParts> SplitPostal(const std::string& stored);
 

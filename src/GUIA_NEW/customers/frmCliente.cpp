@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "core/library_objects.h"
 #include "core/Module1_core.h"
@@ -11,6 +12,7 @@
 #include "core/records_notice.h"
 #include "shell/key_filters.h"
 #include "shell/option_buttons.h"
+#include "shell/stored_text.h"
 #include "ui_frmCliente.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -35,7 +37,8 @@ frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_uni
                          static_cast<QWidget*>(ui_->txtCodContrato)})
         shell::InstallKeyNumeric(box);
 
-    // The observations box holds at most 230 characters, typed or pasted.
+    // The observations box holds at most 230 characters, typed or pasted (a
+    // longer text stored earlier is shown whole until the clerk edits it).
     connect(ui_->txtObservacoes, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = ui_->txtObservacoes->toPlainText();
         if (t.size() <= kObservacoesLimit) return;
@@ -110,18 +113,25 @@ void frmCliente::PreencheCampos() {
     // A type stored empty (by an earlier version) shows no option.
     const int tipo = customer_->get_iTipoCliente();
     shell::SelectOption({TipoCliente(0), TipoCliente(1), TipoCliente(2)}, tipo);
-    ui_->txtCodCliente->setText(Q(customer_->get_vCod_Cliente()));
-    ui_->txtNome->setText(Q(customer_->get_vNome()));
-    ui_->txtMorada->setText(Q(customer_->get_vMorada()));
-    ui_->txtLocalidade->setText(Q(customer_->get_vLocalidade()));
+    // What is stored is shown whole, also where it is longer than the box
+    // takes (an import brings longer texts and codes), and saved again as it
+    // is until the clerk edits that box; the box's limit then holds.
+    shell::ShowStoredUntilEdited(ui_->txtCodCliente, Q(customer_->get_vCod_Cliente()));
+    shell::ShowStoredUntilEdited(ui_->txtNome, Q(customer_->get_vNome()));
+    shell::ShowStoredUntilEdited(ui_->txtMorada, Q(customer_->get_vMorada()));
+    shell::ShowStoredUntilEdited(ui_->txtLocalidade, Q(customer_->get_vLocalidade()));
     if (auto p = customers::SplitPostal(customer_->get_vCodPostal())) {
-        ui_->txtCP4->setText(Q(p->cp4));
-        ui_->txtCP3->setText(Q(p->cp3));
+        shell::ShowStoredUntilEdited(ui_->txtCP4, Q(p->cp4));
+        shell::ShowStoredUntilEdited(ui_->txtCP3, Q(p->cp3));
     }
     shell::SelectOption({TipoContrato(0), TipoContrato(1), TipoContrato(2)}, customer_->get_iAcessoRede());
-    ui_->txtLocalidadePostal->setText(Q(customer_->get_vDesigPostal()));
-    ui_->txtNif->setText(Q(customer_->get_vNIF()));
-    ui_->txtObservacoes->setPlainText(Q(customer_->get_vObservacoes()));
+    shell::ShowStoredUntilEdited(ui_->txtLocalidadePostal, Q(customer_->get_vDesigPostal()));
+    shell::ShowStoredUntilEdited(ui_->txtNif, Q(customer_->get_vNIF()));
+    {
+        // The observations' limit is for what the clerk types or pastes.
+        const QSignalBlocker stored(ui_->txtObservacoes);
+        ui_->txtObservacoes->setPlainText(Q(customer_->get_vObservacoes()));
+    }
     if (customers::UsesTypedContract(tipo)) PreencheContratos();
 }
 
@@ -131,11 +141,11 @@ void frmCliente::PreencheContratos() {
     for (int32_t i = 1; i <= col->Count(); ++i) {
         com::Ref<_cls_Contrato> c = col->ItemAs<_cls_Contrato>(i);
         if (!c->get_bActivo()) continue;
-        ui_->txtCodContrato->setText(Q(c->get_vCodContrato()));
-        ui_->txtDescContrato->setText(Q(c->get_vDesignacao()));
+        shell::ShowStoredUntilEdited(ui_->txtCodContrato, Q(c->get_vCodContrato()));
+        shell::ShowStoredUntilEdited(ui_->txtDescContrato, Q(c->get_vDesignacao()));
         if (c->get_vJppCredenciado()) {
             ui_->chkJpp->setChecked(true);
-            ui_->txtCodCredencial->setText(Q(c->get_vCodCredencial()));
+            shell::ShowStoredUntilEdited(ui_->txtCodCredencial, Q(c->get_vCodCredencial()));
         } else {
             ui_->chkJpp->setChecked(false);
             ui_->txtCodCredencial->clear();

@@ -9,6 +9,7 @@
 #include "guideform/guide_print.h"
 #include "core/wait_cursor.h"
 #include "shell/option_buttons.h"
+#include "shell/stored_text.h"
 #include "ui_frmCorresRes.h"
 
 namespace {
@@ -203,7 +204,9 @@ void frmCorresRes::Mostra() {
     u.txtNcred->setText(c.nCred);
     u.chkJpp->setChecked(c.jpp);
     if (u.txtObservacoes->toPlainText() != c.observacoes) u.txtObservacoes->setPlainText(c.observacoes);
-    if (u.txtNCompromisso->text() != c.nCompromisso) u.txtNCompromisso->setText(c.nCompromisso);
+    // A longer commitment number stored earlier is shown whole until the
+    // clerk edits it, as the observations are.
+    if (u.txtNCompromisso->text() != c.nCompromisso) shell::ShowStoredUntilEdited(u.txtNCompromisso, c.nCompromisso);
 
     QRadioButton* opts[] = {u.optPagamento_0, u.optPagamento_1, u.optPagamento_2};
     for (int i = 0; i < 3; ++i) opts[i]->setEnabled(k.pagamento[i]);

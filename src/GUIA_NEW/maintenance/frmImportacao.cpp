@@ -14,6 +14,7 @@
 #include "shell/dialog_keys.h"
 #include "core/Module1_core.h"
 #include "core/clerk_errors.h"
+#include "core/records_notice.h"
 #include "shell/qt_dialogs.h"
 #include "shell/progress_object.h"
 #include "ui_frmImportacao.h"
@@ -200,4 +201,7 @@ void frmImportacao::cmdImporta_Click() {
         // The library reports its own failures; this is one it could not (no library).
         core::dialogs::MsgBox(core::ClerkError(e, "frmImportacao.ImportaDados"));
     }
+    // The open lists and the report read the data again, whatever the
+    // import's outcome (one that failed left the data as it was).
+    core::RecordsReplaced();
 }

@@ -3,8 +3,10 @@
 // folder tree and a list of the folder's "*.mdb" files, or types its path,
 // and the version it comes from; "&Importar Dados" warns, checks the path
 // (import_rules.h) and hands that same file, the version code and the
-// progress bar to the library's import, which reports its result itself.
-// The dialog opens on the folder of the last import (import_rules.h).
+// progress bar to the library's import, which reports its result itself;
+// then the open lists and the report read the data again
+// (core::RecordsReplaced). The dialog opens on the folder of the last
+// import (import_rules.h).
 #pragma once
 
 #include <QString>

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/records_notice.h"
 #include "exports/frmExport.h"
 #include "shell/grid_columns.h"
 #include "ui_frmDataGrid.h"
@@ -82,6 +83,11 @@ frmDataGrid::frmDataGrid(QWidget* parent) : shell::QuillarForm(parent), ui_(new 
     connect(ui_->cmdClose, &QPushButton::clicked, this, [this] { Unload(); });
 
     Do([&] { draft_.Load(); });
+    // An import replaced the guides and customers: the report opens again
+    // on the imported data.
+    connect(&core::RecordsNotice::Instance(), &core::RecordsNotice::Replaced, this, [this] {
+        if (!IsUnloaded()) Do([&] { draft_.Reload(); });
+    });
 }
 
 frmDataGrid::~frmDataGrid() {

@@ -2,8 +2,9 @@
 // shows the product lines of the stored guides of one year, one month (or
 // all) and one customer (or all), and under them the special services of
 // the current line; the lines can be sorted, filtered and exported to a
-// text file. What it shows and decides is the report draft (report_draft.h);
-// the window binds its controls to it.
+// text file. After an import it opens again on the imported data. What it
+// shows and decides is the report draft (report_draft.h); the window binds
+// its controls to it.
 #pragma once
 
 #include <QString>

@@ -182,6 +182,20 @@ void ReportDraft::Load() {
     }
 }
 
+void ReportDraft::Reload() {
+    // What an earlier opening, a sort or a filter left goes: the opening
+    // decides it all again, as for a report that was never opened.
+    meses_.clear();
+    clientes_.clear();
+    mes_ = -1;
+    cliente_ = -1;
+    selectores_ = true;
+    comandos_ = true;
+    status_.clear();
+    loading_ = false;
+    Load();
+}
+
 // ---------------------------------------------------------------- selectors
 
 void ReportDraft::Preenche_Ano() {

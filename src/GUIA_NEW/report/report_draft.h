@@ -98,6 +98,10 @@ public:
     // the empty state. A failing query ends the opening where it stands
     // (later choices then query nothing).
     void Load();
+    // The opening again, from the start, after an import replaced the
+    // guides and customers: the selectors, the choice and the lines are the
+    // imported data's, as in a report opened now.
+    void Reload();
 
     // ---- the selectors: their entries, the chosen ones, whether enabled
     const std::vector<Entry>& Anos() const { return anos_; }

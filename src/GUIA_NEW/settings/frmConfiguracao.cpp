@@ -5,12 +5,11 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include <algorithm>
-
 #include "com/object.h"
 #include "shell/dialog_keys.h"
 #include "core/clerk_errors.h"
 #include "shell/qt_dialogs.h"
+#include "shell/stored_text.h"
 #include "ui_frmConfiguracao.h"
 
 namespace {
@@ -70,24 +69,6 @@ public:
 private:
     QString shown_;
 };
-
-// Shows a stored value in a digits-only box as it is: the box's check is
-// for what the clerk enters, and a value it let pass would leave the box
-// unable to tell its next edits.
-void ShowStored(QLineEdit* box, const QString& text) {
-    const QValidator* check = box->validator();
-    box->setValidator(nullptr);
-    box->setText(text);
-    box->setValidator(check);
-}
-
-// The same for a box with a length limit: a longer stored text is shown
-// whole (the limit is widened to it), so that what is stored is what is
-// shown and, unchanged, stored again.
-void ShowStored(QLineEdit* box, const QString& text, int maxLength) {
-    box->setMaxLength(std::max<int>(maxLength, static_cast<int>(text.size())));
-    ShowStored(box, text);
-}
 
 }  // namespace
 
@@ -152,13 +133,16 @@ void frmConfiguracao::Show(const settings::PrintSettings& s) {
     Select(pdfMode_, s.pdfMode);
     ui_->ChkTruncated->setChecked(s.truncated);
     ui_->ChKApplyTilde->setChecked(s.applyTilde);
-    ShowStored(ui_->TxtNcol, s.colunas);
-    ShowStored(ui_->TxtNrow, s.linhas);
-    ShowStored(ui_->TxtErrorLevel, s.errorLevel);
-    ShowStored(ui_->txtNvias, s.vias);
-    ShowStored(ui_->TxtMargLefGuia, s.margemEsquerda);
-    ShowStored(ui_->TxtMargTopGuia, s.margemTopo);
-    ShowStored(ui_->txtCodTerceiro, s.codTerceiro, settings::kCodTerceiroLength);
+    // Stored values are shown as they are: a longer third-party code stored
+    // earlier is shown whole and kept until it is changed (the validation
+    // refuses a changed one over 8 digits).
+    shell::ShowStored(ui_->TxtNcol, s.colunas);
+    shell::ShowStored(ui_->TxtNrow, s.linhas);
+    shell::ShowStored(ui_->TxtErrorLevel, s.errorLevel);
+    shell::ShowStored(ui_->txtNvias, s.vias);
+    shell::ShowStored(ui_->TxtMargLefGuia, s.margemEsquerda);
+    shell::ShowStored(ui_->TxtMargTopGuia, s.margemTopo);
+    shell::ShowStored(ui_->txtCodTerceiro, s.codTerceiro, settings::kCodTerceiroLength);
 }
 
 void frmConfiguracao::LoadSettingsImpressao() {

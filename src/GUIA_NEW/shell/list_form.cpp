@@ -33,6 +33,12 @@ ListForm::ListForm(QWidget* parent) : QuillarForm(parent), model_(new core::Reco
     connect(&core::RecordsNotice::Instance(), &core::RecordsNotice::Changed, this, [this] {
         if (!IsUnloaded()) RequeryLater();
     });
+    // An import replaced them all: the rows are read again at once, from the
+    // first row. The chosen record is not kept by its key, which may now
+    // name another record of the imported data.
+    connect(&core::RecordsNotice::Instance(), &core::RecordsNotice::Replaced, this, [this] {
+        if (!IsUnloaded()) Requery();
+    });
 }
 
 void ListForm::KeepDesignSize() { designSize_ = size(); }

@@ -1,11 +1,12 @@
 // What the guide list and the customer list share: a child window over a
 // read-only grid that queries its data again when it is shown, when it is
 // activated, when a guide or customer was saved or removed anywhere in the
-// program, and after a form it opened has closed (never while painting).
-// Those queries keep the row the clerk chose: its record stays the current
-// row while it is listed, wherever the new query lists it. After the lists'
-// other commands (a removal, "Refrescar", a sort, a filter) the first row is
-// the current one.
+// program, after a form it opened has closed, and after an import (never
+// while painting). Those queries keep the row the clerk chose: its record
+// stays the current row while it is listed, wherever the new query lists
+// it. After an import, whose records may carry the keys of the replaced
+// ones, and after the lists' other commands (a removal, "Refrescar", a
+// sort, a filter) the first row is the current one.
 //
 // Each row is one record with a whole-number key (the guide's N_Req, the
 // customer's Id_Cliente). The row commands act on the key of the row chosen

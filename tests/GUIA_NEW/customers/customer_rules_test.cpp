@@ -100,6 +100,7 @@ TEST(CustomerRules, PostalSplit) {
         {"4000", PostalParts{"4000", "000"}},
         {"40001", PostalParts{"4000", "001"}},
         {"400012", PostalParts{"4000", "012"}},
+        {"12345678", PostalParts{"1234", "5678"}},  // longer than the boxes: the second one shows the rest whole
         {"123", PostalParts{"123", "000"}},
         {"", std::nullopt},
     };

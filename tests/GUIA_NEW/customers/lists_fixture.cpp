@@ -51,6 +51,15 @@ void ListsTest::addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, in
     }
 }
 
+void ListsTest::addThreeCustomersOfOneGuideEach() {
+    addCustomerWithContract(1, 10, "Primeiro", 100);
+    addCustomerWithContract(2, 20, "Segundo", 200);
+    addCustomerWithContract(3, 30, "Terceiro", 300);
+    addGuide(1, 1, 10, 100, 1, "um", 1, 1);
+    addGuide(2, 2, 20, 200, 1, "dois", 1, 1);
+    addGuide(3, 3, 30, 300, 7, "três", 1, 1);
+}
+
 void EnterNewCustomerAndSave(QWidget* e) {
     Named<QLineEdit>(e, "txtCodCliente")->setText(QStringLiteral("501"));
     Named<QLineEdit>(e, "txtNome")->setText(QStringLiteral("Nova Empresa"));

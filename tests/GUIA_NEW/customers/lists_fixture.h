@@ -23,6 +23,10 @@ protected:
     // A guide with `lines` lines of `services` special services each.
     void addGuide(int32_t nReq, int32_t idCliente, int32_t codCliente, int32_t codContrato, int32_t nReq2,
                   const std::string& observacoes = "", int lines = 0, int services = 0);
+    // Customers 1 "Primeiro", 2 "Segundo" and 3 "Terceiro" (codes 10, 20,
+    // 30) with guides 1, 2 and 3 of one line and one service each; in both
+    // lists the record with key k stands on row k - 1.
+    void addThreeCustomersOfOneGuideEach();
 };
 
 #include <QVariantList>

@@ -35,6 +35,7 @@
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "app/form_catalog.h"
+#include "vb/convert.h"
 #include "vb/datetime.h"
 
 using guidetest::Cliente;
@@ -430,4 +431,53 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
     EXPECT_EQ(fake->of("ImprimeGuia").size(), 1u);
     EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
     f->Unload();
+}
+
+// Texts stored longer than the guide form's boxes take (imported guides):
+// each is shown whole and saved again as it is when the clerk leaves its box
+// alone; once the clerk edits the box, its limit holds.
+TEST_F(GuideFormWindowTest, LongStoredTextsAreShownWholeUntilTheClerkEditsThem) {
+    struct Case {
+        const char* box;
+        const char* column;
+        std::string stored;
+        int limit;
+    };
+    const Case cases[] = {
+        {"txtNCompromisso", "nCompromisso", "OC-2005/001-ADENDA-2", 15},
+        {"txtObservacoes", "Observacoes", std::string(200, 'o') + " Último envio do contrato 3002", 220},
+    };
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
+    guidetest::ScopedFakeFacade fake;
+    for (bool edited : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.box) + (edited ? ", edited" : ", untouched"));
+            exec(std::string("UPDATE Tbl_Cab SET ") + c.column + " = ? WHERE N_Req = ?", {c.stored, n});
+            frmCorresRes f;
+            ASSERT_TRUE(f.RequestParam(n, 1));
+            f.show();
+            QWidget* box = Named<QWidget>(&f, c.box);
+            auto text = [&] {
+                if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+                return static_cast<QPlainTextEdit*>(box)->toPlainText();
+            };
+            QString expected = QString::fromStdString(c.stored);
+            EXPECT_EQ(text(), expected);
+            if (edited) {
+                box->setFocus();
+                if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+                else static_cast<QPlainTextEdit*>(box)->moveCursor(QTextCursor::End);
+                PressKey(box, Qt::Key_Backspace);
+                expected = expected.chopped(1).left(c.limit);
+                EXPECT_EQ(text(), expected);
+            }
+            Named<QPushButton>(&f, "cmdCom_0")->click();
+            EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+            EXPECT_EQ(QString::fromStdString(vb::CStr(scalar(std::string("SELECT ") + c.column +
+                                                             " FROM Tbl_Cab WHERE N_Req = ?", {n}))),
+                      expected);
+            f.Unload();
+        }
+    }
 }

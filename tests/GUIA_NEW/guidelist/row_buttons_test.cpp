@@ -52,12 +52,7 @@ protected:
     // Three customers of one guide each; in both lists the record with key k
     // stands on row k - 1.
     RowButtonsTest() {
-        addCustomerWithContract(1, 10, "Primeiro", 100);
-        addCustomerWithContract(2, 20, "Segundo", 200);
-        addCustomerWithContract(3, 30, "Terceiro", 300);
-        addGuide(1, 1, 10, 100, 1, "um", 1, 1);
-        addGuide(2, 2, 20, 200, 1, "dois", 1, 1);
-        addGuide(3, 3, 30, 300, 7, "três", 1, 1);
+        addThreeCustomersOfOneGuideEach();
         RecordingForm::RegisterAs(QStringLiteral("frmCorresRes"));
         RecordingForm::RegisterAs(QStringLiteral("frmCliente"));
         MDICorre::Instance()->show();

@@ -285,3 +285,66 @@ TEST_F(ReportDraftTest, ExportOfNoLinesOpensNothing) {
     EXPECT_FALSE(d.Exporting());
     EXPECT_TRUE(script_->messages.isEmpty());
 }
+
+// After an import the report opens again on what is stored now, whatever
+// an earlier opening, sort or filter left: it then holds what a report
+// opened now holds.
+TEST_F(ReportDraftTest, ReloadHoldsWhatAReportOpenedNowHolds) {
+    auto clear = [&] {
+        for (const char* table : {"Tbl_Linha_ServicoEspecial", "Tbl_Linha", "Tbl_Cab", "Tbl_Contrato", "Tbl_Cliente"})
+            exec(std::string("DELETE FROM ") + table);
+    };
+    auto sortAndFilter = [&](ReportDraft& d) {
+        script_->inputs.push_back(QStringLiteral("Peso DESC"));
+        d.cmdSort_Click();
+        script_->inputs.push_back(QStringLiteral("Peso = 40"));
+        d.cmdFilter_Click();
+    };
+    auto only2025 = [&] {
+        seed();
+        for (const char* table : {"Tbl_Linha_ServicoEspecial", "Tbl_Linha", "Tbl_Cab"})
+            exec(std::string("DELETE FROM ") + table + " WHERE N_Req IN (1, 2, 3)");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void(ReportDraft&)> steps;
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        {"no guides, then guides", [] {}, [](ReportDraft&) {}, [&] { seed(); }},
+        {"sorted and filtered, then no guides", [&] { seed(); }, sortAndFilter, [] {}},
+        {"sorted and filtered, then another newest year", [&] { seed(); }, sortAndFilter, only2025},
+    };
+    for (const Case& c : cases) {
+        clear();
+        c.before();
+        ReportDraft d;
+        d.Load();
+        c.steps(d);
+        clear();
+        c.after();
+        d.Reload();
+        ReportDraft now;
+        now.Load();
+        EXPECT_EQ(Texts(d.Anos()), Texts(now.Anos())) << c.what;
+        EXPECT_EQ(d.AnoIndex(), now.AnoIndex()) << c.what;
+        EXPECT_EQ(d.MesIndex(), now.MesIndex()) << c.what;
+        ASSERT_EQ(d.Clientes().size(), now.Clientes().size()) << c.what;
+        for (size_t i = 0; i < d.Clientes().size(); ++i)
+            EXPECT_EQ(d.Clientes()[i].nome, now.Clientes()[i].nome) << c.what;
+        EXPECT_EQ(d.ClienteIndex(), now.ClienteIndex()) << c.what;
+        EXPECT_EQ(d.Status(), now.Status()) << c.what;
+        EXPECT_EQ(d.SelectorsEnabled(), now.SelectorsEnabled()) << c.what;
+        EXPECT_EQ(d.CommandsEnabled(), now.CommandsEnabled()) << c.what;
+        EXPECT_EQ(d.Vazio(), now.Vazio()) << c.what;
+        EXPECT_EQ(Column(d.Linhas(), report::kReq), Column(now.Linhas(), report::kReq)) << c.what;
+        EXPECT_EQ(Column(d.ServicosLinha(), 0), Column(now.ServicosLinha(), 0)) << c.what;
+        // A later choice queries as in a report opened now.
+        if (!d.Anos().empty()) {
+            d.cmbMes_Click(0);
+            now.cmbMes_Click(0);
+            EXPECT_EQ(Column(d.Linhas(), report::kReq), Column(now.Linhas(), report::kReq)) << c.what;
+        }
+    }
+}

@@ -1,5 +1,5 @@
 // The groundwork of the forms: the dialog seam, one instance per form, the
-// code-list combo and the progress bar object.
+// code-list combo, the progress bar object and a box's stored text.
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +31,7 @@
 #include "shell/code_combo.h"
 #include "shell/forms.h"
 #include "shell/progress_object.h"
+#include "shell/stored_text.h"
 #include "app/qt_portuguese.h"
 #include "shell/grid_columns.h"
 
@@ -581,4 +583,53 @@ TEST(ProgressBar, OutlivedByItsObject) {
     }
     EXPECT_NO_THROW(object->put_Value(50));
     EXPECT_EQ(object->get_Value(), 0);
+}
+
+// ---------------------------------------------------------------- stored texts
+
+// A text stored longer than its box takes (imported data, the library's own
+// callers) is shown whole and kept while the clerk leaves the box alone; the
+// clerk's first edit brings the box's own limit back, and the clerk's next
+// edits go on where the cursor stands.
+TEST_F(GroundworkTest, AStoredTextLongerThanItsBoxIsShownWholeUntilTheClerkEditsIt) {
+    struct Case {
+        // Texts shown in turn; "\b" the clerk's Backspace at the end, "\b<n>"
+        // with the cursor after the n-th character.
+        std::vector<const char*> steps;
+        const char* text;  // what the box then holds
+        int limit;         // and takes
+        int cursor;        // where its cursor stands (-1: not asked)
+    };
+    const Case cases[] = {
+        {{"Contrato"}, "Contrato", 10, -1},
+        {{"Contrato 5001"}, "Contrato 5001", 13, -1},
+        {{"Contrato 5001", "\b"}, "Contrato 5", 10, 10},
+        {{"Contrato", "\b"}, "Contrat", 10, 7},
+        {{"Contrato 5001", "Geral"}, "Geral", 10, -1},
+        {{"Contrato 5001", "\b", "Contrato 5002"}, "Contrato 5002", 13, -1},
+        {{"Contrato 5001", "\b", "Contrato 5002", "\b"}, "Contrato 5", 10, 10},
+        {{"Contrato 5001", "\b4"}, "Conrato 50", 10, 3},
+        {{"Contrato 5001", "\b4", "\b3"}, "Corato 50", 10, 2},
+    };
+    for (const Case& c : cases) {
+        QLineEdit box;
+        box.setMaxLength(10);  // as designed
+        std::string what;
+        for (const char* step : c.steps) {
+            const std::string s(step);
+            what += (what.empty() ? "" : ", ") + (s[0] == '\b' ? "Backspace" + s.substr(1) : s);
+            if (s[0] == '\b') {
+                if (s.size() > 1) box.setCursorPosition(std::stoi(s.substr(1)));
+                else box.end(false);
+                PressKey(&box, Qt::Key_Backspace);
+            } else {
+                shell::ShowStoredUntilEdited(&box, QString::fromStdString(s));
+            }
+        }
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.text)) << what;
+        EXPECT_EQ(box.maxLength(), c.limit) << what;
+        if (c.cursor >= 0) {
+            EXPECT_EQ(box.cursorPosition(), c.cursor) << what;
+        }
+    }
 }
