@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "ado/ado.h"
 #include "com/hooks.h"
 #include "core/dialogs.h"
 #include "core/qt_text.h"
@@ -43,6 +44,8 @@ void InstallHostHooks() {
                                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     });
     com::hooks::SetMousePointer([](int pointer) { core::SetMousePointer(pointer); });
+    // A setting the data layer could not make goes to the program's log.
+    ado::SetLogSink([](const std::string& text) { WriteLog(text); });
 }
 
 QString InstanceLockPath() {
