@@ -61,18 +61,29 @@ struct Turns {
 };
 
 // Times a and b in `runs` rounds after one untimed round of each (which
-// warms the caches both use).
-inline Turns Alternate(int runs, const std::function<void()>& a, const std::function<void()>& b) {
+// warms the caches both use). `between`, when given, runs untimed after
+// every side (what a side leaves that the next must not find).
+inline Turns Alternate(int runs, const std::function<void()>& a, const std::function<void()>& b,
+                       const std::function<void()>& between = {}) {
+    const auto after = [&] {
+        if (between) between();
+    };
     a();
+    after();
     b();
+    after();
     Turns t;
     for (int run = 0; run < runs; ++run) {
         if (run % 2 == 0) {
             t.a.push_back(TimeMs(a));
+            after();
             t.b.push_back(TimeMs(b));
+            after();
         } else {
             t.b.push_back(TimeMs(b));
+            after();
             t.a.push_back(TimeMs(a));
+            after();
         }
     }
     return t;

@@ -2,7 +2,12 @@
 // through the library's classes, beside the same work done with plain SQLite
 // statements: the rows inserted in one transaction, and the rows read back
 // in the shape the guide reads them (the header, its lines, then each line's
-// services, in one read transaction), every value copied out. Prints the medians, and the medians of the ratios
+// services, in one read transaction), every value copied out. A load is
+// timed as the guide form opens a guide: nothing holds the database open
+// before it, so it opens the database, reads the guide in one read
+// transaction and keeps the guide (and with it the database) until the form
+// closes, untimed; the plain side opens its own connection with the same
+// page cache the same way. Prints the medians, and the medians of the ratios
 // of the turns, against the targets.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@
 
 #include "records/cls_Guia_Cabecalho.h"
 #include "records/cls_Guia_Linha.h"
+#include "records/mdl_Biz.h"
 #include "records/schema.h"
 #include "vb/datetime.h"
 #include "bench_util.h"
@@ -189,18 +195,39 @@ int main(int argc, char** argv) {
     bench::Turns saves = bench::Alternate(
         kRuns, [&] { guides[static_cast<size_t>(saved++)]->DoSave(); },
         [&] { PlainInsert(raw, 1000 + ++plainSaved); });
+    // Nothing holds the database open from here on, as when the clerk opens
+    // a guide from the list.
+    guides.clear();
+    sqlite3_close(raw);
     int loaded = 0, read = 0;
+    com::Ref<cls_Guia_Cabecalho> open;  // the guide the form shows
+    sqlite3* plain = nullptr;            // the plain side's connection, the same
+    const auto release = [&] {
+        open.reset();
+        if (plain) sqlite3_close(plain);
+        plain = nullptr;
+    };
     bench::Turns loads = bench::Alternate(
         kLoadRuns,
         [&] {
-            auto r = com::MakeRef<cls_Guia_Cabecalho>();
-            r->SelectMe(1 + loaded++ % saved);
-            if (r->mColLinha->Count() != kLines) std::abort();
+            // The guide form's opening: one connection and read transaction
+            // around the guide's load (core::ReadTogether).
+            com::Ref<ado::Connection> conn;
+            mdl_Biz::OpenConnection(conn);
+            conn->BeginTrans();
+            open = com::MakeRef<cls_Guia_Cabecalho>();
+            open->SelectMe(1 + loaded++ % saved);
+            conn->RollbackTrans();
+            conn->Close();
+            if (open->mColLinha->Count() != kLines) std::abort();
         },
         [&] {
-            if (PlainLoad(raw, 1 + read++ % saved) != kLines) std::abort();
-        });
-    sqlite3_close(raw);
+            sqlite3_open_v2(db.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(plain, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+            if (PlainLoad(plain, 1 + read++ % saved) != kLines) std::abort();
+        },
+        release);
+    release();
 
     const double s = saves.medianA(), l = loads.medianA();
     std::printf("Guide of %d lines with 2 special services each, median of %d runs (loads: %d), in turns\n", kLines,
