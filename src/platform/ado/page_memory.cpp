@@ -14,6 +14,8 @@
 // allocator, as does everything once the region is full.
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,18 +55,23 @@ bool IsSlotSize(int n) { return n >= static_cast<int>(kSmallest) && n <= static_
 struct Region {
     std::mutex lock;
     sqlite3_mem_methods next{};  // SQLite's own allocator
-    char* base = nullptr;
+    // Set once, under the lock; read without it by Owns (a pointer of the
+    // region reaches a thread only after the region was mapped).
+    std::atomic<char*> base{nullptr};
     bool unusable = false;  // the region could not be mapped: every allocation goes to `next`
     uint16_t used[kParts] = {};    // slots in use, by part
     uint16_t carved[kParts] = {};  // slots handed out at least once since the part was last given back
     std::vector<uint32_t> free;    // freed slots, the last freed first (kept outside the slots)
 
     bool Owns(const void* p) const {
-        return base && static_cast<const char*>(p) >= base && static_cast<const char*>(p) < base + kRegion;
+        const char* b = base.load(std::memory_order_acquire);
+        return b && static_cast<const char*>(p) >= b && static_cast<const char*>(p) < b + kRegion;
     }
-    char* SlotAt(uint32_t slot) const { return base + (slot / kSlotsPerPart) * kPart + (slot % kSlotsPerPart) * kSlot; }
+    char* SlotAt(uint32_t slot) const {
+        return base.load(std::memory_order_relaxed) + (slot / kSlotsPerPart) * kPart + (slot % kSlotsPerPart) * kSlot;
+    }
     uint32_t SlotOf(const void* p) const {
-        const size_t offset = static_cast<size_t>(static_cast<const char*>(p) - base);
+        const size_t offset = static_cast<size_t>(static_cast<const char*>(p) - base.load(std::memory_order_relaxed));
         return static_cast<uint32_t>((offset / kPart) * kSlotsPerPart + (offset % kPart) / kSlot);
     }
 
@@ -78,15 +85,16 @@ struct Region {
         if (aligned > start) ::munmap(raw, aligned - start);
         if (const size_t tail = start + kRegion + kPart - (aligned + kRegion); tail > 0)
             ::munmap(reinterpret_cast<void*>(aligned + kRegion), tail);
-        base = reinterpret_cast<char*>(aligned);
-        ::madvise(base, kRegion, MADV_HUGEPAGE);  // where the system gives none, small pages
+        char* b = reinterpret_cast<char*>(aligned);
+        ::madvise(b, kRegion, MADV_HUGEPAGE);  // where the system gives none, small pages
+        base.store(b, std::memory_order_release);
         return true;
     }
 
     // A slot, or nullptr when the region is full or cannot be had.
     void* Take() {
         std::lock_guard<std::mutex> guard(lock);
-        if (!base) {
+        if (!base.load(std::memory_order_relaxed)) {
             if (unusable) return nullptr;
             if (!Map()) {
                 unusable = true;
@@ -117,11 +125,12 @@ struct Region {
     // Hands every part without a page in use back to the system.
     void Return() {
         std::lock_guard<std::mutex> guard(lock);
-        if (!base) return;
+        char* b = base.load(std::memory_order_relaxed);
+        if (!b) return;
         bool any = false;
         for (size_t part = 0; part < kParts; ++part) {
             if (used[part] != 0 || carved[part] == 0) continue;
-            ::madvise(base + part * kPart, kPart, MADV_DONTNEED);
+            ::madvise(b + part * kPart, kPart, MADV_DONTNEED);
             carved[part] = 0;
             any = true;
         }
