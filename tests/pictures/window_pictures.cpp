@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -29,6 +31,7 @@
 #include "../GUIA_NEW/admin_fixture.h"
 #include "../GUIA_NEW/guideform/guide_fixture.h"
 #include "../GUIA_NEW/linedialog/line_fixture.h"
+#include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
@@ -103,6 +106,31 @@ TEST_F(LineDialogPictures, LineDialog) {
     f->Sair();
 }
 
+// A number pasted into the quantity box with a full stop, refused at
+// "&Confirmar" with the real message box over the dialog.
+TEST_F(LineDialogPictures, PastedNumberRefused) {
+    frmInCon* f = AbreJanela(1);
+    EscolheNaJanela(f, "cmbProduto", "C06");
+    EscolheNaJanela(f, "cmbZTax", "31");
+    auto* box = Named<QLineEdit>(f, "txtQuantidade");
+    QApplication::clipboard()->setText(QStringLiteral("1.500"));
+    box->setFocus();
+    box->selectAll();
+    box->paste();
+    core::dialogs::SetBackend(nullptr);
+    bool shown = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* message = QApplication::activeModalWidget(); message && message != f) {
+            shown = true;
+            Picture("line_dialog_pasted_number", {f, message});
+            message->close();
+        }
+    });
+    Named<QPushButton>(f, "cmdCom_0")->click();
+    EXPECT_TRUE(shown) << "no message box";
+    f->Sair();
+}
+
 TEST_F(LineDialogPictures, LineDialogWithItsLongestEntries) {
     host_.jpp = true;
     frmInCon* f = AbreJanela(1);
@@ -162,6 +190,26 @@ TEST_F(ImportDialogPictures, ImportDialog) {
     f->move(0, 0);
     Picture("import_dialog", {f});
     Named<QPushButton>(f, "cmdCancel")->click();
+}
+
+// The customer editor on a customer an import brought with texts longer
+// than the editor's boxes take: each is shown whole.
+using CustomerPictures = LibraryTest;
+
+TEST_F(CustomerPictures, CustomerEditorWithLongStoredTexts) {
+    ASSERT_TRUE(Module1::Main());
+    addCustomer(1, 1001, "Gráfica Conceição & Filhos, Artes Gráficas e Encadernação de Livros, Lda.", 5001);
+    exec("UPDATE Tbl_Cliente SET Morada = 'Rua Dr. António José de Almeida, 101 - 1º Esquerdo, Bloco B', "
+         "Localidade = 'Vila Nova de Santo André (Sines)', Cod_Postal = '7500100', "
+         "Desig_Postal = 'VILA NOVA DE SANTO ANDRÉ CODEX', NContribuinte = '501234567'");
+    exec("UPDATE Tbl_Contrato SET Designacao = 'Contrato 5001'");
+    Module1::gOperacao = "Alterar";
+    auto* e = shell::Instance<frmCliente>();
+    e->RequestParam({1});
+    e->show();
+    e->move(0, 0);
+    Picture("customer_editor_long_texts", {e});
+    e->Unload();
 }
 
 }  // namespace

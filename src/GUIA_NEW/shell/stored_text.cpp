@@ -65,6 +65,9 @@ void ShowStoredUntilEdited(QLineEdit* box, const QString& text) {
     // The text shown until now stays what it is while the limit widens.
     ShowStored(box, text, check->Limit());
     check->Shown(text);
+    // A text longer than the box was made for may not fit it: the box shows
+    // its beginning, not its end.
+    if (text.size() > check->Limit()) box->setCursorPosition(0);
 }
 
 }  // namespace shell
