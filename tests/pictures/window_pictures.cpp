@@ -66,6 +66,22 @@ void Picture(const char* name, std::initializer_list<QWidget*> windows) {
     std::cout << file.toStdString() << "\n";
 }
 
+// Clicks `button` of `window` with the real message boxes and pictures the
+// message box it shows over the window as `name`.
+void PictureOfMessage(const char* name, QWidget* window, QPushButton* button) {
+    core::dialogs::SetBackend(nullptr);
+    bool shown = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != window) {
+            shown = true;
+            Picture(name, {window, box});
+            box->close();
+        }
+    });
+    button->click();
+    EXPECT_TRUE(shown) << "no message box";
+}
+
 // The line dialog with the guide service's check standing aside.
 class LineDialogPictures : public LineTest {
 protected:
@@ -89,20 +105,10 @@ TEST_F(LineDialogPictures, LineDialog) {
 
     // A line the guide service refuses, with the real message box over it.
     linedialog::SetValidadorDeLinha({});
-    core::dialogs::SetBackend(nullptr);
     EscolheNaJanela(f, "cmbProduto", "C03");
     EscolheNaJanela(f, "cmbZTax", "03");
     EscreveNaJanela(f, "txtEscalao", "5000");
-    bool shown = false;
-    QTimer::singleShot(300, [&] {
-        if (QWidget* box = QApplication::activeModalWidget(); box && box != f) {
-            shown = true;
-            Picture("line_dialog_refused", {f, box});
-            box->close();
-        }
-    });
-    Named<QPushButton>(f, "cmdCom_0")->click();
-    EXPECT_TRUE(shown) << "no message box";
+    PictureOfMessage("line_dialog_refused", f, Named<QPushButton>(f, "cmdCom_0"));
     f->Sair();
 }
 
@@ -117,17 +123,7 @@ TEST_F(LineDialogPictures, PastedNumberRefused) {
     box->setFocus();
     box->selectAll();
     box->paste();
-    core::dialogs::SetBackend(nullptr);
-    bool shown = false;
-    QTimer::singleShot(300, [&] {
-        if (QWidget* message = QApplication::activeModalWidget(); message && message != f) {
-            shown = true;
-            Picture("line_dialog_pasted_number", {f, message});
-            message->close();
-        }
-    });
-    Named<QPushButton>(f, "cmdCom_0")->click();
-    EXPECT_TRUE(shown) << "no message box";
+    PictureOfMessage("line_dialog_pasted_number", f, Named<QPushButton>(f, "cmdCom_0"));
     f->Sair();
 }
 

@@ -15,6 +15,22 @@
 
 namespace ado {
 
+// True in a build under AddressSanitizer, which sees only the heap: the
+// data layer's memory of its own (the rows' blocks, the page caches'
+// region) then comes from the heap, so that a read or write past it is
+// reported.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // Sources of the errors, as the caller sees them in Err.Source.
 inline constexpr const char* kConnectionSource = "ADODB.Connection";
 inline constexpr const char* kRecordsetSource = "ADODB.Recordset";

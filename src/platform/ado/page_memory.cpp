@@ -28,19 +28,8 @@ namespace ado {
 
 namespace {
 
-// AddressSanitizer sees only the heap: under it SQLite keeps its own
-// allocator, so that a read or write past a page is reported.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
+// Under AddressSanitizer SQLite keeps its own allocator (ado_internal.h).
+constexpr bool kUnderSanitizer = kUnderAddressSanitizer;
 
 constexpr size_t kPart = size_t{2} << 20;      // a huge page
 constexpr size_t kRegion = size_t{256} << 20;  // address space, taken only as it is touched
