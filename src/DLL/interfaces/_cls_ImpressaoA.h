@@ -111,4 +111,7 @@ public:
     virtual com::Variant MyReplaceSpace(com::Variant sString, int16_t iChars) = 0;
     // One time-stamped line in the printing log; tells the user first.
     virtual void WriteLog(std::string& sLogEntry) = 0;
+    // The data string of the largest page a guide prints: what every symbol
+    // shape the print settings store must be able to encode.
+    virtual std::string Cod2DMaiorPagina() = 0;
 };

@@ -8,6 +8,7 @@
 #include "printing/frame_steps.h"
 #include "printing/guide_copy.h"
 #include "printing/guide_layout.h"
+#include "printing/largest_page.h"
 #include "printing/library_version.h"
 #include "printing/page_ink.h"
 #include "printing/print_log.h"
@@ -392,6 +393,8 @@ void cls_ImpressaoA::WriteLog(std::string& sLogEntry) {
     }
 }
 
+std::string cls_ImpressaoA::Cod2DMaiorPagina() { return LargestPageData(); }
+
 // ---------------------------------------------------------------- by name
 
 const com::DispatchTable* cls_ImpressaoA::Table() const {
@@ -424,6 +427,7 @@ const com::DispatchTable* cls_ImpressaoA::Table() const {
         .method("ReimprimirObservacoes", &I::ReimprimirObservacoes)
         .method("MyReplaceSpace", &I::MyReplaceSpace)
         .method("WriteLog", &I::WriteLog)
+        .method("Cod2DMaiorPagina", &I::Cod2DMaiorPagina)
         .build();
     return &t;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "pdf417/pdf417.h"
 #include "print/printers.h"
 #include "printing/cls_ImpressaoA.h"
 #include "printing/cod2d.h"
@@ -49,16 +50,37 @@ std::string StoppedPrint(int32_t first, int32_t stopped, int32_t end, const std:
            CopyNames(stopped, end) + ": " + why;
 }
 
+// What the clerk is told when a page's symbol cannot be encoded with the
+// print parameters: the symbol settings are too small for the guide.
+std::string SymbolTooSmall(size_t page) {
+    return "as definições do código de barras de \"Opções\" são pequenas demais para esta guia (os dados da "
+           "página " + std::to_string(page) + " não cabem no código de barras): nada foi impresso. Aumente o Nº de "
+           "colunas ou o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.";
+}
+
+// A page whose symbol the encoder refuses with the print parameters: which
+// page, and the encoder's own words for the log.
+struct SymbolRefused {
+    size_t page;
+    std::string technical;
+};
+
 // Every page's symbol data of one copy, each encoded with the print
 // parameters: raises, before any job starts, what would leave a page
-// without its symbol.
+// without its symbol; a page the encoder refuses as SymbolRefused.
 void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
     const std::vector<std::string> data =
         cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
     const oq::printing::SymbolSettings settings = cls_ImpressaoA::SymbolSettingsOf(arrays.arrParametros);
-    for (size_t page = 0; page < data.size(); ++page)
-        oq::printing::NamedField("Página " + std::to_string(page + 1), "código de barras",
-                                 [&] { return oq::printing::EncodeSymbol(data[page], settings); });
+    for (size_t page = 0; page < data.size(); ++page) {
+        try {
+            oq::printing::NamedField("Página " + std::to_string(page + 1), "código de barras",
+                                     [&] { return oq::printing::EncodeSymbol(data[page], settings); });
+        } catch (const com::Error& e) {
+            if (e.number() != pdf417::kErrEncode) throw;
+            throw SymbolRefused{page + 1, e.description()};
+        }
+    }
 }
 
 // The printing object gets its own copies of the guide's arrays.
@@ -158,6 +180,10 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
         const std::string failure = PrintCopies(*printing, printer, *parameters, copies, job);
         if (!failure.empty()) return {com::err::InvalidCall, stopped(failure)};
         return {};
+    } catch (const SymbolRefused& r) {
+        // The clerk is told what to do; the encoder's words go to the log.
+        LogFailure(*printing, r.technical);
+        return {pdf417::kErrEncode, stopped(SymbolTooSmall(r.page))};
     } catch (const com::Error& e) {
         // The copies printed stay printed; the user learns which they are,
         // and why the rest did not print.

@@ -119,10 +119,12 @@ QString RowsMessage() {
 // The message of a symbol shape the encoder refuses, naming its rule; the
 // columns (at most 32) and the error level (1 to 8) have passed their own
 // rules, the rows are a number of any size (read as one above the most).
-std::optional<QString> ShapeMessage(double colunas, double linhas, double level) {
+std::optional<QString> ShapeMessage(double colunas, double linhas, double level, bool truncated) {
+    const auto columns = static_cast<int32_t>(colunas);
     const auto rows = static_cast<int32_t>(std::min<double>(linhas, pdf417::kMaxRows + 1));
     const auto errorLevel = static_cast<int32_t>(level);
-    switch (pdf417::CheckShape(static_cast<int32_t>(colunas), rows, errorLevel)) {
+    const std::string& largest = LargestPage();
+    switch (pdf417::CheckShape(columns, rows, errorLevel, truncated, largest)) {
         case pdf417::ShapeFault::None: return std::nullopt;
         case pdf417::ShapeFault::Rows: return RowsMessage();
         case pdf417::ShapeFault::Area:
@@ -135,6 +137,15 @@ std::optional<QString> ShapeMessage(double colunas, double linhas, double level)
                                   "menos %2.")
                 .arg(errorLevel)
                 .arg(pdf417::MinColumnsWithRows(errorLevel));
+        case pdf417::ShapeFault::Capacity:
+            return QStringLiteral("O código de barras tem de comportar a página mais longa de uma guia (%1 "
+                                  "caracteres): com Nº de colunas %2, Nº de linhas %3 e Error level %4 não a "
+                                  "comporta. Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador "
+                                  "escolher) ou diminua o Error level.")
+                .arg(largest.size())
+                .arg(columns)
+                .arg(rows)
+                .arg(errorLevel);
     }
     return std::nullopt;
 }
@@ -156,7 +167,7 @@ std::optional<QString> Validate(const PrintSettings& s, const QString& storedCod
     // digits.
     const std::optional<double> linhas = BoxNumber(s.linhas, false, 0);
     if (!linhas) return RowsMessage();
-    if (std::optional<QString> shape = ShapeMessage(*colunas, *linhas, *level)) return shape;
+    if (std::optional<QString> shape = ShapeMessage(*colunas, *linhas, *level, s.truncated)) return shape;
     const std::optional<double> topo = BoxNumber(s.margemTopo, true, 0);
     if (!topo || !MarginFits(*topo, kMaxMarginTopMm)) return QStringLiteral("A margem de topo deve estar entre 0 e 210 mm.");
     const std::optional<double> esquerda = BoxNumber(s.margemEsquerda, true, 0);
@@ -204,6 +215,13 @@ StoredValues ValuesOf(_cls_Parametro& p) {
 }  // namespace
 
 StoredValues Load() { return ValuesOf(*NewParametro()); }
+
+const std::string& LargestPage() {
+    // The same for every guide and every call: made by the library once.
+    static const std::string page =
+        core::New<_cls_ImpressaoA>(Orvane_Quillar::CLSID_cls_ImpressaoA)->Cod2DMaiorPagina();
+    return page;
+}
 
 StoredValues FactorySettings() {
     StoredValues values = Load();

@@ -60,7 +60,8 @@ struct Symbol {
 
 // The limits of a symbol's shape, stated once: the encoder below clamps the
 // columns with them, and the settings dialog refuses to store a shape that
-// breaks them (so that a stored setting always prints). libzint refuses,
+// breaks them, or that cannot hold the largest page a guide prints (so that
+// a stored setting prints every page). libzint refuses,
 // whatever the text, rows outside 3 to 90, more than 928 codewords of
 // columns times rows, and, when both the columns and the rows are given, a
 // symbol whose columns cannot hold the error correction even at 90 rows
@@ -80,14 +81,25 @@ inline int32_t EncodedColumns(int32_t columns) { return columns > kMaxColumns ? 
 // the level by the text's size, or takes a level above 8 as that).
 int32_t MinColumnsWithRows(int32_t errorLevel);
 
-// The rule a shape breaks, whatever the text it encodes.
+// The rule a shape breaks: the first three whatever the text it encodes,
+// the last for the text given.
 enum class ShapeFault {
     None,
-    Rows,     // rows neither 0 nor kMinRows to kMaxRows
-    Area,     // encoded columns times rows above kMaxCodewords
-    Columns,  // columns and rows given, fewer columns than MinColumnsWithRows
+    Rows,      // rows neither 0 nor kMinRows to kMaxRows
+    Area,      // encoded columns times rows above kMaxCodewords
+    Columns,   // columns and rows given, fewer columns than MinColumnsWithRows
+    Capacity,  // the symbol cannot hold the text (see Holds)
 };
 ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel);
+// As above, and then whether a symbol of that shape, error level and
+// truncated flag holds `text`: a shape that must carry every page a guide
+// prints is checked with the largest one.
+ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel, bool truncated, std::string_view text);
+
+// Whether libzint encodes the text with these settings, choosing what they
+// leave to it (columns or rows 0; it may add rows or columns) without
+// refusing it. Nothing is logged.
+bool Holds(std::string_view text, const Options& options);
 
 // Encodes the text (UTF-8 in memory, encoded as Windows-1252 bytes).
 // Raises kErrEncode when libzint refuses the text or the settings.

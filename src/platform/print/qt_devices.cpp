@@ -212,11 +212,42 @@ std::string SystemDefaultPrinterName(std::string& problem) {
     return {};
 }
 
+namespace {
+
+// A connection of its own to the scheduler, closed when it goes; none when
+// nothing answers on the scheduler's address.
+struct SchedulerConnection {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    SchedulerConnection() = default;
+    SchedulerConnection(const SchedulerConnection&) = delete;
+    SchedulerConnection& operator=(const SchedulerConnection&) = delete;
+    ~SchedulerConnection() {
+        if (http) httpClose(http);
+    }
+};
+
+}  // namespace
+
 bool PrintServiceRunning() {
-    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    SchedulerConnection c;
+    if (!c.http) return false;
+    ipp_t* answer = cupsDoRequest(c.http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
     const bool down = !answer && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     ippDelete(answer);
     return !down;
+}
+
+std::string QueueGone(const std::string& name) {
+    SchedulerConnection c;
+    if (!c.http) return kPrintServiceDown;
+    cups_dest_t* dest = cupsGetNamedDest(c.http, name.c_str(), nullptr);
+    if (dest) {
+        cupsFreeDests(1, dest);
+        return {};
+    }
+    // The scheduler may have gone while it was asked.
+    if (!PrintServiceRunning()) return kPrintServiceDown;
+    return "a impressora \"" + name + "\" não existe";
 }
 
 std::string AskedPrinterProblem(const std::string& printer, const std::string& where) {

@@ -23,8 +23,15 @@ inline constexpr double kStandardTwipsPerPixel = 2.4;
 
 PageGeometry StandardGeometry(const PageSetup& setup);
 
-// Whether the print service (the CUPS scheduler) answers.
+// Whether the print service (the CUPS scheduler) answers, asked on a
+// connection of its own (one a failed request left broken says nothing).
 bool PrintServiceRunning();
+// Why a printer queue cannot be printed on now, as the check before each
+// job finds it: the print service is not running, or the queue does not
+// exist; "" when the service runs and the queue is there. Asked afresh
+// whenever a job fails, so that the error names this cause rather than the
+// spooler's passing words.
+std::string QueueGone(const std::string& name);
 // Why a printer asked for by name (in `where`: QUILLAROS_PRINTER, LPDEST,
 // PRINTER) cannot be had: it does not exist, or the print service is not
 // running; in Portuguese, as the default printer's notice gives it.

@@ -22,12 +22,16 @@ namespace print::detail {
 namespace {
 
 // The scheduler's answer about a queue before a job goes to it: "" when it
-// takes jobs, else why not (in Portuguese, naming the queue).
+// takes jobs, else why not (in Portuguese, naming the queue). A queue the
+// scheduler cannot give is told as the print service not running or the
+// queue not existing, whichever holds when asked again.
 std::string QueueRefusal(const std::string& name) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
     if (!dest) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return kPrintServiceDown;
-        return "a impressora \"" + name + "\" não existe";
+        const char* why = cupsLastErrorString();
+        const std::string reason = why && *why ? std::string(": ") + why : std::string();
+        if (std::string gone = QueueGone(name); !gone.empty()) return gone;
+        return "não foi possível obter a impressora \"" + name + "\"" + reason;
     }
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -45,7 +49,8 @@ std::string QueueRefusal(const std::string& name) {
 // when the job ends. The scheduler's answer is checked both before the first
 // page (the queue exists and takes jobs) and when the file is handed over
 // (it gave the job a number); either refusal is the printer error 482,
-// naming the queue and the reason.
+// naming the queue and the reason: the queue gone or the print service
+// stopped when that is what a fresh look finds, else the scheduler's.
 class SystemSink : public PainterSink {
 public:
     SystemSink(const QPrinterInfo& info, double twipsPerPixel, const JobSettings& settings)
@@ -81,10 +86,14 @@ public:
         const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.c_str(), path.c_str(), title_.c_str(), count, options);
         cupsFreeOptions(count, options);
         if (job <= 0) {
-            if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) RaisePrinter(kErrPrinter, kPrintServiceDown);
+            // The spooler's words about a failed hand-over are often those of
+            // its connection ("Success", "No such file or directory", a job
+            // that no longer exists): the queue gone or the service stopped
+            // is found by asking again, as before the job, and told as such.
             const char* why = cupsLastErrorString();
-            RaisePrinter(kErrPrinter, "a impressora \"" + name_ + "\" recusou o trabalho" +
-                                          (why && *why ? std::string(": ") + why : std::string()));
+            const std::string reason = why && *why ? std::string(": ") + why : std::string();
+            if (std::string gone = QueueGone(name_); !gone.empty()) RaisePrinter(kErrPrinter, gone);
+            RaisePrinter(kErrPrinter, "a impressora \"" + name_ + "\" recusou o trabalho" + reason);
         }
         return {};
     }

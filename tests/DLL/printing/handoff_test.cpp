@@ -174,7 +174,8 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
              g.Params({"2", "1", "1", "3", "8", "1", "0", "0", "1", "0", "0", "89"});
              g.AddPlain(14);
          },
-         "Página 1, código de barras:"},
+         "as definições do código de barras de \"Opções\" são pequenas demais para esta guia (os dados da "
+         "página 1 não cabem no código de barras): nada foi impresso."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,3 +130,32 @@ TEST_F(GuidePrintTest, UnsavedPrintSettingsPrintWithTheFactoryBarcodeSettings) {
     const auto image = pdftools::Render(files[0], 1, 300, 150 * mm, 0, 147 * mm, 70 * mm);
     EXPECT_TRUE(pdftools::DecodePdf417(image).has_value());
 }
+
+// Symbol settings stored straight into the database that no page of the
+// guide fits in: the clerk is told, in Portuguese, that the symbol settings
+// of "Opções" are too small for the guide and that nothing was printed; the
+// encoder's own words are in the printing log only.
+TEST_F(GuidePrintTest, SymbolSettingsTooSmallForTheGuideAreToldAndNothingPrints) {
+    struct Case {
+        const char *colunas, *linhas, *level;
+    } cases[] = {{"1", "3", "5"}, {"2", "90", "6"}, {"6", "10", "8"}};
+    const int32_t n = Guia(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.colunas) + " x " + c.linhas + " level " + c.level);
+        fs::remove_all(dir_.file("pdf"));
+        fs::remove(oq::printing::LogPath());
+        script_->messages.clear();
+        exec("DELETE FROM Tbl_Parametro");
+        exec("INSERT INTO Tbl_Parametro VALUES ('2', '1', ?, ?, ?, '1', '0', '0', '2', '0', '0', '')",
+             {std::string(c.colunas), std::string(c.linhas), std::string(c.level)});
+        Imprime(n, print::kPdfPrinterName);
+        ASSERT_EQ(script_->messages.size(), 1) << script_->messages.value(0).text.toStdString();
+        EXPECT_EQ(script_->messages[0].text.toStdString(),
+                  "A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais "
+                  "para esta guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente "
+                  "o Nº de colunas ou o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.");
+        EXPECT_TRUE(Pdfs().empty());
+        const std::string log = vb::FromCp1252(testsupport::ReadFile(oq::printing::LogPath()));
+        EXPECT_NE(log.find("PDF417: Error"), std::string::npos) << log;
+    }
+}

@@ -36,9 +36,24 @@ PrintSettings Valid() {
     return s;
 }
 
+// The rules, with the library registered: the symbol's shape must hold the
+// largest page a guide prints, which the library makes.
+class PrintSettingsRules : public LibraryTest {};
+
+// The message of a shape that cannot hold the largest page (1071
+// characters).
+QString CapacityRule(int columns, int rows, int level) {
+    return QStringLiteral("O código de barras tem de comportar a página mais longa de uma guia (1071 caracteres): "
+                          "com Nº de colunas %1, Nº de linhas %2 e Error level %3 não a comporta. Aumente o Nº de "
+                          "colunas ou o Nº de linhas (0 deixa o codificador escolher) ou diminua o Error level.")
+        .arg(columns)
+        .arg(rows)
+        .arg(level);
+}
+
 }  // namespace
 
-TEST(PrintSettingsRules, ValidationBoundaries) {
+TEST_F(PrintSettingsRules, ValidationBoundaries) {
     const QString copies = QStringLiteral("O Nº de Guias não pode ser inferior a 1.");
     const QString columns = QStringLiteral("Nº de colunas não pode ser superior a 32.");
     const QString level = QStringLiteral("Error level deve estar entre 1 e 8.");
@@ -50,7 +65,9 @@ TEST(PrintSettingsRules, ValidationBoundaries) {
         QString expected;  // empty: valid
     };
     const Case cases[] = {
-        {"1", "32", "1", {}},        {"1", "0", "8", {}},          {"5", "", "3", {}},
+        {"1", "32", "1", {}},        {"5", "", "3", {}},
+        // Level 8 passes its own rule; no symbol holds the largest page at it.
+        {"1", "0", "8", CapacityRule(0, 0, 8)},
         {"0", "24", "5", copies},    {"", "24", "5", copies},      {"x", "24", "5", copies},
         {"1", "33", "5", columns},   {"1", "999999999999", "5", columns},
         // Numbers of 19 digits and more are read as what they are: too big.
@@ -97,14 +114,15 @@ PrintSettings Shape(const QString& colunas, const QString& linhas, const QString
 
 // The symbol shapes libzint refuses whatever the text: rows 1 and 2 or above
 // 90, more than 928 codewords, too few columns for the error correction when
-// the rows are given. 0 lets the encoder choose.
-TEST(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
+// the rows are given; and those that cannot hold the largest page a guide
+// prints. 0 lets the encoder choose.
+TEST_F(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
     struct Case {
         const char *colunas, *linhas, *level;
         QString expected;  // empty: valid
     };
     const Case cases[] = {
-        {"24", "0", "5", {}},          {"0", "0", "8", {}},           {"", "", "1", {}},
+        {"24", "0", "5", {}},          {"0", "0", "8", CapacityRule(0, 0, 8)}, {"", "", "1", {}},
         {"0", "1", "5", kRowsRule},    {"24", "2", "5", kRowsRule},   {"0", "3", "5", {}},
         {"0", "90", "5", {}},          {"0", "91", "5", kRowsRule},   {"1", "99999999999999999999", "5", kRowsRule},
         {"1", kThousandNines.c_str(), "5", kRowsRule},
@@ -114,9 +132,11 @@ TEST(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
         {"32", "30", "5", {}},         {"31", "31", "5", kAreaRule},
         // Columns for the correction codewords at 90 rows: level 6 (128)
         // needs 2, 7 (256) 3, 8 (512) 6; rows 0 let the encoder widen it.
-        {"1", "3", "5", {}},           {"1", "3", "6", ColumnsRule(6, 2)}, {"2", "90", "6", {}},
-        {"2", "10", "7", ColumnsRule(7, 3)}, {"3", "10", "7", {}},  {"5", "90", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", {}},           {"1", "0", "8", {}},
+        // With enough of them, the shape must still hold the largest page.
+        {"1", "3", "5", CapacityRule(1, 3, 5)}, {"1", "3", "6", ColumnsRule(6, 2)},
+        {"2", "90", "6", CapacityRule(2, 90, 6)}, {"2", "10", "7", ColumnsRule(7, 3)},
+        {"3", "10", "7", CapacityRule(3, 10, 7)}, {"5", "90", "8", ColumnsRule(8, 6)},
+        {"6", "3", "8", CapacityRule(6, 3, 8)},   {"1", "0", "8", CapacityRule(1, 0, 8)},
         // The three stored rules come first.
         {"33", "2", "5", QStringLiteral("Nº de colunas não pode ser superior a 32.")},
         {"1", "2", "9", QStringLiteral("Error level deve estar entre 1 e 8.")},
@@ -128,35 +148,77 @@ TEST(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
     }
 }
 
-// Every shape the dialog accepts is one the real encoder prints, and every
-// shape it refuses for the symbol's sake the encoder refuses too (for the
-// shortest text, which any shape that can print at all holds): the edges
-// of the columns, the rows and their product at every error level the
-// dialog takes, plain and truncated.
-TEST(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
+// Every shape the dialog accepts is one with which the real encoder prints
+// the largest page a guide prints, and every shape it refuses it cannot
+// print that page with; a shape refused whatever the text (its rows, its
+// area, its columns for the error level) the encoder refuses even for the
+// shortest text: the edges of the columns, the rows and their product at
+// every error level the dialog takes, plain and truncated.
+TEST_F(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
     const int columns[] = {0, 1, 2, 3, 5, 6, 10, 11, 24, 29, 30, 31, 32};
     const int rows[] = {0, 1, 2, 3, 4, 30, 31, 32, 33, 38, 39, 90, 91};
     pdf417::SetLogSink([](const std::string&) {});  // libzint adding rows is no concern here
+    const std::string largest = settings::LargestPage();
+    auto encodes = [](const std::string& text, const pdf417::Options& o) {
+        try {
+            pdf417::Encode(text, o);
+            return true;
+        } catch (const com::Error&) {
+            return false;
+        }
+    };
     for (int level = 1; level <= 8; ++level)
         for (int c : columns)
             for (int r : rows)
                 for (bool truncated : {false, true}) {
-                    const std::optional<QString> refused =
-                        settings::Validate(Shape(QString::number(c), QString::number(r), QString::number(level)));
-                    bool encodes = true;
-                    try {
-                        pdf417::Encode("1", {level, c, r, truncated, 0, false});
-                    } catch (const com::Error&) {
-                        encodes = false;
+                    PrintSettings s = Shape(QString::number(c), QString::number(r), QString::number(level));
+                    s.truncated = truncated;
+                    const std::optional<QString> refused = settings::Validate(s);
+                    const pdf417::Options o{level, c, r, truncated, 0, false};
+                    const std::string shape = std::to_string(c) + " x " + std::to_string(r) + " level " +
+                                              std::to_string(level) + (truncated ? " truncated: " : ": ");
+                    EXPECT_EQ(!refused, encodes(largest, o)) << shape << refused.value_or(QString()).toStdString();
+                    if (refused && *refused != CapacityRule(c, r, level)) {
+                        EXPECT_FALSE(encodes("1", o)) << shape << refused->toStdString();
                     }
-                    EXPECT_EQ(!refused, encodes) << c << " x " << r << " level " << level
-                                                 << (truncated ? " truncated: " : ": ")
-                                                 << refused.value_or(QString()).toStdString();
                 }
     pdf417::SetLogSink(nullptr);
 }
 
-TEST(PrintSettingsRules, FactoryDefaultsSetTheControls) {
+// The shapes of the faults reported and their neighbours, against the real
+// encoder on the largest page a guide prints: those that cannot hold it are
+// refused naming the rule; the factory settings and the good shapes are
+// accepted, and each of them encodes that page.
+TEST_F(PrintSettingsRules, ShapesThatCannotHoldTheLargestPageAreRefused) {
+    struct Case {
+        int colunas, linhas, level;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, 3, 5, false},  {2, 90, 6, false}, {6, 10, 8, false}, {7, 3, 5, false},  {5, 90, 6, false},
+        // With the rows given the encoder adds rows, up to 90.
+        {24, 3, 5, true},  {10, 20, 5, true},
+        {24, 0, 5, true},  // the factory settings
+        {0, 0, 5, true},   {1, 0, 5, true},   {0, 3, 5, true},   {24, 38, 5, true}, {30, 30, 6, true},
+        {29, 0, 7, true},  {0, 0, 8, false},  {30, 30, 8, false}, {12, 0, 1, true},
+    };
+    pdf417::SetLogSink([](const std::string&) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colunas) + " x " + std::to_string(c.linhas) + " level " + std::to_string(c.level));
+        const std::optional<QString> refused =
+            settings::Validate(Shape(QString::number(c.colunas), QString::number(c.linhas), QString::number(c.level)));
+        EXPECT_EQ(refused.value_or(QString()).toStdString(),
+                  c.accepted ? std::string() : CapacityRule(c.colunas, c.linhas, c.level).toStdString());
+        if (c.accepted) {
+            const pdf417::Symbol symbol =
+                pdf417::Encode(settings::LargestPage(), {c.level, c.colunas, c.linhas, false, 0, false});
+            EXPECT_GT(symbol.rows, 0);
+        }
+    }
+    pdf417::SetLogSink(nullptr);
+}
+
+TEST_F(PrintSettingsRules, FactoryDefaultsSetTheControls) {
     struct Case {
         int32_t ratio, font;
         const char *pdf, *trunc, *tilde;
@@ -195,7 +257,7 @@ TEST(PrintSettingsRules, FactoryDefaultsSetTheControls) {
     }
 }
 
-TEST(PrintSettingsRules, MarginsAreMillimetresShownAndTwipsStored) {
+TEST_F(PrintSettingsRules, MarginsAreMillimetresShownAndTwipsStored) {
     // Typed millimetres to twips.
     const std::pair<const char*, const char*> typed[] = {{"15", "850"}, {"5", "284"}, {"10", "567"},
                                                          {"0", "0"},    {"", "0"},    {"200", "11340"}};
@@ -206,7 +268,7 @@ TEST(PrintSettingsRules, MarginsAreMillimetresShownAndTwipsStored) {
     EXPECT_TRUE(settings::MarginText("850").startsWith(QStringLiteral("14,99")));
 }
 
-TEST(PrintSettingsRules, StoredValuesRoundTrip) {
+TEST_F(PrintSettingsRules, StoredValuesRoundTrip) {
     const settings::StoredValues stored = {"2", "1", "24", "0", "5", "1", "1", "0", "3", "850", "284", "1234"};
     const PrintSettings s = settings::FromStored(stored);
     EXPECT_EQ(s.fontSize, 2);
@@ -329,6 +391,9 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
     const QByteArray rowsRule = kRowsRule.toUtf8(), areaRule = kAreaRule.toUtf8();
     const char* const rows = rowsRule.constData();
     const char* const area = areaRule.constData();
+    // Level 8 passes its own rule, but no symbol holds the largest page at it.
+    const QByteArray capacityRule = CapacityRule(32, 0, 8).toUtf8();
+    const char* const capacity = capacityRule.constData();
     const char* const top = "A margem de topo deve estar entre 0 e 210 mm.";
     const char* const left = "A margem esquerda deve estar entre 0 e 297 mm.";
     struct Case {
@@ -351,7 +416,8 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         {"txtNvias", Pasted, kThousandNines.c_str(), kThousandNines.c_str(), many, "GuiaNVias", nullptr},
         {"TxtErrorLevel", Typed, "99999999999999999999", "99999999999999999999", level, "Cod2DErroLevel", nullptr},
         {"TxtErrorLevel", Pasted, "+5", "", level, "Cod2DErroLevel", nullptr},
-        {"TxtErrorLevel", Pasted, "8", "8", nullptr, "Cod2DErroLevel", "8"},
+        {"TxtErrorLevel", Pasted, "8", "8", capacity, "Cod2DErroLevel", nullptr},
+        {"TxtErrorLevel", Pasted, "6", "6", nullptr, "Cod2DErroLevel", "6"},
         {"TxtNrow", Typed, "91", "91", rows, "Cod2DNLinhas", nullptr},
         {"TxtNrow", Pasted, "1e3", "", nullptr, "Cod2DNLinhas", "0"},
         {"TxtNrow", Pasted, "2", "2", rows, "Cod2DNLinhas", nullptr},
@@ -496,7 +562,10 @@ TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
     } cases[] = {
         {"24", "1", "5", kRowsRule},   {"24", "2", "5", kRowsRule},         {"24", "3", "5", {}},
         {"32", "90", "5", kAreaRule},  {"10", "90", "5", {}},               {"1", "3", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", {}},           {"1", "0", "8", {}},
+        {"6", "3", "8", CapacityRule(6, 3, 8)}, {"1", "0", "8", CapacityRule(1, 0, 8)},
+        // The shapes the faults were reported with: no guide's largest page fits.
+        {"1", "3", "5", CapacityRule(1, 3, 5)}, {"2", "90", "6", CapacityRule(2, 90, 6)},
+        {"6", "10", "8", CapacityRule(6, 10, 8)}, {"24", "38", "5", {}},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.colunas) + " x " + c.linhas + " level " + c.level;

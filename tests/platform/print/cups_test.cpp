@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cups_scheduler.h"
+#include "hooked_device.h"
 #include "print_fixture.h"
 #include "ruletables/GlobalFrameWork.h"
 #include "validation/cls_ValProdutosA.h"
@@ -261,4 +262,55 @@ TEST_F(CupsPrintTest, APrinterGoneOrTheServiceStoppedIsToldAsWhich) {
         ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
         EXPECT_TRUE(Scheduler::JobTitles(c.queue).empty());
     }
+}
+
+// The queue removed, or the print service stopped, while a guide's copies
+// are being made: between two copies, between the pages of a copy, or as a
+// copy is handed to the spooler. Whenever it happens, the error names the
+// cause as the check before a job does, never the spooler's passing words.
+TEST_F(CupsPrintTest, AQueueGoneOrTheServiceStoppedDuringTheCopiesIsToldAsWhich) {
+    using Moment = printtest::HookedDevice::Moment;
+    struct When {
+        const char* what;
+        Moment moment;
+        int job, page;
+    };
+    const When moments[] = {
+        {"between two copies", printtest::HookedDevice::kJobStarts, 2, 0},
+        {"between the pages of a copy", printtest::HookedDevice::kPageEnded, 1, 1},
+        {"as the copy is handed over", printtest::HookedDevice::kHandOver, 1, 2},
+    };
+    struct Cause {
+        const char* what;
+        std::function<void(const std::string& queue)> away;
+        std::function<std::string(const std::string& queue)> reason;
+    };
+    const Cause causes[] = {
+        {"the queue is removed", [](const std::string& q) { ASSERT_TRUE(Scheduler::Run("lpadmin -x " + q)); },
+         [](const std::string& q) { return "a impressora \"" + q + "\" não existe"; }},
+        {"the print service stops", [](const std::string&) { scheduler_->Stop(); },
+         [](const std::string&) { return std::string("o serviço de impressão (CUPS) não está a funcionar"); }},
+    };
+    int n = 0;
+    for (const When& when : moments)
+        for (const Cause& cause : causes) {
+            const std::string queue = "Fila" + std::to_string(++n);
+            SCOPED_TRACE(std::string(cause.what) + " " + when.what + " (" + queue + ")");
+            ASSERT_TRUE(Scheduler::Run("lpadmin -p " + queue + " -E -v file:///dev/null"));
+            std::shared_ptr<print::Device> system = print::FindDevice(queue);
+            ASSERT_NE(system, nullptr);
+            bool happened = false;
+            print::AddDevice(std::make_shared<printtest::HookedDevice>(system, [&](Moment m, int job, int page) {
+                if (m != when.moment || job != when.job || page != when.page || happened) return;
+                happened = true;
+                cause.away(queue);
+            }));
+            auto p = print::Printer::ForDevice(queue);
+            const com::Error e = Raised([&] { PrintGuideJob(*p, 2); });
+            print::RemoveDevice(queue);
+            ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
+            EXPECT_TRUE(happened);
+            EXPECT_EQ(e.number(), print::kErrPrinter);
+            EXPECT_EQ(e.description(), "Erro de impressora (" + cause.reason(queue) + ")");
+        }
 }
