@@ -45,8 +45,11 @@ namespace {
 constexpr int kRuns = 9;
 constexpr const char* kChildVariable = "BENCH_REPORT_CHILD";
 // The page cache every database file of the library gets (ado.cpp); the C
-// API and the shell are given the same.
-constexpr const char* kCachePragma = "PRAGMA cache_size = -65536";
+// API and the shell are given the same. (The shell cannot be given the
+// library's sort memory, 64 MiB whatever the cache: its sorts of more than a
+// few megabytes write runs to temporary files; the C API has it, being in
+// this process.)
+constexpr const char* kCachePragma = "PRAGMA cache_size = -2000";
 
 using namespace bench::report_data;
 

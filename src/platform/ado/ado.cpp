@@ -44,8 +44,8 @@ constexpr int kBusyTimeoutMs = 5000;
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handlesByName;
 
-// SQLite's settings that must precede its start (page_memory.cpp), made when
-// this library loads, before any connection opens.
+// SQLite's settings that must precede its start (sqlite_settings.cpp), made
+// when this library loads, before any connection opens.
 [[maybe_unused]] const bool kSqliteConfigured = ConfigureSqlite();
 
 std::string Trim(std::string_view s) {
@@ -286,18 +286,24 @@ std::string FirstText(sqlite3* db, const char* sql) {
 
 // Puts a database in the journal its file system calls for (ado.h).
 void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
-    // A desktop database of some years of guides (tens of megabytes): the
-    // pages a report or a list reads again stay in a page cache of 64 MiB
-    // instead of SQLite's 2 MiB, and a sort of a year's lines stays in memory.
-    // The cache also sets the size of a larger sort's runs: a cache of 128 or
-    // 256 MiB made a million-line report slower, not faster.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // A page cache of 2 MiB, SQLite's own size, also on a database of many
+    // years: a report reads a year's pages once, and a cache of 64 MiB held
+    // every page it read in fresh memory, which made the first report of a
+    // process cost more the more years the file holds (a year over ten years
+    // took 1.22 times that year alone, against 1.05 to 1.1 with the small
+    // cache, whose pages are used again and again). The sort of a year's
+    // lines stays in memory all the same (kSortMemoryPages).
+    sqlite3_exec(db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // No memory map: reading a million-line report through one was
-        // slower than through the page cache (5.1 against 4.8 microseconds a
-        // line).
+        // On a local disk the file is read through a memory map (up to
+        // 1 GiB of it): the pages a report reads again are the system's file
+        // cache, without a copy, as fast as the large page cache gave them
+        // (a year's report in a running program is as fast as with it) and
+        // at no cost in fresh memory. A network file system keeps reading,
+        // as SQLite advises there.
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
         return;
     }
     // Leaving the log takes the database to itself (its pages go back into

@@ -125,11 +125,10 @@ using FileSystemProbe = std::function<std::optional<uint32_t>(const std::string&
 // Replaces how the type is found (tests); an empty probe restores statfs.
 void SetFileSystemProbe(FileSystemProbe probe);
 
-// Gives the memory kept free back to the system: the C library's free heap
-// and the page caches' free pages. A large report's rows, its database's page
-// cache and its sort leave hundreds of megabytes free when they are
-// released, which the process otherwise keeps: a window that held one calls
-// this when it closes.
+// Gives the memory the C library keeps free back to the system. A large
+// report's rows and its sort leave hundreds of megabytes free in the heap
+// when they are released, which the C library otherwise keeps for the
+// process: a window that held one calls this when it closes.
 void ReturnFreeMemory();
 
 // Where the data layer's notes go (a setting SQLite refused). Default:

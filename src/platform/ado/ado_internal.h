@@ -16,9 +16,8 @@
 namespace ado {
 
 // True in a build under AddressSanitizer, which sees only the heap: the
-// data layer's memory of its own (the rows' blocks, the page caches'
-// region) then comes from the heap, so that a read or write past it is
-// reported.
+// data layer's memory of its own (the rows' blocks) then comes from the
+// heap, so that a read or write past it is reported.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kUnderAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -116,13 +115,15 @@ inline std::string ColumnText(sqlite3_stmt* st, int i) {
              : std::string();
 }
 
-// Makes the settings SQLite takes only before it starts (page_memory.cpp):
-// page caches without a first block of pages, their pages from a region of
-// huge pages. Called when this library loads; a refusal (another part of the
-// process started SQLite first) is noted to the log sink. False on a refusal.
+// Makes the settings SQLite takes only before it starts (sqlite_settings.cpp):
+// page caches without a first block of pages, and a sort's memory of its own
+// (kSortMemoryPages). Called when this library loads; a refusal (another
+// part of the process started SQLite first) is noted to the log sink. False
+// on a refusal.
 bool ConfigureSqlite();
-// Hands the parts of that region without a page in use back to the system.
-void ReturnPageMemory();
+// The pages of a database file (4 KiB) a sort keeps in memory before it
+// writes runs to temporary files: 64 MiB.
+inline constexpr int kSortMemoryPages = 16384;
 
 // Runs SQL without parameters or results.
 void Exec(sqlite3* db, const std::string& sql);

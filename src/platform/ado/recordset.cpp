@@ -222,7 +222,6 @@ void KeepSpare(Spares<Block>& spares, Block& b, size_t capacity) {
 size_t SpareRowBytes() { return t_spareCells.bytes + t_spareTexts.bytes; }
 
 void ReturnFreeMemory() {
-    ReturnPageMemory();
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif

@@ -1,7 +1,6 @@
-// The memory of the page caches and of the rows: pages read into a region of
-// their own, kept and reused, handed back when no page of it is in use, and
-// the spare blocks of rows bounded by their size; a setting SQLite refuses
-// is noted to the log.
+// The data layer's memory: the free memory given back to the system and
+// taken again, the spare blocks of rows bounded by their size, and a setting
+// SQLite refuses noted to the log.
 #include <sqlite3.h>
 
 #include <string>
@@ -35,10 +34,10 @@ protected:
 
 }  // namespace
 
-// The pages a database left, handed back while another database holds
-// pages of its own and again when none is open: the rows read afterwards,
-// into pages taken again, are the same.
-TEST_F(AdoMemory, PagesHandedBackAreTakenAgainWhole) {
+// Memory given back to the system while another database is open and
+// again when none is: the rows read afterwards, into memory taken again, are
+// the same.
+TEST_F(AdoMemory, MemoryGivenBackIsTakenAgainWhole) {
     std::string before;
     {
         auto c = Open();
