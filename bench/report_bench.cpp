@@ -43,6 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 9;
+constexpr int kFreshRuns = 15;  // a fresh process varies more from run to run
 constexpr const char* kChildVariable = "BENCH_REPORT_CHILD";
 // The page cache every database file of the library gets (ado.cpp); the C
 // API and the shell are given the same. (The shell cannot be given the
@@ -246,7 +247,7 @@ void OneYear(const Database& db) {
 }
 
 void FirstReports(const Database& year, const Database& years, bool haveShell) {
-    std::printf("\nThe first report of a fresh process, %d rounds in turns\n", kRuns);
+    std::printf("\nThe first report of a fresh process, %d rounds in turns\n", kFreshRuns);
     const std::string sql = YearSql(true);
     if (!haveShell) std::printf("  the sqlite3 shell is missing: its sides are not measured\n");
     {
@@ -257,7 +258,7 @@ void FirstReports(const Database& year, const Database& years, bool haveShell) {
             sides.push_back([&] { return FreshShell(path, sql); });
             sides.push_back([&] { return FreshShell(path, YearSql(false)); });
         }
-        const Rounds r = InTurns(kRuns, sides);
+        const Rounds r = InTurns(kFreshRuns, sides);
         std::printf(" a year of 100,000 lines alone\n");
         PrintMs("getRSGuia", r.median(0));
         if (haveShell) {
@@ -274,7 +275,7 @@ void FirstReports(const Database& year, const Database& years, bool haveShell) {
             sides.push_back([&] { return FreshShell(years.folder().db(), sql); });
             sides.push_back([&] { return FreshShell(years.alone().db(), sql); });
         }
-        const Rounds r = InTurns(kRuns, sides);
+        const Rounds r = InTurns(kFreshRuns, sides);
         std::printf(" a year of 50,000 lines over ten years of history and alone\n");
         PrintMs("getRSGuia, ten years", r.median(0));
         PrintMs("getRSGuia, that year alone", r.median(1));

@@ -291,19 +291,18 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     // every page it read in fresh memory, which made the first report of a
     // process cost more the more years the file holds (a year over ten years
     // took 1.22 times that year alone, against 1.05 to 1.1 with the small
-    // cache, whose pages are used again and again). The sort of a year's
+    // cache, whose pages are used again and again). Pages read again come
+    // from the system's file cache: a report run again in the same program
+    // takes some 5 % longer than with the large cache. The sort of a year's
     // lines stays in memory all the same (kSortMemoryPages).
     sqlite3_exec(db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // On a local disk the file is read through a memory map (up to
-        // 1 GiB of it): the pages a report reads again are the system's file
-        // cache, without a copy, as fast as the large page cache gave them
-        // (a year's report in a running program is as fast as with it) and
-        // at no cost in fresh memory. A network file system keeps reading,
-        // as SQLite advises there.
-        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        // No memory map: a page read through one is decoded afresh at every
+        // use, which made the many small queries of an export or of opening
+        // a guide 15 to 25 % slower; a large report read again gained what
+        // those lost.
         return;
     }
     // Leaving the log takes the database to itself (its pages go back into

@@ -80,12 +80,9 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabaseWithItsPageCacheAndMap) {
             EXPECT_EQ(JournalMode(*conn), c.journal) << c.name << ", made there";
             // Every file gets a page cache of 2 MiB, whatever its size, so
             // that a report's first reading costs the same on a file of many
-            // years; on a local disk it is read through a memory map of up to
-            // 1 GiB, on a network file system without one.
+            // years, read through it alone (no memory map).
             EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-2000") << c.name;
-            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)),
-                      std::string(c.journal) == "wal" ? "1073741824" : "0")
-                << c.name;
+            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)), "0") << c.name;
             conn->Close();
         }
         // A database made on a local disk (so in the log) and moved there.
