@@ -33,6 +33,7 @@
 #include "../GUIA_NEW/linedialog/line_fixture.h"
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
+#include "settings/frmConfiguracao.h"
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
 #include "maintenance/frmImportacao.h"
@@ -186,6 +187,22 @@ TEST_F(ImportDialogPictures, ImportDialog) {
     f->move(0, 0);
     Picture("import_dialog", {f});
     Named<QPushButton>(f, "cmdCancel")->click();
+}
+
+// The settings dialog refusing a symbol shape that cannot hold the largest
+// page a guide prints, with the real message box over it.
+using SettingsPictures = LibraryTest;
+
+TEST_F(SettingsPictures, SymbolShapeRefused) {
+    ASSERT_TRUE(Module1::Main());
+    auto* f = shell::Instance<frmConfiguracao>();
+    f->show();
+    f->move(0, 0);
+    Named<QLineEdit>(f, "TxtNcol")->setText(QStringLiteral("1"));
+    Named<QLineEdit>(f, "TxtNrow")->setText(QStringLiteral("3"));
+    Named<QLineEdit>(f, "TxtErrorLevel")->setText(QStringLiteral("5"));
+    PictureOfMessage("settings_shape_refused", f, Named<QPushButton>(f, "cmdCom_0"));
+    Named<QPushButton>(f, "cmdCom_1")->click();
 }
 
 // The customer editor on a customer an import brought with texts longer
