@@ -137,10 +137,6 @@ void ReturnFreeMemory();
 using LogSink = std::function<void(const std::string& text)>;
 void SetLogSink(LogSink sink);
 
-// The memory this thread keeps, freed by earlier recordsets, for the rows of
-// later ones (at most 32 MiB of cells and 32 MiB of texts).
-size_t SpareRowBytes();
-
 class Connection : public com::Object {
 public:
     static Ref<Connection> New();

@@ -15,21 +15,6 @@
 
 namespace ado {
 
-// True in a build under AddressSanitizer, which sees only the heap: the
-// data layer's memory of its own (the rows' blocks) then comes from the
-// heap, so that a read or write past it is reported.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kUnderAddressSanitizer = true;
-#else
-inline constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // Sources of the errors, as the caller sees them in Err.Source.
 inline constexpr const char* kConnectionSource = "ADODB.Connection";
 inline constexpr const char* kRecordsetSource = "ADODB.Recordset";
@@ -124,6 +109,10 @@ bool ConfigureSqlite();
 // The pages of a database file (4 KiB) a sort keeps in memory before it
 // writes runs to temporary files: 64 MiB.
 inline constexpr int kSortMemoryPages = 16384;
+
+// The memory this thread keeps, freed by earlier recordsets, for the rows of
+// later ones (at most 32 MiB of cells and 32 MiB of texts; recordset.cpp).
+size_t SpareRowBytes();
 
 // Runs SQL without parameters or results.
 void Exec(sqlite3* db, const std::string& sql);

@@ -123,8 +123,19 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // n rounded up to whole huge pages.
 constexpr uintptr_t WholeHugePages(uintptr_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; }
 
-// Under AddressSanitizer every block comes from the heap (ado_internal.h).
-constexpr bool kBlocksFromHeap = kUnderAddressSanitizer;
+// AddressSanitizer sees only the heap: under it every block comes from the
+// heap, so that a read or write past a block is reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBlocksFromHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBlocksFromHeap = true;
+#else
+constexpr bool kBlocksFromHeap = false;
+#endif
+#else
+constexpr bool kBlocksFromHeap = false;
+#endif
 
 void* AllocateBlock(size_t bytes) {
     if (kBlocksFromHeap || bytes < kHugePage) return ::operator new(bytes);

@@ -48,7 +48,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // libzint run on the bytes with the settings (columns clamped to the most
 // it encodes); the symbol, with the return code in `rc`.
-std::unique_ptr<zint_symbol, ZintDeleter> RunZint(const std::string& bytes, const Options& options, int* rc = nullptr) {
+std::unique_ptr<zint_symbol, ZintDeleter> RunZint(const std::string& bytes, const Options& options, int& rc) {
     std::unique_ptr<zint_symbol, ZintDeleter> z(ZBarcode_Create());
     if (!z) com::Raise(kErrEncode, "PDF417: memória insuficiente");
     z->symbology = options.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
@@ -56,9 +56,7 @@ std::unique_ptr<zint_symbol, ZintDeleter> RunZint(const std::string& bytes, cons
     z->option_1 = options.errorLevel;
     z->option_2 = EncodedColumns(options.columns);
     z->option_3 = options.rows;
-    const int r = ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<int>(bytes.size()));
-    if (rc) *rc = r;
+    rc = ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     return z;
 }
 
@@ -97,7 +95,7 @@ ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel, bool tr
 
 bool Holds(std::string_view text, const Options& options) {
     int rc = 0;
-    std::unique_ptr<zint_symbol, ZintDeleter> z = RunZint(vb::ToCp1252(text), options, &rc);
+    std::unique_ptr<zint_symbol, ZintDeleter> z = RunZint(vb::ToCp1252(text), options, rc);
     return rc < ZINT_ERROR && z->rows > 0 && z->width > 0;
 }
 
@@ -122,7 +120,7 @@ Symbol Encode(std::string_view text, const Options& options) {
     }
 
     int rc = 0;
-    std::unique_ptr<zint_symbol, ZintDeleter> z = RunZint(bytes, options, &rc);
+    std::unique_ptr<zint_symbol, ZintDeleter> z = RunZint(bytes, options, rc);
     if (rc >= ZINT_ERROR) com::Raise(kErrEncode, std::string("PDF417: ") + z->errtxt);
     if (rc != 0) note(z->errtxt);
 

@@ -123,7 +123,7 @@ std::string DefaultPrinterName() {
             std::string systemProblem;
             const std::string sys = detail::SystemDefaultPrinterName(systemProblem);
             if (!sys.empty() && FindDevice(sys)) name = sys;
-            else if (!sys.empty() && problem.empty()) problem = "a impressora \"" + sys + "\" não existe";
+            else if (!sys.empty() && problem.empty()) problem = detail::PrinterMissing(sys);
             if (problem.empty()) problem = systemProblem;
         }
         if (name.empty()) name = kPdfPrinterName;
@@ -154,7 +154,7 @@ Availability PrinterAvailability(std::string_view deviceName) {
 std::string UnavailableReason(std::string_view deviceName) {
     switch (PrinterAvailability(deviceName)) {
         case Availability::Available: return {};
-        case Availability::Missing: return "a impressora \"" + std::string(deviceName) + "\" não existe";
+        case Availability::Missing: return detail::PrinterMissing(deviceName);
         case Availability::NoService: break;
     }
     return detail::kPrintServiceDown;

@@ -247,7 +247,7 @@ std::string QueueGone(const std::string& name) {
     }
     // The scheduler may have gone while it was asked.
     if (!PrintServiceRunning()) return kPrintServiceDown;
-    return "a impressora \"" + name + "\" não existe";
+    return PrinterMissing(name);
 }
 
 std::string AskedPrinterProblem(const std::string& printer, const std::string& where) {

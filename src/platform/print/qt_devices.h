@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/device.h"
@@ -18,6 +19,10 @@ namespace print::detail {
 inline constexpr double kStandardMarginTwips = 240;
 // What every printer error and notice says when the scheduler is not running.
 inline constexpr const char* kPrintServiceDown = "o serviço de impressão (CUPS) não está a funcionar";
+// The printer named does not exist.
+inline std::string PrinterMissing(std::string_view name) {
+    return "a impressora \"" + std::string(name) + "\" não existe";
+}
 // Their device pixel: 600 dots per inch.
 inline constexpr double kStandardTwipsPerPixel = 2.4;
 

@@ -21,6 +21,13 @@ namespace print::detail {
 
 namespace {
 
+// The words libcups left about its last failed request, as ": <words>", or
+// "" when it left none.
+std::string LastCupsReason() {
+    const char* why = cupsLastErrorString();
+    return why && *why ? std::string(": ") + why : std::string();
+}
+
 // The scheduler's answer about a queue before a job goes to it: "" when it
 // takes jobs, else why not (in Portuguese, naming the queue). A queue the
 // scheduler cannot give is told as the print service not running or the
@@ -28,8 +35,7 @@ namespace {
 std::string QueueRefusal(const std::string& name) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
     if (!dest) {
-        const char* why = cupsLastErrorString();
-        const std::string reason = why && *why ? std::string(": ") + why : std::string();
+        const std::string reason = LastCupsReason();
         if (std::string gone = QueueGone(name); !gone.empty()) return gone;
         return "não foi possível obter a impressora \"" + name + "\"" + reason;
     }
@@ -90,8 +96,7 @@ public:
             // its connection ("Success", "No such file or directory", a job
             // that no longer exists): the queue gone or the service stopped
             // is found by asking again, as before the job, and told as such.
-            const char* why = cupsLastErrorString();
-            const std::string reason = why && *why ? std::string(": ") + why : std::string();
+            const std::string reason = LastCupsReason();
             if (std::string gone = QueueGone(name_); !gone.empty()) RaisePrinter(kErrPrinter, gone);
             RaisePrinter(kErrPrinter, "a impressora \"" + name_ + "\" recusou o trabalho" + reason);
         }

@@ -204,35 +204,13 @@ class RefusingPrinter : public print::Recorder {
 public:
     using print::Recorder::Recorder;
     std::unique_ptr<print::JobSink> StartJob(const print::JobSettings& settings) override {
-        class Sink : public print::JobSink {
+        class Sink : public printtest::PassingSink {
         public:
-            explicit Sink(std::unique_ptr<print::JobSink> inner) : inner_(std::move(inner)) {}
-            void BeginPage(const print::PageSetup& s) override { inner_->BeginPage(s); }
-            void EndPage() override { inner_->EndPage(); }
-            void Text(double x, double y, std::string_view t, const print::FontSpec& f, int32_t c, double w,
-                      double h) override {
-                inner_->Text(x, y, t, f, c, w, h);
-            }
-            void Line(double a, double b, double c, double d, const print::Pen& p) override { inner_->Line(a, b, c, d, p); }
-            void Box(double a, double b, double c, double d, const print::Pen& p, const print::Fill& f) override {
-                inner_->Box(a, b, c, d, p, f);
-            }
-            void Ellipse(double cx, double cy, double rx, double ry, bool arc, double s, double e, bool sc, bool ec,
-                         const print::Pen& p, const print::Fill& f) override {
-                inner_->Ellipse(cx, cy, rx, ry, arc, s, e, sc, ec, p, f);
-            }
-            void PaintPicture(double x, double y, double w, double h, const print::Picture& pic, double sx, double sy,
-                              double sw, double sh) override {
-                inner_->PaintPicture(x, y, w, h, pic, sx, sy, sw, sh);
-            }
+            using PassingSink::PassingSink;
             std::string Finish() override {
-                inner_->Abort();
+                Abort();
                 com::Raise(com::err::InvalidCall, "A impressora Recusa recusou o trabalho.");
             }
-            void Abort() override { inner_->Abort(); }
-
-        private:
-            std::unique_ptr<print::JobSink> inner_;
         };
         return std::make_unique<Sink>(print::Recorder::StartJob(settings));
     }

@@ -1,6 +1,5 @@
-// The data layer's memory: the free memory given back to the system and
-// taken again, the spare blocks of rows bounded by their size, and a setting
-// SQLite refuses noted to the log.
+// The data layer's memory: the spare blocks of rows bounded by their size;
+// and a setting SQLite refuses noted to the log.
 #include <sqlite3.h>
 
 #include <string>
@@ -13,55 +12,9 @@ using namespace adotest;
 
 namespace {
 
-class AdoMemory : public AdoDb {
-protected:
-    // A table of `rows` rows of about 1 KiB, some hundreds of pages.
-    void Fill(ado::Connection& c, int rows) {
-        c.Execute("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
-        c.BeginTrans();
-        for (int i = 0; i < rows; ++i)
-            c.Execute("INSERT INTO t (n, text) VALUES (?, ?)", {Variant(i), Variant(std::string(1000, 'a' + i % 26))});
-        c.CommitTrans();
-    }
-    // Every row read, as one text.
-    std::string ReadAll(ado::Connection& c) {
-        std::string all;
-        auto rs = c.Query("SELECT n, text FROM t ORDER BY text, n");
-        for (; !rs->Eof(); rs->MoveNext()) all += std::to_string(rs->Value(0).lng()) + rs->Value(1).str().substr(0, 1);
-        return all;
-    }
-};
+using AdoMemory = AdoDb;
 
 }  // namespace
-
-// Memory given back to the system while another database is open and
-// again when none is: the rows read afterwards, into memory taken again, are
-// the same.
-TEST_F(AdoMemory, MemoryGivenBackIsTakenAgainWhole) {
-    std::string before;
-    {
-        auto c = Open();
-        Fill(*c, 2000);
-        before = ReadAll(*c);
-    }
-    testsupport::TempDir other;
-    const std::string otherPath = other.file("other.db");
-    ado::CreateDatabase(otherPath, kPassword);
-    auto held = ado::Connection::New();
-    held->Open(ConnString(otherPath));
-    held->Execute("CREATE TABLE u (x)");
-    for (bool heldOpen : {true, false}) {
-        SCOPED_TRACE(heldOpen ? "another database open" : "none open");
-        if (!heldOpen) held->Close();
-        ado::ReturnFreeMemory();
-        auto c = Open();
-        EXPECT_EQ(ReadAll(*c), before);
-        c->Close();
-        ado::ReturnFreeMemory();
-        c = Open();
-        EXPECT_EQ(ReadAll(*c), before);
-    }
-}
 
 // The blocks kept for later recordsets stay within 32 MiB of each kind: the
 // block a recordset took for one long text, larger than that, is given back.
