@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,10 @@ void EnsureApp() {
 void ProcessEvents() {
     QCoreApplication::sendPostedEvents(nullptr, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 QObject* NamedChild(const QObject* form, const QString& name, const char* type,

@@ -26,6 +26,11 @@
 void EnsureApp();
 // Runs the events already posted, deferred deletions included.
 void ProcessEvents();
+// Runs the event loop until `condition` holds; false when it still does not
+// after `timeoutMs`. The bound only keeps a fault from hanging the run: it
+// is far beyond what a busy machine under the sanitizers takes, so a slow
+// machine gives the same verdict, only later.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
 
 // The control of `form` named `name` (its .ui object name). A control that
 // is missing, or is not a T, ends the test with an exception that says so.

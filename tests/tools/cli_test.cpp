@@ -43,7 +43,8 @@ bool ReadAll(int fd, std::string& into, std::chrono::steady_clock::time_point de
 }
 
 // Runs `program` with `args` in `cwd`, standard input from /dev/null (or a
-// terminal when `terminal`), for at most five seconds.
+// terminal when `terminal`); one that has not ended after two minutes (far
+// beyond what a busy machine under the sanitizers takes) is killed.
 Outcome RunTool(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
             bool terminal = false) {
     std::vector<std::string> all{program};
@@ -71,7 +72,7 @@ Outcome RunTool(const std::string& program, const std::vector<std::string>& args
     ::close(out[1]);
     ::close(err[1]);
     Outcome o;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     const bool ended = ReadAll(out[0], o.out, deadline) && ReadAll(err[0], o.err, deadline);
     if (!ended) ::kill(pid, SIGKILL);
     int st = 0;

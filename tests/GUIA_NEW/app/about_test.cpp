@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "../program_fixture.h"
@@ -92,7 +90,6 @@ TEST_F(AboutTest, SystemInformationStartsTheConfiguredProgramDirectly) {
     script_->messages.clear();
     Named<QPushButton>(f, "cmdSysInfo")->click();
     EXPECT_TRUE(script_->messages.isEmpty());
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10000);
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(marker); })) << "the program was not started";
     EXPECT_FALSE(std::filesystem::exists(injected));
 }

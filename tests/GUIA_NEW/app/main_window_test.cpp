@@ -410,17 +410,18 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
     QMenu* relatorios = item("mnuRelatorio")->menu();
     ASSERT_TRUE(ajuda && relatorios);
 
+    // A button's click is animated: it comes a moment after the key, so
+    // each check waits for what the key must bring about.
     auto type = [&](Qt::Key key) {
         QTest::keyClick(main_->MdiArea()->activeSubWindow()->widget(), key, Qt::AltModifier);
-        QTest::qWait(300);  // the button's click is animated
         ProcessEvents();
     };
     type(Qt::Key_A);
-    EXPECT_EQ(clicks[1], 1);
+    EXPECT_TRUE(WaitUntil([&] { return clicks[1] == 1; })) << "Alt+A did not click \"&Alterar\"";
     EXPECT_FALSE(ajuda->isVisible()) << "Alt+A opened the menu instead of clicking \"&Alterar\"";
     ajuda->hide();
     type(Qt::Key_A);
-    EXPECT_EQ(clicks[1], 2) << "every press, not every other one";
+    EXPECT_TRUE(WaitUntil([&] { return clicks[1] == 2; })) << "every press, not every other one";
 
     // Two buttons of the window on R: the key goes from one to the other and
     // clicks neither.
@@ -433,12 +434,13 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
     QWidget* second = QApplication::focusWidget();
     EXPECT_TRUE(second == b[0] || second == b[2]);
     EXPECT_NE(first, second);
-    EXPECT_EQ(clicks[0] + clicks[2], 0);
     EXPECT_FALSE(relatorios->isVisible());
     relatorios->hide();
 
     type(Qt::Key_V);
-    EXPECT_EQ(clicks[3], 1) << "a key of the window alone still works";
+    EXPECT_TRUE(WaitUntil([&] { return clicks[3] == 1; })) << "a key of the window alone still works";
+    // An animated click of either R press would have come before V's.
+    EXPECT_EQ(clicks[0] + clicks[2], 0);
 }
 
 // ---------------------------------------------------------------- places

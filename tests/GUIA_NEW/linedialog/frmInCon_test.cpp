@@ -172,10 +172,10 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
         QPointer<frmInCon> f = AbreJanela(1, linha);
         auto* quantidade = Named<QLineEdit>(f, "txtQuantidade");
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
         EscolheNaJanela(f, "cmbProduto", "C03");
         quantidade->setFocus();
-        QTRY_VERIFY(quantidade->hasFocus());
+        ASSERT_TRUE(WaitUntil([&] { return quantidade->hasFocus(); }));
         quantidade->selectAll();
         QTest::keyClick(quantidade, Qt::Key_Backspace);
         ASSERT_TRUE(quantidade->text().isEmpty());
@@ -184,7 +184,7 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
             QTest::keyClick(quantidade, Qt::Key_C, Qt::AltModifier);
         else
             QTest::mouseClick(Named<QPushButton>(f, "cmdCom_0"), Qt::LeftButton);
-        QTRY_VERIFY(!f || f->IsUnloaded() || !script_->messages.isEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return !f || f->IsUnloaded() || !script_->messages.isEmpty(); }));
         for (const core::dialogs::MessageRequest& m : script_->messages) ADD_FAILURE() << m.text.toStdString();
         EXPECT_EQ(host_.gravadas, gravadas + 1);
         EXPECT_EQ(linha->get_vB_Produto(), "C03");
@@ -262,7 +262,7 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
             com::Ref<_cls_Guia_Linha> linha = host_.NovaLinha();
             QPointer<frmInCon> f = AbreJanela(1, linha);
             f->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
             EscolheNaJanela(f, "cmbProduto", c.produto);
             const bool montante = std::string(c.box) == "txtSEValor";
             if (std::string(c.produto) == "C31") {
@@ -277,7 +277,7 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
             ASSERT_TRUE(box->isEnabled());
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado));
             box->setFocus();
-            QTRY_VERIFY(box->hasFocus());
+            ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
             if (via == CtrlV) {
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);

@@ -242,7 +242,7 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     frmImportacao* f = open();
     f->show();
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
     auto* list = Named<QListWidget>(f, "File1");
     auto* path = Named<QLineEdit>(f, "txtcaminho");
     auto files = [&] {

@@ -25,7 +25,7 @@ protected:
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
     }
     static frmCorresRes* newGuide() {
         auto* f = shell::Instance<frmCorresRes>();

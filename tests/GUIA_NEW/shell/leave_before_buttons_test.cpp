@@ -45,9 +45,9 @@ TEST_F(LeaveBeforeButtonsTest, TheBoxIsLeftBeforeTheButtonActs) {
         QPointer<LeaveForm> f = new LeaveForm;
         f->show();
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
         f->box->setFocus();
-        QTRY_VERIFY(f->box->hasFocus());
+        ASSERT_TRUE(WaitUntil([&] { return f->box->hasFocus(); }));
         f->box->selectAll();
         QTest::keyClick(f->box, Qt::Key_Backspace);
         ASSERT_TRUE(f->box->text().isEmpty());
@@ -55,7 +55,7 @@ TEST_F(LeaveBeforeButtonsTest, TheBoxIsLeftBeforeTheButtonActs) {
             QTest::keyClick(f->box, Qt::Key_G, Qt::AltModifier);
         else
             QTest::mouseClick(f->gravar, Qt::LeftButton);
-        QTRY_COMPARE(f->seen.size(), 1);
+        ASSERT_TRUE(WaitUntil([&] { return f->seen.size() == 1; }));
         EXPECT_EQ(f->seen.front(), QStringLiteral("1"));
         EXPECT_TRUE(f->gravar->hasFocus());
         f->Unload();

@@ -509,14 +509,18 @@ TEST_F(JetFile, ARefusedFileKeepsNothingOpen) {
 TEST_F(JetFile, APathThatIsNoRegularFileIsRefusedAtOnce) {
     const std::string fifo = dir.file("pipe.mdb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Should a check block on the pipe, this opens its other end after a
-    // while, so that the test fails on its time instead of hanging.
-    std::atomic<bool> done{false};
+    // A check that opened the pipe for reading would wait there for a
+    // writer: this opens the other end whenever a reader waits (an open for
+    // writing that does not wait succeeds only then), so that such a fault
+    // shows as a reader found instead of a hang, on a machine of any speed.
+    std::atomic<bool> done{false}, readerFound{false};
     std::thread unblock([&] {
-        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         while (!done) {
             const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0) {
+                readerFound = true;
+                ::close(fd);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
@@ -524,13 +528,12 @@ TEST_F(JetFile, APathThatIsNoRegularFileIsRefusedAtOnce) {
     fs::create_directory(folder);
     for (const std::string& path : {fifo, folder, std::string("/dev/null"), std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ado::jet::IsJetFile(path));
         EXPECT_EQ(ado::jet::FileStart(path, 16), "");
         EXPECT_EQ(Raised([&] { ado::jet::StoredPassword(path); }).number(), ado::E_FAIL);
         EXPECT_EQ(Raised([&] { Open(path); }).number(), ado::E_FAIL);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
+    EXPECT_FALSE(readerFound) << "the pipe was opened for reading";
     done = true;
     unblock.join();
 }

@@ -112,7 +112,8 @@ public:
             ::execl(kCupsd, kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 100; ++i) {
+        // Up to a minute: a busy machine under the sanitizers starts it late.
+        for (int i = 0; i < 600; ++i) {
             if (Run("lpstat -r | grep -q 'is running'")) return true;
             int st;
             if (::waitpid(pid_, &st, WNOHANG) == pid_) {
