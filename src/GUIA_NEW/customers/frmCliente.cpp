@@ -38,14 +38,8 @@ frmCliente::frmCliente(QWidget* parent) : QuillarForm(parent), ui_(std::make_uni
         shell::InstallKeyNumeric(box);
 
     // The observations box holds at most 230 characters, typed or pasted (a
-    // longer text stored earlier is shown whole until the clerk edits it).
-    connect(ui_->txtObservacoes, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = ui_->txtObservacoes->toPlainText();
-        if (t.size() <= kObservacoesLimit) return;
-        QSignalBlocker block(ui_->txtObservacoes);
-        ui_->txtObservacoes->setPlainText(t.left(kObservacoesLimit));
-        ui_->txtObservacoes->moveCursor(QTextCursor::End);
-    });
+    // longer text stored earlier is shown whole, and only the clerk cuts it).
+    ui_->txtObservacoes->SetEntryLimit(kObservacoesLimit);
 
     for (int i = 0; i < 3; ++i)
         connect(TipoCliente(i), &QRadioButton::toggled, this, [this, i](bool on) {

@@ -58,16 +58,11 @@ frmCorresRes::frmCorresRes(QWidget* parent)
     // What the clerk types or chooses goes straight into the draft.
     connect(u.txtObservacoes, &QPlainTextEdit::textChanged, this, [this] {
         if (mostrando_) return;
-        QString t = ui_->txtObservacoes->toPlainText();
-        if (t.size() > 220) {
-            // At most 220 characters, as the box takes them.
-            t.truncate(220);
-            QSignalBlocker b(ui_->txtObservacoes);
-            ui_->txtObservacoes->setPlainText(t);
-            ui_->txtObservacoes->moveCursor(QTextCursor::End);
-        }
-        draft_.EditaCab().observacoes = t;
+        draft_.EditaCab().observacoes = ui_->txtObservacoes->toPlainText();
     });
+    // At most 220 characters, as the box takes them; a longer text stored
+    // earlier is shown whole, and only the clerk cuts it.
+    u.txtObservacoes->SetEntryLimit(220);
     connect(u.txtNCompromisso, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!mostrando_) draft_.EditaCab().nCompromisso = t;
     });

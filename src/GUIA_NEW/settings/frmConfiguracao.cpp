@@ -142,7 +142,7 @@ void frmConfiguracao::Show(const settings::PrintSettings& s) {
     shell::ShowStored(ui_->txtNvias, s.vias);
     shell::ShowStored(ui_->TxtMargLefGuia, s.margemEsquerda);
     shell::ShowStored(ui_->TxtMargTopGuia, s.margemTopo);
-    shell::ShowStored(ui_->txtCodTerceiro, s.codTerceiro, settings::kCodTerceiroLength);
+    shell::ShowStoredUntilEdited(ui_->txtCodTerceiro, s.codTerceiro);
 }
 
 void frmConfiguracao::LoadSettingsImpressao() {

@@ -5,6 +5,7 @@
 // clerk leaves the box alone, what a save stores again, never a part of it.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
 
 class QLineEdit;
@@ -15,19 +16,40 @@ namespace shell {
 // the clerk enters, and a value it let pass would leave the box unable to
 // tell the clerk's next edits.
 void ShowStored(QLineEdit* box, const QString& text);
-// The same for a box with a length limit: a longer stored text is shown
-// whole (the limit is widened to it), so that what is stored is what is
-// shown and, unchanged, stored again. The limit stays widened while the
-// box shows it; the form's own check decides what an edit may keep.
-void ShowStored(QLineEdit* box, const QString& text, int maxLength);
 
 // Shows a stored text in a box with a length limit (the limit it was
-// designed with, taken the first time) and no validator of its own: a
-// longer text is shown whole and kept while the clerk leaves the box alone;
-// from the clerk's first edit the designed limit holds again, and the box
-// then holds at most that many characters (the edited text is cut to it, in
-// the clerk's sight, before the box reports the change), as for anything
-// the clerk enters.
+// designed with, taken the first time): a longer text is shown whole, from
+// its beginning, and kept while the clerk leaves the box alone. The limit
+// only limits what the clerk enters: an edit that shortens or corrects a
+// longer text keeps every character the clerk did not remove, and undo
+// (Ctrl+Z) brings removed ones back; an edit that would leave the box longer
+// than both its limit and what it held is refused whole, as a keystroke in a
+// full box is. A validator the box already has (digits only, say) still
+// decides what else an edit may hold.
 void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
+
+// The same rule for a multi-line box, which Qt gives no length limit (the
+// forms' .ui files make their observations boxes of this class): what the
+// clerk types, pastes or drops may not leave the box longer than both its
+// limit and what it holds. A key that would is refused; a paste or drop
+// that would is cut to the room left, as a box at its limit takes the start
+// of a paste. A text the form sets (a stored one) is never cut, and undo
+// and redo bring back only what the box held.
+class LimitedTextEdit : public QPlainTextEdit {
+public:
+    explicit LimitedTextEdit(QWidget* parent = nullptr);
+    // The most characters the clerk may enter; 0 (as made) for no limit.
+    void SetEntryLimit(int limit) { limit_ = limit; }
+    int EntryLimit() const { return limit_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // How many characters an entry may bring in place of the selection.
+    int Room() const;
+    int limit_ = 0;
+};
 
 }  // namespace shell

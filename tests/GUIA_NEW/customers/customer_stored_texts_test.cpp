@@ -1,11 +1,12 @@
 // Texts stored longer than the customer editor's boxes take (imported data,
 // the library's own callers): each is shown whole and stored again as it is
-// when the clerk presses "&Gravar" without editing its box; once the clerk
-// edits the box, its limit holds.
+// when the clerk presses "&Gravar" without editing its box; the box's limit
+// only stops the clerk from making it longer.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "customers/frmCliente.h"
 #include "lists_fixture.h"
@@ -93,7 +94,10 @@ TEST_F(CustomerStoredTextsTest, LongStoredTextsAreShownWholeAndSavedUnchangedWhe
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Contrato"), 1) << "the contract stays the one stored";
 }
 
-TEST_F(CustomerStoredTextsTest, OnceTheClerkEditsABoxItsLimitHolds) {
+// The box's limit only limits what the clerk enters: one Backspace removes
+// one character, Ctrl+Z brings it back, and typing that would grow the text
+// is refused.
+TEST_F(CustomerStoredTextsTest, OnlyTheClerkCutsALongStoredTextAndItsLimitStopsGrowth) {
     for (const LongBox& b : kBoxes) {
         if (!b.editable) continue;
         seed();
@@ -102,12 +106,17 @@ TEST_F(CustomerStoredTextsTest, OnceTheClerkEditsABoxItsLimitHolds) {
         box->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
         else static_cast<QPlainTextEdit*>(box)->moveCursor(QTextCursor::End);
+        const QString shown = Q(b.stored.substr(b.before.size()));
         PressKey(box, Qt::Key_Backspace);
-        const QString edited = textOf(e, b);
-        EXPECT_EQ(edited, Q(b.stored.substr(b.before.size())).chopped(1).left(b.limit)) << b.box;
+        EXPECT_EQ(textOf(e, b), shown.chopped(1)) << b.box;
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(textOf(e, b), shown) << b.box << ": Ctrl+Z";
+        PressKey(box, Qt::Key_Backspace);
+        TypeText(box, QStringLiteral("xy"));
+        EXPECT_EQ(textOf(e, b), shown.chopped(1)) << b.box << ": typing beyond the limit";
         Named<QPushButton>(e, "cmdCom_0")->click();
         ProcessEvents();
         ASSERT_TRUE(script_->messages.isEmpty()) << b.box << ": " << script_->messages.value(0).text.toStdString();
-        EXPECT_EQ(Q(stored(b)), Q(b.before) + edited) << b.box;
+        EXPECT_EQ(Q(stored(b)), Q(b.before) + shown.chopped(1)) << b.box;
     }
 }

@@ -435,17 +435,17 @@ TEST_F(GuideFormWindowTest, ClicksWhileACommandRunsAreIgnored) {
 
 // Texts stored longer than the guide form's boxes take (imported guides):
 // each is shown whole and saved again as it is when the clerk leaves its box
-// alone; once the clerk edits the box, its limit holds.
+// alone; an edit removes what the clerk removes, and the box's limit only
+// stops the clerk from making it longer.
 TEST_F(GuideFormWindowTest, LongStoredTextsAreShownWholeUntilTheClerkEditsThem) {
     struct Case {
         const char* box;
         const char* column;
-        std::string stored;
-        int limit;
+        std::string stored;  // longer than the box takes (15 and 220)
     };
     const Case cases[] = {
-        {"txtNCompromisso", "nCompromisso", "OC-2005/001-ADENDA-2", 15},
-        {"txtObservacoes", "Observacoes", std::string(200, 'o') + " Último envio do contrato 3002", 220},
+        {"txtNCompromisso", "nCompromisso", "OC-2005/001-ADENDA-2"},
+        {"txtObservacoes", "Observacoes", std::string(200, 'o') + " Último envio do contrato 3002"},
     };
     const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
     const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 10, "1", "0"}});
@@ -469,7 +469,8 @@ TEST_F(GuideFormWindowTest, LongStoredTextsAreShownWholeUntilTheClerkEditsThem) 
                 if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
                 else static_cast<QPlainTextEdit*>(box)->moveCursor(QTextCursor::End);
                 PressKey(box, Qt::Key_Backspace);
-                expected = expected.chopped(1).left(c.limit);
+                TypeText(box, QStringLiteral("xy"));  // beyond the limit: refused
+                expected = expected.chopped(1);
                 EXPECT_EQ(text(), expected);
             }
             Named<QPushButton>(&f, "cmdCom_0")->click();

@@ -1,6 +1,7 @@
 // The groundwork of the forms: the dialog seam, one instance per form, the
 // code-list combo, the progress bar object and a box's stored text.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +16,11 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTest>
 #include <QTableView>
 #include <QTreeView>
 
@@ -588,48 +592,105 @@ TEST(ProgressBar, OutlivedByItsObject) {
 // ---------------------------------------------------------------- stored texts
 
 // A text stored longer than its box takes (imported data, the library's own
-// callers) is shown whole and kept while the clerk leaves the box alone; the
-// clerk's first edit brings the box's own limit back, and the clerk's next
-// edits go on where the cursor stands.
-TEST_F(GroundworkTest, AStoredTextLongerThanItsBoxIsShownWholeUntilTheClerkEditsIt) {
+// callers) is shown whole, from its beginning, and kept while the clerk
+// leaves the box alone. The box's limit only limits what is entered: an
+// edit that shortens or corrects the stored text keeps every character the
+// clerk did not remove, Ctrl+Z brings removed ones back, and only growth
+// beyond the limit is refused. A box's own validator still holds.
+TEST_F(GroundworkTest, AStoredTextLongerThanItsBoxIsCutOnlyByTheClerk) {
+    struct Step {
+        enum Kind { Show, Backspace, Delete, Type, Undo } kind;
+        const char* text = "";  // shown or typed
+        int at = -1;            // the cursor before the key (-1: where it is)
+        int selectTo = -1;      // typed over the characters from `at` to here
+    };
+    using S = Step;
     struct Case {
-        // Texts shown in turn; "\b" the clerk's Backspace at the end, "\b<n>"
-        // with the cursor after the n-th character.
-        std::vector<const char*> steps;
+        std::vector<Step> steps;
         const char* text;  // what the box then holds
-        int limit;         // and takes
-        int cursor;        // where its cursor stands (-1: not asked)
+        int cursor;        // and where its cursor stands
+        bool digits = false;  // the box takes digits only
     };
     const Case cases[] = {
-        {{"Contrato"}, "Contrato", 10, -1},
-        {{"Contrato 5001"}, "Contrato 5001", 13, -1},
-        {{"Contrato 5001", "\b"}, "Contrato 5", 10, 10},
-        {{"Contrato", "\b"}, "Contrat", 10, 7},
-        {{"Contrato 5001", "Geral"}, "Geral", 10, -1},
-        {{"Contrato 5001", "\b", "Contrato 5002"}, "Contrato 5002", 13, -1},
-        {{"Contrato 5001", "\b", "Contrato 5002", "\b"}, "Contrato 5", 10, 10},
-        {{"Contrato 5001", "\b4"}, "Conrato 50", 10, 3},
-        {{"Contrato 5001", "\b4", "\b3"}, "Corato 50", 10, 2},
+        {{{S::Show, "Contrato"}}, "Contrato", 8},
+        {{{S::Show, "Contrato 5001"}}, "Contrato 5001", 0},
+        {{{S::Show, "Contrato 5001"}, {S::Backspace, "", 13}}, "Contrato 500", 12},
+        {{{S::Show, "Contrato 5001"}, {S::Delete, "", 0}}, "ontrato 5001", 0},
+        {{{S::Show, "Contrato 5001"}, {S::Backspace, "", 4}, {S::Backspace}}, "Corato 5001", 2},
+        {{{S::Show, "Contrato 5001"}, {S::Backspace, "", 13}, {S::Undo}}, "Contrato 5001", 13},
+        {{{S::Show, "Contrato 5001"}, {S::Delete, "", 0}, {S::Delete}, {S::Undo}, {S::Undo}}, "Contrato 5001", 0},
+        // Growth beyond the limit is refused, where the cursor stands.
+        {{{S::Show, "Contrato 5001"}, {S::Type, "X", 13}}, "Contrato 5001", 13},
+        {{{S::Show, "Contrato 5001"}, {S::Type, "X"}}, "Contrato 5001", 0},
+        {{{S::Show, "Contrato 5001"}, {S::Backspace, "", 13}, {S::Type, "2"}}, "Contrato 500", 12},
+        // Correcting: typed over a selection.
+        {{{S::Show, "Contrato 5001"}, {S::Type, "2", 12, 13}}, "Contrato 5002", 13},
+        {{{S::Show, "Contrato 5001"}, {S::Type, "7", 9, 13}}, "Contrato 7", 10},
+        {{{S::Show, "Contrato 5001"}, {S::Type, "12", 9, 13}}, "Contrato 1", 10},
+        // Another text shown: the limit is the box's own again.
+        {{{S::Show, "Contrato 5001"}, {S::Show, "Geral"}, {S::Type, "1234567", 5}}, "Geral12345", 10},
+        {{{S::Show, "123456789012"}, {S::Backspace, "", 12}, {S::Type, "a"}, {S::Undo}}, "123456789012", 12, true},
+        {{{S::Show, "123456789012"}, {S::Type, "9", 0, 2}}, "93456789012", 1, true},
+        {{{S::Show, "12345"}, {S::Type, "a9", 5}}, "123459", 6, true},
     };
     for (const Case& c : cases) {
         QLineEdit box;
         box.setMaxLength(10);  // as designed
+        if (c.digits) box.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), &box));
         std::string what;
-        for (const char* step : c.steps) {
-            const std::string s(step);
-            what += (what.empty() ? "" : ", ") + (s[0] == '\b' ? "Backspace" + s.substr(1) : s);
-            if (s[0] == '\b') {
-                if (s.size() > 1) box.setCursorPosition(std::stoi(s.substr(1)));
-                else box.end(false);
-                PressKey(&box, Qt::Key_Backspace);
-            } else {
-                shell::ShowStoredUntilEdited(&box, QString::fromStdString(s));
+        for (const Step& step : c.steps) {
+            static const char* const names[] = {"show", "Backspace", "Delete", "type", "Ctrl+Z"};
+            what += (what.empty() ? "" : ", ") + std::string(names[step.kind]) + " " + step.text +
+                    (step.at >= 0 ? "@" + std::to_string(step.at) : "");
+            if (step.at >= 0) box.setCursorPosition(step.at);
+            if (step.selectTo >= 0) box.setSelection(step.at, step.selectTo - step.at);
+            switch (step.kind) {
+                case Step::Show: shell::ShowStoredUntilEdited(&box, QString::fromUtf8(step.text)); break;
+                case Step::Backspace: PressKey(&box, Qt::Key_Backspace); break;
+                case Step::Delete: PressKey(&box, Qt::Key_Delete); break;
+                case Step::Type: TypeText(&box, QString::fromUtf8(step.text)); break;
+                case Step::Undo: QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier); break;
             }
         }
         EXPECT_EQ(box.text(), QString::fromUtf8(c.text)) << what;
-        EXPECT_EQ(box.maxLength(), c.limit) << what;
-        if (c.cursor >= 0) {
-            EXPECT_EQ(box.cursorPosition(), c.cursor) << what;
+        EXPECT_EQ(box.cursorPosition(), c.cursor) << what;
+    }
+}
+
+// A multi-line box with a limit: a stored text longer than the limit is
+// set whole; typing that would grow it beyond the limit is refused, and a
+// paste is cut to the room left (the limit, or what the box held).
+TEST_F(GroundworkTest, AMultiLineBoxTakesWhatFitsItsLimitAndKeepsALongerStoredText) {
+    struct Case {
+        int stored;          // characters set by the form
+        int selected;        // the last ones selected before the entry
+        const char* typed;   // then typed, or
+        const char* pasted;  // pasted at the end
+        int length;          // what the box then holds
+        const char* end;     // and its last characters
+    };
+    const Case cases[] = {
+        {240, 0, "", "", 240, "o"},          {240, 0, "x", "", 240, "o"},
+        {240, 0, "", "abc", 240, "o"},       {240, 5, "", "abcdefgh", 240, "oabcde"},
+        {240, 5, "xy", "", 236, "ox"},       {228, 0, "", "xyz", 230, "oxy"},
+        {228, 0, "xyz", "", 230, "oxy"},     {227, 0, "", "x\r\ny\r\nz", 230, "ox\ny"},
+    };
+    for (const Case& c : cases) {
+        shell::LimitedTextEdit box;
+        box.SetEntryLimit(230);
+        box.setPlainText(QString(c.stored, QLatin1Char('o')));
+        box.moveCursor(QTextCursor::End);
+        QTextCursor selection = box.textCursor();
+        selection.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, c.selected);
+        box.setTextCursor(selection);
+        TypeText(&box, QString::fromUtf8(c.typed));
+        if (*c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            box.paste();
         }
+        const QString text = box.toPlainText();
+        const std::string what = std::to_string(c.stored) + " stored, " + c.typed + c.pasted;
+        EXPECT_EQ(text.size(), c.length) << what;
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.end))) << what << ": " << text.right(8).toStdString();
     }
 }
