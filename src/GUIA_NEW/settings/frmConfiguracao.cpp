@@ -7,6 +7,7 @@
 
 #include "com/object.h"
 #include "shell/dialog_keys.h"
+#include "shell/key_filters.h"
 #include "core/clerk_errors.h"
 #include "shell/qt_dialogs.h"
 #include "shell/stored_text.h"
@@ -53,7 +54,9 @@ public:
     explicit DigitsOnly(QLineEdit* box) : QValidator(box), shown_(box->text()) {
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text; });
     }
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
+        // A number copied from a spreadsheet cell arrives with a line break.
+        shell::DropSurroundingBlanks(input, pos);
         QString others;
         for (QChar c : shown_)
             if (!IsDigit(c)) others += c;

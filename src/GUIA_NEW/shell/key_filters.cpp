@@ -1,7 +1,11 @@
 #include "shell/key_filters.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "core/Module1_core.h"
 
@@ -14,11 +18,34 @@ bool EditingKey(const QKeyEvent& key) {
         if (key.matches(k)) return true;
     return false;
 }
+// What a numeric box holds once what arrived has lost its surrounding
+// blanks; whether the rest are digits is the form's check.
+class BlanksDropped : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        DropSurroundingBlanks(input, pos);
+        return Acceptable;
+    }
+};
+
 }  // namespace
+
+bool DropSurroundingBlanks(QString& text, int& pos) {
+    qsizetype first = 0, end = text.size();
+    while (first < end && text.at(first).isSpace()) ++first;
+    while (end > first && text.at(end - 1).isSpace()) --end;
+    if (first == 0 && end == text.size()) return false;
+    text = text.mid(first, end - first);
+    pos = static_cast<int>(std::clamp<qsizetype>(pos - first, 0, text.size()));
+    return true;
+}
 
 KeyFilter* KeyFilter::Install(QWidget* box, Kind kind) {
     auto* filter = new KeyFilter(box, kind);
     box->installEventFilter(filter);
+    if (auto* line = qobject_cast<QLineEdit*>(box); line && !line->validator())
+        line->setValidator(new BlanksDropped(line));
     return filter;
 }
 

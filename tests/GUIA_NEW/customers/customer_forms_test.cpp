@@ -1,6 +1,7 @@
 // The customer list and the customer editor as windows, offscreen, over a
 // database made by quillar-mkdb and the registered library.
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -198,8 +199,9 @@ TEST_F(CustomerFormsTest, NewCustomerEditor) {
         {"txtDescContrato", 10}, {"txtCodCredencial", 7}};
     for (const auto& [name, limit] : limits) EXPECT_EQ(Named<QLineEdit>(e, name)->maxLength(), limit) << name;
     auto* obs = Named<QPlainTextEdit>(e, "txtObservacoes");
-    obs->setPlainText(QString(300, QLatin1Char('x')));
-    EXPECT_EQ(obs->toPlainText().size(), 230);
+    QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+    obs->paste();
+    EXPECT_EQ(obs->toPlainText().size(), 230) << "a paste takes what fits";
 
     // Digits only in the numeric boxes, as typed.
     e->show();

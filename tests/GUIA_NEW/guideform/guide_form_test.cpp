@@ -4,6 +4,7 @@
 // the default printer given back on every path.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -148,8 +149,9 @@ TEST_F(GuideFormWindowTest, CaptionsKeysLimitsAndTabOrder) {
         EXPECT_FALSE(Named<QLineEdit>(&f, name)->isEnabled()) << name;
     EXPECT_EQ(Named<QLineEdit>(&f, "txtNCompromisso")->maxLength(), 15);
     auto* obs = Named<QPlainTextEdit>(&f, "txtObservacoes");
-    obs->setPlainText(QString(230, QLatin1Char('x')));
-    EXPECT_EQ(f.Draft().Cab().observacoes.size(), 220);
+    QGuiApplication::clipboard()->setText(QString(230, QLatin1Char('x')));
+    obs->paste();
+    EXPECT_EQ(f.Draft().Cab().observacoes.size(), 220) << "a paste takes what fits";
     EXPECT_EQ(obs->toPlainText().size(), 220);
     // Hidden controls stay hidden.
     f.show();

@@ -218,6 +218,10 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         {"C03", "txtQuantidade", "4x5", "4x5", quantidade, 0},
         {"C03", "txtQuantidade", "12ab", "12ab", quantidade, 0},
         {"C03", "txtQuantidade", "1500", "1500", nullptr, 1500},
+        // A number copied from a spreadsheet cell ends in a line break.
+        {"C03", "txtQuantidade", "12\n", "12", nullptr, 12},
+        {"C03", "txtQuantidade", " 12\r\n", "12", nullptr, 12},
+        {"C03", "txtQuantidade", "1 2\n", "1 2", quantidade, 0},
         {"C03", "txtEscalao", "1.500", "1.500", peso, 0},
         {"C03", "txtEscalao", "2 000", "2 000", peso, 0},
         {"C03", "txtEscalao", "4x5", "4x5", peso, 0},
@@ -232,12 +236,14 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         {"C31", "txtEc", "4x5", "4x5", ec, 0},
         {"C31", "txtEc", "12ab", "12ab", ec, 0},
         {"C31", "txtEc", "1000", "1000", nullptr, 1000},
+        {"C31", "txtEc", "100\t\n", "100", nullptr, 100},
         // The amount of service 04 (which needs one above 0), in cents.
         {"C10", "txtSEValor", "12.50", "12.50", valor, -1},
         {"C10", "txtSEValor", "1x,50", "1x,50", valor, -1},
         {"C10", "txtSEValor", "1 250,00", "1 250,00", valor, -1},
         {"C10", "txtSEValor", "12ab", "12ab", valor, -1},
         {"C10", "txtSEValor", "12,50", "12,50", nullptr, 1250},
+        {"C10", "txtSEValor", "12,50\r\n", "12,50", nullptr, 1250},
         {"C10", "txtSEValor", "1500", "1500", nullptr, 150000},
     };
     // What the line stores from a box; the amount: service 04's, -1 without it.

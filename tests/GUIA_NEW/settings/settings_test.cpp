@@ -413,6 +413,7 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         {"txtNvias", Typed, "9999999999999999999", "9999999999999999999", many, "GuiaNVias", nullptr},
         {"txtNvias", Pasted, "-3", "", copies, "GuiaNVias", nullptr},
         {"txtNvias", Pasted, "3", "3", nullptr, "GuiaNVias", "3"},
+        {"txtNvias", Pasted, " 3\r\n", "3", nullptr, "GuiaNVias", "3"},
         {"txtNvias", Pasted, kThousandNines.c_str(), kThousandNines.c_str(), many, "GuiaNVias", nullptr},
         {"TxtErrorLevel", Typed, "99999999999999999999", "99999999999999999999", level, "Cod2DErroLevel", nullptr},
         {"TxtErrorLevel", Pasted, "+5", "", level, "Cod2DErroLevel", nullptr},
