@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -298,6 +299,11 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
     EXPECT_EQ(help->parentWidget(), main_);
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Quillaros")));
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Deseja sair da Aplicação?")));
+    // The buttons' captions as the clerk sees them: no access-key marker.
+    const QString shown = help->Browser()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Sair (Esc)")));
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("&\\w"))))
+        << shown.mid(shown.indexOf(QRegularExpression(QStringLiteral("&\\w"))), 20).toStdString();
     // The toolbar's help reuses the same window; the help is not one of the forms.
     main_->tlbPrin()->ButtonByKey(QStringLiteral("ajuda"))->trigger();
     EXPECT_EQ(main_->findChildren<app::HelpWindow*>().size(), 1);
