@@ -60,11 +60,14 @@ Indexes Walk(_cls_Cliente& customer, int32_t code) {
 }
 
 // Rewrites the contract at `index` with its own stored values, active or not,
-// dated `date`.
+// dated `date`. Its validation and description texts, which the editor
+// neither shows nor edits (earlier versions filled the description), stay as
+// stored, here as wherever a contract is rewritten.
 void Restate(_cls_Cliente& customer, int32_t index, bool active, com::Date date) {
     com::Ref<_cls_Contrato> c = customer.get_mColContrato()->ItemAs<_cls_Contrato>(index);
     customer.UpdateListContrato(index, c->get_vCodContrato(), c->get_vDesignacao(), c->get_vJppCredenciado(),
-                                com::Variant(c->get_vCodCredencial()), "", "", active, date, com::Variant(true));
+                                com::Variant(c->get_vCodCredencial()), c->get_vValidacao(), c->get_vDescricao(),
+                                active, date, com::Variant(true));
 }
 
 void AddActive(_cls_Cliente& customer, const ContractValues& v, com::Date today) {
@@ -233,8 +236,8 @@ void ApplyContractRules(_cls_Cliente& customer, const ContractValues& c, com::Da
         // The active contract, rewritten with the form's values; its date stays.
         com::Ref<_cls_Contrato> active = customer.get_mColContrato()->ItemAs<_cls_Contrato>(ix.active);
         customer.UpdateListContrato(ix.active, std::to_string(c.code), c.designation, c.jpp,
-                                    com::Variant(c.credential), "", "", true, active->get_dDataActividade(),
-                                    com::Variant(true));
+                                    com::Variant(c.credential), active->get_vValidacao(), active->get_vDescricao(),
+                                    true, active->get_dDataActividade(), com::Variant(true));
     } else if (ix.sameCode == 0) {
         AddActive(customer, c, today);
         if (ix.active >= 1) Restate(customer, ix.active, false, today);

@@ -26,6 +26,9 @@ struct Stored {
     com::Date date;
     bool jpp;
     std::string credential;
+    // The texts the editor has no box for, kept as stored.
+    std::string validation = "";
+    std::string description = "";
 };
 
 EditorFields Form(int tipo, const std::string& codContrato, const std::string& desc, bool jpp = false,
@@ -49,6 +52,7 @@ TEST_F(CustomerSaveTest, ContractHistory) {
     const com::Date today = vb::Today();
     addCustomer(1, 55, "Empresa");
     addContract(1, 100, "Geral", true, then);
+    exec("UPDATE Tbl_Contrato SET Validacao = 'V100', Descricao = 'Contrato anual' WHERE Cod_Contrato = 100");
 
     struct Step {
         const char* what;
@@ -58,18 +62,18 @@ TEST_F(CustomerSaveTest, ContractHistory) {
     const std::vector<Step> steps = {
         {"the same code rewrites the active contract and keeps its date",
          Form(kCredito, "100", "Nova", true, "1234567"),
-         {{100, "Nova", true, then, true, "1234567"}}},
+         {{100, "Nova", true, then, true, "1234567", "V100", "Contrato anual"}}},
         {"a new code is added, active; the old one becomes inactive today",
          Form(kCredito, "200", "Outro"),
-         {{100, "Nova", false, today, true, "1234567"}, {200, "Outro", true, today, false, ""}}},
+         {{100, "Nova", false, today, true, "1234567", "V100", "Contrato anual"}, {200, "Outro", true, today, false, ""}}},
         {"cash payment: contract 777777777 active",
          Form(kAPronto, "200", "Outro"),
-         {{100, "Nova", false, today, true, "1234567"},
+         {{100, "Nova", false, today, true, "1234567", "V100", "Contrato anual"},
           {200, "Outro", false, today, false, ""},
           {777777777, "A Pronto", true, today, false, ""}}},
         {"back to 100: it comes back with its own values, dated today",
          Form(kCredito, "00100", "Ignorada"),
-         {{100, "Nova", true, today, true, "1234567"},
+         {{100, "Nova", true, today, true, "1234567", "V100", "Contrato anual"},
           {200, "Outro", false, today, false, ""},
           {777777777, "A Pronto", false, today, false, ""}}},
     };
@@ -90,6 +94,8 @@ TEST_F(CustomerSaveTest, ContractHistory) {
             EXPECT_EQ(vb::CDate(rs->Value("dDataActividade")).value, e.date.value) << s.what << " " << e.code;
             EXPECT_EQ(vb::CBool(rs->Value("Jpp_Credenciado")), e.jpp) << s.what << " " << e.code;
             EXPECT_EQ(vb::CStr(rs->Value("Cod_Credencial")), e.credential) << s.what << " " << e.code;
+            EXPECT_EQ(vb::CStr(rs->Value("Validacao")), e.validation) << s.what << " " << e.code;
+            EXPECT_EQ(vb::CStr(rs->Value("Descricao")), e.description) << s.what << " " << e.code;
             rs->MoveNext();
         }
     }

@@ -59,7 +59,8 @@ protected:
         exec("INSERT INTO Tbl_Cliente (Id_Cliente, Cod_Cliente, Nome, iTipoCliente, Morada, Localidade, Cod_Postal, "
              "Desig_Postal, NContribuinte, Observacoes, IAcessoRede) VALUES (1, 1, '', 0, '', '', '', '', '', '', 0)");
         exec("INSERT INTO Tbl_Contrato (Id_Cliente, Cod_Contrato, Designacao, Jpp_Credenciado, Cod_Credencial, "
-             "Validacao, Descricao, bActivo, dDataActividade) VALUES (1, 1, '', 1, '', '', '', 1, '2024-01-15')");
+             "Validacao, Descricao, bActivo, dDataActividade) VALUES (1, 1, '', 1, '', 'V1', 'Contrato anual', 1, "
+             "'2024-01-15')");
         for (const LongBox& b : kBoxes)
             exec(std::string("UPDATE ") + (b.contract ? "Tbl_Contrato" : "Tbl_Cliente") + " SET " + b.column + " = ?",
                  {b.stored});
@@ -92,6 +93,9 @@ TEST_F(CustomerStoredTextsTest, LongStoredTextsAreShownWholeAndSavedUnchangedWhe
     ASSERT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
     for (const LongBox& b : kBoxes) EXPECT_EQ(stored(b), b.stored) << b.box;
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Contrato"), 1) << "the contract stays the one stored";
+    // Texts of the contract the editor has no box for (earlier versions
+    // filled the description) stay as stored.
+    EXPECT_EQ(vb::CStr(scalar("SELECT Validacao || '/' || Descricao FROM Tbl_Contrato")), "V1/Contrato anual");
 }
 
 // The box's limit only limits what the clerk enters: one Backspace removes
