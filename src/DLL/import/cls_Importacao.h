@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "ado/ado.h"
 #include "import/copy_maps.h"
 #include "interfaces/_cls_Importacao.h"
 #include "records/record_util.h"
@@ -42,6 +43,8 @@ public:
     static constexpr const char* kMsgErro =
         "Erro na Importação da informação. Não é possivel efectuar a importação desta base de dados.";
     static constexpr const char* kTituloLibrary = "Orvane_Quillar";
+    // Said instead of kMsgErro when another program holds the live database.
+    static constexpr const char* kMsgEmUso = ado::kInUseText;
     // The rule-table dump, in the data folder.
     static constexpr const char* kDomFile = "DomFile.txt";
 

@@ -95,6 +95,14 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         FechaLigacao(target);
         return com::Variant(true);
     } catch (...) {
+        // A live database another program holds is no fault of the source.
+        bool inUse = false;
+        try {
+            throw;
+        } catch (const com::Error& e) {
+            inUse = ado::IsInUse(e.description());
+        } catch (...) {
+        }
         for (int16_t value : {int16_t{20}, int16_t{10}, int16_t{0}}) {
             try {
                 SetProgress(prgBar, value);
@@ -111,7 +119,7 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         FechaLigacao(source);
         FechaLigacao(target);
-        com::hooks::MsgBox(kMsgErro, vbInformation, kTituloLibrary);
+        com::hooks::MsgBox(inUse ? kMsgEmUso : kMsgErro, vbInformation, kTituloLibrary);
         return com::Variant(false);
     }
 }

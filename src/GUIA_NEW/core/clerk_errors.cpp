@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "ado/ado.h"
 #include "com/object.h"
 #include "core/Module1_core.h"
 #include "core/qt_text.h"
@@ -29,8 +30,7 @@ bool FromDataLayer(int32_t number, std::string_view source) {
 }
 
 // The clerk's sentences. Each says what happened and what to do.
-constexpr const char* kBusy =
-    "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
+constexpr const char* kBusy = ado::kInUseText;
 constexpr const char* kNoRecord =
     "O registo já não existe na base de dados: foi removido entretanto.\r\n"
     "Feche a janela, abra-a de novo e repita a operação.";
@@ -73,8 +73,7 @@ std::string Technical(int32_t number, std::string_view description, std::string_
 
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source) {
     const std::string d = com::LowerAscii(description);
-    if (HasAny(d, {"database is locked", "database table is locked", "database schema is locked", "is busy"}))
-        return ErrorKind::Busy;
+    if (ado::IsInUse(d)) return ErrorKind::Busy;
     if (number == 3021 || HasAny(d, {"either bof or eof is true", "current record has been deleted"}))
         return ErrorKind::NoRecord;
     if (HasAny(d, {"duplicate values", "unique constraint failed", "primary key constraint failed"}))

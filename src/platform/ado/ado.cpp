@@ -530,6 +530,13 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
     return value;
 }
 
+bool IsInUse(std::string_view description) {
+    const std::string d = com::LowerAscii(description);
+    for (const char* text : {"database is locked", "database table is locked", "database schema is locked", "is busy"})
+        if (d.find(text) != std::string::npos) return true;
+    return false;
+}
+
 void CreateDatabase(const std::string& path, const std::string& password) {
     if (path.empty()) RaiseAdo(E_FAIL, "No database file name was given.", kProviderSource);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

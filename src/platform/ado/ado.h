@@ -110,6 +110,14 @@ void CreateDatabase(const std::string& path, const std::string& password);
 // Parses "Key=Value;Key=Value"; keys case-insensitive; empty when absent.
 std::string ConnectionStringValue(std::string_view connectionString, std::string_view key);
 
+// Whether an error's description says that another connection or program
+// holds the database (SQLite's busy and locked errors, after the wait every
+// connection allows), and what a clerk is told then: the program's saves and
+// the library's import say it alike.
+bool IsInUse(std::string_view description);
+inline constexpr const char* kInUseText =
+    "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
+
 // The journal of a database follows the file system the file lies on.
 // SQLite's write-ahead log keeps its index in memory shared through a mapped
 // file, which only programs of one machine can share: on a network file

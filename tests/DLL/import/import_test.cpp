@@ -1,6 +1,8 @@
 // The import of the databases of the earlier versions: the version dispatch,
 // every source layout copied whole, and every failure leaving the live data
 // exactly as it was.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -20,6 +22,7 @@ namespace {
 const Message kSucesso{cls_Importacao::kMsgSucesso, 64, cls_Importacao::kTituloImportacao};
 const Message kFalhou{cls_Importacao::kMsgFalhou, 16, cls_Importacao::kTituloImportacao};
 const Message kErro{cls_Importacao::kMsgErro, 64, "Orvane_Quillar"};
+const Message kEmUso{cls_Importacao::kMsgEmUso, 64, "Orvane_Quillar"};
 const Message kNaoExiste{cls_Importacao::kMsgNaoExiste, 48, "Importação de Informação"};
 
 std::vector<std::string> Strings(std::initializer_list<const char*> items) {
@@ -491,6 +494,28 @@ TEST_F(ImportTest, EveryFailureLeavesTheLiveDataAsItWas) {
     EXPECT_EQ(messages_, std::vector<Message>{kErro});
     EXPECT_EQ(bar_->values, (std::vector<int>{20, 30, 40, 70, 20, 10, 0}));
     EXPECT_EQ(dump(), before);
+}
+
+// Another program writing the live database: the import waits as long as
+// any write does, then says the database is in use (not that the source
+// cannot be imported) and changes nothing; once it is free, it imports.
+TEST_F(ImportTest, AnImportWhileAnotherProgramHoldsTheDatabaseSaysItIsInUse) {
+    seedLiveData();
+    copySource("Tarvelas200_5_3_14.mdb");
+    const std::string before = dump();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    messages_.clear();
+    importa("Tarvelas200_5_3_14.mdb", "0514");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(messages_, (std::vector<Message>{kEmUso, kFalhou}));
+    EXPECT_EQ(dump(), before);
+
+    messages_.clear();
+    importa("Tarvelas200_5_3_14.mdb", "0514");
+    EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
 }
 
 TEST_F(ImportTest, AFolderWithATrailingSeparatorStillFindsTheFile) {
