@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -206,7 +207,8 @@ TEST_F(SettingsPictures, SymbolShapeRefused) {
 }
 
 // The customer editor on a customer an import brought with texts longer
-// than the editor's boxes take: each is shown whole.
+// than the editor's boxes take: each is shown whole, and the clerk's
+// Backspace removes one character of it.
 using CustomerPictures = LibraryTest;
 
 TEST_F(CustomerPictures, CustomerEditorWithLongStoredTexts) {
@@ -222,6 +224,15 @@ TEST_F(CustomerPictures, CustomerEditorWithLongStoredTexts) {
     e->show();
     e->move(0, 0);
     Picture("customer_editor_long_texts", {e});
+    // One Backspace at the end of the contract's description and of the
+    // name: one character goes, the rest stays.
+    for (const char* box : {"txtDescContrato", "txtNome"}) {
+        auto* line = Named<QLineEdit>(e, box);
+        line->setFocus();
+        line->end(false);
+        QTest::keyClick(line, Qt::Key_Backspace);
+    }
+    Picture("customer_editor_long_texts_edited", {e});
     e->Unload();
 }
 
