@@ -190,8 +190,8 @@ TEST_F(ImportDialogPictures, ImportDialog) {
     Named<QPushButton>(f, "cmdCancel")->click();
 }
 
-// The settings dialog refusing a symbol shape that cannot hold the largest
-// page a guide prints, with the real message box over it.
+// The settings dialog refusing a symbol shape that cannot hold a full page
+// of a guide, with the real message box over it.
 using SettingsPictures = LibraryTest;
 
 TEST_F(SettingsPictures, SymbolShapeRefused) {

@@ -111,7 +111,8 @@ public:
     virtual com::Variant MyReplaceSpace(com::Variant sString, int16_t iChars) = 0;
     // One time-stamped line in the printing log; tells the user first.
     virtual void WriteLog(std::string& sLogEntry) = 0;
-    // The data string of the largest page a guide prints: what every symbol
+    // The data string of a full page of a guide (twelve lines with two
+    // special services each, the typed fields in digits): what every symbol
     // shape the print settings store must be able to encode.
-    virtual std::string Cod2DMaiorPagina() = 0;
+    virtual std::string Cod2DPaginaCompleta() = 0;
 };

@@ -6,9 +6,9 @@
 #include "pdf417/pdf417.h"
 #include "printing/cod2d.h"
 #include "printing/frame_steps.h"
+#include "printing/full_page.h"
 #include "printing/guide_copy.h"
 #include "printing/guide_layout.h"
-#include "printing/largest_page.h"
 #include "printing/library_version.h"
 #include "printing/page_ink.h"
 #include "printing/print_log.h"
@@ -393,7 +393,7 @@ void cls_ImpressaoA::WriteLog(std::string& sLogEntry) {
     }
 }
 
-std::string cls_ImpressaoA::Cod2DMaiorPagina() { return LargestPageData(); }
+std::string cls_ImpressaoA::Cod2DPaginaCompleta() { return FullPageData(); }
 
 // ---------------------------------------------------------------- by name
 
@@ -427,7 +427,7 @@ const com::DispatchTable* cls_ImpressaoA::Table() const {
         .method("ReimprimirObservacoes", &I::ReimprimirObservacoes)
         .method("MyReplaceSpace", &I::MyReplaceSpace)
         .method("WriteLog", &I::WriteLog)
-        .method("Cod2DMaiorPagina", &I::Cod2DMaiorPagina)
+        .method("Cod2DPaginaCompleta", &I::Cod2DPaginaCompleta)
         .build();
     return &t;
 }

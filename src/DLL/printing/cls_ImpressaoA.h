@@ -91,7 +91,7 @@ public:
     void ReimprimirObservacoes(PrinterRef& impressora2, std::string sObservacoes) override;
     com::Variant MyReplaceSpace(com::Variant sString, int16_t iChars) override;
     void WriteLog(std::string& sLogEntry) override;
-    std::string Cod2DMaiorPagina() override;
+    std::string Cod2DPaginaCompleta() override;
 
     // The page offsets of the copy being printed, in millimetres.
     double TopY() const { return topY_; }

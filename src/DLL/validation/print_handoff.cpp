@@ -50,24 +50,71 @@ std::string StoppedPrint(int32_t first, int32_t stopped, int32_t end, const std:
            CopyNames(stopped, end) + ": " + why;
 }
 
-// What the clerk is told when a page's symbol cannot be encoded with the
-// print parameters: the symbol settings are too small for the guide.
-std::string SymbolTooSmall(size_t page) {
-    return "as definições do código de barras de \"Opções\" são pequenas demais para esta guia (os dados da "
-           "página " + std::to_string(page) + " não cabem no código de barras): nada foi impresso. Aumente o Nº de "
-           "colunas ou o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.";
+const char* const kSymbolSettings = "as definições do código de barras de \"Opções\" ";
+const char* const kAgain = " em \"Opções\" e imprima de novo.";
+
+// What the clerk is told when the encoder refuses the symbol settings
+// themselves, whatever the data (pdf417::CheckShape): the rule they break
+// and what mends it, nothing about the guide.
+std::string ShapeRefused(pdf417::ShapeFault fault, const oq::printing::SymbolSettings& s) {
+    const std::string columns = std::to_string(s.columns), rows = std::to_string(s.rows);
+    std::string rule, mend;
+    switch (fault) {
+        case pdf417::ShapeFault::Rows:
+            rule = "o Nº de linhas, " + rows + ", deve ser 0 ou estar entre " + std::to_string(pdf417::kMinRows) +
+                   " e " + std::to_string(pdf417::kMaxRows);
+            mend = "Corrija o Nº de linhas";
+            break;
+        case pdf417::ShapeFault::Area:
+            rule = "o Nº de colunas vezes o Nº de linhas, " + columns + " x " + rows + ", não pode ser superior a " +
+                   std::to_string(pdf417::kMaxCodewords) + "; acima de " + std::to_string(pdf417::kMaxColumns) +
+                   ", as colunas contam como " + std::to_string(pdf417::kMaxColumns);
+            mend = "Diminua o Nº de colunas ou o Nº de linhas (0 deixa o codificador escolher)";
+            break;
+        default:
+            rule = "com Error level " + std::to_string(s.errorLevel) + " e um Nº de linhas dado, o Nº de colunas, " +
+                   columns + ", deve ser 0 ou pelo menos " + std::to_string(pdf417::MinColumnsWithRows(s.errorLevel));
+            mend = "Aumente o Nº de colunas, ponha 0 no Nº de linhas ou diminua o Error level";
+            break;
+    }
+    return kSymbolSettings + std::string("não são aceites pelo codificador (") + rule + "): nada foi impresso. " +
+           mend + kAgain;
 }
 
-// A page whose symbol the encoder refuses with the print parameters: which
-// page, and the encoder's own words for the log.
+// What the clerk is told when the data of page `page` do not fit in the
+// symbol settings: what would hold them, as the encoder answers.
+std::string DataTooLong(size_t page, const std::string& data, const oq::printing::SymbolSettings& s) {
+    const std::string ofPage = "os dados da página " + std::to_string(page);
+    const std::string tooSmall = kSymbolSettings + std::string("são pequenas demais para esta guia (") + ofPage;
+    const pdf417::Options options{s.errorLevel, s.columns, s.rows, s.truncated != 0, s.mode, s.applyTilde != 0};
+    switch (pdf417::WhatWouldHold(data, options)) {
+        case pdf417::Remedy::Grow:
+            return tooSmall + " não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou o Nº "
+                              "de linhas, ou diminua o Error level," + kAgain;
+        case pdf417::Remedy::FreeShape:
+            return tooSmall + " não cabem no código de barras): nada foi impresso. Ponha 0 no Nº de colunas e no Nº "
+                              "de linhas (o codificador escolhe), ou diminua o Error level," + kAgain;
+        case pdf417::Remedy::LowerLevel:
+            return tooSmall + " não cabem em nenhum código de barras com Error level " + std::to_string(s.errorLevel) +
+                   "): nada foi impresso. Diminua o Error level" + kAgain;
+        case pdf417::Remedy::None: break;
+    }
+    return ofPage + " não cabem em nenhum código de barras, sejam quais forem as definições de \"Opções\": nada "
+                    "foi impresso. Passe parte das linhas ou dos serviços especiais desta página para outra guia.";
+}
+
+// A page whose symbol the encoder refuses with the print parameters: what
+// the clerk is told, and the encoder's own words for the log.
 struct SymbolRefused {
-    size_t page;
+    std::string why;
     std::string technical;
 };
 
 // Every page's symbol data of one copy, each encoded with the print
 // parameters: raises, before any job starts, what would leave a page
-// without its symbol; a page the encoder refuses as SymbolRefused.
+// without its symbol; a page the encoder refuses as SymbolRefused, told as
+// the settings the encoder refuses whatever the data or as data that do
+// not fit in them.
 void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
     const std::vector<std::string> data =
         cls_ImpressaoA::PageData(arrays.arrCabecalho, arrays.arrGuia, arrays.arrServEsp);
@@ -78,7 +125,10 @@ void CheckSymbols(const cls_ValProdutosA::GuideArrays& arrays) {
                                      [&] { return oq::printing::EncodeSymbol(data[page], settings); });
         } catch (const com::Error& e) {
             if (e.number() != pdf417::kErrEncode) throw;
-            throw SymbolRefused{page + 1, e.description()};
+            const pdf417::ShapeFault fault = pdf417::CheckShape(settings.columns, settings.rows, settings.errorLevel);
+            throw SymbolRefused{fault != pdf417::ShapeFault::None ? ShapeRefused(fault, settings)
+                                                                   : DataTooLong(page + 1, data[page], settings),
+                                e.description()};
         }
     }
 }
@@ -183,7 +233,7 @@ PrintOutcome HandOffToPrinting(cls_ValProdutosA& facade, PrintJob& job) {
     } catch (const SymbolRefused& r) {
         // The clerk is told what to do; the encoder's words go to the log.
         LogFailure(*printing, r.technical);
-        return {pdf417::kErrEncode, stopped(SymbolTooSmall(r.page))};
+        return {pdf417::kErrEncode, stopped(r.why)};
     } catch (const com::Error& e) {
         // The copies printed stay printed; the user learns which they are,
         // and why the rest did not print.

@@ -165,9 +165,10 @@ bool frmConfiguracao::SaveSettingsImpressao() {
     }
 }
 
-bool frmConfiguracao::ValidaParametros() {
-    const std::optional<QString> message =
-        settings::Validate(Current(), settings::FromStored(loaded_).codTerceiro);
+bool frmConfiguracao::ValidaParametros() { return Valida(settings::FromStored(loaded_)); }
+
+bool frmConfiguracao::Valida(const settings::PrintSettings& reference) {
+    const std::optional<QString> message = settings::Validate(Current(), reference);
     if (!message) return true;
     core::dialogs::MsgBox(*message, core::dialogs::vbExclamation | core::dialogs::vbOKOnly, QString::fromUtf8(settings::kValidationTitle));
     return false;
@@ -190,14 +191,18 @@ void frmConfiguracao::cmdCom_Click(int index) {
 void frmConfiguracao::Defaults() {
     settings::Defaults d;
     const std::optional<QString> message = settings::LoadDefaults(d);
+    // What the clerk did not change: the values loaded and, once shown, the
+    // factory barcode settings, which are stored as they are.
+    settings::PrintSettings reference = settings::FromStored(loaded_);
     if (message) {
         core::dialogs::MsgBox(*message, core::dialogs::vbInformation | core::dialogs::vbOKOnly, QStringLiteral("Configuração da guia"));
     } else {
         settings::PrintSettings s = Current();
         settings::ApplyDefaults(s, d);
         Show(s);
+        settings::ApplyDefaults(reference, d);
     }
-    if (ValidaParametros()) SaveSettingsImpressao();
+    if (Valida(reference)) SaveSettingsImpressao();
     // What is stored is shown: after a refusal the defaults are not kept.
     LoadSettingsImpressao();
 }

@@ -29,6 +29,8 @@ public:
     // library refused it.
     bool SaveSettingsImpressao();
     // The validation, with its message; true when the values may be saved.
+    // Symbol settings and a third-party code as they were loaded are kept
+    // whatever they are (settings::Validate).
     bool ValidaParametros();
 
     // The buttons cmdCom(0) OK, (1) Cancelar, (2) &Aplicar, (3) &Defaults.
@@ -43,6 +45,8 @@ protected:
 
 private:
     void Defaults();
+    // The validation against `reference`, what the clerk did not change.
+    bool Valida(const settings::PrintSettings& reference);
 
     Ui::frmConfiguracao* ui_;
     QButtonGroup* ratio_;

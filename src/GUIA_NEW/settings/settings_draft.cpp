@@ -116,6 +116,25 @@ QString RowsMessage() {
     return QStringLiteral("Nº de linhas deve ser 0 ou estar entre %1 e %2.").arg(pdf417::kMinRows).arg(pdf417::kMaxRows);
 }
 
+// What helps a shape that cannot hold a full page, as the encoder answers:
+// the advice that ends the message.
+QString CapacityAdvice(pdf417::Remedy remedy, int32_t errorLevel) {
+    switch (remedy) {
+        case pdf417::Remedy::Grow:
+            return QStringLiteral("Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador escolher) ou "
+                                  "diminua o Error level.");
+        case pdf417::Remedy::FreeShape:
+            return QStringLiteral("Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe) ou diminua o "
+                                  "Error level.");
+        case pdf417::Remedy::LowerLevel:
+            return QStringLiteral("Com Error level %1 nenhum Nº de colunas ou de linhas a comporta: diminua o Error "
+                                  "level.")
+                .arg(errorLevel);
+        case pdf417::Remedy::None: break;
+    }
+    return QStringLiteral("Nenhum Nº de colunas, de linhas ou Error level a comporta.");
+}
+
 // The message of a symbol shape the encoder refuses, naming its rule; the
 // columns (at most 32) and the error level (1 to 8) have passed their own
 // rules, the rows are a number of any size (read as one above the most).
@@ -123,8 +142,8 @@ std::optional<QString> ShapeMessage(double colunas, double linhas, double level,
     const auto columns = static_cast<int32_t>(colunas);
     const auto rows = static_cast<int32_t>(std::min<double>(linhas, pdf417::kMaxRows + 1));
     const auto errorLevel = static_cast<int32_t>(level);
-    const std::string& largest = LargestPage();
-    switch (pdf417::CheckShape(columns, rows, errorLevel, truncated, largest)) {
+    const std::string& page = FullPage();
+    switch (pdf417::CheckShape(columns, rows, errorLevel, truncated, page)) {
         case pdf417::ShapeFault::None: return std::nullopt;
         case pdf417::ShapeFault::Rows: return RowsMessage();
         case pdf417::ShapeFault::Area:
@@ -138,21 +157,34 @@ std::optional<QString> ShapeMessage(double colunas, double linhas, double level,
                 .arg(errorLevel)
                 .arg(pdf417::MinColumnsWithRows(errorLevel));
         case pdf417::ShapeFault::Capacity:
-            return QStringLiteral("O código de barras tem de comportar a página mais longa de uma guia (%1 "
-                                  "caracteres): com Nº de colunas %2, Nº de linhas %3 e Error level %4 não a "
-                                  "comporta. Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador "
-                                  "escolher) ou diminua o Error level.")
-                .arg(largest.size())
+            return QStringLiteral("O código de barras tem de comportar uma página completa de uma guia (12 linhas "
+                                  "com dois serviços especiais cada, %1 caracteres): com Nº de colunas %2, Nº de "
+                                  "linhas %3 e Error level %4 não a comporta. %5")
+                .arg(page.size())
                 .arg(columns)
                 .arg(rows)
-                .arg(errorLevel);
+                .arg(errorLevel)
+                .arg(CapacityAdvice(
+                    pdf417::WhatWouldHold(page, {errorLevel, columns, rows, truncated, 0, false}), errorLevel));
     }
     return std::nullopt;
 }
 
+// The symbol settings are as they were loaded: each number reads as the
+// loaded one (or, where either is no number, is the same text), and the
+// truncated flag is the same.
+bool SymbolAsLoaded(const PrintSettings& s, const PrintSettings& loaded) {
+    auto same = [](const QString& a, const QString& b, std::optional<double> empty) {
+        const std::optional<double> x = BoxNumber(a, false, empty), y = BoxNumber(b, false, empty);
+        return x && y ? *x == *y : a.trimmed() == b.trimmed();
+    };
+    return same(s.colunas, loaded.colunas, 0) && same(s.linhas, loaded.linhas, 0) &&
+           same(s.errorLevel, loaded.errorLevel, std::nullopt) && s.truncated == loaded.truncated;
+}
+
 }  // namespace
 
-std::optional<QString> Validate(const PrintSettings& s, const QString& storedCode) {
+std::optional<QString> Validate(const PrintSettings& s, const std::optional<PrintSettings>& loaded) {
     // The three rules of the stored parameters first, in their order; copies
     // are also held below the library's whole-number limit.
     const std::optional<double> vias = BoxNumber(s.vias, false);
@@ -163,18 +195,20 @@ std::optional<QString> Validate(const PrintSettings& s, const QString& storedCod
     const std::optional<double> level = BoxNumber(s.errorLevel, false);
     if (!level || *level < 1 || *level > 8) return QStringLiteral("Error level deve estar entre 1 e 8.");
     // Then what the printing reads: a symbol shape the encoder prints (0
-    // columns or rows let it choose), margins inside the page, the code as
-    // digits.
-    const std::optional<double> linhas = BoxNumber(s.linhas, false, 0);
-    if (!linhas) return RowsMessage();
-    if (std::optional<QString> shape = ShapeMessage(*colunas, *linhas, *level, s.truncated)) return shape;
+    // columns or rows let it choose) unless it is the one loaded, margins
+    // inside the page, the code as digits unless it is the one loaded.
+    if (!loaded || !SymbolAsLoaded(s, *loaded)) {
+        const std::optional<double> linhas = BoxNumber(s.linhas, false, 0);
+        if (!linhas) return RowsMessage();
+        if (std::optional<QString> shape = ShapeMessage(*colunas, *linhas, *level, s.truncated)) return shape;
+    }
     const std::optional<double> topo = BoxNumber(s.margemTopo, true, 0);
     if (!topo || !MarginFits(*topo, kMaxMarginTopMm)) return QStringLiteral("A margem de topo deve estar entre 0 e 210 mm.");
     const std::optional<double> esquerda = BoxNumber(s.margemEsquerda, true, 0);
     if (!esquerda || !MarginFits(*esquerda, kMaxMarginLeftMm))
         return QStringLiteral("A margem esquerda deve estar entre 0 e 297 mm.");
     const QString code = s.codTerceiro.trimmed();
-    const bool kept = s.codTerceiro == storedCode;
+    const bool kept = loaded && s.codTerceiro == loaded->codTerceiro;
     if (!kept && (code.size() > kCodTerceiroLength || (!code.isEmpty() && !BoxNumber(code, false))))
         return QStringLiteral("O Código Terceiro só pode ter até 8 algarismos.");
     return std::nullopt;
@@ -216,10 +250,10 @@ StoredValues ValuesOf(_cls_Parametro& p) {
 
 StoredValues Load() { return ValuesOf(*NewParametro()); }
 
-const std::string& LargestPage() {
-    // The same for every guide and every call: made by the library once.
+const std::string& FullPage() {
+    // The same for every call: made by the library once.
     static const std::string page =
-        core::New<_cls_ImpressaoA>(Orvane_Quillar::CLSID_cls_ImpressaoA)->Cod2DMaiorPagina();
+        core::New<_cls_ImpressaoA>(Orvane_Quillar::CLSID_cls_ImpressaoA)->Cod2DPaginaCompleta();
     return page;
 }
 

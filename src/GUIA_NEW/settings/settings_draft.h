@@ -52,18 +52,23 @@ StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded);
 // saved: copies 1 to 32767, at most 32 columns, error level 1 to 8; a
 // symbol shape the encoder can print (pdf417::CheckShape: rows 0 or 3 to
 // 90, columns times rows at most 928, enough columns for the error level
-// when the rows are given) and that holds the largest page a guide prints
-// (LargestPage, encoded by the real encoder with the columns, rows, error
-// level and truncated flag given; 0 columns or rows let it choose); a top
-// margin of at most 210 mm and a left one of at most 297 mm (the guide's
-// landscape A4 page); a third-party code of at most 8 digits, unless it is
-// `storedCode` as it was loaded (a longer code stored earlier is kept until
-// the clerk changes it).
+// when the rows are given) and that holds a full page of a guide (FullPage,
+// encoded by the real encoder with the columns, rows, error level and
+// truncated flag given; 0 columns or rows let it choose); a top margin of
+// at most 210 mm and a left one of at most 297 mm (the guide's landscape A4
+// page); a third-party code of at most 8 digits.
+// What the clerk did not change from `loaded` (the values the dialog
+// showed when it opened) is kept as it is: symbol settings (columns, rows,
+// error level and truncated flag) equal to the loaded ones are not held to
+// the shape rules, whatever page they hold, and a third-party code equal
+// to the loaded one (a longer code stored earlier) is kept until the clerk
+// changes it. Without `loaded` every value is held to every rule. The
+// first three rules hold whatever was loaded.
 // Numbers are digits (margins may show decimals, as stored ones do), read
 // whatever their length (a number too long to read is too big); empty
 // columns, rows, margins and code read as 0, empty copies and error level
 // break their rules, as any other text does.
-std::optional<QString> Validate(const PrintSettings& s, const QString& storedCode = QString());
+std::optional<QString> Validate(const PrintSettings& s, const std::optional<PrintSettings>& loaded = std::nullopt);
 inline constexpr int kMaxCopies = 32767;
 inline constexpr int kMaxColumns = 32;
 inline constexpr int kMaxMarginTopMm = 210;
@@ -71,10 +76,11 @@ inline constexpr int kMaxMarginLeftMm = 297;
 inline constexpr int kCodTerceiroLength = 8;
 inline constexpr const char* kValidationTitle = "Parametrização";
 
-// The data string of the largest page a guide prints, as the library makes
-// it (cls_ImpressaoA.Cod2DMaiorPagina); asked once. Errors of the library
+// The data string of a full page of a guide (twelve lines with two special
+// services each, the typed fields in digits), as the library makes it
+// (cls_ImpressaoA.Cod2DPaginaCompleta); asked once. Errors of the library
 // reach the caller.
-const std::string& LargestPage();
+const std::string& FullPage();
 
 // The factory barcode settings (row 1 of TAB_CONFIG).
 struct Defaults {

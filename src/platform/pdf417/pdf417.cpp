@@ -99,6 +99,16 @@ bool Holds(std::string_view text, const Options& options) {
     return rc < ZINT_ERROR && z->rows > 0 && z->width > 0;
 }
 
+Remedy WhatWouldHold(std::string_view text, const Options& options) {
+    auto largest = [&](int32_t level) { return Holds(text, {level, 0, 0, options.truncated, 0, false}); };
+    if (largest(options.errorLevel)) {
+        const bool columnsGrow = options.columns > 0 && options.columns < kMaxColumns;
+        const bool rowsGrow = options.rows > 0 && options.rows < kMaxRows;
+        return columnsGrow || rowsGrow ? Remedy::Grow : Remedy::FreeShape;
+    }
+    return options.errorLevel > 1 && largest(1) ? Remedy::LowerLevel : Remedy::None;
+}
+
 Symbol Encode(std::string_view text, const Options& options) {
     Symbol out;
     auto note = [&](std::string s) {

@@ -60,8 +60,7 @@ struct Symbol {
 
 // The limits of a symbol's shape, stated once: the encoder below clamps the
 // columns with them, and the settings dialog refuses to store a shape that
-// breaks them, or that cannot hold the largest page a guide prints (so that
-// a stored setting prints every page). libzint refuses,
+// breaks them, or that cannot hold a full page of a guide. libzint refuses,
 // whatever the text, rows outside 3 to 90, more than 928 codewords of
 // columns times rows, and, when both the columns and the rows are given, a
 // symbol whose columns cannot hold the error correction even at 90 rows
@@ -92,14 +91,26 @@ enum class ShapeFault {
 };
 ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel);
 // As above, and then whether a symbol of that shape, error level and
-// truncated flag holds `text`: a shape that must carry every page a guide
-// prints is checked with the largest one.
+// truncated flag holds `text` (a full page of a guide, for the settings).
 ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel, bool truncated, std::string_view text);
 
 // Whether libzint encodes the text with these settings, choosing what they
 // leave to it (columns or rows 0; it may add rows or columns) without
 // refusing it. Nothing is logged.
 bool Holds(std::string_view text, const Options& options);
+
+// What would let a symbol hold a text that the settings given cannot hold
+// (their shape breaking none of CheckShape's rules), as libzint answers.
+// The largest symbol at an error level is the one libzint shapes itself
+// (columns and rows 0): no columns or rows given hold more.
+enum class Remedy {
+    Grow,        // at this level the largest symbol holds it, and the columns (below 30) or the rows
+                 // (below 90) given can grow
+    FreeShape,   // at this level the largest symbol holds it, but neither the columns nor the rows given can grow
+    LowerLevel,  // no symbol holds it at this level; at level 1 the largest does
+    None,        // no symbol holds it, even at level 1 (the lowest level the print settings take)
+};
+Remedy WhatWouldHold(std::string_view text, const Options& options);
 
 // Encodes the text (UTF-8 in memory, encoded as Windows-1252 bytes).
 // Raises kErrEncode when libzint refuses the text or the settings.

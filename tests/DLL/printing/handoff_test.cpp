@@ -141,7 +141,9 @@ TEST_F(HandOffTest, MarginsShiftThePageButNotTheSymbolsRightEdge) {
 }
 
 // A guide whose pages cannot all carry their symbol prints nothing: the
-// result document says why, naming the line and field, and the log has it.
+// result document says why, naming the line and field, or the rule of the
+// symbol settings the encoder refuses, or what would hold a page's data;
+// and the log has it.
 TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
     struct Case {
         const char* name;
@@ -157,6 +159,27 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
             g.AddPlain(13);
         };
     };
+    // Symbol settings (columns, rows, error level) for a guide of `lines`
+    // plain lines.
+    auto symbol = [](std::vector<std::string> shape, int lines) {
+        return [shape, lines](Guide& g) {
+            g.Params({"2", "1", shape[0], shape[1], shape[2], "1", "0", "0", "1", "0", "0", "89"});
+            g.AddPlain(lines);
+        };
+    };
+    // A page of twelve lines with two special services each, whose campaign
+    // codes and customer references hold capitals and digits.
+    auto lettered = [](std::vector<std::string> shape) {
+        return [shape](Guide& g) {
+            g.Params({"2", "1", shape[0], shape[1], shape[2], "1", "0", "0", "1", "0", "0", "89"});
+            for (int i = 0; i < 12; ++i) {
+                Line l;
+                l.campaign = "NATAL2026PROM";
+                l.reference = "REF000123";
+                g.Add(l, {{"01", "1250"}, {"02", "0"}});
+            }
+        };
+    };
     const std::vector<Case> cases = {
         {"a customer reference over 9 characters", line([](Line& l) { l.reference = "1234567890"; }),
          "Linha 3, referência do cliente:"},
@@ -169,13 +192,31 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
              g.AddPlain(14);
          },
          "Parâmetros do código de barras, modo:"},
-        {"a symbol the settings cannot hold",
-         [](Guide& g) {
-             g.Params({"2", "1", "1", "3", "8", "1", "0", "0", "1", "0", "0", "89"});
-             g.AddPlain(14);
-         },
-         "as definições do código de barras de \"Opções\" são pequenas demais para esta guia (os dados da "
-         "página 1 não cabem no código de barras): nada foi impresso."},
+        // Symbol settings the encoder refuses whatever the page: the rule,
+        // and nothing about the guide.
+        {"rows above 90", symbol({"24", "95", "5"}, 14),
+         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
+         "codificador (o Nº de linhas, 95, deve ser 0 ou estar entre 3 e 90): nada foi impresso. Corrija o Nº de "
+         "linhas em \"Opções\" e imprima de novo.</DESCRICAO>"},
+        {"columns times rows above 928", symbol({"24", "40", "5"}, 14),
+         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
+         "codificador (o Nº de colunas vezes o Nº de linhas, 24 x 40, não pode ser superior a 928; acima de 30, "
+         "as colunas contam como 30): nada foi impresso. Diminua o Nº de colunas ou o Nº de linhas (0 deixa o "
+         "codificador escolher) em \"Opções\" e imprima de novo.</DESCRICAO>"},
+        {"too few columns for the error level", symbol({"1", "3", "8"}, 14),
+         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
+         "codificador (com Error level 8 e um Nº de linhas dado, o Nº de colunas, 1, deve ser 0 ou pelo menos 6): "
+         "nada foi impresso. Aumente o Nº de colunas, ponha 0 no Nº de linhas ou diminua o Error level em "
+         "\"Opções\" e imprima de novo.</DESCRICAO>"},
+        // A page whose data do not fit: what would hold them.
+        {"a page a larger symbol holds", symbol({"1", "3", "5"}, 14),
+         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
+         "guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou "
+         "o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.</DESCRICAO>"},
+        {"a page no symbol holds at level 8", lettered({"24", "0", "8"}),
+         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
+         "guia (os dados da página 1 não cabem em nenhum código de barras com Error level 8): nada foi impresso. "
+         "Diminua o Error level em \"Opções\" e imprima de novo.</DESCRICAO>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

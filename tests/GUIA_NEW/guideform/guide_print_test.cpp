@@ -131,14 +131,28 @@ TEST_F(GuidePrintTest, UnsavedPrintSettingsPrintWithTheFactoryBarcodeSettings) {
     EXPECT_TRUE(pdftools::DecodePdf417(image).has_value());
 }
 
-// Symbol settings stored straight into the database that no page of the
-// guide fits in: the clerk is told, in Portuguese, that the symbol settings
-// of "Opções" are too small for the guide and that nothing was printed; the
-// encoder's own words are in the printing log only.
-TEST_F(GuidePrintTest, SymbolSettingsTooSmallForTheGuideAreToldAndNothingPrints) {
+// Symbol settings stored straight into the database that the print cannot
+// use: the clerk is told, in Portuguese, that nothing was printed and why:
+// the rule of the encoder the settings break, or the settings of "Opções"
+// being too small for the guide; the encoder's own words are in the
+// printing log only.
+TEST_F(GuidePrintTest, SymbolSettingsThePrintCannotUseAreToldAndNothingPrints) {
+    const std::string tooSmall =
+        "A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
+        "guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou o "
+        "Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.";
     struct Case {
         const char *colunas, *linhas, *level;
-    } cases[] = {{"1", "3", "5"}, {"2", "90", "6"}, {"6", "10", "8"}};
+        std::string message;
+    } cases[] = {
+        {"1", "3", "5", tooSmall},
+        {"2", "90", "6", tooSmall},
+        {"6", "10", "8", tooSmall},
+        {"24", "95", "5",
+         "A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo codificador "
+         "(o Nº de linhas, 95, deve ser 0 ou estar entre 3 e 90): nada foi impresso. Corrija o Nº de linhas em "
+         "\"Opções\" e imprima de novo."},
+    };
     const int32_t n = Guia(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.colunas) + " x " + c.linhas + " level " + c.level);
@@ -150,10 +164,7 @@ TEST_F(GuidePrintTest, SymbolSettingsTooSmallForTheGuideAreToldAndNothingPrints)
              {std::string(c.colunas), std::string(c.linhas), std::string(c.level)});
         Imprime(n, print::kPdfPrinterName);
         ASSERT_EQ(script_->messages.size(), 1) << script_->messages.value(0).text.toStdString();
-        EXPECT_EQ(script_->messages[0].text.toStdString(),
-                  "A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais "
-                  "para esta guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente "
-                  "o Nº de colunas ou o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.");
+        EXPECT_EQ(script_->messages[0].text.toStdString(), c.message);
         EXPECT_TRUE(Pdfs().empty());
         const std::string log = vb::FromCp1252(testsupport::ReadFile(oq::printing::LogPath()));
         EXPECT_NE(log.find("PDF417: Error"), std::string::npos) << log;

@@ -36,16 +36,20 @@ PrintSettings Valid() {
     return s;
 }
 
-// The rules, with the library registered: the symbol's shape must hold the
-// largest page a guide prints, which the library makes.
+// The rules, with the library registered: the symbol's shape must hold a
+// full page of a guide, which the library makes.
 class PrintSettingsRules : public LibraryTest {};
 
-// The message of a shape that cannot hold the largest page (1071
-// characters).
+const QString kCapacityRule = QStringLiteral("O código de barras tem de comportar uma página completa de uma guia");
+
+// The message of a shape that cannot hold a full page (963 characters)
+// that a larger symbol at its error level holds (the encoder choosing the
+// shape holds it at every level).
 QString CapacityRule(int columns, int rows, int level) {
-    return QStringLiteral("O código de barras tem de comportar a página mais longa de uma guia (1071 caracteres): "
-                          "com Nº de colunas %1, Nº de linhas %2 e Error level %3 não a comporta. Aumente o Nº de "
-                          "colunas ou o Nº de linhas (0 deixa o codificador escolher) ou diminua o Error level.")
+    return QStringLiteral("O código de barras tem de comportar uma página completa de uma guia (12 linhas com dois "
+                          "serviços especiais cada, 963 caracteres): com Nº de colunas %1, Nº de linhas %2 e Error "
+                          "level %3 não a comporta. Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador "
+                          "escolher) ou diminua o Error level.")
         .arg(columns)
         .arg(rows)
         .arg(level);
@@ -66,8 +70,9 @@ TEST_F(PrintSettingsRules, ValidationBoundaries) {
     };
     const Case cases[] = {
         {"1", "32", "1", {}},        {"5", "", "3", {}},
-        // Level 8 passes its own rule; no symbol holds the largest page at it.
-        {"1", "0", "8", CapacityRule(0, 0, 8)},
+        // Level 8 passes its own rule, and the encoder shapes a symbol that
+        // holds a full page at it.
+        {"1", "0", "8", {}},
         {"0", "24", "5", copies},    {"", "24", "5", copies},      {"x", "24", "5", copies},
         {"1", "33", "5", columns},   {"1", "999999999999", "5", columns},
         // Numbers of 19 digits and more are read as what they are: too big.
@@ -114,15 +119,15 @@ PrintSettings Shape(const QString& colunas, const QString& linhas, const QString
 
 // The symbol shapes libzint refuses whatever the text: rows 1 and 2 or above
 // 90, more than 928 codewords, too few columns for the error correction when
-// the rows are given; and those that cannot hold the largest page a guide
-// prints. 0 lets the encoder choose.
+// the rows are given; and those that cannot hold a full page of a guide. 0
+// lets the encoder choose.
 TEST_F(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
     struct Case {
         const char *colunas, *linhas, *level;
         QString expected;  // empty: valid
     };
     const Case cases[] = {
-        {"24", "0", "5", {}},          {"0", "0", "8", CapacityRule(0, 0, 8)}, {"", "", "1", {}},
+        {"24", "0", "5", {}},          {"0", "0", "8", {}},           {"", "", "1", {}},
         {"0", "1", "5", kRowsRule},    {"24", "2", "5", kRowsRule},   {"0", "3", "5", {}},
         {"0", "90", "5", {}},          {"0", "91", "5", kRowsRule},   {"1", "99999999999999999999", "5", kRowsRule},
         {"1", kThousandNines.c_str(), "5", kRowsRule},
@@ -132,11 +137,11 @@ TEST_F(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
         {"32", "30", "5", {}},         {"31", "31", "5", kAreaRule},
         // Columns for the correction codewords at 90 rows: level 6 (128)
         // needs 2, 7 (256) 3, 8 (512) 6; rows 0 let the encoder widen it.
-        // With enough of them, the shape must still hold the largest page.
+        // With enough of them, the shape must still hold a full page.
         {"1", "3", "5", CapacityRule(1, 3, 5)}, {"1", "3", "6", ColumnsRule(6, 2)},
         {"2", "90", "6", CapacityRule(2, 90, 6)}, {"2", "10", "7", ColumnsRule(7, 3)},
         {"3", "10", "7", CapacityRule(3, 10, 7)}, {"5", "90", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", CapacityRule(6, 3, 8)},   {"1", "0", "8", CapacityRule(1, 0, 8)},
+        {"6", "3", "8", CapacityRule(6, 3, 8)},   {"1", "0", "8", {}},
         // The three stored rules come first.
         {"33", "2", "5", QStringLiteral("Nº de colunas não pode ser superior a 32.")},
         {"1", "2", "9", QStringLiteral("Error level deve estar entre 1 e 8.")},
@@ -149,8 +154,8 @@ TEST_F(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
 }
 
 // Every shape the dialog accepts is one with which the real encoder prints
-// the largest page a guide prints, and every shape it refuses it cannot
-// print that page with; a shape refused whatever the text (its rows, its
+// a full page of a guide, and every shape it refuses it cannot print that
+// page with; a shape refused whatever the text (its rows, its
 // area, its columns for the error level) the encoder refuses even for the
 // shortest text: the edges of the columns, the rows and their product at
 // every error level the dialog takes, plain and truncated.
@@ -158,7 +163,7 @@ TEST_F(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
     const int columns[] = {0, 1, 2, 3, 5, 6, 10, 11, 24, 29, 30, 31, 32};
     const int rows[] = {0, 1, 2, 3, 4, 30, 31, 32, 33, 38, 39, 90, 91};
     pdf417::SetLogSink([](const std::string&) {});  // libzint adding rows is no concern here
-    const std::string largest = settings::LargestPage();
+    const std::string page = settings::FullPage();
     auto encodes = [](const std::string& text, const pdf417::Options& o) {
         try {
             pdf417::Encode(text, o);
@@ -177,8 +182,8 @@ TEST_F(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
                     const pdf417::Options o{level, c, r, truncated, 0, false};
                     const std::string shape = std::to_string(c) + " x " + std::to_string(r) + " level " +
                                               std::to_string(level) + (truncated ? " truncated: " : ": ");
-                    EXPECT_EQ(!refused, encodes(largest, o)) << shape << refused.value_or(QString()).toStdString();
-                    if (refused && *refused != CapacityRule(c, r, level)) {
+                    EXPECT_EQ(!refused, encodes(page, o)) << shape << refused.value_or(QString()).toStdString();
+                    if (refused && !refused->startsWith(kCapacityRule)) {
                         EXPECT_FALSE(encodes("1", o)) << shape << refused->toStdString();
                     }
                 }
@@ -186,21 +191,25 @@ TEST_F(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
 }
 
 // The shapes of the faults reported and their neighbours, against the real
-// encoder on the largest page a guide prints: those that cannot hold it are
-// refused naming the rule; the factory settings and the good shapes are
-// accepted, and each of them encodes that page.
-TEST_F(PrintSettingsRules, ShapesThatCannotHoldTheLargestPageAreRefused) {
+// encoder on a full page of a guide: those that cannot hold it are refused
+// naming the rule and what helps (at every level here a larger symbol
+// would); level 8 is accepted wherever the page fits, the factory settings
+// and the good shapes are accepted, and each of them encodes that page.
+TEST_F(PrintSettingsRules, ShapesThatCannotHoldAFullPageAreRefused) {
     struct Case {
         int colunas, linhas, level;
         bool accepted;
     };
     const Case cases[] = {
-        {1, 3, 5, false},  {2, 90, 6, false}, {6, 10, 8, false}, {7, 3, 5, false},  {5, 90, 6, false},
+        {1, 3, 5, false},  {2, 90, 6, false}, {5, 90, 6, false}, {3, 10, 7, false}, {6, 10, 8, false},
+        {6, 3, 8, false},  {8, 3, 8, false},
         // With the rows given the encoder adds rows, up to 90.
-        {24, 3, 5, true},  {10, 20, 5, true},
+        {24, 3, 5, true},  {10, 20, 5, true}, {7, 3, 5, true},   {8, 3, 5, true},
         {24, 0, 5, true},  // the factory settings
         {0, 0, 5, true},   {1, 0, 5, true},   {0, 3, 5, true},   {24, 38, 5, true}, {30, 30, 6, true},
-        {29, 0, 7, true},  {0, 0, 8, false},  {30, 30, 8, false}, {12, 0, 1, true},
+        {29, 0, 7, true},  {10, 3, 7, true},  {10, 90, 7, true}, {12, 0, 1, true},
+        // Level 8.
+        {24, 0, 8, true},  {0, 0, 8, true},   {30, 30, 8, true}, {10, 3, 8, true},  {1, 0, 8, true},
     };
     pdf417::SetLogSink([](const std::string&) {});
     for (const Case& c : cases) {
@@ -211,7 +220,7 @@ TEST_F(PrintSettingsRules, ShapesThatCannotHoldTheLargestPageAreRefused) {
                   c.accepted ? std::string() : CapacityRule(c.colunas, c.linhas, c.level).toStdString());
         if (c.accepted) {
             const pdf417::Symbol symbol =
-                pdf417::Encode(settings::LargestPage(), {c.level, c.colunas, c.linhas, false, 0, false});
+                pdf417::Encode(settings::FullPage(), {c.level, c.colunas, c.linhas, false, 0, false});
             EXPECT_GT(symbol.rows, 0);
         }
     }
@@ -391,9 +400,6 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
     const QByteArray rowsRule = kRowsRule.toUtf8(), areaRule = kAreaRule.toUtf8();
     const char* const rows = rowsRule.constData();
     const char* const area = areaRule.constData();
-    // Level 8 passes its own rule, but no symbol holds the largest page at it.
-    const QByteArray capacityRule = CapacityRule(32, 0, 8).toUtf8();
-    const char* const capacity = capacityRule.constData();
     const char* const top = "A margem de topo deve estar entre 0 e 210 mm.";
     const char* const left = "A margem esquerda deve estar entre 0 e 297 mm.";
     struct Case {
@@ -417,7 +423,7 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         {"txtNvias", Pasted, kThousandNines.c_str(), kThousandNines.c_str(), many, "GuiaNVias", nullptr},
         {"TxtErrorLevel", Typed, "99999999999999999999", "99999999999999999999", level, "Cod2DErroLevel", nullptr},
         {"TxtErrorLevel", Pasted, "+5", "", level, "Cod2DErroLevel", nullptr},
-        {"TxtErrorLevel", Pasted, "8", "8", capacity, "Cod2DErroLevel", nullptr},
+        {"TxtErrorLevel", Pasted, "8", "8", nullptr, "Cod2DErroLevel", "8"},
         {"TxtErrorLevel", Pasted, "6", "6", nullptr, "Cod2DErroLevel", "6"},
         {"TxtNrow", Typed, "91", "91", rows, "Cod2DNLinhas", nullptr},
         {"TxtNrow", Pasted, "1e3", "", nullptr, "Cod2DNLinhas", "0"},
@@ -563,8 +569,8 @@ TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
     } cases[] = {
         {"24", "1", "5", kRowsRule},   {"24", "2", "5", kRowsRule},         {"24", "3", "5", {}},
         {"32", "90", "5", kAreaRule},  {"10", "90", "5", {}},               {"1", "3", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", CapacityRule(6, 3, 8)}, {"1", "0", "8", CapacityRule(1, 0, 8)},
-        // The shapes the faults were reported with: no guide's largest page fits.
+        {"6", "3", "8", CapacityRule(6, 3, 8)}, {"1", "0", "8", {}},               {"24", "0", "8", {}},
+        // The shapes the faults were reported with: a full page does not fit.
         {"1", "3", "5", CapacityRule(1, 3, 5)}, {"2", "90", "6", CapacityRule(2, 90, 6)},
         {"6", "10", "8", CapacityRule(6, 10, 8)}, {"24", "38", "5", {}},
     };
@@ -590,6 +596,71 @@ TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
             EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
             Named<QPushButton>(f, "cmdCom_1")->click();
         }
+        ProcessEvents();
+    }
+}
+
+// Symbol settings stored before (by an earlier version, or through the
+// library) that a full page does not fit, or that break a shape rule: while
+// the clerk leaves them as they are, OK stores the other values; once the
+// clerk changes one of them, the rules hold.
+TEST_F(SettingsDialogTest, SymbolSettingsTheClerkLeavesNeverStopOk) {
+    struct Case {
+        const char *colunas, *linhas, *level;  // stored
+        const char *box, *typed;
+        QString message;  // empty: stored
+    } cases[] = {
+        {"24", "0", "8", "txtNvias", "3", {}},        {"6", "3", "8", "txtNvias", "3", {}},
+        {"1", "3", "5", "TxtMargTopGuia", "15", {}},  {"24", "2", "5", "txtNvias", "3", {}},
+        {"6", "3", "8", "TxtNrow", "4", CapacityRule(6, 4, 8)},
+        {"24", "2", "5", "TxtErrorLevel", "6", kRowsRule},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.colunas) + " x " + c.linhas + " level " + c.level + ", " + c.box +
+                                  " " + c.typed;
+        script_->messages.clear();
+        exec("UPDATE Tbl_Parametro SET Cod2DNColunas = ?, Cod2DNLinhas = ?, Cod2DErroLevel = ?, GuiaNVias = '2', "
+             "GuiaMargensTopo = '567'",
+             {std::string(c.colunas), std::string(c.linhas), std::string(c.level)});
+        frmConfiguracao* f = open();
+        Named<QLineEdit>(f, c.box)->setText(QString::fromUtf8(c.typed));
+        Named<QPushButton>(f, "cmdCom_0")->click();
+        const std::string row = stored("Cod2DNColunas") + " x " + stored("Cod2DNLinhas") + " level " +
+                                stored("Cod2DErroLevel") + ", " + stored("GuiaNVias") + " copies, top " +
+                                stored("GuiaMargensTopo");
+        const std::string before = std::string(c.colunas) + " x " + c.linhas + " level " + c.level;
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(script_->messages.isEmpty()) << label << ": " << script_->messages.value(0).text.toStdString();
+            EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao"))) << label;
+            EXPECT_EQ(row, before + (std::string(c.box) == "txtNvias" ? ", 3 copies, top 567" : ", 2 copies, top 850"))
+                << label;
+        } else {
+            ASSERT_EQ(script_->messages.size(), 1) << label;
+            EXPECT_EQ(script_->messages[0].text.toStdString(), c.message.toStdString()) << label;
+            EXPECT_EQ(row, before + ", 2 copies, top 567") << label;
+            Named<QPushButton>(f, "cmdCom_1")->click();
+        }
+        ProcessEvents();
+    }
+}
+
+// "Defaults" stores the factory barcode settings as they are, at level 8
+// too, whatever page they hold.
+TEST_F(SettingsDialogTest, DefaultsStoreAFactoryRowAtLevel8) {
+    for (const char* shape : {"24 x 0", "6 x 3"}) {
+        SCOPED_TRACE(shape);
+        script_->messages.clear();
+        const std::string columns = std::string(shape).substr(0, std::string(shape).find(' '));
+        const std::string rows = std::string(shape).substr(std::string(shape).rfind(' ') + 1);
+        exec("UPDATE TAB_CONFIG SET NColunas = ?, NLinhas = ?, ErroLevel = 8", {columns, rows});
+        exec("UPDATE Tbl_Parametro SET Cod2DNColunas = '24', Cod2DNLinhas = '0', Cod2DErroLevel = '5'");
+        frmConfiguracao* f = open();
+        Named<QPushButton>(f, "cmdCom_3")->click();
+        EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+        EXPECT_EQ(stored("Cod2DNColunas") + " x " + stored("Cod2DNLinhas") + " level " + stored("Cod2DErroLevel"),
+                  std::string(shape) + " level 8");
+        EXPECT_EQ(Named<QLineEdit>(f, "TxtErrorLevel")->text(), QStringLiteral("8"));
+        Named<QPushButton>(f, "cmdCom_1")->click();
         ProcessEvents();
     }
 }

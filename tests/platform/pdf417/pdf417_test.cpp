@@ -167,6 +167,35 @@ TEST_F(SinkTest, ATextThatCannotBeEncodedRaises) {
     }
 }
 
+// What would hold a text the settings do not, as the encoder answers: a
+// larger symbol at that level while the columns or rows can grow; the
+// encoder's own shape where they cannot; only a lower error level; nothing.
+TEST(Pdf417Remedy, WhatWouldHoldATextTheSettingsDoNot) {
+    std::string mixed;  // 480 characters: at level 8 only the encoder's own shape holds them
+    for (int i = 0; i < 480; ++i) mixed += "AbCd1eFg"[i % 8];
+    struct Case {
+        const char* what;
+        std::string text;
+        pdf417::Options options;
+        pdf417::Remedy remedy;
+    } cases[] = {
+        {"one column, three rows", FullPage(), {5, 1, 3, false, 0, false}, pdf417::Remedy::Grow},
+        {"the rows at 90", FullPage(), {6, 2, 90, false, 0, false}, pdf417::Remedy::Grow},
+        {"30 columns, rows free", mixed, {8, 30, 0, false, 0, false}, pdf417::Remedy::FreeShape},
+        {"32 columns, rows free", mixed, {8, 32, 0, true, 0, false}, pdf417::Remedy::FreeShape},
+        {"columns free, 90 rows", mixed, {8, 0, 90, false, 0, false}, pdf417::Remedy::FreeShape},
+        {"beyond level 8", std::string(1000, 'x'), {8, 24, 0, false, 0, false}, pdf417::Remedy::LowerLevel},
+        {"beyond level 8, the encoder's shape", std::string(1000, 'x'), {8, 0, 0, false, 0, false},
+         pdf417::Remedy::LowerLevel},
+        {"beyond level 1", std::string(3000, 'x'), {8, 0, 0, false, 0, false}, pdf417::Remedy::None},
+        {"beyond level 1, at level 1", std::string(3000, 'x'), {1, 30, 0, false, 0, false}, pdf417::Remedy::None},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(pdf417::Holds(c.text, c.options)) << c.what;
+        EXPECT_EQ(pdf417::WhatWouldHold(c.text, c.options), c.remedy) << c.what;
+    }
+}
+
 TEST_F(SinkTest, TheEncoderObjectAnswersByName) {
     Variant enc(pdf417::Encoder::New());
     Variant result("old");

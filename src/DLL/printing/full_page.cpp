@@ -1,4 +1,4 @@
-#include "printing/largest_page.h"
+#include "printing/full_page.h"
 
 #include <vector>
 
@@ -12,19 +12,13 @@ namespace {
 
 using com::Variant;
 
-// Typed text at its dearest for text compaction: a small letter, then two
-// capitals, over and over (each change of case costs a shift or a latch).
-std::string Typed(int width) {
-    static const std::string kLetters = "aBCdEFgHIjKLmNOpQRsTUvWXyZA";
-    std::string s;
-    for (int i = 0; i < width; ++i) s += kLetters[static_cast<size_t>(i) % kLetters.size()];
-    return s;
-}
+// The special services on a full page beside each line.
+constexpr int32_t kServicesPerLine = 2;
 
 std::string Digits(int width) { return std::string(static_cast<size_t>(width), '9'); }
 
-// The special services of one line: (line number, code, amount) rows; the
-// first with an amount, the others without.
+// The special services of the lines: (line number, code, amount) rows; the
+// first of a line with an amount, the others without.
 com::Array Services(int32_t lines, int32_t perLine) {
     com::Array a({{0, 3}, {0, lines * perLine}});
     for (int32_t l = 0; l < lines; ++l)
@@ -37,27 +31,20 @@ com::Array Services(int32_t lines, int32_t perLine) {
     return a;
 }
 
-// The most services that stand beside a line on its own row.
-int32_t ServicesOnOneRow() {
-    int32_t n = 1;
-    while (GroupServices(Variant(Services(1, n + 1))).size() == 1) ++n;
-    return n;
-}
-
 }  // namespace
 
-std::string LargestPageData() {
+std::string FullPageData() {
     com::Array cab({{0, 20}, {0, 1}});
     for (int32_t f = 0; f < 20; ++f) cab.at(f, 0) = Variant(std::string());
-    cab.at(1, 0) = Variant(Digits(8));   // third-party code (digits only)
+    cab.at(1, 0) = Variant(Digits(8));   // third-party code
     cab.at(2, 0) = Variant(Digits(9));   // customer
     cab.at(3, 0) = Variant(Digits(12));  // contract
     cab.at(11, 0) = Variant(std::string("1"));  // JPP credential flag
     cab.at(12, 0) = Variant(std::string("1"));  // payment
-    cab.at(13, 0) = Variant(Typed(7));           // credential
+    cab.at(13, 0) = Variant(Digits(7));          // credential (typed)
     cab.at(14, 0) = Variant(Digits(4));          // julian date
     cab.at(17, 0) = Variant(Digits(4));          // annual request number
-    cab.at(18, 0) = Variant(Typed(15));          // commitment number
+    cab.at(18, 0) = Variant(Digits(15));         // commitment number (typed)
     cab.at(19, 0) = Variant(std::string("0"));   // access type
 
     const int32_t lines = kRowsPerPage;
@@ -70,14 +57,14 @@ std::string LargestPageData() {
         guia.at(4, l) = Variant(l + 1);        // line number
         guia.at(11, l) = Variant(Digits(6));   // weight step
         guia.at(15, l) = Variant(Digits(4));   // special-rate quantity
-        guia.at(17, l) = Variant(Typed(13));   // campaign code
-        guia.at(20, l) = Variant(Typed(9));    // customer reference
+        guia.at(17, l) = Variant(Digits(13));  // campaign code (typed)
+        guia.at(20, l) = Variant(Digits(9));   // customer reference (typed)
     }
     const Variant arrGuia(std::move(guia));
-    const Variant arrServEsp(Services(lines, ServicesOnOneRow()));
+    const Variant arrServEsp(Services(lines, kServicesPerLine));
     const std::vector<std::string> pages = cls_ImpressaoA::PageData(Variant(std::move(cab)), arrGuia, arrServEsp);
     // One line on each row of one page.
-    if (pages.size() != 1) com::Raise(com::err::InvalidCall, "A página mais longa não coube numa página.");
+    if (pages.size() != 1) com::Raise(com::err::InvalidCall, "A página completa não coube numa página.");
     return pages.front();
 }
 
