@@ -296,8 +296,8 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     // import writes its transaction of tens of thousands of rows from the
     // cache (with 2 MiB an import of 50,000 lines took 1.3 times as long). A
     // read that goes once over a year's pages runs with a smaller cache of
-    // its own (PageCacheScope): each page a cache takes
-    // beyond what it holds is fresh memory.
+    // its own (PageCacheScope): each page a cache takes beyond what it holds
+    // is fresh memory.
     SetPageCache(db, -kPageCacheKiB);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).

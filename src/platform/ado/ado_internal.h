@@ -102,7 +102,7 @@ inline std::string ColumnText(sqlite3_stmt* st, int i) {
 
 // Makes the settings SQLite takes only before it starts (sqlite_settings.cpp):
 // page caches without a first block of pages. Called when this library
-// loads; a refusal (another part of the process started SQLite first) is
+// loads; a refusal (SQLite was started before this library loaded) is
 // noted to the log sink. False on a refusal.
 bool ConfigureSqlite();
 
