@@ -91,7 +91,7 @@ inline Turns Alternate(int runs, const std::function<void()>& a, const std::func
 
 // A ratio beside its target (at most `target`).
 inline void PrintRatio(const char* what, double ratio, double target) {
-    std::printf("  %-46s %8.2f x   target <= %.1f x   %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
+    std::printf("  %-46s %8.2f x   target <= %.2f x  %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
 }
 
 // Runs a program with its arguments (no shell), standard input and output

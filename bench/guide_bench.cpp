@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         },
         [&] {
             sqlite3_open_v2(db.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(plain, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
+            sqlite3_exec(plain, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
             if (PlainLoad(plain, 1 + read++ % saved) != kLines) std::abort();
         },
         release);

@@ -2,8 +2,9 @@
 // customers, 280 contracts, 10,000 guides, 50,000 lines, 60,000 special
 // services) into a fresh live database through the import class, beside the
 // same five tables exported with mdb-export and loaded with the sqlite3
-// shell's CSV import. Prints medians against the targets: no slower than that
-// baseline, and under 5 s.
+// shell's CSV import, the two timed in turns. Prints medians against the
+// targets: under 5 s, and at most 0.95 times the baseline (the median of the
+// turns' ratios).
 //
 // Usage: bench_import [path of bench_5_3_14.mdb]
 #include <fcntl.h>
@@ -29,8 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr double kTargetMs = 5000;
+// The import takes at most this share of the baseline's time.
+constexpr double kTargetRatio = 0.95;
 const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
 
 using bench::Median;
@@ -85,34 +88,36 @@ int main(int argc, char** argv) {
         return 1;
     });
 
-    // The import, from ImportaDados's call to its last message, and the
-    // baseline (mdb-export of the five tables, then one sqlite3 shell loading
-    // the five CSV files into a fresh database), run by run in turns.
-    bench::Turns turns;
-    std::vector<double>& import = turns.a;
-    std::vector<double>& baseline = turns.b;
+    // The import, from ImportaDados's call to its last message, into a fresh
+    // live database, and the baseline (mdb-export of the five tables, then
+    // one sqlite3 shell loading the five CSV files into a fresh database).
+    // Each is run once untimed (the system's file cache then holds the
+    // source and the programs), then round by round in turns, the import
+    // first in one round and the baseline first in the next.
     long lines = 0;
-    const bool haveTools = Available("mdb-export") && Available("sqlite3");
-    const fs::path work = dir / "baseline";
-    for (int run = 0; run < kRuns; ++run) {
+    const auto fail = [&](const std::string& what) {
+        std::fprintf(stderr, "bench_import: %s\n", what.c_str());
+        fs::remove_all(dir);
+        std::exit(1);
+    };
+    const auto importOnce = [&] {
         const std::string db = FreshLiveDatabase(live);
         messages.clear();
-        import.push_back(TimeMs([&] {
+        const double ms = TimeMs([&] {
             auto imp = com::MakeRef<cls_Importacao>();
             std::string versao = "0514";
             imp->ImportaDados(from.string(), "bench_5_3_14.mdb", nullptr, versao);
-        }));
-        if (messages.size() != 1 || messages[0] != cls_Importacao::kMsgSucesso) {
-            std::fprintf(stderr, "bench_import: the import failed (%s)\n",
-                         messages.empty() ? "no message" : messages.back().c_str());
-            return 1;
-        }
+        });
+        if (messages.size() != 1 || messages[0] != cls_Importacao::kMsgSucesso)
+            fail("the import failed (" + (messages.empty() ? std::string("no message") : messages.back()) + ")");
         auto c = ado::Connection::New();
         c->Open("Data Source=" + db + ";Jet OLEDB:Database Password=QRW7315");
         lines = vb::CLng(c->Query("SELECT count(*) FROM Tbl_Linha")->Value(0));
         c->Close();
-        if (!haveTools) continue;
-
+        return ms;
+    };
+    const fs::path work = dir / "baseline";
+    const auto baselineOnce = [&] {
         fs::remove_all(work);
         fs::create_directories(work);
         const fs::path script = work / "load.sql";
@@ -121,15 +126,30 @@ int main(int argc, char** argv) {
             for (const char* t : kTables) s << ".import --csv " << (work / (std::string(t) + ".csv")).string() << " " << t << "\n";
         }
         bool ok = true;
-        baseline.push_back(TimeMs([&] {
+        const double ms = TimeMs([&] {
             for (const char* t : kTables)
                 ok = ok && Run({"mdb-export", (from / "bench_5_3_14.mdb").string(), t}, "",
                                (work / (std::string(t) + ".csv")).string());
             ok = ok && Run({"sqlite3", "-batch", (work / "baseline.db").string()}, script.string(), "");
-        }));
-        if (!ok) {
-            std::fprintf(stderr, "bench_import: the baseline tools failed\n");
-            return 1;
+        });
+        if (!ok) fail("the baseline tools failed");
+        return ms;
+    };
+    const bool haveTools = Available("mdb-export") && Available("sqlite3");
+    bench::Turns turns;
+    std::vector<double>& import = turns.a;
+    std::vector<double>& baseline = turns.b;
+    importOnce();
+    if (haveTools) baselineOnce();
+    for (int run = 0; run < kRuns; ++run) {
+        if (!haveTools) {
+            import.push_back(importOnce());
+        } else if (run % 2 == 0) {
+            import.push_back(importOnce());
+            baseline.push_back(baselineOnce());
+        } else {
+            baseline.push_back(baselineOnce());
+            import.push_back(importOnce());
         }
     }
 
@@ -140,9 +160,12 @@ int main(int argc, char** argv) {
     if (haveTools) {
         const double baseMs = Median(baseline);
         std::printf("  mdb-export + sqlite3 CSV import         %8.1f ms\n", baseMs);
+        std::vector<double> ratios;
+        for (size_t i = 0; i < import.size(); ++i) ratios.push_back(import[i] / baseline[i]);
         const double ratio = turns.ratio();
-        std::printf("  import / baseline, median of the turns    %8.2f     target <= 1.00   %s\n", ratio,
-                    ratio <= 1.0 ? "met" : "MISSED");
+        std::printf("  import / baseline, median of the turns    %8.2f     target <= %.2f   %s (turns %.2f to %.2f)\n",
+                    ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     } else {
         std::printf("  baseline not measured: mdb-export (package mdbtools) or sqlite3 is missing\n");
     }

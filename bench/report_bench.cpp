@@ -2,16 +2,23 @@
 // taken with its sides timed in turns, round by round, and given as the
 // median of the rounds' ratios beside its target:
 // - a year of 100,000 lines on a database of that year alone, in a warm
-//   process: the library against its own statement run through SQLite's C
-//   API with the same page cache;
+//   process (the report run untimed until the page cache it reads with,
+//   which may double at each report, has stopped growing): the library
+//   against its own statement run through SQLite's C API on a connection
+//   with the database's page cache of 64 MiB (within 1.05 times; with
+//   SQLite's own 2 MiB printed beside);
 // - the first report of a fresh process: a year of 100,000 lines against
-//   the same statement with the same page cache in the sqlite3 shell (the
-//   statement from before the dates' index printed beside them), and a year
-//   of 50,000 lines over ten years of history against that year alone and
-//   against the shell;
-// - the same year over ten years and over that year alone in a warm process;
-// - a year of 10,000, 100,000 and 1,000,000 lines: the cost per line, and
-//   the library's share over the same statement through the C API at each;
+//   the same statement in the sqlite3 shell with SQLite's own page cache,
+//   which the first report reads with (the statement from before the dates'
+//   index printed beside them), and a year of 50,000 lines over ten years of
+//   history against that year alone and against the shell (within 1.2
+//   times);
+// - the same year over ten years, in a warm process, against that year alone
+//   (within 1.2 times) and against the C API with the database's page cache
+//   on the same file (within 1.05 times);
+// - a year of 10,000, 100,000 and 1,000,000 lines, warm: the cost per line,
+//   and the library's share over the same statement through the C API
+//   (64 MiB) at each;
 // - the memory of a year of 1,000,000 lines shown in the report's grid
 //   model, and what the process keeps once the report is released.
 // Each database stays open through a connection of its own, as the report
@@ -45,12 +52,15 @@ namespace {
 constexpr int kRuns = 9;
 constexpr int kFreshRuns = 15;  // a fresh process varies more from run to run
 constexpr const char* kChildVariable = "BENCH_REPORT_CHILD";
-// The page cache every database file of the library gets (ado.cpp); the C
-// API and the shell are given the same. (The shell cannot be given the
-// library's sort memory, 64 MiB whatever the cache: its sorts of more than a
-// few megabytes write runs to temporary files; the C API has it, being in
-// this process.)
-constexpr const char* kCachePragma = "PRAGMA cache_size = -2000";
+// The page cache every database file of the library gets (ado.cpp), which
+// the warm figures' C API side is given: the library's report must keep
+// within 5 % of that read (kWarmTarget).
+constexpr const char* kDatabaseCachePragma = "PRAGMA cache_size = -65536";
+// The page cache the library reads a report with (cls_Guia.cpp), SQLite's
+// own: the shell's side of the first report, and the C API's for the record.
+constexpr const char* kReportCachePragma = "PRAGMA cache_size = -2000";
+constexpr double kWarmTarget = 1.05;
+constexpr double kFreshTarget = 1.2;
 
 using namespace bench::report_data;
 
@@ -103,6 +113,8 @@ public:
     }
     const bench::DataFolder& folder() const { return folder_; }
     const bench::DataFolder& alone() const { return *alone_; }
+    // What the page cache of the database (or of the year alone) holds, in KiB.
+    int64_t HeldKiB(bool alone = false) const { return ado::PageCacheHeldKiB(alone ? *heldAlone_ : *held_); }
 
 private:
     bench::DataFolder folder_;
@@ -129,6 +141,21 @@ com::Ref<ado::Recordset> ReportRows(const fs::path& dir) {
 
 int Report(const bench::DataFolder& f) { return ReportRows(f.dir())->RecordCount(); }
 
+// Runs the report untimed until the database's page cache holds what it
+// reads: it may double at each report (cls_Guia.cpp), and a report run again
+// in a running program finds it grown. Prints what it took.
+void Settle(const char* what, const Database& db, bool alone = false) {
+    const bench::DataFolder& f = alone ? db.alone() : db.folder();
+    int reports = 0;
+    int64_t held = db.HeldKiB(alone);
+    for (int64_t before = -1; held > before && reports < 10; ++reports) {
+        before = held;
+        Report(f);
+        held = db.HeldKiB(alone);
+    }
+    std::printf("  (%s: the page cache holds %.1f MiB after %d untimed reports)\n", what, held / 1024.0, reports);
+}
+
 // The statement stepped through SQLite's C API, every value read as text.
 int Direct(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
@@ -142,11 +169,12 @@ int Direct(sqlite3* db, const std::string& sql) {
     return rows;
 }
 
-// A read-only connection of the C API with the library's page cache.
-sqlite3* OpenDirect(const std::string& path) {
+// A read-only connection of the C API with the page cache `pragma` sets
+// (by default the database's).
+sqlite3* OpenDirect(const std::string& path, const char* pragma = kDatabaseCachePragma) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Exec(raw, kCachePragma);
+    Exec(raw, pragma);
     return raw;
 }
 
@@ -185,11 +213,12 @@ std::string Child(const std::string& what, const fs::path& dir) {
 // the report is timed.
 double FreshReport(const fs::path& dir) { return std::stod(Child("report", dir)); }
 
-// The statement in a fresh sqlite3 shell with the library's page cache, in
-// ms as the shell's own timer gives it (the statement alone, not the start).
+// The statement in a fresh sqlite3 shell with the page cache the library
+// reads a report with, in ms as the shell's own timer gives it (the
+// statement alone, not the start).
 double FreshShell(const std::string& path, const std::string& sql) {
     const fs::path in = Scratch("shell.sql"), out = Scratch("shell.out");
-    std::ofstream(in) << ".timer on\n.output /dev/null\n" << kCachePragma << ";\n" << sql << ";\n";
+    std::ofstream(in) << ".timer on\n.output /dev/null\n" << kReportCachePragma << ";\n" << sql << ";\n";
     const bool ok = bench::Run({"sqlite3", "-batch", "-readonly", path}, in.string(), out.string());
     const std::string text = ReadFile(out);
     fs::remove(in);
@@ -233,17 +262,22 @@ void PrintMs(const char* what, double ms) { std::printf("  %-46s %8.1f ms\n", wh
 void OneYear(const Database& db) {
     std::printf("\nA year of 100,000 lines on a database of that year alone, warm, %d rounds in turns\n", kRuns);
     int rows = 0, directRows = 0;
-    sqlite3* raw = OpenDirect(db.folder().db());
+    sqlite3* large = OpenDirect(db.folder().db());
+    sqlite3* small = OpenDirect(db.folder().db(), kReportCachePragma);
     const std::string sql = YearSql(true);
-    bench::Turns direct = bench::Alternate(
-        kRuns, [&] { rows = Report(db.folder()); }, [&] { directRows = Direct(raw, sql); });
-    sqlite3_close(raw);
+    Settle("the year", db);
+    const Rounds r = InTurns(kRuns, {[&] { return bench::TimeMs([&] { rows = Report(db.folder()); }); },
+                                     [&] { return bench::TimeMs([&] { directRows = Direct(large, sql); }); },
+                                     [&] { return bench::TimeMs([&] { Direct(small, sql); }); }});
+    sqlite3_close(large);
+    sqlite3_close(small);
     if (rows != directRows) std::printf("  (row counts differ: %d and %d)\n", rows, directRows);
-    const double ms = direct.medianA();
+    const double ms = r.median(0);
     std::printf("  %-46s %8.1f ms   target < 300 ms     %s (%d rows, 17 columns)\n", "getRSGuia", ms,
                 ms < 300 ? "ok" : "MISSED", rows);
-    PrintMs("same statement, C API, same page cache", direct.medianB());
-    bench::PrintRatio("getRSGuia / same statement, C API", direct.ratio(), 1.2);
+    PrintMs("same statement, C API, page cache 64 MiB", r.median(1));
+    PrintMs("same statement, C API, page cache 2 MiB", r.median(2));
+    bench::PrintRatio("getRSGuia / C API, 64 MiB", r.ratio(0, 1), kWarmTarget);
 }
 
 void FirstReports(const Database& year, const Database& years, bool haveShell) {
@@ -262,9 +296,9 @@ void FirstReports(const Database& year, const Database& years, bool haveShell) {
         std::printf(" a year of 100,000 lines alone\n");
         PrintMs("getRSGuia", r.median(0));
         if (haveShell) {
-            PrintMs("same statement, sqlite3 shell, same page cache", r.median(1));
+            PrintMs("same statement, sqlite3 shell, 2 MiB", r.median(1));
             PrintMs("statement before the index, sqlite3 shell", r.median(2));
-            bench::PrintRatio("getRSGuia / same statement, shell", r.ratio(0, 1), 1.2);
+            bench::PrintRatio("getRSGuia / same statement, shell", r.ratio(0, 1), kFreshTarget);
         }
     }
     {
@@ -279,26 +313,33 @@ void FirstReports(const Database& year, const Database& years, bool haveShell) {
         std::printf(" a year of 50,000 lines over ten years of history and alone\n");
         PrintMs("getRSGuia, ten years", r.median(0));
         PrintMs("getRSGuia, that year alone", r.median(1));
-        bench::PrintRatio("ten years / that year alone", r.ratio(0, 1), 1.2);
+        bench::PrintRatio("ten years / that year alone", r.ratio(0, 1), kFreshTarget);
         if (haveShell) {
             PrintMs("same statement, shell, ten years", r.median(2));
             PrintMs("same statement, shell, that year alone", r.median(3));
-            bench::PrintRatio("getRSGuia / shell, ten years", r.ratio(0, 2), 1.2);
-            bench::PrintRatio("getRSGuia / shell, that year alone", r.ratio(1, 3), 1.2);
+            bench::PrintRatio("getRSGuia / shell, ten years", r.ratio(0, 2), kFreshTarget);
+            bench::PrintRatio("getRSGuia / shell, that year alone", r.ratio(1, 3), kFreshTarget);
         }
     }
 }
 
 void YearsOfHistory(const Database& db) {
-    std::printf("\nThe same year over ten years of history and over that year alone, warm, %d rounds in turns\n",
-                kRuns);
+    std::printf("\nThe same year over ten years of history, warm, %d rounds in turns\n", kRuns);
     int ten = 0, one = 0;
-    bench::Turns t =
-        bench::Alternate(kRuns, [&] { ten = Report(db.folder()); }, [&] { one = Report(db.alone()); });
+    sqlite3* large = OpenDirect(db.folder().db());
+    const std::string sql = YearSql(true);
+    Settle("ten years", db);
+    Settle("that year alone", db, true);
+    const Rounds r = InTurns(kRuns, {[&] { return bench::TimeMs([&] { ten = Report(db.folder()); }); },
+                                     [&] { return bench::TimeMs([&] { one = Report(db.alone()); }); },
+                                     [&] { return bench::TimeMs([&] { Direct(large, sql); }); }});
+    sqlite3_close(large);
     if (ten != one) std::printf("  (row counts differ: %d and %d)\n", ten, one);
-    std::printf("  %-46s %8.1f ms (%d rows)\n", "getRSGuia, ten years", t.medianA(), ten);
-    PrintMs("getRSGuia, that year alone", t.medianB());
-    bench::PrintRatio("ten years / that year alone", t.ratio(), 1.2);
+    std::printf("  %-46s %8.1f ms (%d rows)\n", "getRSGuia, ten years", r.median(0), ten);
+    PrintMs("getRSGuia, that year alone", r.median(1));
+    PrintMs("same statement, C API, 64 MiB, ten years", r.median(2));
+    bench::PrintRatio("ten years / that year alone", r.ratio(0, 1), kFreshTarget);
+    bench::PrintRatio("getRSGuia / C API, 64 MiB, ten years", r.ratio(0, 2), kWarmTarget);
 }
 
 // The years of 10,000, 100,000 and 1,000,000 lines.
@@ -315,6 +356,7 @@ void CostPerLine(std::vector<Size>& sizes) {
     for (Size& s : sizes) {
         sqlite3* raw = OpenDirect(s.db->folder().db());
         int rows = 0;
+        Settle(s.name, *s.db);
         const bench::Turns t = bench::Alternate(
             kSizeRuns, [&] { rows = Report(s.db->folder()); }, [&] { Direct(raw, sql); });
         sqlite3_close(raw);
@@ -395,11 +437,11 @@ int main(int argc, char** argv) {
             argc, argv, "bench_report",
             "usage: bench_report\n"
             "Runs the summary report's guide lines for one year through the library, in turns with the same\n"
-            "statement through SQLite's C API; then the first report of fresh processes in turns with the same\n"
-            "statement in the sqlite3 shell, and a year over ten years of history in turns with that year alone,\n"
-            "fresh and warm; then a year of 10,000 to 1,000,000 lines in turns with the C API, and the memory\n"
-            "of a year of 1,000,000 lines in the report's grid; and prints the medians of the ratios against\n"
-            "the targets.\n"))
+            "statement through SQLite's C API with a page cache of 64 MiB; then the first report of fresh\n"
+            "processes in turns with the same statement in the sqlite3 shell, and a year over ten years of\n"
+            "history in turns with that year alone, fresh and warm; then a year of 10,000 to 1,000,000 lines in\n"
+            "turns with the C API, and the memory of a year of 1,000,000 lines in the report's grid; and prints\n"
+            "the medians of the ratios against the targets.\n"))
         return *status;
     const bool haveShell = bench::Available("sqlite3");
     {

@@ -84,11 +84,17 @@ int main(int argc, char** argv) {
         }));
         f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        records.push_back(TimeMs([&] {
-            com::Ref<ado::Recordset> rs = report::Relatorio(QStringLiteral("2026"), QStringLiteral("3"),
-                                                            customer, QString());
-        }));
     }
+    // The records alone, in their steady state: not right after the window
+    // gave its memory back when it closed (the first query after it takes
+    // the heap's pages afresh), but after one untimed run, as a window that
+    // stays open queries again.
+    const auto selection = [&] {
+        com::Ref<ado::Recordset> rs =
+            report::Relatorio(QStringLiteral("2026"), QStringLiteral("3"), customer, QString());
+    };
+    selection();
+    for (int run = 0; run < kRuns; ++run) records.push_back(TimeMs(selection));
 
     // A whole year, every customer: what the export walks.
     com::Ref<ado::Recordset> year =
@@ -110,9 +116,11 @@ int main(int argc, char** argv) {
                 guia->getRSServEspExport(vb::CLng(year->Value(2)), vb::CLng(year->Value(4)), "\t");
         }));
     }
-    const double yearQuery = TimeMs([] {
-        report::Relatorio(QStringLiteral("2026"), QStringLiteral("0"), QString(), QString());
-    });
+    std::vector<double> yearQueries;
+    for (int run = 0; run < 3; ++run)
+        yearQueries.push_back(
+            TimeMs([] { report::Relatorio(QStringLiteral("2026"), QStringLiteral("0"), QString(), QString()); }));
+    const double yearQuery = Median(yearQueries);
 
     std::printf("Summary report window, offscreen (medians of %d runs; export of 3)\n", kRuns);
     std::printf("  opening shows %d lines (March 2026, customer %s)\n", rows, qPrintable(customer));

@@ -1,5 +1,8 @@
 #include "records/cls_Guia.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "records/mdl_Biz.h"
 #include "records/record_util.h"
 #include "records/report_sql.h"
@@ -11,9 +14,36 @@ namespace {
 using com::Ref;
 using com::Variant;
 
+// How many pages a grid's read goes over: a few, or many, once each (a
+// year's guide lines).
+enum class Pages { Few, Many };
+
+// SQLite's own page cache, in KiB.
+constexpr int64_t kSqlitePageCacheKiB = 2000;
+
+// The page cache a read over many pages runs with: twice the memory the
+// database's page cache holds when the read starts, at least SQLite's own
+// 2 MiB and at most the database's 64 MiB. Every page a cache takes beyond
+// what it holds is fresh memory, a page fault of some 12 microseconds on the
+// machine this was measured on, where reading a page again from the
+// system's file cache costs 3 to 5. The first report of a process on a file
+// of ten years reads 8,000 pages (the same year alone, 900): with the cache
+// free to grow to 64 MiB it took 1.5 to 1.9 times as long as that year
+// alone, with 2 MiB 1.0 to 1.2 times. But a report read every time with
+// 2 MiB reads its pages again and again (a year of 100,000 lines, 20,000
+// reads of 1,800 pages) and took 1.2 times as long as with its pages kept.
+// So the first report of a process reads with a small cache, and each report
+// after it may double the cache, which keeps its pages, until it holds those
+// the report reads. A sort keeps as much in memory as this size, so it grows
+// alike.
+int64_t ManyPagesCacheKiB(const ado::Connection& conn) {
+    return std::clamp<int64_t>(2 * ado::PageCacheHeldKiB(conn), kSqlitePageCacheKiB, ado::kPageCacheKiB);
+}
+
 // A grid recordset: it holds a connection of its own, which lasts as long as
-// the recordset's holder keeps it.
-Ref<ado::Recordset> OpenGrid(const std::string& sql, std::vector<Variant> params = {}) {
+// the recordset's holder keeps it. A read over many pages runs with the page
+// cache of ManyPagesCacheKiB (the database's own size is restored after it).
+Ref<ado::Recordset> OpenGrid(const std::string& sql, std::vector<Variant> params = {}, Pages pages = Pages::Few) {
     Ref<ado::Connection> conn;
     mdl_Biz::OpenConnection(conn);
     if (!conn) com::Raise(com::err::ObjectNotSet);
@@ -25,6 +55,8 @@ Ref<ado::Recordset> OpenGrid(const std::string& sql, std::vector<Variant> params
     rs->put_Property("IRowsetIdentity", Variant(true));
     rs->put_Source(sql);
     rs->SetParameters(std::move(params));
+    std::optional<ado::PageCacheScope> cache;
+    if (pages == Pages::Many) cache.emplace(*conn, ManyPagesCacheKiB(*conn));
     rs->Open();
     return rs;
 }
@@ -174,7 +206,7 @@ Ref<ado::Recordset> cls_Guia::getRSGuia(std::string strAno, std::string strMes, 
         // Rows the order leaves equal keep the order of their guide and line
         // numbers, whichever way the database reaches them.
         sql += where + " ORDER BY " + *order + ", Tbl_Linha.N_Req, Tbl_Linha.N_Linha";
-        Ref<ado::Recordset> rs = OpenGrid(sql, std::move(params));
+        Ref<ado::Recordset> rs = OpenGrid(sql, std::move(params), Pages::Many);
         if (rs->RecordCount() > 0) return rs;
         return getRSGuiaEmpty();
     } catch (const std::exception&) {

@@ -284,18 +284,21 @@ std::string FirstText(sqlite3* db, const char* sql) {
     return text;
 }
 
+// Sets a database's page cache: `size` pages, or -`size` KiB when negative.
+void SetPageCache(sqlite3* db, int64_t size) {
+    sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(size)).c_str(), nullptr, nullptr, nullptr);
+}
+
 // Puts a database in the journal its file system calls for (ado.h).
 void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
-    // A page cache of 2 MiB, SQLite's own size, also on a database of many
-    // years: a report reads a year's pages once, and a cache of 64 MiB held
-    // every page it read in fresh memory, which made the first report of a
-    // process cost more the more years the file holds (a year over ten years
-    // took 1.22 times that year alone, against 1.05 to 1.1 with the small
-    // cache, whose pages are used again and again). Pages read again come
-    // from the system's file cache: a report run again in the same program
-    // takes some 5 % longer than with the large cache. The sort of a year's
-    // lines stays in memory all the same (kSortMemoryPages).
-    sqlite3_exec(db, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
+    // A page cache of 64 MiB (kPageCacheKiB) instead of SQLite's 2 MiB: the
+    // pages lists, guides and exports read again stay at hand, and an
+    // import writes its transaction of tens of thousands of rows from the
+    // cache (with 2 MiB an import of 50,000 lines took 1.3 times as long). A
+    // read that goes once over a year's pages runs with a smaller cache of
+    // its own (PageCacheScope): each page a cache takes beyond what it holds
+    // is fresh memory.
+    SetPageCache(db, -kPageCacheKiB);
     if (!IsNetworkFileSystem(FileSystemType(file))) {
         // A write-protected file stays in its journal mode (and read-only).
         sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -659,6 +662,27 @@ void Connection::endAll() noexcept {
     }
     handle_.reset();
     ForgetExpiredHandles();
+}
+
+PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(conn.handle()) {
+    if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    sqlite3_stmt* st = handle_->Cached("PRAGMA cache_size");
+    {
+        ResetOnExit reset{st};
+        if (sqlite3_step(st) != SQLITE_ROW) RaiseSqlite(handle_->db(), sqlite3_extended_errcode(handle_->db()));
+        previous_ = sqlite3_column_int64(st, 0);
+    }
+    SetPageCache(handle_->db(), -kib);
+}
+
+PageCacheScope::~PageCacheScope() { SetPageCache(handle_->db(), previous_); }
+
+int64_t PageCacheHeldKiB(const Connection& conn) {
+    const std::shared_ptr<Handle> handle = conn.handle();
+    if (!handle) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    int bytes = 0, highest = 0;
+    sqlite3_db_status(handle->db(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
+    return bytes / 1024;
 }
 
 bool Connection::FirstOnHandle(const std::string& what) {

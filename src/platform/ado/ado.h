@@ -206,6 +206,35 @@ private:
     std::vector<std::string> savepoints_;  // this connection's open savepoints
 };
 
+// The page cache every database file gets when its physical handle opens:
+// 64 MiB, so that the pages a desktop program's lists, guides and imports
+// read again and again stay in memory.
+inline constexpr int64_t kPageCacheKiB = 65536;
+
+// Gives the database a connection has open a page cache of `kib` KiB for as
+// long as the object lives, and restores the size it found when it ends,
+// also when what ran meanwhile raised. The page cache belongs to the
+// physical handle, so every connection open on that file in this thread
+// shares the size meanwhile; scopes nest. A size below what the cache holds
+// gives the pages beyond it back. Raises 3704 when the connection is not
+// open.
+class PageCacheScope {
+public:
+    PageCacheScope(const Connection& conn, int64_t kib);
+    ~PageCacheScope();
+    PageCacheScope(const PageCacheScope&) = delete;
+    PageCacheScope& operator=(const PageCacheScope&) = delete;
+
+private:
+    std::shared_ptr<Handle> handle_;
+    int64_t previous_ = 0;  // as PRAGMA cache_size gives it: pages, or KiB when negative
+};
+
+// The memory the page cache of the database a connection has open holds
+// now, in KiB (the pages it keeps with their headers). Raises 3704 when the
+// connection is not open.
+int64_t PageCacheHeldKiB(const Connection& conn);
+
 class Field : public com::Object {
 public:
     std::string_view ClassName() const override { return "Field"; }

@@ -101,14 +101,10 @@ inline std::string ColumnText(sqlite3_stmt* st, int i) {
 }
 
 // Makes the settings SQLite takes only before it starts (sqlite_settings.cpp):
-// page caches without a first block of pages, and a sort's memory of its own
-// (kSortMemoryPages). Called when this library loads; a refusal (another
-// part of the process started SQLite first) is noted to the log sink. False
-// on a refusal.
+// page caches without a first block of pages. Called when this library
+// loads; a refusal (SQLite was started before this library loaded) is
+// noted to the log sink. False on a refusal.
 bool ConfigureSqlite();
-// The pages of a database file (4 KiB) a sort keeps in memory before it
-// writes runs to temporary files: 64 MiB.
-inline constexpr int kSortMemoryPages = 16384;
 
 // The memory this thread keeps, freed by earlier recordsets, for the rows of
 // later ones (at most 32 MiB of cells and 32 MiB of texts; recordset.cpp).

@@ -51,13 +51,11 @@ bool ConfigureSqlite() {
                                               "slower.");
         ok = false;
     }
-    // A sort keeps up to 64 MiB of its rows in memory before it writes runs
-    // to temporary files, whatever the page cache's size: a year's report
-    // sorts in memory, while the page cache stays small (SetJournal, ado.cpp).
-    if (const int rc = sqlite3_config(SQLITE_CONFIG_PMASZ, static_cast<unsigned>(kSortMemoryPages)); rc != SQLITE_OK) {
-        Refused(rc, "the sort's memory setting", "A large report's sort may write to temporary files sooner.");
-        ok = false;
-    }
+    // A sort keeps SQLite's own memory: as much of its rows as the page
+    // cache it runs with, before it writes them to temporary files. With a
+    // sort's memory of 64 MiB of its own (SQLITE_CONFIG_PMASZ) the first
+    // report of a process grew a buffer of megabytes in fresh memory (for a
+    // year of 50,000 lines 1,400 more page faults, some 5 % of the report).
     return ok;
 }
 

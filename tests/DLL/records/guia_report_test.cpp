@@ -452,6 +452,50 @@ TEST_F(ReportTest, YearAndMonthRangesKeepTheRowsAndTheirOrder) {
     EXPECT_GT(seen, 200u) << "the table selects lines";
 }
 
+// The report's guide lines are read with a page cache of twice what the
+// database's cache holds when the read starts, at least SQLite's own 2 MiB
+// (the first report of a process takes little fresh memory, and the cache
+// grows report by report), and the database's page cache is the size it
+// was afterwards, also when the read fails.
+TEST_F(ReportTest, TheLinesAreReadWithAGrowingPageCacheAndTheDatabasesIsRestored) {
+    seed();
+    const auto size = [&] { return vb::CLng(scalar("PRAGMA cache_size")); };
+    ASSERT_EQ(size(), -65536);
+    exec("PRAGMA cache_size = -40000");
+    // The page cache during the read, as the report's statement starts.
+    const auto during = [&] {
+        std::vector<int32_t> seen;
+        testsupport::StatementTrace trace(db(), [&](const std::string& sql) {
+            if (sql.find("FROM Tbl_Linha INNER JOIN") != std::string::npos) seen.push_back(size());
+        });
+        Variant erro(int16_t{0});
+        Ref<ado::Recordset> rs = lines("2026", "0", "0", "", erro);
+        EXPECT_TRUE(rs && rs->RecordCount() == 4);  // the line of a format without its code row is left out
+        EXPECT_EQ(vb::CLng(erro), 0);
+        EXPECT_EQ(seen.size(), 1u);
+        return seen.empty() ? 0 : seen[0];
+    };
+    ASSERT_LT(ado::PageCacheHeldKiB(db()), 1000);
+    EXPECT_EQ(during(), -2000);
+    EXPECT_EQ(size(), -40000);
+
+    // A cache that holds some 6 MiB (a table read whole) may grow to twice that.
+    exec("CREATE TABLE Filler (x BLOB)");
+    for (int i = 0; i < 1500; ++i) exec("INSERT INTO Filler VALUES (zeroblob(4000))");
+    scalar("SELECT sum(length(x)) FROM Filler");
+    const int64_t held = ado::PageCacheHeldKiB(db());
+    ASSERT_GT(held, 5000);
+    EXPECT_NEAR(during(), -2 * held, 100);
+    EXPECT_EQ(size(), -40000);
+
+    // A read that fails once the cache is set: a code table is gone.
+    exec("DROP TABLE Tbl_F_Formato");
+    Variant erro(int16_t{0});
+    EXPECT_FALSE(lines("2026", "0", "0", "", erro));
+    EXPECT_EQ(vb::CLng(erro), 1);
+    EXPECT_EQ(size(), -40000);
+}
+
 // A database made before the index had it gets it when the library opens it.
 TEST_F(RecordsTest, TheLibraryAddsTheIndexOfGuideDatesToAnOlderDatabase) {
     exec("DROP INDEX IF EXISTS Idx_Tbl_Cab_D_Req");

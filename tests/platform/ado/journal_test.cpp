@@ -78,10 +78,10 @@ TEST(AdoJournal, ChosenByTheFileSystemOfTheDatabaseWithItsPageCacheAndMap) {
             auto conn = ado::Connection::New();
             conn->Open(ConnString(made));
             EXPECT_EQ(JournalMode(*conn), c.journal) << c.name << ", made there";
-            // Every file gets a page cache of 2 MiB, whatever its size, so
-            // that a report's first reading costs the same on a file of many
-            // years, read through it alone (no memory map).
-            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-2000") << c.name;
+            // Every file gets a page cache of 64 MiB, read through it alone
+            // (no memory map).
+            EXPECT_EQ(vb::CStr(conn->Query("PRAGMA cache_size")->Value(0)), "-65536") << c.name;
+            EXPECT_EQ(ado::kPageCacheKiB, 65536);
             EXPECT_EQ(vb::CStr(conn->Query("PRAGMA mmap_size")->Value(0)), "0") << c.name;
             conn->Close();
         }
