@@ -85,22 +85,21 @@ std::string ShapeRefused(pdf417::ShapeFault fault, const oq::printing::SymbolSet
 // symbol settings: what would hold them, as the encoder answers.
 std::string DataTooLong(size_t page, const std::string& data, const oq::printing::SymbolSettings& s) {
     const std::string ofPage = "os dados da página " + std::to_string(page);
-    const std::string tooSmall = kSymbolSettings + std::string("são pequenas demais para esta guia (") + ofPage;
     const pdf417::Options options{s.errorLevel, s.columns, s.rows, s.truncated != 0, s.mode, s.applyTilde != 0};
-    switch (pdf417::WhatWouldHold(data, options)) {
-        case pdf417::Remedy::Grow:
-            return tooSmall + " não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou o Nº "
-                              "de linhas, ou diminua o Error level," + kAgain;
-        case pdf417::Remedy::FreeShape:
-            return tooSmall + " não cabem no código de barras): nada foi impresso. Ponha 0 no Nº de colunas e no Nº "
-                              "de linhas (o codificador escolhe), ou diminua o Error level," + kAgain;
-        case pdf417::Remedy::LowerLevel:
-            return tooSmall + " não cabem em nenhum código de barras com Error level " + std::to_string(s.errorLevel) +
-                   "): nada foi impresso. Diminua o Error level" + kAgain;
-        case pdf417::Remedy::None: break;
-    }
-    return ofPage + " não cabem em nenhum código de barras, sejam quais forem as definições de \"Opções\": nada "
-                    "foi impresso. Passe parte das linhas ou dos serviços especiais desta página para outra guia.";
+    const pdf417::Remedy remedy = pdf417::WhatWouldHold(data, options);
+    if (remedy == pdf417::Remedy::None)
+        return ofPage + " não cabem em nenhum código de barras, sejam quais forem as definições de \"Opções\": "
+                        "nada foi impresso. Passe parte das linhas ou dos serviços especiais desta página para outra "
+                        "guia.";
+    const std::string tooSmall = kSymbolSettings + std::string("são pequenas demais para esta guia (") + ofPage;
+    if (remedy == pdf417::Remedy::LowerLevel)
+        return tooSmall + " não cabem em nenhum código de barras com Error level " + std::to_string(s.errorLevel) +
+               "): nada foi impresso. Diminua o Error level" + kAgain;
+    const char* const advice = remedy == pdf417::Remedy::Grow
+                                   ? "Aumente o Nº de colunas ou o Nº de linhas, ou diminua o Error level,"
+                                   : "Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe), ou diminua "
+                                     "o Error level,";
+    return tooSmall + " não cabem no código de barras): nada foi impresso. " + advice + kAgain;
 }
 
 // A page whose symbol the encoder refuses with the print parameters: what
