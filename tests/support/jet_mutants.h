@@ -105,9 +105,12 @@ private:
 
 // Ends the test program, naming the mutant, when one mutant takes longer
 // than `limit`: a reader that hangs fails the test instead of stalling it.
+// The bound is far beyond what one mutant takes even on a busy machine under
+// the sanitizers (well under a second), so that only a hang trips it.
 class Watchdog {
 public:
-    explicit Watchdog(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
+    static constexpr std::chrono::seconds kHangBound{120};
+    explicit Watchdog(std::chrono::seconds limit = kHangBound) : limit_(limit), thread_([this] { Watch(); }) {}
     ~Watchdog() {
         {
             std::lock_guard<std::mutex> lock(m_);

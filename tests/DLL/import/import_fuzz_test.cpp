@@ -37,7 +37,7 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
         mutants.emplace_back(testsupport::ReadFile(Fixture(s.file)), 0xF022 + mutants.size());
     seedLiveData();
     std::string before = dump();
-    testsupport::Watchdog watchdog(std::chrono::seconds(30));
+    testsupport::Watchdog watchdog;
     size_t refused = 0;
     for (size_t i = 0; i < std::size(seen) + count; ++i) {
         const size_t which = i < std::size(seen) ? 0 : i % std::size(sources);

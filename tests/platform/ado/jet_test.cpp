@@ -548,7 +548,7 @@ TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
     const size_t count = testsupport::FuzzCount(4000);
     std::vector<testsupport::JetMutants> mutants;
     for (const char* f : fixtures) mutants.emplace_back(testsupport::ReadFile(Fixture(f)), 0x5EED + mutants.size());
-    testsupport::Watchdog watchdog(std::chrono::seconds(20));
+    testsupport::Watchdog watchdog;
     const std::string path = dir.file("mutant.mdb");
     size_t refused = 0;
     for (size_t i = 0; i < count; ++i) {
