@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dialogs.h"
 #include "core/records_notice.h"
 #include "exports/frmExport.h"
 #include "shell/grid_columns.h"
@@ -127,6 +128,12 @@ void frmDataGrid::Show() {
         w->setEnabled(draft_.SelectorsEnabled());
     for (QPushButton* b : {ui_->CmdExportar, ui_->cmdSort, ui_->cmdFilter}) b->setEnabled(draft_.CommandsEnabled());
     panel_->setText(draft_.Status());
+}
+
+void frmDataGrid::Tell() {
+    const QString aviso = draft_.TomaAviso();
+    if (!aviso.isEmpty())
+        core::dialogs::MsgBox(aviso, core::dialogs::vbCritical, QString::fromUtf8(core::dialogs::kProgramTitle));
 }
 
 void frmDataGrid::ShowSelectors() {

@@ -2,9 +2,11 @@
 // shows the product lines of the stored guides of one year, one month (or
 // all) and one customer (or all), and under them the special services of
 // the current line; the lines can be sorted, filtered and exported to a
-// text file. After an import it opens again on the imported data. What it
-// shows and decides is the report draft (report_draft.h); the window binds
-// its controls to it.
+// text file. After an import it opens again on the imported data. A read of
+// the guides that fails leaves the grid empty and is told in a message, so
+// that it is never taken for a choice without guides. What it shows and
+// decides is the report draft (report_draft.h); the window binds its
+// controls to it.
 #pragma once
 
 #include <QString>
@@ -39,13 +41,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Runs a step of the draft, then shows what it holds.
+    // Runs a step of the draft, then shows what it holds and tells what the
+    // step must tell (a read that failed), once.
     template <typename Step>
     void Do(Step step) {
         step();
         Show();
+        Tell();
     }
     void Show();
+    void Tell();
     void ShowSelectors();
     void ShowGrids();
     void ConnectRows();

@@ -1,7 +1,10 @@
 #include "report/report_draft.h"
 
+#include <stdexcept>
+
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/library_objects.h"
@@ -14,6 +17,19 @@ namespace report {
 namespace {
 
 com::Ref<_cls_Guia> NewGuia() { return core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia); }
+
+// The library's report builder answers a read that failed as it answers one
+// that found nothing, and gives no reason. This reads the guides and their
+// lines on a connection of the program's own and raises the database's
+// error when they cannot be read: the file is gone, another program holds
+// it, it is damaged. One row looked up by its key: the file is opened, its
+// lock taken and both tables reached, at no cost however many guides it
+// holds.
+void LeGuias() {
+    Module1::FirstRowTexts("SELECT Tbl_Linha.N_Req FROM Tbl_Cab INNER JOIN Tbl_Linha ON Tbl_Linha.N_Req = "
+                           "Tbl_Cab.N_Req WHERE Tbl_Cab.N_Req = ?",
+                           com::Variant(int32_t{0}));
+}
 
 using core::Texto;
 
@@ -66,7 +82,11 @@ void FormatServices(core::RecordsetModel& m) {
 
 std::optional<std::vector<Entry>> Anos() {
     com::Ref<ado::Recordset> rs = NewGuia()->getRSAno();
-    if (!rs) return std::nullopt;
+    if (!rs) {
+        // No years, or a read that failed: the database says which.
+        LeGuias();
+        return std::nullopt;
+    }
     std::vector<Entry> years;
     for (; !rs->Eof(); rs->MoveNext()) {
         const com::Variant ano = rs->Value("Ano");
@@ -101,10 +121,15 @@ com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const
     com::Ref<ado::Recordset> rs =
         guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), order.toStdString(), erro);
     if (vb::CLng(erro) != 0) {
+        // An order the report builder refused, or a read that failed: a
+        // database that cannot be read says so here.
+        LeGuias();
         com::Variant again(int16_t{0});
         rs = guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), "", again);
+        if (vb::CLng(again) != 0)
+            throw std::runtime_error("cls_Guia.getRSGuia: the guide lines could not be read (its error flag is set)");
         // The same choice in the default order works: the order was refused.
-        if (recusada) *recusada = !order.isEmpty() && vb::CLng(again) == 0;
+        if (recusada) *recusada = !order.isEmpty();
     }
     return rs;
 }
@@ -164,6 +189,19 @@ QString OrdemRecusada(const QString& ordem, const core::RecordsetModel& linhas) 
                           "DESC (Ex: Velocidade ASC, Produto Desc, Peso). A lista ficou como estava.");
 }
 
+QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where) {
+    QString porque;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const com::Error& e) {
+        porque = core::ClerkReason(e, where);
+    } catch (...) {
+        porque = core::ClerkError(erro, where);
+    }
+    return QString::fromUtf8(kNaoLido) +
+           QStringLiteral(" A lista fica vazia, mas isso não quer dizer que não existam guias.\r\n") + porque;
+}
+
 QStringList ReportDraft::EmptyHeadings() { return {QStringLiteral("N. Req."), QStringLiteral("Data")}; }
 
 ReportDraft::ReportDraft() {
@@ -202,9 +240,15 @@ void ReportDraft::Preenche_Ano() {
     core::WaitCursor wait;
     anos_.clear();
     ano_ = -1;
-    const std::optional<std::vector<Entry>> years = report::Anos();
+    aviso_.clear();
+    std::optional<std::vector<Entry>> years;
+    try {
+        years = report::Anos();
+    } catch (...) {
+        aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.Preenche_Ano");
+    }
     if (!years) {
-        status_ = QString::fromUtf8(kSemRegistos);
+        status_ = QString::fromUtf8(aviso_.isEmpty() ? kSemRegistos : kNaoLido);
         selectores_ = false;
         comandos_ = false;
         EmptyState();
@@ -279,10 +323,12 @@ void ReportDraft::EmptyState() {
     linhaCorrente_ = -1;
 }
 
-com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recusada) const {
+com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recusada) {
+    aviso_.clear();
     try {
         return report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order, recusada);
-    } catch (const std::exception&) {
+    } catch (...) {
+        aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.CarregaRelatorioGuias");
         return {};
     }
 }

@@ -13,8 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ado/ado.h"
@@ -29,8 +32,8 @@ struct Entry {
     qlonglong data = 0;
 };
 
-// The years that have guides, newest first; nullopt when there are none
-// (or the query fails).
+// The years that have guides, newest first; nullopt when there are none.
+// Raises when the guides cannot be read (see Relatorio).
 std::optional<std::vector<Entry>> Anos();
 // The empty entry (all months, 0), then "Janeiro" (1) to "Dezembro" (12).
 std::vector<Entry> Meses();
@@ -46,8 +49,12 @@ std::vector<Cliente> Clientes(const QString& ano);
 // ("" all), in the order typed (column headings with ASC / DESC, checked
 // against the report's list of headings); an order that cannot be used is
 // dropped and the default order taken, and `recusada`, when given, tells
-// so. Nothing when the query fails; the placeholder of an empty selection
-// comes back as the library gives it (see Usable).
+// so. The placeholder of an empty selection comes back as the library gives
+// it (see Usable). A read that fails raises: the library's report builder
+// answers it with nothing and no reason, so the database is asked why by a
+// read of the guides on a connection of the program's own, and its error is
+// raised; when the database answers that read, a std::runtime_error says
+// the report builder failed.
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
                                    const QString& order, bool* recusada = nullptr);
 // True for a recordset of report lines (the seventeen columns); false for
@@ -69,6 +76,14 @@ enum Column {
 inline constexpr const char* kSemRegistos = "Não existem registos na base de dados";
 // The message of a filter the recordset refuses.
 inline constexpr const char* kFiltroErrado = "Erro: A expressão que inseriu não está correcta.";
+// The status text when the guides could not be read at all.
+inline constexpr const char* kNaoLido = "Não foi possível ler o relatório da base de dados.";
+
+// What the clerk is told of a read that failed with `erro`: kNaoLido, that
+// the empty list says nothing of the guides, and why (core::ClerkReason's
+// sentence; the general one for an error that is not the run time's). The
+// technical text goes to the program's log with `where`.
+QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where);
 
 // The prompts of "&Ordenar" and "&Filtrar Grid".
 QString SortPrompt();
@@ -95,8 +110,10 @@ public:
     // The selectors, then the report of the newest year, this month and the
     // year's first customer. Without guides: the status says so
     // (kSemRegistos), selectors and commands are disabled and the grid shows
-    // the empty state. A failing query ends the opening where it stands
-    // (later choices then query nothing).
+    // the empty state; when the guides could not be read, the status says
+    // that instead (kNaoLido) and the clerk is told why (Aviso). A failing
+    // query ends the opening where it stands (later choices then query
+    // nothing).
     void Load();
     // The opening again, from the start, after an import replaced the
     // guides and customers: the selectors, the choice and the lines are the
@@ -147,7 +164,7 @@ public:
 
     // Queries the report lines of the choice in that order ("" the default
     // order) and the services of the first line; a choice without lines, or
-    // a failure, gives the empty state.
+    // a failure, gives the empty state. A failure is also told (Aviso).
     void CarregaRelatorioGuias(const QString& order = QString());
     // The services of one line; a failure keeps what the grid showed.
     void CarregaServicosLinha(int32_t nReq, int32_t nLinha);
@@ -174,12 +191,21 @@ public:
     // The first panel of the status bar.
     const QString& Status() const { return status_; }
 
+    // What the clerk must be told after a step: that the report could not be
+    // read, and why (LeituraFalhada); empty when the step's last read of the
+    // guides worked or found a selection without lines. A step that reads
+    // more than once (another year reads for the month, then for the
+    // customer) has one notice, its last read's. The window shows it once
+    // after each step, taking it (TomaAviso).
+    const QString& Aviso() const { return aviso_; }
+    QString TomaAviso() { return std::exchange(aviso_, QString()); }
+
 private:
     void EmptyState();
     void ClearServices();
     // The report lines of the choice in that order; nothing when the query
-    // fails.
-    com::Ref<ado::Recordset> Consulta(const QString& order, bool* recusada = nullptr) const;
+    // fails, which leaves its notice (aviso_).
+    com::Ref<ado::Recordset> Consulta(const QString& order, bool* recusada = nullptr);
     // Shows the lines of a query and the services of the first; nothing, or
     // the placeholder, gives the empty state.
     void Mostra(const com::Ref<ado::Recordset>& rs);
@@ -202,6 +228,7 @@ private:
     int revisaoLinhas_ = 0, revisaoFiltro_ = 0, revisaoServicos_ = 0;
 
     QString status_;
+    QString aviso_;
     bool loading_ = false;
     bool exporting_ = false;
     Exportador exportador_;

@@ -14,9 +14,11 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "../program_fixture.h"
@@ -24,8 +26,15 @@
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "app/form_catalog.h"
+#include "app/frmAcerca.h"
 #include "app/help_window.h"
+#include "customers/frmLstCliente.h"
+#include "guideform/frmCorresRes.h"
+#include "guidelist/frmLista.h"
 #include "linedialog/frmInCon.h"
+#include "maintenance/frmImportacao.h"
+#include "report/frmDataGrid.h"
+#include "settings/frmConfiguracao.h"
 #include "shell/forms.h"
 
 namespace {
@@ -315,6 +324,139 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPages) {
     EXPECT_TRUE(script_->urls.isEmpty());
     emit help->Browser()->anchorClicked(QUrl(QStringLiteral("https://www.example.test/")));
     EXPECT_EQ(script_->urls, QVector<QUrl>{QUrl(QStringLiteral("https://www.example.test/"))});
+}
+
+namespace {
+
+// A caption without its access-key marker.
+QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// The text of the help page's blocks from `first` to `last` as the clerk
+// sees it, each underlined letter written with the marker before it, as the
+// program writes its captions ("<u>I</u>nserir" gives "&Inserir").
+QString Shown(const QTextBlock& first, const QTextBlock& last) {
+    QString text;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b != first) text += QLatin1Char(' ');
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().fontUnderline()) text += f.text();
+            else
+                for (QChar c : f.text()) text += QLatin1Char('&') + c;
+        }
+        if (b == last) break;
+    }
+    return text;
+}
+QString Shown(const QTextTableCell& cell) {
+    QTextDocument* page = cell.firstCursorPosition().document();
+    return Shown(page->findBlock(cell.firstPosition()), page->findBlock(cell.lastPosition()));
+}
+
+// The captions a cell names, separated by `separators`, without the key
+// noted after them ("Nova Doro Quillaro (Ctrl+N)", "Sair (Esc)").
+QStringList Listed(const QString& cell, const QString& separators) {
+    QStringList names;
+    for (QString name : cell.split(QRegularExpression(separators), Qt::SkipEmptyParts))
+        names << name.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)$"))).trimmed();
+    return names;
+}
+
+}  // namespace
+
+// Every caption the help names (the menus and their entries, the windows'
+// buttons, and the captions quoted in its texts) is shown as the program
+// shows it, its access key underlined: each is compared with the text of
+// the program's own menu entry or button.
+TEST_F(MainWindowTest, TheHelpShowsEveryCaptionWithItsAccessKey) {
+    // The program's captions by where they stand, without their keys: a
+    // menu's path from the menu bar ("Tabelas › Guias Quillaro"), a
+    // window's button under the name the help gives the window.
+    std::map<QString, QString> captions;
+    auto buttons = [&](QWidget* form, std::initializer_list<const char*> windows) {
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            for (const char* window : windows) captions[QString::fromUtf8(window) + " › " + Plain(b->text())] = b->text();
+    };
+    buttons(shell::Instance<frmCorresRes>(), {"Guia"});
+    buttons(shell::Instance<frmInCon>(), {"Linha de Produto"});
+    buttons(shell::Instance<frmLista>(), {"Listar Guias"});
+    buttons(shell::Instance<frmLstCliente>(), {"Clientes Expedidores"});
+    buttons(shell::Instance<frmDataGrid>(), {"Relatório Resumo de Guias"});
+    buttons(shell::Instance<frmConfiguracao>(), {"Opções"});
+    buttons(shell::Instance<frmImportacao>(), {"Importar"});
+    buttons(shell::Instance<frmAcerca>(), {"Acerca de"});
+    shell::UnloadAll();
+    ProcessEvents();
+    const std::function<void(const QString&, const QList<QAction*>&)> menus = [&](const QString& path,
+                                                                                const QList<QAction*>& entries) {
+        for (QAction* a : entries) {
+            const QString at = path.isEmpty() ? Plain(a->text()) : path + " › " + Plain(a->text());
+            captions[at] = a->text();
+            if (a->menu()) menus(at, a->menu()->actions());
+        }
+    };
+    menus(QString(), main_->menuBar()->actions());
+
+    item("mnuConteudoAjuda")->trigger();
+    auto* help = main_->findChild<app::HelpWindow*>();
+    ASSERT_TRUE(help);
+    QTextDocument* page = help->Browser()->document();
+    int menusSeen = 0, buttonsSeen = 0, quotedSeen = 0;
+    auto expectShown = [&](const QString& at, const QString& shown, int& seen) {
+        const auto caption = captions.find(at);
+        if (caption == captions.end()) {
+            ADD_FAILURE() << "the help names \"" << at.toStdString() << "\", which the program does not show";
+            return;
+        }
+        EXPECT_EQ(shown.toStdString(), caption->second.toStdString()) << at.toStdString();
+        ++seen;
+    };
+
+    // The tables of the menus and of the windows' commands.
+    for (QTextFrame* frame : page->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        const QString heading = Shown(table->cellAt(0, 0)) + QLatin1Char('|') + Shown(table->cellAt(0, 1));
+        QStringList places;  // the row's menu, or its windows (a blank cell: the row's above)
+        for (int r = 1; r < table->rows(); ++r) {
+            const QString first = Shown(table->cellAt(r, 0));
+            const QString second = Shown(table->cellAt(r, 1));
+            if (heading == QStringLiteral("Menu|Comando")) {
+                if (!first.isEmpty()) {
+                    places = QStringList{Plain(first)};
+                    expectShown(places[0], first, menusSeen);
+                }
+                QString path = places.value(0);
+                for (const QString& entry : Listed(second, QStringLiteral(" › "))) {
+                    path += " › " + Plain(entry);
+                    expectShown(path, entry, menusSeen);
+                }
+            } else if (heading == QStringLiteral("Janela|Comando")) {
+                if (!first.isEmpty()) places = first.split(QStringLiteral(", "));
+                for (const QString& window : places)
+                    for (const QString& command : Listed(second, QStringLiteral(", | / ")))
+                        expectShown(window + " › " + Plain(command), command, buttonsSeen);
+            }
+        }
+    }
+    // The captions quoted in the texts, as any of the program's shows them;
+    // other quoted texts (messages, the line dialog's title) are no caption.
+    const QRegularExpression quoted(QStringLiteral("«([^»]*)»"));
+    for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+        for (auto m = quoted.globalMatch(Shown(b, b)); m.hasNext();) {
+            const QString shown = m.next().captured(1);
+            QStringList same;
+            for (const auto& [at, caption] : captions)
+                if (Plain(caption) == Plain(shown) && !same.contains(caption)) same << caption;
+            if (same.isEmpty()) continue;
+            EXPECT_TRUE(same.contains(shown)) << "«" << shown.toStdString() << "» is shown by the program as "
+                                              << same.join(QStringLiteral(" or ")).toStdString();
+            ++quotedSeen;
+        }
+    }
+    EXPECT_GT(menusSeen, 0);
+    EXPECT_GT(buttonsSeen, 0);
+    EXPECT_GT(quotedSeen, 0);
 }
 
 TEST_F(MainWindowTest, NetOpensTheOperatorsAddressFromTheSettings) {

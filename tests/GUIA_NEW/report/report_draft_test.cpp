@@ -5,13 +5,17 @@
 
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "report_fixture.h"
 #include "com/hooks.h"
 #include "report/report_draft.h"
 #include "exports/frmExport.h"
 #include "shell/forms.h"
+#include "core/Module1_core.h"
+#include "core/clerk_errors.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -347,4 +351,81 @@ TEST_F(ReportDraftTest, ReloadHoldsWhatAReportOpenedNowHolds) {
             EXPECT_EQ(Column(d.Linhas(), report::kReq), Column(now.Linhas(), report::kReq)) << c.what;
         }
     }
+}
+
+// A read of the guides that fails leaves the empty state, as a choice
+// without lines does, but the clerk is told that the report could not be
+// read, and why; a choice without lines tells nothing. At the opening, a
+// database whose guides cannot be read is not said to have none.
+TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
+    namespace fs = std::filesystem;
+    seed();
+    const std::string away = dbPath() + ".fora";
+    // The clerk's sentence of the error `read` raises.
+    auto reasonOf = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const com::Error& e) {
+            return core::ClerkReasonText(e);
+        }
+        ADD_FAILURE() << "the read worked";
+        return QString();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fault, undo;
+        std::function<QString()> reason;  // nothing: a choice without lines, told nothing
+        const char* openingStatus;
+        int month;  // the choice read while the fault lasts: all months, or February (no lines)
+    };
+    const Case cases[] = {
+        {"the database file is gone", [&] { fs::rename(dbPath(), away); }, [&] { fs::rename(away, dbPath()); },
+         [&] { return reasonOf([] { com::Ref<ado::Connection> c; Module1::OpenConnection(c); }); },
+         report::kNaoLido, 0},
+        {"the guide lines cannot be read", [&] { exec("ALTER TABLE Tbl_Linha RENAME TO Tbl_Linha_Fora"); },
+         [&] { exec("ALTER TABLE Tbl_Linha_Fora RENAME TO Tbl_Linha"); },
+         [&] { return reasonOf([&] { conn()->Query("SELECT N_Req FROM Tbl_Linha"); }); }, "", 0},
+        // The database answers, the report builder still fails: the general sentence.
+        {"the report builder fails", [&] { exec("ALTER TABLE Tbl_E_Velocidade RENAME TO Tbl_Velocidade_Fora"); },
+         [&] { exec("ALTER TABLE Tbl_Velocidade_Fora RENAME TO Tbl_E_Velocidade"); },
+         [] { return core::ClerkError(std::runtime_error("the report's test")); }, "", 0},
+        {"February has no lines", [] { SetMonth(2); }, [] { SetMonth(3); }, nullptr, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault();
+        const QString told = c.reason ? QStringLiteral("Não foi possível ler o relatório da base de dados. A lista "
+                                                       "fica vazia, mas isso não quer dizer que não existam guias.\r\n") +
+                                            c.reason()
+                                      : QString();
+        // At the opening.
+        ReportDraft opened;
+        opened.Load();
+        EXPECT_TRUE(opened.Vazio());
+        EXPECT_FALSE(opened.CommandsEnabled());
+        EXPECT_EQ(opened.Aviso(), told);
+        EXPECT_EQ(opened.Status(), QString::fromUtf8(c.openingStatus));
+        c.undo();
+        // A choice, and a step that reads twice (another year), each with
+        // its notice; "&Refrescar" once the fault is gone tells nothing.
+        ReportDraft d;
+        d.Load();
+        ASSERT_FALSE(d.Vazio());
+        c.fault();
+        const std::function<void()> steps[] = {[&] { d.cmbMes_Click(c.month); }, [&] { d.cmbAno_Click(1); }};
+        for (const auto& step : steps) {
+            d.TomaAviso();
+            step();
+            EXPECT_TRUE(d.Vazio());
+            EXPECT_FALSE(d.CommandsEnabled());
+            EXPECT_EQ(d.Aviso(), told);
+        }
+        c.undo();
+        d.TomaAviso();
+        d.cmbMes_Click(0);
+        EXPECT_FALSE(d.Vazio());
+        EXPECT_EQ(d.Aviso(), QString());
+        EXPECT_TRUE(script_->messages.isEmpty());
+    }
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <filesystem>
 #include <functional>
 
 #include "report_fixture.h"
@@ -19,6 +20,8 @@
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "shell/forms.h"
+#include "core/Module1_core.h"
+#include "core/clerk_errors.h"
 #include "core/recordset_model.h"
 #include "statement_trace.h"
 #include "vb/convert.h"
@@ -246,6 +249,68 @@ TEST_F(ReportTest, NoGuidesAtAll) {
     for (const char* name : {"cmbAno", "cmbMes", "cmbCliente", "cmdRefresh", "CmdExportar", "cmdFilter", "cmdSort"})
         EXPECT_FALSE(Named(f, name)->isEnabled()) << name;
     EXPECT_TRUE(Named<QPushButton>(f, "cmdClose")->isEnabled());
+}
+
+// A read that fails while the database file is gone: the window shows the
+// empty state and tells the clerk, once for each choice or command that
+// reads (another year reads twice), that the report could not be read and
+// why. At the opening the status does not say there are no guides.
+TEST_F(ReportTest, AFailedReadIsToldOnceForEachChoice) {
+    namespace fs = std::filesystem;
+    seed();
+    frmDataGrid* f = open();
+    ASSERT_TRUE(f);
+    const std::string away = dbPath() + ".fora";
+    fs::rename(dbPath(), away);
+    QString why;
+    try {
+        com::Ref<ado::Connection> c;
+        Module1::OpenConnection(c);
+    } catch (const com::Error& e) {
+        why = core::ClerkReasonText(e);
+    }
+    ASSERT_FALSE(why.isEmpty());
+    const QString told = QStringLiteral("Não foi possível ler o relatório da base de dados. A lista fica vazia, mas "
+                                        "isso não quer dizer que não existam guias.\r\n") +
+                         why;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"all months", [&] { Named<QComboBox>(f, "cmbMes")->setCurrentIndex(0); }},
+        {"another year", [&] { Named<QComboBox>(f, "cmbAno")->setCurrentIndex(1); }},
+        {"refresh", [&] { Named<QPushButton>(f, "cmdRefresh")->click(); }},
+        {"refresh again", [&] { Named<QPushButton>(f, "cmdRefresh")->click(); }},
+    };
+    for (const Step& s : steps) {
+        script_->messages.clear();
+        s.run();
+        ExpectEmptyState(f);
+        ASSERT_EQ(script_->messages.size(), 1) << s.what;
+        EXPECT_EQ(script_->messages[0].text, told) << s.what;
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros")) << s.what;
+    }
+    // Opened while the file is gone.
+    f->Unload();
+    ProcessEvents();
+    script_->messages.clear();
+    f = open();
+    ASSERT_TRUE(f);
+    ExpectEmptyState(f);
+    EXPECT_EQ(messageTexts(), QStringList{told});
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Não foi possível ler o relatório da base de dados."));
+    // The file is back: the lines, and a choice without lines, tell nothing.
+    fs::rename(away, dbPath());
+    f->Unload();
+    ProcessEvents();
+    script_->messages.clear();
+    f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1"}));
+    Named<QComboBox>(f, "cmbMes")->setCurrentIndex(2);
+    ExpectEmptyState(f);
+    EXPECT_TRUE(script_->messages.isEmpty());
 }
 
 namespace {
