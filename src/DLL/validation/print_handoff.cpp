@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "pdf417/pdf417.h"
+#include "pdf417/shape_texts.h"
 #include "print/printers.h"
 #include "printing/cls_ImpressaoA.h"
 #include "printing/cod2d.h"
@@ -50,35 +52,21 @@ std::string StoppedPrint(int32_t first, int32_t stopped, int32_t end, const std:
            CopyNames(stopped, end) + ": " + why;
 }
 
-const char* const kSymbolSettings = "as definições do código de barras de \"Opções\" ";
 const char* const kAgain = " em \"Opções\" e imprima de novo.";
+
+// "as definições do código de barras de "Opções" (Nº de colunas 24, Nº de
+// linhas 40 e Error level 5) ".
+std::string SymbolSettingsOf(const oq::printing::SymbolSettings& s) {
+    return "as definições do código de barras de \"Opções\" (" + pdf417::ShapeText(s.columns, s.rows, s.errorLevel) +
+           ") ";
+}
 
 // What the clerk is told when the encoder refuses the symbol settings
 // themselves, whatever the data (pdf417::CheckShape): the rule they break
 // and what mends it, nothing about the guide.
 std::string ShapeRefused(pdf417::ShapeFault fault, const oq::printing::SymbolSettings& s) {
-    const std::string columns = std::to_string(s.columns), rows = std::to_string(s.rows);
-    std::string rule, mend;
-    switch (fault) {
-        case pdf417::ShapeFault::Rows:
-            rule = "o Nº de linhas, " + rows + ", deve ser 0 ou estar entre " + std::to_string(pdf417::kMinRows) +
-                   " e " + std::to_string(pdf417::kMaxRows);
-            mend = "Corrija o Nº de linhas";
-            break;
-        case pdf417::ShapeFault::Area:
-            rule = "o Nº de colunas vezes o Nº de linhas, " + columns + " x " + rows + ", não pode ser superior a " +
-                   std::to_string(pdf417::kMaxCodewords) + "; acima de " + std::to_string(pdf417::kMaxColumns) +
-                   ", as colunas contam como " + std::to_string(pdf417::kMaxColumns);
-            mend = "Diminua o Nº de colunas ou o Nº de linhas (0 deixa o codificador escolher)";
-            break;
-        default:
-            rule = "com Error level " + std::to_string(s.errorLevel) + " e um Nº de linhas dado, o Nº de colunas, " +
-                   columns + ", deve ser 0 ou pelo menos " + std::to_string(pdf417::MinColumnsWithRows(s.errorLevel));
-            mend = "Aumente o Nº de colunas, ponha 0 no Nº de linhas ou diminua o Error level";
-            break;
-    }
-    return kSymbolSettings + std::string("não são aceites pelo codificador (") + rule + "): nada foi impresso. " +
-           mend + kAgain;
+    return SymbolSettingsOf(s) + "não são aceites pelo codificador: nada foi impresso. " +
+           pdf417::RuleText(fault, s.errorLevel) + " " + pdf417::RuleMend(fault) + kAgain;
 }
 
 // What the clerk is told when the data of page `page` do not fit in the
@@ -86,20 +74,13 @@ std::string ShapeRefused(pdf417::ShapeFault fault, const oq::printing::SymbolSet
 std::string DataTooLong(size_t page, const std::string& data, const oq::printing::SymbolSettings& s) {
     const std::string ofPage = "os dados da página " + std::to_string(page);
     const pdf417::Options options{s.errorLevel, s.columns, s.rows, s.truncated != 0, s.mode, s.applyTilde != 0};
-    const pdf417::Remedy remedy = pdf417::WhatWouldHold(data, options);
-    if (remedy == pdf417::Remedy::None)
+    const std::optional<std::string> advice = pdf417::AdviceText(pdf417::WhatWouldHold(data, options));
+    if (!advice)
         return ofPage + " não cabem em nenhum código de barras, sejam quais forem as definições de \"Opções\": "
                         "nada foi impresso. Passe parte das linhas ou dos serviços especiais desta página para outra "
                         "guia.";
-    const std::string tooSmall = kSymbolSettings + std::string("são pequenas demais para esta guia (") + ofPage;
-    if (remedy == pdf417::Remedy::LowerLevel)
-        return tooSmall + " não cabem em nenhum código de barras com Error level " + std::to_string(s.errorLevel) +
-               "): nada foi impresso. Diminua o Error level" + kAgain;
-    const char* const advice = remedy == pdf417::Remedy::Grow
-                                   ? "Aumente o Nº de colunas ou o Nº de linhas, ou diminua o Error level,"
-                                   : "Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe), ou diminua "
-                                     "o Error level,";
-    return tooSmall + " não cabem no código de barras): nada foi impresso. " + advice + kAgain;
+    return SymbolSettingsOf(s) + "são pequenas demais para esta guia (" + ofPage +
+           " não cabem no código de barras): nada foi impresso. " + *advice + kAgain;
 }
 
 // A page whose symbol the encoder refuses with the print parameters: what

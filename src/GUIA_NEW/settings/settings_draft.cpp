@@ -11,6 +11,7 @@
 #include "vb/convert.h"
 #include "core/library_objects.h"
 #include "pdf417/pdf417.h"
+#include "pdf417/shape_texts.h"
 
 namespace settings {
 
@@ -112,28 +113,7 @@ StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded) {
 
 namespace {
 
-QString RowsMessage() {
-    return QStringLiteral("Nº de linhas deve ser 0 ou estar entre %1 e %2.").arg(pdf417::kMinRows).arg(pdf417::kMaxRows);
-}
-
-// What helps a shape that cannot hold a full page, as the encoder answers:
-// the advice that ends the message.
-QString CapacityAdvice(pdf417::Remedy remedy, int32_t errorLevel) {
-    switch (remedy) {
-        case pdf417::Remedy::Grow:
-            return QStringLiteral("Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador escolher) ou "
-                                  "diminua o Error level.");
-        case pdf417::Remedy::FreeShape:
-            return QStringLiteral("Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe) ou diminua o "
-                                  "Error level.");
-        case pdf417::Remedy::LowerLevel:
-            return QStringLiteral("Com Error level %1 nenhum Nº de colunas ou de linhas a comporta: diminua o Error "
-                                  "level.")
-                .arg(errorLevel);
-        case pdf417::Remedy::None: break;
-    }
-    return QStringLiteral("Nenhum Nº de colunas, de linhas ou Error level a comporta.");
-}
+QString RowsMessage() { return Q(pdf417::RuleText(pdf417::ShapeFault::Rows, 0)); }
 
 // The message of a symbol shape the encoder refuses, naming its rule; the
 // columns (at most 32) and the error level (1 to 8) have passed their own
@@ -143,31 +123,16 @@ std::optional<QString> ShapeMessage(double colunas, double linhas, double level,
     const auto rows = static_cast<int32_t>(std::min<double>(linhas, pdf417::kMaxRows + 1));
     const auto errorLevel = static_cast<int32_t>(level);
     const std::string& page = FullPage();
-    switch (pdf417::CheckShape(columns, rows, errorLevel, truncated, page)) {
-        case pdf417::ShapeFault::None: return std::nullopt;
-        case pdf417::ShapeFault::Rows: return RowsMessage();
-        case pdf417::ShapeFault::Area:
-            return QStringLiteral("Nº de colunas vezes Nº de linhas não pode ser superior a %1 (acima de %2, as "
-                                  "colunas contam como %2).")
-                .arg(pdf417::kMaxCodewords)
-                .arg(pdf417::kMaxColumns);
-        case pdf417::ShapeFault::Columns:
-            return QStringLiteral("Com Error level %1 e um Nº de linhas dado, o Nº de colunas deve ser 0 ou pelo "
-                                  "menos %2.")
-                .arg(errorLevel)
-                .arg(pdf417::MinColumnsWithRows(errorLevel));
-        case pdf417::ShapeFault::Capacity:
-            return QStringLiteral("O código de barras tem de comportar uma página completa de uma guia (12 linhas "
-                                  "com dois serviços especiais cada, %1 caracteres): com Nº de colunas %2, Nº de "
-                                  "linhas %3 e Error level %4 não a comporta. %5")
-                .arg(page.size())
-                .arg(columns)
-                .arg(rows)
-                .arg(errorLevel)
-                .arg(CapacityAdvice(
-                    pdf417::WhatWouldHold(page, {errorLevel, columns, rows, truncated, 0, false}), errorLevel));
-    }
-    return std::nullopt;
+    const pdf417::ShapeFault fault = pdf417::CheckShape(columns, rows, errorLevel, truncated, page);
+    if (fault == pdf417::ShapeFault::None) return std::nullopt;
+    if (fault != pdf417::ShapeFault::Capacity) return Q(pdf417::RuleText(fault, errorLevel));
+    const std::optional<std::string> advice =
+        pdf417::AdviceText(pdf417::WhatWouldHold(page, {errorLevel, columns, rows, truncated, 0, false}));
+    return QStringLiteral("O código de barras tem de comportar uma página completa de uma guia (12 linhas com dois "
+                          "serviços especiais cada, %1 caracteres): com %2 não a comporta. %3.")
+        .arg(page.size())
+        .arg(Q(pdf417::ShapeText(columns, rows, errorLevel)))
+        .arg(advice ? Q(*advice) : QStringLiteral("Nenhum Nº de colunas, de linhas ou Error level a comporta"));
 }
 
 // The symbol settings are as they were loaded: each number reads as the

@@ -54,7 +54,8 @@ StoredValues ToStored(const PrintSettings& s, const StoredValues& loaded);
 // 90, columns times rows at most 928, enough columns for the error level
 // when the rows are given) and that holds a full page of a guide (FullPage,
 // encoded by the real encoder with the columns, rows, error level and
-// truncated flag given; 0 columns or rows let it choose); a top margin of
+// truncated flag given; 0 columns or rows let it choose; a shape that
+// cannot hold it is told what would, pdf417::WhatWouldHold); a top margin of
 // at most 210 mm and a left one of at most 297 mm (the guide's landscape A4
 // page); a third-party code of at most 8 digits.
 // What the clerk did not change from `loaded` (the values the dialog

@@ -2,6 +2,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -100,13 +101,45 @@ bool Holds(std::string_view text, const Options& options) {
 }
 
 Remedy WhatWouldHold(std::string_view text, const Options& options) {
-    auto largest = [&](int32_t level) { return Holds(text, {level, 0, 0, options.truncated, 0, false}); };
-    if (largest(options.errorLevel)) {
-        const bool columnsGrow = options.columns > 0 && options.columns < kMaxColumns;
-        const bool rowsGrow = options.rows > 0 && options.rows < kMaxRows;
-        return columnsGrow || rowsGrow ? Remedy::Grow : Remedy::FreeShape;
+    const int32_t level = options.errorLevel, columns = EncodedColumns(options.columns), rows = options.rows;
+    auto holds = [&](int32_t c, int32_t r, int32_t l) {
+        return CheckShape(c, r, l) == ShapeFault::None && Holds(text, {l, c, r, options.truncated, 0, false});
+    };
+    // More columns, with the rows given.
+    auto moreColumns = [&](int32_t r) {
+        for (int32_t c = columns + 1; c <= kMaxColumns; ++c)
+            if (holds(c, r, level)) return true;
+        return false;
+    };
+    // With columns given, libzint takes the rows asked as the fewest and adds
+    // the rows the text needs, up to 90: asking for more only pads the
+    // symbol, so of the row counts above those given the smallest is the one
+    // that may hold the text. With columns 0 it shapes the columns by the
+    // rows, so every row count above them is tried.
+    const int32_t nextRows = std::max(rows + 1, kMinRows);
+    bool moreRows = false;
+    if (columns > 0)
+        moreRows = nextRows <= kMaxRows && holds(columns, nextRows, level);
+    else
+        for (int32_t r = nextRows; r <= kMaxRows && !moreRows; ++r) moreRows = holds(0, r, level);
+
+    Remedy remedy;
+    const bool wider = moreColumns(rows);
+    if (wider || moreRows) {
+        remedy.change = wider && moreRows ? Change::MoreColumnsOrRows : wider ? Change::MoreColumns : Change::MoreRows;
+    } else if (nextRows <= kMaxRows && moreColumns(nextRows)) {
+        remedy.change = Change::MoreColumnsAndRows;
+    } else if ((columns != 0 || rows != 0) && holds(0, 0, level)) {
+        remedy.change = Change::EncoderChooses;
     }
-    return options.errorLevel > 1 && largest(1) ? Remedy::LowerLevel : Remedy::None;
+    // Levels above 8 are not levels of the settings: from 8 down.
+    const int32_t below = std::min(level - 1, int32_t{8});
+    for (int32_t l = below; l >= 1 && remedy.lowerLevel == 0; --l)
+        if (holds(options.columns, rows, l)) remedy.lowerLevel = l;
+    if (remedy.change == Change::None && remedy.lowerLevel == 0)
+        for (int32_t l = below; l >= 1 && remedy.lowerLevelEncoderChooses == 0; --l)
+            if (holds(0, 0, l)) remedy.lowerLevelEncoderChooses = l;
+    return remedy;
 }
 
 Symbol Encode(std::string_view text, const Options& options) {

@@ -100,15 +100,30 @@ ShapeFault CheckShape(int32_t columns, int32_t rows, int32_t errorLevel, bool tr
 bool Holds(std::string_view text, const Options& options);
 
 // What would let a symbol hold a text that the settings given cannot hold
-// (their shape breaking none of CheckShape's rules), as libzint answers.
-// The largest symbol at an error level is the one libzint shapes itself
-// (columns and rows 0): no columns or rows given hold more.
-enum class Remedy {
-    Grow,        // at this level the largest symbol holds it, and the columns (below 30) or the rows
-                 // (below 90) given can grow
-    FreeShape,   // at this level the largest symbol holds it, but neither the columns nor the rows given can grow
-    LowerLevel,  // no symbol holds it at this level; at level 1 the largest does
-    None,        // no symbol holds it, even at level 1 (the lowest level the print settings take)
+// (their shape breaking none of CheckShape's rules), as libzint answers:
+// every shape and level named breaks none of those rules and was encoded
+// with the text. Columns above 30 count as 30, beyond which they cannot
+// grow; columns or rows 0 (the encoder choosing) grow to any number given.
+enum class Change {
+    None,                // no change of the columns or rows helps at the error level given
+    MoreColumns,         // more columns, the rows as set
+    MoreRows,            // more rows, the columns as set (never while columns are given: libzint adds the
+                         // rows it needs, up to 90, itself)
+    MoreColumnsOrRows,   // either of the two
+    MoreColumnsAndRows,  // more of both together, where neither alone helps
+    EncoderChooses,      // 0 in both, where no more columns or rows help
+};
+struct Remedy {
+    Change change = Change::None;  // at the error level given
+    // The highest error level below the one given (down to 1) at which the
+    // shape as set holds the text; 0 when none does.
+    int32_t lowerLevel = 0;
+    // Where neither a change at the level given nor a lower level alone
+    // helps: the highest lower level at which the encoder's own shape
+    // (columns and rows 0) holds the text, so both together; 0 when none
+    // does, and then nothing helps.
+    int32_t lowerLevelEncoderChooses = 0;
+    bool operator==(const Remedy&) const = default;
 };
 Remedy WhatWouldHold(std::string_view text, const Options& options);
 

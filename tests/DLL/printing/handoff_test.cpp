@@ -148,7 +148,7 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
     struct Case {
         const char* name;
         std::function<void(Guide&)> make;
-        const char* description;  // part of the result's description
+        std::string description;  // part of the result's description
     };
     auto line = [](std::function<void(Line&)> change) {
         return [change](Guide& g) {
@@ -167,18 +167,34 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
             g.AddPlain(lines);
         };
     };
-    // A page of twelve lines with two special services each, whose campaign
-    // codes and customer references hold capitals and digits.
-    auto lettered = [](std::vector<std::string> shape) {
-        return [shape](Guide& g) {
+    // A page of `lines` lines with `services` special services each, whose
+    // campaign codes and customer references hold capitals and digits, or
+    // small and capital letters mixed with digits.
+    auto lettered = [](std::vector<std::string> shape, int lines = 12, int services = 2, bool mixed = false) {
+        return [=](Guide& g) {
             g.Params({"2", "1", shape[0], shape[1], shape[2], "1", "0", "0", "1", "0", "0", "89"});
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < lines; ++i) {
                 Line l;
-                l.campaign = "NATAL2026PROM";
-                l.reference = "REF000123";
-                g.Add(l, {{"01", "1250"}, {"02", "0"}});
+                l.campaign = mixed ? "NaTaL2026pRoM" : "NATAL2026PROM";
+                l.reference = mixed ? "ReF000123" : "REF000123";
+                std::vector<Service> added;
+                for (int k = 1; k <= services; ++k) added.push_back({"0" + std::to_string(k), k == 1 ? "1250" : "0"});
+                g.Add(l, added);
             }
         };
+    };
+    // The description of symbol settings (from "Nº de colunas " on) the
+    // encoder refuses, with the rule and its mend; and of settings too small
+    // for the first page, with the advice.
+    auto refused = [](const std::string& shape, const std::string& rule) {
+        return "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" (Nº de colunas " +
+               shape + ") não são aceites pelo codificador: nada foi impresso. " + rule +
+               " em \"Opções\" e imprima de novo.</DESCRICAO>";
+    };
+    auto tooSmall = [](const std::string& shape, const std::string& advice) {
+        return "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" (Nº de colunas " +
+               shape + ") são pequenas demais para esta guia (os dados da página 1 não cabem no código de barras): "
+               "nada foi impresso. " + advice + " em \"Opções\" e imprima de novo.</DESCRICAO>";
     };
     const std::vector<Case> cases = {
         {"a customer reference over 9 characters", line([](Line& l) { l.reference = "1234567890"; }),
@@ -193,30 +209,45 @@ TEST_F(HandOffTest, AGuideThatCannotCarryItsSymbolsPrintsNothingAndSaysWhy) {
          },
          "Parâmetros do código de barras, modo:"},
         // Symbol settings the encoder refuses whatever the page: the rule,
-        // and nothing about the guide.
+        // what mends it, and nothing about the guide.
         {"rows above 90", symbol({"24", "95", "5"}, 14),
-         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
-         "codificador (o Nº de linhas, 95, deve ser 0 ou estar entre 3 e 90): nada foi impresso. Corrija o Nº de "
-         "linhas em \"Opções\" e imprima de novo.</DESCRICAO>"},
+         refused("24, Nº de linhas 95 e Error level 5", "Nº de linhas deve ser 0 ou estar entre 3 e 90. Corrija o Nº "
+                 "de linhas")},
         {"columns times rows above 928", symbol({"24", "40", "5"}, 14),
-         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
-         "codificador (o Nº de colunas vezes o Nº de linhas, 24 x 40, não pode ser superior a 928; acima de 30, "
-         "as colunas contam como 30): nada foi impresso. Diminua o Nº de colunas ou o Nº de linhas (0 deixa o "
-         "codificador escolher) em \"Opções\" e imprima de novo.</DESCRICAO>"},
+         refused("24, Nº de linhas 40 e Error level 5",
+                 "Nº de colunas vezes Nº de linhas não pode ser superior a 928 (acima de 30, as colunas contam como "
+                 "30). Diminua o Nº de colunas ou o Nº de linhas (0 deixa o codificador escolher)")},
         {"too few columns for the error level", symbol({"1", "3", "8"}, 14),
-         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo "
-         "codificador (com Error level 8 e um Nº de linhas dado, o Nº de colunas, 1, deve ser 0 ou pelo menos 6): "
-         "nada foi impresso. Aumente o Nº de colunas, ponha 0 no Nº de linhas ou diminua o Error level em "
-         "\"Opções\" e imprima de novo.</DESCRICAO>"},
-        // A page whose data do not fit: what would hold them.
-        {"a page a larger symbol holds", symbol({"1", "3", "5"}, 14),
-         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
-         "guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou "
-         "o Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.</DESCRICAO>"},
-        {"a page no symbol holds at level 8", lettered({"24", "0", "8"}),
-         "<DESCRICAO>A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
-         "guia (os dados da página 1 não cabem em nenhum código de barras com Error level 8): nada foi impresso. "
-         "Diminua o Error level em \"Opções\" e imprima de novo.</DESCRICAO>"},
+         refused("1, Nº de linhas 3 e Error level 8",
+                 "Com Error level 8 e um Nº de linhas dado, o Nº de colunas deve ser 0 ou pelo menos 6. Aumente o Nº "
+                 "de colunas, ponha 0 no Nº de linhas ou diminua o Error level")},
+        // A page whose data do not fit: what would hold them, and only that.
+        // With the columns given the encoder adds the rows the data need, up
+        // to 90, so more rows never help.
+        {"1 x 3 at level 5", symbol({"1", "3", "5"}, 14),
+         tooSmall("1, Nº de linhas 3 e Error level 5", "Aumente o Nº de colunas")},
+        {"2 x 90 at level 6", symbol({"2", "90", "6"}, 14),
+         tooSmall("2, Nº de linhas 90 e Error level 6", "Aumente o Nº de colunas")},
+        // No symbol holds these pages at level 8.
+        {"24 x 0 at level 8", lettered({"24", "0", "8"}),
+         tooSmall("24, Nº de linhas 0 e Error level 8", "Diminua o Error level para 7")},
+        {"6 x 90 at level 8", lettered({"6", "90", "8"}),
+         tooSmall("6, Nº de linhas 90 e Error level 8", "Diminua o Error level para 5")},
+        {"8 x 3 at level 8", lettered({"8", "3", "8"}),
+         tooSmall("8, Nº de linhas 3 e Error level 8", "Diminua o Error level para 7")},
+        // Eleven lines whose typed fields mix small and capital letters: 30
+        // columns cannot grow and 30 x 31 breaks the area rule, while the
+        // encoder's own shape holds them.
+        {"30 x 30 at level 8", lettered({"30", "30", "8"}, 11, 0, true),
+         tooSmall("30, Nº de linhas 30 e Error level 8",
+                  "Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe) ou diminua o Error level "
+                  "para 7")},
+        // Mixed letters and three services a line: six columns hold the page
+        // at no level, the encoder's own shape does at 7.
+        {"6 x 3 at level 8, three services a line", lettered({"6", "3", "8"}, 12, 3, true),
+         tooSmall("6, Nº de linhas 3 e Error level 8",
+                  "Ponha 0 no Nº de colunas e no Nº de linhas (o codificador escolhe) e diminua o Error level para "
+                  "7")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

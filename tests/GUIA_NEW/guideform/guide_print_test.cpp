@@ -137,21 +137,24 @@ TEST_F(GuidePrintTest, UnsavedPrintSettingsPrintWithTheFactoryBarcodeSettings) {
 // being too small for the guide; the encoder's own words are in the
 // printing log only.
 TEST_F(GuidePrintTest, SymbolSettingsThePrintCannotUseAreToldAndNothingPrints) {
-    const std::string tooSmall =
-        "A guia não foi impressa: as definições do código de barras de \"Opções\" são pequenas demais para esta "
-        "guia (os dados da página 1 não cabem no código de barras): nada foi impresso. Aumente o Nº de colunas ou o "
-        "Nº de linhas, ou diminua o Error level, em \"Opções\" e imprima de novo.";
+    // The message of settings too small for the guide's page, with its
+    // advice: with the columns given, never more rows.
+    auto tooSmall = [](const std::string& shape, const std::string& advice) {
+        return "A guia não foi impressa: as definições do código de barras de \"Opções\" (Nº de colunas " + shape +
+               ") são pequenas demais para esta guia (os dados da página 1 não cabem no código de barras): nada foi "
+               "impresso. " + advice + " em \"Opções\" e imprima de novo.";
+    };
     struct Case {
         const char *colunas, *linhas, *level;
         std::string message;
     } cases[] = {
-        {"1", "3", "5", tooSmall},
-        {"2", "90", "6", tooSmall},
-        {"6", "10", "8", tooSmall},
+        {"1", "3", "5", tooSmall("1, Nº de linhas 3 e Error level 5", "Aumente o Nº de colunas ou diminua o Error level para 2")},
+        {"2", "90", "6", tooSmall("2, Nº de linhas 90 e Error level 6", "Aumente o Nº de colunas ou diminua o Error level para 5")},
+        {"6", "10", "8", tooSmall("6, Nº de linhas 10 e Error level 8", "Aumente o Nº de colunas ou diminua o Error level para 7")},
         {"24", "95", "5",
-         "A guia não foi impressa: as definições do código de barras de \"Opções\" não são aceites pelo codificador "
-         "(o Nº de linhas, 95, deve ser 0 ou estar entre 3 e 90): nada foi impresso. Corrija o Nº de linhas em "
-         "\"Opções\" e imprima de novo."},
+         "A guia não foi impressa: as definições do código de barras de \"Opções\" (Nº de colunas 24, Nº de linhas "
+         "95 e Error level 5) não são aceites pelo codificador: nada foi impresso. Nº de linhas deve ser 0 ou estar "
+         "entre 3 e 90. Corrija o Nº de linhas em \"Opções\" e imprima de novo."},
     };
     const int32_t n = Guia(2);
     for (const Case& c : cases) {

@@ -42,17 +42,24 @@ class PrintSettingsRules : public LibraryTest {};
 
 const QString kCapacityRule = QStringLiteral("O código de barras tem de comportar uma página completa de uma guia");
 
-// The message of a shape that cannot hold a full page (963 characters)
-// that a larger symbol at its error level holds (the encoder choosing the
-// shape holds it at every level).
-QString CapacityRule(int columns, int rows, int level) {
+// The message of a shape that cannot hold a full page (963 characters),
+// with its advice.
+QString CapacityRule(int columns, int rows, int level, const QString& advice) {
     return QStringLiteral("O código de barras tem de comportar uma página completa de uma guia (12 linhas com dois "
                           "serviços especiais cada, 963 caracteres): com Nº de colunas %1, Nº de linhas %2 e Error "
-                          "level %3 não a comporta. Aumente o Nº de colunas ou o Nº de linhas (0 deixa o codificador "
-                          "escolher) ou diminua o Error level.")
+                          "level %3 não a comporta. %4.")
         .arg(columns)
         .arg(rows)
-        .arg(level);
+        .arg(level)
+        .arg(advice);
+}
+
+// The advice to a shape with too few columns for a full page: the encoder
+// adds the rows it needs up to 90, so more rows never help; and, where the
+// columns given hold it at a lower error level, the highest such level.
+QString MoreColumns(int level = 0) {
+    const QString more = QStringLiteral("Aumente o Nº de colunas");
+    return level ? more + QStringLiteral(" ou diminua o Error level para %1").arg(level) : more;
 }
 
 }  // namespace
@@ -138,10 +145,10 @@ TEST_F(PrintSettingsRules, SymbolShapesTheEncoderRefusesAreRefused) {
         // Columns for the correction codewords at 90 rows: level 6 (128)
         // needs 2, 7 (256) 3, 8 (512) 6; rows 0 let the encoder widen it.
         // With enough of them, the shape must still hold a full page.
-        {"1", "3", "5", CapacityRule(1, 3, 5)}, {"1", "3", "6", ColumnsRule(6, 2)},
-        {"2", "90", "6", CapacityRule(2, 90, 6)}, {"2", "10", "7", ColumnsRule(7, 3)},
-        {"3", "10", "7", CapacityRule(3, 10, 7)}, {"5", "90", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", CapacityRule(6, 3, 8)},   {"1", "0", "8", {}},
+        {"1", "3", "5", CapacityRule(1, 3, 5, MoreColumns())}, {"1", "3", "6", ColumnsRule(6, 2)},
+        {"2", "90", "6", CapacityRule(2, 90, 6, MoreColumns())}, {"2", "10", "7", ColumnsRule(7, 3)},
+        {"3", "10", "7", CapacityRule(3, 10, 7, MoreColumns())}, {"5", "90", "8", ColumnsRule(8, 6)},
+        {"6", "3", "8", CapacityRule(6, 3, 8, MoreColumns(6))}, {"1", "0", "8", {}},
         // The three stored rules come first.
         {"33", "2", "5", QStringLiteral("Nº de colunas não pode ser superior a 32.")},
         {"1", "2", "9", QStringLiteral("Error level deve estar entre 1 e 8.")},
@@ -192,24 +199,26 @@ TEST_F(PrintSettingsRules, TheSymbolRulesAreTheEncodersOwn) {
 
 // The shapes of the faults reported and their neighbours, against the real
 // encoder on a full page of a guide: those that cannot hold it are refused
-// naming the rule and what helps (at every level here a larger symbol
-// would); level 8 is accepted wherever the page fits, the factory settings
-// and the good shapes are accepted, and each of them encodes that page.
+// naming what would hold it, and only that (none of them needs more rows,
+// even below 90); level 8 is accepted wherever the page fits, the factory
+// settings and the good shapes are accepted, and each of them encodes that
+// page.
 TEST_F(PrintSettingsRules, ShapesThatCannotHoldAFullPageAreRefused) {
     struct Case {
         int colunas, linhas, level;
-        bool accepted;
+        QString advice;  // empty: accepted
     };
     const Case cases[] = {
-        {1, 3, 5, false},  {2, 90, 6, false}, {5, 90, 6, false}, {3, 10, 7, false}, {6, 10, 8, false},
-        {6, 3, 8, false},  {8, 3, 8, false},
+        {1, 3, 5, MoreColumns()},   {2, 90, 6, MoreColumns()},   {5, 90, 6, MoreColumns(5)},
+        {3, 10, 7, MoreColumns()},  {6, 10, 8, MoreColumns(6)},  {6, 3, 8, MoreColumns(6)},
+        {8, 3, 8, MoreColumns(7)},  {6, 90, 8, MoreColumns(6)},  {9, 90, 8, MoreColumns(7)},
         // With the rows given the encoder adds rows, up to 90.
-        {24, 3, 5, true},  {10, 20, 5, true}, {7, 3, 5, true},   {8, 3, 5, true},
-        {24, 0, 5, true},  // the factory settings
-        {0, 0, 5, true},   {1, 0, 5, true},   {0, 3, 5, true},   {24, 38, 5, true}, {30, 30, 6, true},
-        {29, 0, 7, true},  {10, 3, 7, true},  {10, 90, 7, true}, {12, 0, 1, true},
+        {24, 3, 5, {}},  {10, 20, 5, {}}, {7, 3, 5, {}},   {8, 3, 5, {}},
+        {24, 0, 5, {}},  // the factory settings
+        {0, 0, 5, {}},   {1, 0, 5, {}},   {0, 3, 5, {}},   {24, 38, 5, {}}, {30, 30, 6, {}},
+        {29, 0, 7, {}},  {10, 3, 7, {}},  {10, 90, 7, {}}, {12, 0, 1, {}},
         // Level 8.
-        {24, 0, 8, true},  {0, 0, 8, true},   {30, 30, 8, true}, {10, 3, 8, true},  {1, 0, 8, true},
+        {24, 0, 8, {}},  {0, 0, 8, {}},   {30, 30, 8, {}}, {10, 3, 8, {}},  {10, 90, 8, {}}, {1, 0, 8, {}},
     };
     pdf417::SetLogSink([](const std::string&) {});
     for (const Case& c : cases) {
@@ -217,8 +226,9 @@ TEST_F(PrintSettingsRules, ShapesThatCannotHoldAFullPageAreRefused) {
         const std::optional<QString> refused =
             settings::Validate(Shape(QString::number(c.colunas), QString::number(c.linhas), QString::number(c.level)));
         EXPECT_EQ(refused.value_or(QString()).toStdString(),
-                  c.accepted ? std::string() : CapacityRule(c.colunas, c.linhas, c.level).toStdString());
-        if (c.accepted) {
+                  c.advice.isEmpty() ? std::string()
+                                     : CapacityRule(c.colunas, c.linhas, c.level, c.advice).toStdString());
+        if (c.advice.isEmpty()) {
             const pdf417::Symbol symbol =
                 pdf417::Encode(settings::FullPage(), {c.level, c.colunas, c.linhas, false, 0, false});
             EXPECT_GT(symbol.rows, 0);
@@ -569,10 +579,10 @@ TEST_F(SettingsDialogTest, OkRefusesSymbolShapesTheEncoderCannotPrint) {
     } cases[] = {
         {"24", "1", "5", kRowsRule},   {"24", "2", "5", kRowsRule},         {"24", "3", "5", {}},
         {"32", "90", "5", kAreaRule},  {"10", "90", "5", {}},               {"1", "3", "8", ColumnsRule(8, 6)},
-        {"6", "3", "8", CapacityRule(6, 3, 8)}, {"1", "0", "8", {}},               {"24", "0", "8", {}},
+        {"6", "3", "8", CapacityRule(6, 3, 8, MoreColumns(6))}, {"1", "0", "8", {}}, {"24", "0", "8", {}},
         // The shapes the faults were reported with: a full page does not fit.
-        {"1", "3", "5", CapacityRule(1, 3, 5)}, {"2", "90", "6", CapacityRule(2, 90, 6)},
-        {"6", "10", "8", CapacityRule(6, 10, 8)}, {"24", "38", "5", {}},
+        {"1", "3", "5", CapacityRule(1, 3, 5, MoreColumns())}, {"2", "90", "6", CapacityRule(2, 90, 6, MoreColumns())},
+        {"6", "10", "8", CapacityRule(6, 10, 8, MoreColumns(6))}, {"24", "38", "5", {}},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.colunas) + " x " + c.linhas + " level " + c.level;
@@ -612,7 +622,7 @@ TEST_F(SettingsDialogTest, SymbolSettingsTheClerkLeavesNeverStopOk) {
     } cases[] = {
         {"24", "0", "8", "txtNvias", "3", {}},        {"6", "3", "8", "txtNvias", "3", {}},
         {"1", "3", "5", "TxtMargTopGuia", "15", {}},  {"24", "2", "5", "txtNvias", "3", {}},
-        {"6", "3", "8", "TxtNrow", "4", CapacityRule(6, 4, 8)},
+        {"6", "3", "8", "TxtNrow", "4", CapacityRule(6, 4, 8, MoreColumns(6))},
         {"24", "2", "5", "TxtErrorLevel", "6", kRowsRule},
     };
     for (const Case& c : cases) {

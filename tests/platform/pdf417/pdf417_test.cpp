@@ -167,32 +167,41 @@ TEST_F(SinkTest, ATextThatCannotBeEncodedRaises) {
     }
 }
 
-// What would hold a text the settings do not, as the encoder answers: a
-// larger symbol at that level while the columns or rows can grow; the
-// encoder's own shape where they cannot; only a lower error level; nothing.
+// What would hold a text the settings do not, as the encoder answers: more
+// columns where some column count up to 30 does with the rows as set (more
+// rows never do while the columns are given: the encoder adds the rows it
+// needs, up to 90); 0 in both where no more columns or rows do; and the
+// highest lower error level that holds it, with the shape as set, or else
+// with 0 in both; nothing where nothing does.
 TEST(Pdf417Remedy, WhatWouldHoldATextTheSettingsDoNot) {
     std::string mixed;  // 480 characters: at level 8 only the encoder's own shape holds them
     for (int i = 0; i < 480; ++i) mixed += "AbCd1eFg"[i % 8];
+    using C = pdf417::Change;
     struct Case {
         const char* what;
         std::string text;
         pdf417::Options options;
         pdf417::Remedy remedy;
     } cases[] = {
-        {"one column, three rows", FullPage(), {5, 1, 3, false, 0, false}, pdf417::Remedy::Grow},
-        {"the rows at 90", FullPage(), {6, 2, 90, false, 0, false}, pdf417::Remedy::Grow},
-        {"30 columns, rows free", mixed, {8, 30, 0, false, 0, false}, pdf417::Remedy::FreeShape},
-        {"32 columns, rows free", mixed, {8, 32, 0, true, 0, false}, pdf417::Remedy::FreeShape},
-        {"columns free, 90 rows", mixed, {8, 0, 90, false, 0, false}, pdf417::Remedy::FreeShape},
-        {"beyond level 8", std::string(1000, 'x'), {8, 24, 0, false, 0, false}, pdf417::Remedy::LowerLevel},
+        {"one column, three rows", FullPage(), {5, 1, 3, false, 0, false}, {C::MoreColumns, 0, 0}},
+        {"the rows at 90", FullPage(), {6, 2, 90, false, 0, false}, {C::MoreColumns, 0, 0}},
+        {"six columns at level 8", FullPage(), {8, 6, 3, false, 0, false}, {C::MoreColumns, 6, 0}},
+        {"30 columns, rows free", mixed, {8, 30, 0, false, 0, false}, {C::EncoderChooses, 7, 0}},
+        {"32 columns, rows free", mixed, {8, 32, 0, true, 0, false}, {C::EncoderChooses, 7, 0}},
+        {"columns free, 90 rows", mixed, {8, 0, 90, false, 0, false}, {C::EncoderChooses, 7, 0}},
+        {"30 x 30: 30 x 31 breaks the area rule", mixed, {8, 30, 30, false, 0, false}, {C::EncoderChooses, 7, 0}},
+        {"beyond level 8", std::string(1000, 'x'), {8, 24, 0, false, 0, false}, {C::None, 7, 0}},
         {"beyond level 8, the encoder's shape", std::string(1000, 'x'), {8, 0, 0, false, 0, false},
-         pdf417::Remedy::LowerLevel},
-        {"beyond level 1", std::string(3000, 'x'), {8, 0, 0, false, 0, false}, pdf417::Remedy::None},
-        {"beyond level 1, at level 1", std::string(3000, 'x'), {1, 30, 0, false, 0, false}, pdf417::Remedy::None},
+         {C::None, 7, 0}},
+        {"six columns at no level", std::string(1200, 'x'), {8, 6, 3, false, 0, false}, {C::None, 0, 7}},
+        {"beyond level 1", std::string(3000, 'x'), {8, 0, 0, false, 0, false}, {C::None, 0, 0}},
+        {"beyond level 1, at level 1", std::string(3000, 'x'), {1, 30, 0, false, 0, false}, {C::None, 0, 0}},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(pdf417::Holds(c.text, c.options)) << c.what;
-        EXPECT_EQ(pdf417::WhatWouldHold(c.text, c.options), c.remedy) << c.what;
+        const pdf417::Remedy r = pdf417::WhatWouldHold(c.text, c.options);
+        EXPECT_EQ(r, c.remedy) << c.what << ": " << static_cast<int>(r.change) << ", " << r.lowerLevel << ", "
+                               << r.lowerLevelEncoderChooses;
     }
 }
 
