@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -797,4 +798,26 @@ TEST_F(GroundworkTest, WordsMovedInsideAMultiLineBoxAreNeverLost) {
                                                               : QStringLiteral("abcde") + stored;
         EXPECT_EQ(box.toPlainText().toStdString(), expected.toStdString()) << c.stored << (c.action == Qt::MoveAction ? " move" : " copy");
     }
+}
+
+// The observations boxes' right-click menu names its entries as the one-line
+// boxes' menu does (Qt's European catalogue names them for the one-line
+// boxes only; its Brazilian one would name them in the multi-line boxes).
+TEST_F(GroundworkTest, AMultiLineBoxMenuSpeaksAsALineBoxMenu) {
+    if (!QFileInfo::exists(app::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+        GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed";
+    const auto entries = [](QMenu* menu) {
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        delete menu;
+        return texts;
+    };
+    QLineEdit line;
+    shell::LimitedTextEdit box;
+    const QStringList lineMenu = entries(line.createStandardContextMenu());
+    EXPECT_EQ(entries(box.createStandardContextMenu()).join('|').toStdString(), lineMenu.join('|').toStdString());
+    QStringList words;
+    for (const QString& text : lineMenu) words << text.section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(words.join('|').toStdString(), "&Desfazer|&Refazer|Cor&tar|&Copiar|Co&lar|Apagar|Seleccionar Tudo");
 }
