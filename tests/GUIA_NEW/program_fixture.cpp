@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstdlib>
@@ -62,6 +64,30 @@ void PressKey(QWidget* w, int key) {
     const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
+}
+
+void DragWithin(QPlainTextEdit* box, int from, int length, int to, Qt::DropAction action) {
+    // Qt finds the drop point before it removes anything.
+    QTextCursor target(box->document());
+    target.setPosition(to);
+    const QPoint point = box->cursorRect(target).center();
+    QMimeData dragged;
+    dragged.setText(box->toPlainText().mid(from, length));
+    QTextCursor selection(box->document());
+    selection.setPosition(from);
+    selection.setPosition(from + length, QTextCursor::KeepAnchor);
+    box->setTextCursor(selection);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &enter);
+    QDragMoveEvent over(point, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &over);
+    QTextCursor edit(box->document());
+    edit.beginEditBlock();
+    if (action == Qt::MoveAction) selection.removeSelectedText();
+    QDropEvent drop(point, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &drop);
+    edit.endEditBlock();
 }
 
 QStringList TabOrder(QWidget* first, int count) {

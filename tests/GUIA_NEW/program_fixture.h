@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPlainTextEdit;
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +48,14 @@ T* Named(const QObject* form, const QString& name) {
 // event filters see them and unused keys reach the parent form).
 void TypeText(QWidget* w, const QString& text);
 void PressKey(QWidget* w, int key);
+// Drags the `length` characters of `box` from `from` on and drops them just
+// before character `to` (which stands before `from`), moving them or copying
+// them as `action` says. A move is what Qt's drop does when the box is both
+// the drag's source and its target: in one edit, it removes the dragged
+// characters, then the box takes the drop. The offscreen platform runs no
+// drag, so the box gets the drag's events from here, and the removal is
+// made here, in the same edit as the drop.
+void DragWithin(QPlainTextEdit* box, int from, int length, int to, Qt::DropAction action);
 // The names of the controls that Tab reaches from `first` on, `count` of
 // them (controls that take no focus by Tab are passed over).
 QStringList TabOrder(QWidget* first, int count);

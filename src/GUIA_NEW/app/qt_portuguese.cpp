@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <cstring>
+#include <utility>
 
 namespace app {
 
@@ -32,30 +33,53 @@ constexpr Wording kWording[] = {
     {"QPlatformTheme", "Save", "Gravar"},
 };
 
+// The multi-line boxes' right-click menu (Qt's context QWidgetTextControl)
+// takes the one-line boxes' words (QLineEdit) for the same entries. The
+// European catalogue words that menu only under the name its class had in
+// Qt 4, so that the Brazilian catalogue beneath would name it ("Recortar",
+// "Excluir", "Selecionar tudo").
+struct SameWords {
+    const char* context;
+    const char* as;
+};
+
+constexpr SameWords kSameWords[] = {{"QWidgetTextControl", "QLineEdit"}};
+
 class OurWording : public QTranslator {
 public:
-    using QTranslator::QTranslator;
+    // `catalogues`: Qt's, in the order they were installed.
+    OurWording(QObject* parent, QList<const QTranslator*> catalogues)
+        : QTranslator(parent), catalogues_(std::move(catalogues)) {}
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
         if (!context || !source) return QString();
         for (const Wording& w : kWording)
             if (std::strcmp(w.context, context) == 0 && std::strcmp(w.source, source) == 0)
                 return QString::fromUtf8(w.text);
+        // Asked as Qt asks them: the last installed first.
+        for (const SameWords& same : kSameWords) {
+            if (std::strcmp(same.context, context) != 0) continue;
+            for (auto c = catalogues_.crbegin(); c != catalogues_.crend(); ++c) {
+                const QString text = (*c)->translate(same.as, source, disambiguation, n);
+                if (!text.isEmpty()) return text;
+            }
+        }
         return QString();
     }
+
+private:
+    const QList<const QTranslator*> catalogues_;
 };
 
-// Loads one catalogue of Qt's folder and installs it; false when absent.
-bool Install(QCoreApplication& app, const QString& name) {
-    auto* t = new QTranslator(&app);
-    if (!t->load(name, QtCataloguesFolder())) {
+// Installs a catalogue that loaded and notes it in `installed`; deletes one
+// that did not (absent from Qt's folder).
+void Install(QTranslator* t, bool loaded, QList<const QTranslator*>& installed) {
+    if (!loaded) {
         delete t;
-        return false;
+        return;
     }
     QCoreApplication::installTranslator(t);
-    return true;
+    installed << t;
 }
 
 }  // namespace
@@ -71,18 +95,17 @@ QString QtCataloguesFolder() { return QLibraryInfo::path(QLibraryInfo::Translati
 bool InstallPortuguese(QCoreApplication& app) {
     QLocale::setDefault(ProgramLocale());
     // The last installed is asked first: Brazilian under European under ours.
-    bool any = Install(app, QStringLiteral("qtbase_pt_BR"));
+    QList<const QTranslator*> installed;
+    auto* brazilian = new QTranslator(&app);
+    Install(brazilian, brazilian->load(QStringLiteral("qtbase_pt_BR"), QtCataloguesFolder()), installed);
     for (const char* base : {"qtbase", "qt"}) {
         auto* t = new QTranslator(&app);
-        if (t->load(ProgramLocale(), QString::fromLatin1(base), QStringLiteral("_"), QtCataloguesFolder())) {
-            QCoreApplication::installTranslator(t);
-            any = true;
-        } else {
-            delete t;
-        }
+        Install(t, t->load(ProgramLocale(), QString::fromLatin1(base), QStringLiteral("_"), QtCataloguesFolder()),
+                installed);
     }
-    if (any) QCoreApplication::installTranslator(new OurWording(&app));
-    return any;
+    if (installed.isEmpty()) return false;
+    QCoreApplication::installTranslator(new OurWording(&app, installed));
+    return true;
 }
 
 }  // namespace app

@@ -7,7 +7,8 @@
 // its Brazilian one (Debian: qt6-translations-l10n). The catalogues are
 // layered: the Brazilian one under the European one, and on top a short
 // list of our own for the words the clerk meets in those dialogs where the
-// two catalogues give Brazilian wording or nothing.
+// two catalogues give Brazilian wording or nothing; the same layer gives the
+// multi-line boxes' right-click menu the one-line boxes' words.
 #pragma once
 
 #include <QLocale>

@@ -1,9 +1,11 @@
 #include "shell/stored_text.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPointer>
@@ -18,9 +20,10 @@ namespace {
 // What a box showing stored texts takes: any edit that leaves it within its
 // designed limit, or no longer than it was. The box's own length limit is
 // widened to the longest text shown, so that Qt shows a longer stored text
-// whole; this check is what then holds the designed limit. It refuses an
-// edit (Qt then undoes it, keeping the undo history) rather than cutting
-// it: setting a text, as a cut does, would clear that history.
+// whole; this check is what then holds the designed limit. Qt cuts a paste
+// to the box's length limit before this check sees it; the check refuses an
+// edit (Qt then undoes it, keeping the undo history) rather than cutting it
+// further: setting a text, as a cut would, clears that history.
 class StoredOrLimited : public QValidator {
 public:
     StoredOrLimited(QLineEdit* box, int limit, const QValidator* inner)
@@ -64,29 +67,85 @@ void ShowStoredUntilEdited(QLineEdit* box, const QString& text) {
     if (text.size() > check->Limit()) box->setCursorPosition(0);
 }
 
-LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+namespace {
 
-int LimitedTextEdit::Room() const {
-    const int now = document()->characterCount() - 1;
+// Whether a key types into a multi-line box, decided as Qt's text boxes
+// decide it before they insert the key's text: by the text and not by the
+// modifiers alone, for AltGr (which comes as Ctrl+Alt on some systems) and
+// Meta type characters on some keyboards, while Ctrl and Ctrl+Shift keys
+// (Ctrl+Z, Ctrl+V: a paste comes through insertFromMimeData) type nothing.
+bool KeyTypes(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::InsertParagraphSeparator) || key.matches(QKeySequence::InsertLineSeparator))
+        return true;
+    const QString text = key.text();
+    if (text.isEmpty()) return false;
+    const QChar first = text.front();
+    // Formatting characters (zero-width joiners, direction marks) come with
+    // Ctrl+Shift on some systems.
+    if (first.category() == QChar::Other_Format) return true;
+    const Qt::KeyboardModifiers held = key.modifiers();
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
+           (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || first == u'\t';
+}
+
+// The start of `text` that fits in `room` characters, cut only between two
+// characters as the clerk sees them: an emoji (a surrogate pair) or a letter
+// with its combining accent is taken whole or not at all.
+QString StartThatFits(const QString& text, int room) {
+    if (text.size() <= room) return text;
+    if (room <= 0) return QString();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(room);
+    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
+    return text.left(graphemes.position());
+}
+
+}  // namespace
+
+LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // The document tells a change when an edit ends: inside one edit (a
+    // drop that moves words within the box removes them, then inserts
+    // them), held_ is still what the box held before it.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { held_ = Length(); });
+}
+
+int LimitedTextEdit::Length() const { return document()->characterCount() - 1; }
+
+int LimitedTextEdit::Room(int replaced) const {
     const QTextCursor cursor = textCursor();
-    const int kept = now - (cursor.selectionEnd() - cursor.selectionStart());
-    return std::max(limit_, now) - kept;
+    const int kept = Length() - (cursor.selectionEnd() - cursor.selectionStart()) - replaced;
+    return std::max({limit_, held_, Length()}) - kept;
 }
 
 void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    // Keys that type nothing, control keys (Backspace, Delete) and keys
-    // held with Ctrl (Ctrl+Z, Ctrl+V: a paste comes through
-    // insertFromMimeData) pass; Enter and Tab type.
-    const char16_t first = typed.isEmpty() ? 0 : typed.front().unicode();
-    const bool types = !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-                       (first >= 32 ? first != 127 : first == u'\r' || first == u'\t');
-    if (limit_ > 0 && types && !isReadOnly() && typed.size() > Room()) {
+    if (limit_ > 0 && !isReadOnly() && KeyTypes(*event) &&
+        std::max<qsizetype>(event->text().size(), 1) > Room()) {
         QApplication::beep();
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // The committed text is entered text; the preedit (what the input
+    // method still composes, a dead key's accent) is shown, not entered.
+    const QString commit = event->commitString();
+    if (limit_ <= 0 || isReadOnly() || commit.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const QString fits = StartThatFits(commit, Room(event->replacementLength()));
+    if (fits.size() == commit.size()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent taken(event->preeditString(), event->attributes());
+    if (fits.isEmpty()) QApplication::beep();
+    else taken.setCommitString(fits, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&taken);
+    event->setAccepted(taken.isAccepted());
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
@@ -97,17 +156,17 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     // The text as it would stand in the box: a line break is one character.
     QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const int room = Room();
-    if (text.size() <= room) {
+    const QString fits = StartThatFits(text, Room());
+    if (fits.size() == text.size()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    if (room <= 0) {
+    if (fits.isEmpty()) {
         QApplication::beep();
         return;
     }
     QMimeData cut;
-    cut.setText(text.left(room));
+    cut.setText(fits);
     QPlainTextEdit::insertFromMimeData(&cut);
 }
 

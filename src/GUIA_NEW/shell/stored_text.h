@@ -22,19 +22,28 @@ void ShowStored(QLineEdit* box, const QString& text);
 // its beginning, and kept while the clerk leaves the box alone. The limit
 // only limits what the clerk enters: an edit that shortens or corrects a
 // longer text keeps every character the clerk did not remove, and undo
-// (Ctrl+Z) brings removed ones back; an edit that would leave the box longer
-// than both its limit and what it held is refused whole, as a keystroke in a
-// full box is. A validator the box already has (digits only, say) still
-// decides what else an edit may hold.
+// (Ctrl+Z) brings removed ones back. A key that would leave the box longer
+// than both its limit and what it held is refused; a paste (or a drop) is
+// cut to the room left, as Qt cuts one at a box's length limit, which for a
+// longer stored text is that text's length: once the clerk has shortened
+// such a text, a paste that the cut would still leave longer than what the
+// box held is refused whole. A validator the box already has (digits only,
+// say) still decides what else an edit may hold.
 void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
 
 // The same rule for a multi-line box, which Qt gives no length limit (the
-// forms' .ui files make their observations boxes of this class): what the
-// clerk types, pastes or drops may not leave the box longer than both its
-// limit and what it holds. A key that would is refused; a paste or drop
-// that would is cut to the room left, as a box at its limit takes the start
-// of a paste. A text the form sets (a stored one) is never cut, and undo
-// and redo bring back only what the box held.
+// forms' .ui files make their observations boxes of this class): whatever
+// way the clerk's text comes in (a key, one typed with AltGr or Meta among
+// them; an input method's commit, such as a dead key's accent; a paste; a
+// drop), an edit may not leave the box longer than both its limit and what
+// it held before that edit. A key that would is refused; a commit, paste or
+// drop that would is cut to the room left, as a box at its limit takes the
+// start of a paste, and only between two characters as the clerk sees them
+// (an emoji, a letter with its combining accent are taken whole or not at
+// all). Words dragged to another place in the box are one edit that leaves
+// its length as it was, so such a move is always taken. A text the form
+// sets (a stored one) is never cut, and undo and redo bring back only what
+// the box held.
 class LimitedTextEdit : public QPlainTextEdit {
 public:
     explicit LimitedTextEdit(QWidget* parent = nullptr);
@@ -44,12 +53,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // How many characters an entry may bring in place of the selection.
-    int Room() const;
+    int Length() const;
+    // How many characters an entry may bring in place of the selection and
+    // of `replaced` characters more (those an input method replaces).
+    int Room(int replaced = 0) const;
     int limit_ = 0;
+    int held_ = 0;  // characters the box held when its last edit ended
 };
 
 }  // namespace shell

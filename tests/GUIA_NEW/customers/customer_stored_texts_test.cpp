@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include "customers/frmCliente.h"
 #include "lists_fixture.h"
 #include "core/Module1_core.h"
@@ -123,4 +125,24 @@ TEST_F(CustomerStoredTextsTest, OnlyTheClerkCutsALongStoredTextAndItsLimitStopsG
         ASSERT_TRUE(script_->messages.isEmpty()) << b.box << ": " << script_->messages.value(0).text.toStdString();
         EXPECT_EQ(Q(stored(b)), Q(b.before) + shown.chopped(1)) << b.box;
     }
+}
+
+// Words the clerk drags to another place of a long stored observation are
+// moved, not lost: the box keeps its length and a save stores the moved text.
+TEST_F(CustomerStoredTextsTest, WordsMovedInLongObservationsAreSavedMoved) {
+    seed();
+    frmCliente* e = openEditor();
+    auto* box = Named<QPlainTextEdit>(e, "txtObservacoes");
+    const QString text = Q(kObservacoes);
+    const int from = static_cast<int>(text.indexOf(QStringLiteral("Entregas")));
+    DragWithin(box, from, 8, 0, Qt::MoveAction);
+    const QString moved = QStringLiteral("Entregas") + QString(text).remove(from, 8);
+    EXPECT_EQ(box->toPlainText().toStdString(), moved.toStdString());
+    Named<QPushButton>(e, "cmdCom_0")->click();
+    ProcessEvents();
+    ASSERT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+    const LongBox& observations = *std::find_if(kBoxes.begin(), kBoxes.end(), [](const LongBox& b) {
+        return std::string(b.box) == "txtObservacoes";
+    });
+    EXPECT_EQ(stored(observations), moved.toStdString());
 }

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +24,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTableView>
 #include <QTreeView>
 
@@ -693,4 +699,125 @@ TEST_F(GroundworkTest, AMultiLineBoxTakesWhatFitsItsLimitAndKeepsALongerStoredTe
         EXPECT_EQ(text.size(), c.length) << what;
         EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.end))) << what << ": " << text.right(8).toStdString();
     }
+}
+
+// However the text comes in (a key typed with AltGr or Meta, a dead key's
+// accent committed by the input method, a paste), the box takes no more than
+// its limit, and never half of what the clerk sees as one character (an
+// emoji, a letter with its combining accent).
+TEST_F(GroundworkTest, AMultiLineBoxHoldsItsLimitWhateverPathTheTextTakes) {
+    struct Entry {
+        enum How { Key, Preedit, Commit, Paste } how;
+        const char* text;
+        Qt::KeyboardModifiers held = Qt::NoModifier;  // for a key
+        int key = 0;
+    };
+    using E = Entry;
+    const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+    struct Case {
+        int stored;                  // characters in the box, the cursor at the end
+        std::vector<Entry> entries;  // then entered, in order
+        const char* added;           // what the box then holds after the stored ones
+    };
+    const Case cases[] = {
+        {229, {{E::Key, "x"}, {E::Key, "y"}}, "x"},
+        {229, {{E::Commit, "ã"}, {E::Commit, "õ"}}, "ã"},
+        {229, {{E::Preedit, "~"}, {E::Commit, "ã"}, {E::Preedit, "~"}, {E::Commit, "õ"}}, "ã"},
+        {228, {{E::Commit, "ãõé"}}, "ãõ"},
+        {229, {{E::Commit, "a\u0303"}}, ""},
+        {229, {{E::Key, "@", altGr}, {E::Key, "@", altGr}}, "@"},
+        {229, {{E::Key, "€", Qt::MetaModifier}, {E::Key, "€", Qt::MetaModifier}}, "€"},
+        {229, {{E::Key, "x"}, {E::Key, "z", Qt::ControlModifier, Qt::Key_Z}}, ""},  // Ctrl+Z undoes in a full box
+        {229, {{E::Paste, "😀"}}, ""},
+        {228, {{E::Paste, "😀😀"}}, "😀"},
+        {228, {{E::Paste, "xe\u0301"}}, "x"},
+        {227, {{E::Paste, "xe\u0301"}}, "xe\u0301"},
+    };
+    for (const Case& c : cases) {
+        shell::LimitedTextEdit box;
+        box.SetEntryLimit(230);
+        box.setPlainText(QString(c.stored, QLatin1Char('o')));
+        box.moveCursor(QTextCursor::End);
+        std::string what = std::to_string(c.stored) + " stored";
+        for (const Entry& e : c.entries) {
+            const QString text = QString::fromUtf8(e.text);
+            static const char* const hows[] = {"key ", "preedit ", "commit ", "paste "};
+            what += std::string(", ") + hows[e.how] + e.text;
+            switch (e.how) {
+                case E::Key: {
+                    QKeyEvent press(QEvent::KeyPress, e.key, e.held, text);
+                    QApplication::sendEvent(&box, &press);
+                    break;
+                }
+                case E::Preedit:
+                case E::Commit: {
+                    QInputMethodEvent input(e.how == E::Preedit ? text : QString(), {});
+                    if (e.how == E::Commit) input.setCommitString(text);
+                    QApplication::sendEvent(&box, &input);
+                    break;
+                }
+                case E::Paste:
+                    QGuiApplication::clipboard()->setText(text);
+                    box.paste();
+                    break;
+            }
+        }
+        EXPECT_EQ(box.toPlainText().mid(c.stored - 2).toStdString(), "oo" + std::string(c.added)) << what;
+        EXPECT_TRUE(box.toPlainText().startsWith(QString(c.stored, QLatin1Char('o')))) << what;
+        EXPECT_TRUE(box.document()->lastBlock().layout()->preeditAreaText().isEmpty()) << what;
+    }
+}
+
+// Words dragged to another place of the box they are in: Qt removes them,
+// then drops them, so that the box is shorter for a moment. A move never
+// makes the box longer, so it is taken whatever the box holds; a copy is
+// taken as a paste is.
+TEST_F(GroundworkTest, WordsMovedInsideAMultiLineBoxAreNeverLost) {
+    struct Case {
+        int stored;  // characters in the box, "abcde" the last five, dragged to its start
+        Qt::DropAction action;
+        bool taken;  // whether the box takes the drop
+    };
+    const Case cases[] = {
+        {240, Qt::MoveAction, true},
+        {230, Qt::MoveAction, true},
+        {240, Qt::CopyAction, false},
+        {100, Qt::CopyAction, true},
+    };
+    for (const Case& c : cases) {
+        shell::LimitedTextEdit box;
+        box.SetEntryLimit(230);
+        box.resize(300, 200);
+        box.show();
+        const QString rest(c.stored - 5, QLatin1Char('o'));
+        const QString stored = rest + QStringLiteral("abcde");
+        box.setPlainText(stored);
+        DragWithin(&box, c.stored - 5, 5, 0, c.action);
+        const QString expected = !c.taken                       ? stored
+                                 : c.action == Qt::MoveAction ? QStringLiteral("abcde") + rest
+                                                              : QStringLiteral("abcde") + stored;
+        EXPECT_EQ(box.toPlainText().toStdString(), expected.toStdString()) << c.stored << (c.action == Qt::MoveAction ? " move" : " copy");
+    }
+}
+
+// The observations boxes' right-click menu names its entries as the one-line
+// boxes' menu does (Qt's European catalogue names them for the one-line
+// boxes only; its Brazilian one would name them in the multi-line boxes).
+TEST_F(GroundworkTest, AMultiLineBoxMenuSpeaksAsALineBoxMenu) {
+    if (!QFileInfo::exists(app::QtCataloguesFolder() + QStringLiteral("/qt_pt_PT.qm")))
+        GTEST_SKIP() << "Qt's Portuguese catalogues (Debian package qt6-translations-l10n) are not installed";
+    const auto entries = [](QMenu* menu) {
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        delete menu;
+        return texts;
+    };
+    QLineEdit line;
+    shell::LimitedTextEdit box;
+    const QStringList lineMenu = entries(line.createStandardContextMenu());
+    EXPECT_EQ(entries(box.createStandardContextMenu()).join('|').toStdString(), lineMenu.join('|').toStdString());
+    QStringList words;
+    for (const QString& text : lineMenu) words << text.section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(words.join('|').toStdString(), "&Desfazer|&Refazer|Cor&tar|&Copiar|Co&lar|Apagar|Seleccionar Tudo");
 }
