@@ -3,6 +3,7 @@
 // and deleted, all by ProgID and member name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -28,19 +29,34 @@ ShellRun Shell(const std::string& command) {
 
 }  // namespace
 
-TEST(OqscriptGuide, CreatesSavesReloadsAndDeletesAGuide) {
+// A data folder with its settings file, a new database and the library's
+// classes registered, in which oqscript runs scripts.
+class OqscriptGuide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::WriteFile(dir.path() / "Orvane_Quillar.Ini",
+                               "[Quillaro]\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\nDirBD=" +
+                                   dir.path().string() + "\n");
+        ASSERT_EQ(Shell(bin + "/quillar-mkdb '" + db + "' >/dev/null").status, 0);
+        ASSERT_EQ(Shell(bin + "/oqregister '" + std::string(OQ_LIB_DIR) + "/liborvane_quillar.so' >/dev/null").status,
+                  0);
+    }
+
+    // Runs the script's text through oqscript, its errors in the output.
+    ShellRun RunScript(const std::string& text) {
+        testsupport::WriteFile(dir.path() / "script.vbs", text);
+        return Shell(bin + "/oqscript '" + dir.file("script.vbs") + "' 2>&1");
+    }
+
     testsupport::TempDir dir;
-    testsupport::ScopedEnv home("QUILLAROS_HOME", dir.path().string());
-    testsupport::ScopedEnv registry("QUILLAROS_REGISTRY", dir.file("classes.reg"));
+    testsupport::ScopedEnv home{"QUILLAROS_HOME", dir.path().string()};
+    testsupport::ScopedEnv registry{"QUILLAROS_REGISTRY", dir.file("classes.reg")};
     const std::string bin = OQ_BIN_DIR;
     const std::string db = dir.file("Tarvelas200_5_3_13.mdb");
-    testsupport::WriteFile(dir.path() / "Orvane_Quillar.Ini",
-                           "[Quillaro]\nConn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\nDirBD=" +
-                               dir.path().string() + "\n");
-    ASSERT_EQ(Shell(bin + "/quillar-mkdb '" + db + "' >/dev/null").status, 0);
-    ASSERT_EQ(Shell(bin + "/oqregister '" + std::string(OQ_LIB_DIR) + "/liborvane_quillar.so' >/dev/null").status, 0);
+};
 
-    testsupport::WriteFile(dir.path() / "guide.vbs", R"(' a guide of two lines and three special services
+TEST_F(OqscriptGuide, CreatesSavesReloadsAndDeletesAGuide) {
+    ShellRun r = RunScript(R"(' a guide of two lines and three special services
 Set g = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
 g.vNReq = g.SelectMax() + 1
 g.iId_Cliente = 1
@@ -73,7 +89,6 @@ Set e = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
 Print e.SelectMax()
 e.SelectMe 1
 )");
-    ShellRun r = Shell(bin + "/oqscript '" + dir.file("guide.vbs") + "' 2>&1");
     EXPECT_EQ(r.out,
               "0\tTrue\n"
               "1\t1001\t2026-03-09\tEntrega d'urgência\tFalse\t2\n"
@@ -87,4 +102,85 @@ e.SelectMe 1
               "Error 3021: Either BOF or EOF is True, or the current record has been deleted. Requested operation "
               "requires a current record. (line 32)\n");
     EXPECT_EQ(r.status, 1) << "the failed load of a deleted guide is an error";
+}
+
+// A script that sets a record's list to Nothing and then calls a member that
+// uses the list gets error 91 on that line, and the script goes on; a save or
+// a removal that stops so leaves the database as it was.
+TEST_F(OqscriptGuide, AMemberOfARecordWhoseListIsNothingRaises91) {
+    // Guide 1 with a line and its special service; customer 1 with a contract.
+    ShellRun stored = RunScript(R"(Set g = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
+g.vNReq = 1
+div = "1"
+Set l = g.AddLinha(1, "01", "C01", 150, 3, "1", "2", "0", "0", "0", 0, 0, "0", div, "", "05", "")
+l.AddSEspecial "11", 150
+g.DoSave
+Set c = CreateObject("Orvane_Quillar.cls_Cliente")
+c.iId_Cliente = 1
+c.vCod_Cliente = "1001"
+c.AddContrato 1, "55", "Contrato", False, "", "", "", True, "05-03-2026"
+c.DoSave
+)");
+    ASSERT_EQ(stored.out, "");
+    ASSERT_EQ(stored.status, 0);
+
+    // The script: Set o = CreateObject(<class>), the setup lines, Set o.<list>
+    // = Nothing, the call, then what the lines after it print.
+    struct Case {
+        const char* cls;
+        const char* setup;
+        const char* list;
+        const char* call;
+        const char* after = "Print \"segue\"";
+        const char* shows = "segue\n";
+    };
+    const char* const guideKept = "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Cabecalho\")\nr.SelectMe 1\n"
+                                  "Print r.mColLinha.Count, r.mColLinha.Item(1).mColSEspecial.Count";
+    const Case cases[] = {
+        {"cls_Guia_Cabecalho", "", "mColLinha",
+         "Set x = o.AddLinha(2, \"01\", \"C01\", 150, 3, \"1\", \"2\", \"0\", \"0\", \"0\", 0, 0, \"0\", div, \"\", "
+         "\"\", \"\")",
+         "Print o.mColLinha Is Nothing, IsEmpty(x)", "True\tTrue\n"},
+        {"cls_Guia_Cabecalho", "", "mColLinha", "o.RemoveLinha 1"},
+        {"cls_Guia_Cabecalho", "o.vNReq = 1", "mColLinha", "o.FillColLinha"},
+        {"cls_Guia_Cabecalho", "", "mColLinha", "o.SelectMe 1", "Print o.vNReq", "1\n"},
+        {"cls_Guia_Cabecalho", "o.vNReq = 2", "mColLinha", "o.DoSave", "Print o.SelectMax()", "1\n"},
+        {"cls_Guia_Cabecalho", "", "mColLinha", "o.DoSaveCol"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha", "o.DoDelete", guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha", "o.DoInsertValTemp"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.RemoveLinha 1", "mColLinha.Item(1).mColSEspecial", "o.DoSave",
+         guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha.Item(1).mColSEspecial", "o.DoSave", guideKept,
+         "1\t1\n"},
+        {"cls_Guia_Linha", "o.vNReq = 1\no.vNLinha = 2", "mColSEspecial", "o.DoSave",
+         "o.SelectAll rs, 1\nPrint rs.RecordCount", "1\n"},
+        {"cls_Guia_Linha", "", "mColSEspecial", "o.AddSEspecial \"11\", 150"},
+        {"cls_Guia_Linha", "", "mColSEspecial", "o.RemoveSEspecial 1"},
+        {"cls_Guia_Linha", "o.vNReq = 1\no.vNLinha = 1", "mColSEspecial", "o.FillColSEspecial"},
+        {"cls_Guia_Linha", "", "mColSEspecial", "o.SelectMe rs, 1, 1"},
+        {"cls_Cliente", "", "mColContrato",
+         "o.AddContrato 1, \"56\", \"Contrato\", False, \"\", \"\", \"\", True, \"05-03-2026\""},
+        {"cls_Cliente", "", "mColContrato",
+         "o.UpdateListContrato 1, \"56\", \"Contrato\", False, \"\", \"\", \"\", True, \"05-03-2026\""},
+        {"cls_Cliente", "", "mColContrato", "o.RemoveContrato 1"},
+        {"cls_Cliente", "o.iId_Cliente = 1", "mColContrato", "o.FillColContrato"},
+        {"cls_Cliente", "", "mColContrato", "o.SelectMe 1", "Print o.vCod_Cliente", "1001\n"},
+        {"cls_Cliente", "", "mColContrato", "o.SelectMeByCod_Cliente 1001"},
+        {"cls_Cliente", "o.iId_Cliente = 2\no.vCod_Cliente = \"1002\"", "mColContrato", "o.DoSave",
+         "Print o.SelectMax()", "1\n"},
+        {"cls_Cliente", "o.SelectMe 1", "mColContrato", "o.DoDelete",
+         "Set r = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nr.SelectMe 1\nPrint r.mColContrato.Count", "1\n"},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("Set o = CreateObject(\"Orvane_Quillar.") + c.cls + "\")\n";
+        if (*c.setup) script += std::string(c.setup) + "\n";
+        script += std::string("Set o.") + c.list + " = Nothing\n";
+        const long callLine = std::count(script.begin(), script.end(), '\n') + 1;
+        script += std::string(c.call) + "\n" + c.after + "\n";
+        SCOPED_TRACE(script);
+        const ShellRun r = RunScript(script);
+        EXPECT_EQ(r.out, "Error 91: Variável de objecto ou variável de bloco With não definida (line " +
+                             std::to_string(callLine) + ")\n" + c.shows);
+        EXPECT_EQ(r.status, 1);
+    }
 }

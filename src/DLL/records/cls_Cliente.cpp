@@ -71,9 +71,10 @@ void cls_Cliente::DoUpdate() {
 
 void cls_Cliente::DoSaveColContrato() {
     // Each contract is asked by name; a deleted one stays in the collection.
-    const int32_t n = mColContrato->Count();
+    const com::Ref<com::Collection> contracts = oq::ListOf(mColContrato);
+    const int32_t n = contracts->Count();
     for (int32_t i = 1; i <= n; ++i) {
-        com::Variant item = mColContrato->Item(com::Variant(i));
+        com::Variant item = contracts->Item(com::Variant(i));
         if (vb::CBool(com::Get(item, "vToDelete"))) com::Get(item, "DoDelete");
         else com::Get(item, "DoSave");
     }
@@ -81,8 +82,9 @@ void cls_Cliente::DoSaveColContrato() {
 
 void cls_Cliente::DoDelete() {
     oq::InTransaction(myConn, [&] {
-        const int32_t n = mColContrato->Count();
-        for (int32_t i = 1; i <= n; ++i) com::Get(mColContrato->Item(com::Variant(i)), "DoDelete");
+        const com::Ref<com::Collection> contracts = oq::ListOf(mColContrato);
+        const int32_t n = contracts->Count();
+        for (int32_t i = 1; i <= n; ++i) com::Get(contracts->Item(com::Variant(i)), "DoDelete");
         myConn->Execute("DELETE FROM Tbl_Cliente WHERE Id_Cliente = ?", {iId_Cliente});
     });
 }
@@ -196,9 +198,10 @@ com::Ref<cls_Contrato> cls_Cliente::NewContrato(int32_t id_Cliente, std::string 
 void cls_Cliente::AddContrato(int32_t id_Cliente, std::string Cod_Contrato, std::string Designacao, bool JPP,
                               com::Variant Cod_Credencial, std::string validacao, std::string descricao,
                               bool bActivo, com::Date dDataActividade, com::Variant IsNew) {
-    mColContrato->Add(com::Variant(NewContrato(id_Cliente, std::move(Cod_Contrato), std::move(Designacao), JPP,
-                                               Cod_Credencial, std::move(validacao), std::move(descricao), bActivo,
-                                               dDataActividade, IsNew.isMissing() ? true : vb::CBool(IsNew))));
+    auto c = NewContrato(id_Cliente, std::move(Cod_Contrato), std::move(Designacao), JPP, Cod_Credencial,
+                         std::move(validacao), std::move(descricao), bActivo, dDataActividade,
+                         IsNew.isMissing() ? true : vb::CBool(IsNew));
+    oq::ListOf(mColContrato)->Add(com::Variant(c));
 }
 
 void cls_Cliente::UpdateListContrato(int32_t indx_Lst, std::string Cod_Contrato, std::string Designacao, bool JPP,
@@ -209,13 +212,15 @@ void cls_Cliente::UpdateListContrato(int32_t indx_Lst, std::string Cod_Contrato,
     auto c = NewContrato(iId_Cliente, vb::CStr(com::Variant(vb::CLng(com::Variant(Cod_Contrato)))),
                          std::move(Designacao), JPP, Cod_Credencial, std::move(validacao), std::move(descricao),
                          bActivo, dDataActividade, false);
-    mColContrato->Remove(com::Variant(indx_Lst));
-    mColContrato->Add(com::Variant(c));
+    const com::Ref<com::Collection> contracts = oq::ListOf(mColContrato);
+    contracts->Remove(com::Variant(indx_Lst));
+    contracts->Add(com::Variant(c));
 }
 
 void cls_Cliente::RemoveContrato(int16_t ColIndex) {
-    com::Variant item = mColContrato->Item(com::Variant(ColIndex));
-    if (vb::CBool(com::Get(item, "vIsNew"))) mColContrato->Remove(com::Variant(ColIndex));
+    const com::Ref<com::Collection> contracts = oq::ListOf(mColContrato);
+    com::Variant item = contracts->Item(com::Variant(ColIndex));
+    if (vb::CBool(com::Get(item, "vIsNew"))) contracts->Remove(com::Variant(ColIndex));
     else com::CallByName(item, "vToDelete", com::CallKind::Let, {com::Variant(true)});
 }
 

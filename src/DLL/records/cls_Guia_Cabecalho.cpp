@@ -72,11 +72,12 @@ void cls_Guia_Cabecalho::DoUpdate() {
 }
 
 void cls_Guia_Cabecalho::DoSaveCol() {
-    const int32_t n = mColLinha->Count();
+    const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
+    const int32_t n = lines->Count();
     for (int32_t i = 1; i <= n; ++i) {
-        auto line = mColLinha->ItemAs<_cls_Guia_Linha>(i);
+        auto line = lines->ItemAs<_cls_Guia_Linha>(i);
         if (line->get_vToDelete()) {
-            com::Ref<com::Collection> services = line->get_mColSEspecial();
+            const com::Ref<com::Collection> services = oq::ListOf(line->get_mColSEspecial());
             const int32_t m = services->Count();
             for (int32_t j = 1; j <= m; ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->DoDelete();
             line->DoDelete();
@@ -90,8 +91,9 @@ void cls_Guia_Cabecalho::DoDelete() {
     // The guide's services, lines and header go together or not at all.
     oq::InTransaction(myConn, [&] {
         myConn->Execute("DELETE FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ?", {vNReq});
-        const int32_t n = mColLinha->Count();
-        for (int32_t i = 1; i <= n; ++i) mColLinha->ItemAs<_cls_Guia_Linha>(i)->DoDelete();
+        const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
+        const int32_t n = lines->Count();
+        for (int32_t i = 1; i <= n; ++i) lines->ItemAs<_cls_Guia_Linha>(i)->DoDelete();
         myConn->Execute("DELETE FROM Tbl_Linha WHERE N_Req = ?", {vNReq});
         myConn->Execute("DELETE FROM Tbl_Cab WHERE N_Req = ?", {vNReq});
     });
@@ -189,7 +191,7 @@ com::Ref<_cls_Guia_Linha> cls_Guia_Cabecalho::AddLinha(
         L_TaxEsp_Semana, M_TaxEsp_Quantidade, std::move(N_Ambito_Distrib), O_Divisao_Remetente,
         std::move(Codigo_Campanha), std::move(conteudo), std::move(reclie), isNew);
     if (!isNew) line->FillColSEspecial();
-    mColLinha->Add(com::Variant(line));
+    oq::ListOf(mColLinha)->Add(com::Variant(line));
     return line;
 }
 
@@ -223,8 +225,9 @@ com::Ref<cls_Guia_Linha> cls_Guia_Cabecalho::NewLinha(
 }
 
 void cls_Guia_Cabecalho::RemoveLinha(int16_t ColIndex) {
-    auto line = com::QueryRef<_cls_Guia_Linha>(mColLinha->Item(com::Variant(ColIndex)));
-    if (line->get_vIsNew()) mColLinha->Remove(com::Variant(ColIndex));
+    const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
+    auto line = com::QueryRef<_cls_Guia_Linha>(lines->Item(com::Variant(ColIndex)));
+    if (line->get_vIsNew()) lines->Remove(com::Variant(ColIndex));
     else line->put_vToDelete(true);
 }
 
@@ -293,7 +296,7 @@ void cls_Guia_Cabecalho::FillColLinha() {
             }
         }
         for (const auto& [code, value] : services) line->AddSEspecial(code, value, false, false);
-        mColLinha->Add(com::Variant(line));
+        oq::ListOf(mColLinha)->Add(com::Variant(line));
         rs->MoveNext();
     }
     svc->Close();
@@ -308,9 +311,10 @@ void cls_Guia_Cabecalho::DoRemoveValTemp() {
 void cls_Guia_Cabecalho::DoInsertValTemp() {
     // The live lines: a product chosen and not marked for deletion.
     oq::InTransaction(myConn, [&] {
-        const int32_t n = mColLinha->Count();
+        const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
+        const int32_t n = lines->Count();
         for (int32_t i = 1; i <= n; ++i) {
-            auto line = mColLinha->ItemAs<_cls_Guia_Linha>(i);
+            auto line = lines->ItemAs<_cls_Guia_Linha>(i);
             if (line->get_vB_Produto() == "0" || line->get_vToDelete()) continue;
             myConn->Execute(
                 "INSERT INTO Tbl_Temp_Val_Guia (N_Req, A_Zona_Taxacao, B_Produto, E_Velocidade, D_Quantidade, "

@@ -78,9 +78,10 @@ void cls_Guia_Linha::DoDelete() {
 }
 
 void cls_Guia_Linha::DoSaveColSEspecial() {
-    const int32_t n = mColSEspecial->Count();
+    const com::Ref<com::Collection> services = oq::ListOf(mColSEspecial);
+    const int32_t n = services->Count();
     for (int32_t i = 1; i <= n; ++i) {
-        auto s = mColSEspecial->ItemAs<_cls_Guia_SEspecial>(i);
+        auto s = services->ItemAs<_cls_Guia_SEspecial>(i);
         if (s->get_vToDelete()) s->DoDelete();
         else s->DoSave();
     }
@@ -170,12 +171,13 @@ void cls_Guia_Linha::AddSEspecial(const std::string& code, const com::Variant& c
     s->vValor = oq::CentsText(cents);
     s->vIsNew = isNew;
     s->vToDelete = toDelete;
-    mColSEspecial->Add(com::Variant(s));
+    oq::ListOf(mColSEspecial)->Add(com::Variant(s));
 }
 
 void cls_Guia_Linha::RemoveSEspecial(int16_t ColIndex) {
-    auto s = com::QueryRef<_cls_Guia_SEspecial>(mColSEspecial->Item(com::Variant(ColIndex)));
-    if (s->get_vIsNew()) mColSEspecial->Remove(com::Variant(ColIndex));
+    const com::Ref<com::Collection> services = oq::ListOf(mColSEspecial);
+    auto s = com::QueryRef<_cls_Guia_SEspecial>(services->Item(com::Variant(ColIndex)));
+    if (s->get_vIsNew()) services->Remove(com::Variant(ColIndex));
     else s->put_vToDelete(true);
 }
 

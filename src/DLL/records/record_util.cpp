@@ -70,6 +70,11 @@ com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::
     return v;
 }
 
+com::Ref<com::Collection> ListOf(com::Ref<com::Collection> list) {
+    if (!list) com::Raise(com::err::ObjectNotSet);
+    return list;
+}
+
 std::string TextOrEmpty(const com::Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
 
 int16_t ChoiceOf(const com::Variant& v) { return v.isNull() ? kNoChoice : vb::CInt(v); }

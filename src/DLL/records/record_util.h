@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ado/ado.h"
+#include "com/collection.h"
 #include "com/object.h"
 
 // A public variable of a record: the field and its two accessors.
@@ -61,6 +62,12 @@ std::string TextOrEmpty(const com::Variant& v);
 inline constexpr int16_t kNoChoice = -1;
 int16_t ChoiceOf(const com::Variant& v);
 com::Variant ChoiceValue(int16_t choice);
+
+// A record's list (a guide's lines, a line's special services, a customer's
+// contracts) as its members use it. A script may set the list to Nothing;
+// a member that then reaches it raises 91 (object variable not set), as an
+// unset object does anywhere, instead of reaching no object.
+com::Ref<com::Collection> ListOf(com::Ref<com::Collection> list);
 
 // Value of a field, Null and "" turned into the given default.
 com::Variant FieldOr(const com::Ref<ado::Recordset>& rs, const char* name, com::Variant fallback);
