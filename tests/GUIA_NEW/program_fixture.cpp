@@ -1,8 +1,11 @@
 #include "program_fixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <cstdlib>
@@ -62,6 +65,26 @@ void PressKey(QWidget* w, int key) {
     const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
+}
+
+void PasteFromMenu(QWidget* box) {
+    const QPoint at = box->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &click);
+    QMenu* menu = nullptr;
+    if (!WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; })) {
+        ADD_FAILURE() << "the box's menu did not open";
+        return;
+    }
+    QAction* colar = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Colar"))) colar = a;
+    menu->close();
+    if (!colar || !colar->isEnabled()) {
+        ADD_FAILURE() << "the box's menu has no \"Colar\" to choose";
+        return;
+    }
+    colar->trigger();
 }
 
 QStringList TabOrder(QWidget* first, int count) {

@@ -46,6 +46,9 @@ T* Named(const QObject* form, const QString& name) {
 // event filters see them and unused keys reach the parent form).
 void TypeText(QWidget* w, const QString& text);
 void PressKey(QWidget* w, int key);
+// Pastes the clipboard into `box` from its own menu, as the clerk does: a
+// right click opens it, "Colar" closes it and pastes.
+void PasteFromMenu(QWidget* box);
 // The names of the controls that Tab reaches from `first` on, `count` of
 // them (controls that take no focus by Tab are passed over).
 QStringList TabOrder(QWidget* first, int count);
