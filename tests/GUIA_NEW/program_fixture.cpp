@@ -1,8 +1,11 @@
 #include "program_fixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -88,6 +91,26 @@ void DragWithin(QPlainTextEdit* box, int from, int length, int to, Qt::DropActio
     QDropEvent drop(point, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box->viewport(), &drop);
     edit.endEditBlock();
+}
+
+void PasteFromMenu(QWidget* box) {
+    const QPoint at = box->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &click);
+    QMenu* menu = nullptr;
+    if (!WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; })) {
+        ADD_FAILURE() << "the box's menu did not open";
+        return;
+    }
+    QAction* colar = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Colar"))) colar = a;
+    menu->close();
+    if (!colar || !colar->isEnabled()) {
+        ADD_FAILURE() << "the box's menu has no \"Colar\" to choose";
+        return;
+    }
+    colar->trigger();
 }
 
 QStringList TabOrder(QWidget* first, int count) {

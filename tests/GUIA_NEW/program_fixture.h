@@ -56,6 +56,9 @@ void PressKey(QWidget* w, int key);
 // drag, so the box gets the drag's events from here, and the removal is
 // made here, in the same edit as the drop.
 void DragWithin(QPlainTextEdit* box, int from, int length, int to, Qt::DropAction action);
+// Pastes the clipboard into `box` from its own menu, as the clerk does: a
+// right click opens it, "Colar" closes it and pastes.
+void PasteFromMenu(QWidget* box);
 // The names of the controls that Tab reaches from `first` on, `count` of
 // them (controls that take no focus by Tab are passed over).
 QStringList TabOrder(QWidget* first, int count);

@@ -104,6 +104,10 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
 frmConfiguracao::~frmConfiguracao() { delete ui_; }
 
 bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
+    // A pasted number loses its surrounding blanks before the box's length
+    // applies, and one still too long is refused whole.
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && digitBoxes_.contains(box) && shell::TakePaste(box, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!DigitOrControl(key->text())) return true;

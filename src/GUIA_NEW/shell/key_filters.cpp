@@ -1,7 +1,15 @@
 #include "shell/key_filters.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QValidator>
 #include <QWidget>
 
@@ -29,6 +37,16 @@ public:
     }
 };
 
+// Qt's own paste is an undo step of its own, while an insert joins the
+// keys typed just before or after it. Moving the cursor ends the step being
+// typed; an insert over a selection starts one by itself.
+void EndUndoStep(QLineEdit* box) {
+    if (box->hasSelectedText() || box->text().isEmpty()) return;
+    const int at = box->cursorPosition();
+    box->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    box->setCursorPosition(at);
+}
+
 }  // namespace
 
 bool DropSurroundingBlanks(QString& text, int& pos) {
@@ -41,6 +59,79 @@ bool DropSurroundingBlanks(QString& text, int& pos) {
     return true;
 }
 
+void PasteInto(QLineEdit* box, const QString& pasted) {
+    const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
+    if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return;
+    bool refused = box->text().size() - box->selectedText().size() + text.size() > box->maxLength();
+    if (!refused) {
+        // The box's validator may refuse it too: Qt then undoes the insert.
+        const QMetaObject::Connection watch =
+            QObject::connect(box, &QLineEdit::inputRejected, box, [&refused] { refused = true; });
+        EndUndoStep(box);
+        box->insert(text);
+        EndUndoStep(box);
+        QObject::disconnect(watch);
+    }
+    if (refused) QApplication::beep();
+}
+
+bool TakePaste(QLineEdit* box, QEvent* event) {
+    if (box->isReadOnly()) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->matches(QKeySequence::Paste)) return false;
+            // Ctrl+Shift+Insert pastes the selection where there is one, as
+            // Qt's keys of X11 have it.
+            const bool selection = key->key() == Qt::Key_Insert &&
+                                   key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                                   clipboard->supportsSelection();
+            PasteInto(box, clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection where there is one.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+                return false;
+            box->deselect();
+            PasteInto(box, clipboard->text(QClipboard::Selection));
+            break;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString text = drop->mimeData()->text();
+            if (text.isNull()) return false;
+            box->setCursorPosition(box->cursorPositionAt(drop->position().toPoint()));
+            drop->acceptProposedAction();
+            PasteInto(box, text);
+            // Qt's own drop hides the cursor the drag showed in the box; so
+            // does the box's own handling of a drag that leaves it, given
+            // straight to the box (the drag manager's drag goes on).
+            QDragLeaveEvent leave;
+            box->event(&leave);
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            if (box->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+            // The box's own menu, with its texts, its paste put through
+            // PasteInto. Qt's paste action is connected by the slot's name or
+            // by its function, as Qt's version has it.
+            QMenu* menu = box->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            for (QAction* action : menu->actions())
+                if (QObject::disconnect(action, SIGNAL(triggered()), box, SLOT(paste())) ||
+                    QObject::disconnect(action, &QAction::triggered, box, &QLineEdit::paste))
+                    QObject::connect(action, &QAction::triggered, box,
+                                     [box] { PasteInto(box, QGuiApplication::clipboard()->text()); });
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            break;
+        }
+        default: return false;
+    }
+    event->accept();
+    return true;
+}
+
 KeyFilter* KeyFilter::Install(QWidget* box, Kind kind) {
     auto* filter = new KeyFilter(box, kind);
     box->installEventFilter(filter);
@@ -50,6 +141,7 @@ KeyFilter* KeyFilter::Install(QWidget* box, Kind kind) {
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* line = qobject_cast<QLineEdit*>(watched); line && TakePaste(line, event)) return true;
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
@@ -60,8 +152,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     // The editing keys (select all, copy, cut, paste, undo, redo) type no
     // character, though a key event may carry their control character or
-    // their letter: the box acts on them. What a paste brings is checked
-    // where the form checks its boxes.
+    // their letter: the box acts on them. Whether what a paste brings is
+    // all digits is checked where the form checks its boxes.
     if (EditingKey(*key)) return false;
     const QString text = key->text();
     if (text.isEmpty()) return false;  // a key that types nothing

@@ -1,15 +1,19 @@
 // Keystroke filters of numeric text boxes, as event filters: a typed
 // character that KeyNumeric (or KeyDecimal) turns into 0 never reaches the
 // box. Keys that type nothing (arrows, Delete, Home, ...), the editing keys
-// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, ...) and the focus keys Tab and
-// Esc are not filtered. A one-line box so filtered also drops the blanks
-// and line breaks around what it holds, however they arrive (a number
-// copied from a spreadsheet cell pastes with a line break after it).
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z, ...) and the focus keys Tab and Esc are
+// not filtered. What is pasted into a one-line box so filtered (the paste
+// keys, "Colar" of its menu, a drop, the middle button) loses the blanks and
+// line breaks around it before the box counts its length (a number copied
+// from a spreadsheet cell pastes with a line break after it): see
+// PasteInto.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+class QEvent;
+class QLineEdit;
 class QWidget;
 
 namespace shell {
@@ -20,9 +24,10 @@ class KeyFilter : public QObject {
 public:
     enum Kind { Numeric, Decimal };
 
-    // Filters the keystrokes of `box`; the filter is a child of the box. A
-    // one-line box without a validator of its own gets one that drops
-    // surrounding blanks (DropSurroundingBlanks).
+    // Filters the keystrokes and pastes of `box`; the filter is a child of
+    // the box. A one-line box without a validator of its own gets one that
+    // drops surrounding blanks (DropSurroundingBlanks), for what arrives
+    // otherwise.
     static KeyFilter* Install(QWidget* box, Kind kind);
 
     Kind kind() const { return kind_; }
@@ -39,6 +44,23 @@ private:
 // a validator sees it), keeping `pos` on the same character; true when
 // anything was dropped.
 bool DropSurroundingBlanks(QString& text, int& pos);
+
+// Puts a pasted text into a number's box where its cursor stands (over its
+// selection), without the blanks, tabs and line breaks at its ends, as one
+// edit that Ctrl+Z takes back. Qt would cut the text to the box's length
+// before a validator could drop them, keeping a shorter number than the one
+// copied. What would leave the box longer than it takes is refused whole,
+// never cut, as is what its validator refuses (a stored text longer than
+// the box's limit may not grow): a beep, and the box keeps what it held.
+// Whether the rest is all digits is the form's check.
+void PasteInto(QLineEdit* box, const QString& text);
+
+// For an event filter of a number's box: takes over the ways a paste
+// arrives (a key matching QKeySequence::Paste, "Colar" of the box's own
+// menu, a drop, the middle button's paste of the selection) so that what
+// they bring goes through PasteInto. True when it took `event`, which the
+// filter then swallows.
+bool TakePaste(QLineEdit* box, QEvent* event);
 
 inline KeyFilter* InstallKeyNumeric(QWidget* box) { return KeyFilter::Install(box, KeyFilter::Numeric); }
 inline KeyFilter* InstallKeyDecimal(QWidget* box) { return KeyFilter::Install(box, KeyFilter::Decimal); }

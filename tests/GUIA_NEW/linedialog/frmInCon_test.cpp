@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -23,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "linedialog/frmInCon.h"
@@ -194,10 +191,14 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
     }
 }
 
-// A number pasted into a box that takes digits only, by Ctrl+V or by
+// A number pasted over a box that takes digits only, by Ctrl+V or by
 // "Colar" of the box's own menu, then "&Confirmar" (">>" first for the
 // amount): the line stores what the box shows, or the clerk is told that
 // the box takes digits only, the cursor is put in it and nothing is written.
+// The blanks and line break around the number go before the box counts its
+// length: a number that then fits is kept whole, a longer one is refused
+// whole (the box keeps what it held). Ctrl+Z after the paste brings back
+// what the box held, and redo the paste.
 TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
     const char* const peso = "O campo Escalão de Peso só pode conter algarismos.";
     const char* const quantidade = "O campo Quantidade só pode conter algarismos.";
@@ -211,6 +212,7 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         const char* mostra;    // the box's text after the paste (its length is limited)
         const char* mensagem;  // nullptr: the line is written
         int64_t guardado;      // what the line stores from the box once written
+        const char* antes = nullptr;  // put in the box before the paste
     };
     const Caso casos[] = {
         {"C03", "txtQuantidade", "1.500", "1.500", quantidade, 0},
@@ -222,6 +224,11 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         {"C03", "txtQuantidade", "12\n", "12", nullptr, 12},
         {"C03", "txtQuantidade", " 12\r\n", "12", nullptr, 12},
         {"C03", "txtQuantidade", "1 2\n", "1 2", quantidade, 0},
+        // Numbers that fill the box once their blanks are gone, and longer ones.
+        {"C03", "txtQuantidade", "\t1234567\n", "1234567", nullptr, 1234567},
+        {"C03", "txtQuantidade", "12345678", "1500", nullptr, 1500, "1500"},
+        {"C03", "txtEscalao", " 123456\n", "123456", nullptr, 123456},
+        {"C03", "txtEscalao", "1234567", "1500", nullptr, 1500, "1500"},
         {"C03", "txtEscalao", "1.500", "1.500", peso, 0},
         {"C03", "txtEscalao", "2 000", "2 000", peso, 0},
         {"C03", "txtEscalao", "4x5", "4x5", peso, 0},
@@ -231,8 +238,11 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         {"C31", "txtSemanas", "x", "x", semanas, 0},
         {"C31", "txtSemanas", "1.500", "1", nullptr, 1},
         {"C31", "txtSemanas", "2", "2", nullptr, 2},
-        {"C31", "txtEc", "1.500", "1.50", ec, 0},
-        {"C31", "txtEc", "2 000", "2 00", ec, 0},
+        {"C31", "txtSemanas", " 2", "2", nullptr, 2},
+        {"C31", "txtSemanas", "34", "2", nullptr, 2, "2"},
+        {"C31", "txtEc", "1.500", "100", nullptr, 100},
+        {"C31", "txtEc", "2 000", "100", nullptr, 100},
+        {"C31", "txtEc", " 1000", "1000", nullptr, 1000},
         {"C31", "txtEc", "4x5", "4x5", ec, 0},
         {"C31", "txtEc", "12ab", "12ab", ec, 0},
         {"C31", "txtEc", "1000", "1000", nullptr, 1000},
@@ -245,6 +255,8 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
         {"C10", "txtSEValor", "12,50", "12,50", nullptr, 1250},
         {"C10", "txtSEValor", "12,50\r\n", "12,50", nullptr, 1250},
         {"C10", "txtSEValor", "1500", "1500", nullptr, 150000},
+        {"C10", "txtSEValor", " 12345,50\r\n", "12345,50", nullptr, 1234550},
+        {"C10", "txtSEValor", "123456,50", "12,50", nullptr, 1250, "12,50"},
     };
     // What the line stores from a box; the amount: service 04's, -1 without it.
     auto guardado = [](_cls_Guia_Linha& l, const std::string& box) -> int64_t {
@@ -281,22 +293,25 @@ TEST_F(DialogTest, APastedNumberIsStoredAsTheBoxShowsItOrRefused) {
             }
             auto* box = Named<QLineEdit>(f, c.box);
             ASSERT_TRUE(box->isEnabled());
+            if (c.antes) EscreveNaJanela(f, c.box, QString::fromUtf8(c.antes));
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado));
             box->setFocus();
             ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+            const QString tinha = box->text();
             if (via == CtrlV) {
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             } else {
                 box->selectAll();
-                std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
-                QAction* colar = nullptr;
-                for (QAction* a : menu->actions())
-                    if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Colar"))) colar = a;
-                ASSERT_TRUE(colar && colar->isEnabled());
-                colar->trigger();
+                PasteFromMenu(box);
             }
             EXPECT_EQ(box->text(), QString::fromUtf8(c.mostra));
+            if (box->text() != tinha) {
+                QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(box->text(), tinha) << "Ctrl+Z";
+                QTest::keySequence(box, QKeySequence::keyBindings(QKeySequence::Redo).value(0));
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.mostra)) << "redo";
+            }
             if (montante) {
                 QTest::mouseClick(Named<QPushButton>(f, "Command1_0"), Qt::LeftButton);
                 if (c.mensagem) {

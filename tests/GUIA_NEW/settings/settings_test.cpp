@@ -398,11 +398,12 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
     EXPECT_EQ(stored("GuiaNVias"), before);
 }
 
-// What reaches a box typed or pasted (Ctrl+V), and what OK then does: a
-// value outside its range is refused with its message and nothing is
-// stored; a paste holding anything but digits leaves the box as it was.
+// What reaches a box typed or pasted (Ctrl+V, or "Colar" of the box's
+// menu), and what OK then does: a value outside its range is refused with
+// its message and nothing is stored; a paste holding anything but digits
+// leaves the box as it was.
 TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
-    enum How { Typed, Pasted };
+    enum How { Typed, Pasted, FromMenu };
     const char* const copies = "O Nº de Guias não pode ser inferior a 1.";
     const char* const many = "O Nº de Guias não pode ser superior a 32767.";
     const char* const columns = "Nº de colunas não pode ser superior a 32.";
@@ -452,10 +453,15 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
         // From here on the left margin stored above (297 mm, shown again as
         // 297,0018) is saved again with the other boxes.
         {"txtCodTerceiro", Pasted, "12ab", "", nullptr, "CodTerceiro", ""},
-        {"txtCodTerceiro", Pasted, "123456789", "12345678", nullptr, "CodTerceiro", "12345678"},
+        // A number longer than the box is refused whole, never cut to
+        // another; the blanks and line break around one are dropped first.
+        {"txtCodTerceiro", Pasted, "123456789", "", nullptr, "CodTerceiro", ""},
+        {"txtCodTerceiro", Pasted, " 87654321\r\n", "87654321", nullptr, "CodTerceiro", "87654321"},
+        {"txtCodTerceiro", FromMenu, "\t12345678\n", "12345678", nullptr, "CodTerceiro", "12345678"},
+        {"txtCodTerceiro", FromMenu, "123456789", "", nullptr, "CodTerceiro", ""},
     };
     for (const Case& c : cases) {
-        const std::string label = std::string(c.box) + (c.how == Typed ? " typed " : " pasted ") + c.input;
+        const std::string label = std::string(c.box) + (c.how == Typed ? " typed " : c.how == Pasted ? " pasted " : " from the menu ") + c.input;
         script_->messages.clear();
         frmConfiguracao* f = open();
         auto* box = Named<QLineEdit>(f, c.box);
@@ -466,8 +472,12 @@ TEST_F(SettingsDialogTest, ValuesOutOfRangeAreRefusedTypedOrPasted) {
             TypeText(box, QString::fromUtf8(c.input));
         } else {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.input));
-            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-            QApplication::sendEvent(box, &paste);
+            if (c.how == FromMenu) {
+                PasteFromMenu(box);
+            } else {
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+                QApplication::sendEvent(box, &paste);
+            }
         }
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << label;
         const std::string before = stored(c.column);

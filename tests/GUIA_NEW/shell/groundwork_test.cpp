@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -40,6 +42,7 @@
 #include "app/MDICorre.h"
 #include "shell/code_combo.h"
 #include "shell/forms.h"
+#include "shell/key_filters.h"
 #include "shell/progress_object.h"
 #include "shell/stored_text.h"
 #include "app/qt_portuguese.h"
@@ -660,6 +663,76 @@ TEST_F(GroundworkTest, AStoredTextLongerThanItsBoxIsCutOnlyByTheClerk) {
         }
         EXPECT_EQ(box.text(), QString::fromUtf8(c.text)) << what;
         EXPECT_EQ(box.cursorPosition(), c.cursor) << what;
+    }
+}
+
+// A number pasted into a digits-only box (by the paste key, "Colar" of the
+// box's menu, or dropped on it) loses the blanks and line breaks at its
+// ends before the box counts its length: one that then fits is kept whole,
+// a longer one is refused whole, never cut to another number. A box showing
+// a stored text longer than its limit takes no paste that leaves it longer
+// than both. The paste is one edit of its own: Ctrl+Z brings back what the
+// box held, the typing before it included.
+TEST_F(GroundworkTest, APastedNumberLosesItsBlanksBeforeTheBoxCountsItsLength) {
+    struct Case {
+        const char* stored;  // shown in a box of 6
+        const char* typed;   // then typed at its end ('\b': Backspace)
+        int from, to;        // pasted over these characters (from == to: at the cursor)
+        const char* pasted;
+        const char* kept;    // what the box then holds
+    };
+    const Case cases[] = {
+        {"", "", 0, 0, " 123456\n", "123456"},
+        {"", "", 0, 0, "1234567", ""},
+        {"", "", 0, 0, " \r\n", ""},
+        {"", "12", 2, 2, "\t3456\r\n", "123456"},
+        {"", "12", 2, 2, "34567", "12"},
+        {"", "12", 1, 1, " 3 ", "132"},
+        {"", "12", 0, 2, " 654321 ", "654321"},
+        {"9", "", 0, 1, " 3", "3"},
+        // A stored text longer than the limit.
+        {"12345678", "", 0, 8, "\t87654321\n", "87654321"},
+        {"12345678", "", 6, 8, " 9", "1234569"},
+        {"12345678", "", 7, 8, "90", "12345678"},
+        {"12345678", "\b", 7, 7, "8", "1234567"},
+    };
+    enum Via { Key, Menu, Drop };
+    for (const Via via : {Key, Menu, Drop}) {
+        for (const Case& c : cases) {
+            if (via == Drop && c.from != c.to) continue;  // a drop replaces no selection
+            static const char* const names[] = {"Ctrl+V", "Colar", "drop"};
+            SCOPED_TRACE(std::string(names[via]) + " " + c.stored + "+" + c.typed + " " + c.pasted);
+            QLineEdit box;
+            box.setMaxLength(6);  // as designed
+            shell::KeyFilter::Install(&box, shell::KeyFilter::Numeric);
+            shell::ShowStoredUntilEdited(&box, QString::fromUtf8(c.stored));
+            box.end(false);
+            for (const char ch : std::string(c.typed)) {
+                if (ch == '\b') PressKey(&box, Qt::Key_Backspace);
+                else TypeText(&box, QString(QLatin1Char(ch)));
+            }
+            const QString before = box.text();
+            box.setSelection(c.from, c.to - c.from);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            if (via == Key) {
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            } else if (via == Menu) {
+                PasteFromMenu(&box);
+            } else {
+                QMimeData data;
+                data.setText(QString::fromUtf8(c.pasted));
+                QPoint at(0, box.height() / 2);  // where the cursor would stand
+                while (at.x() < box.width() && box.cursorPositionAt(at) < c.from) at.rx()++;
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&box, &enter);
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&box, &drop);
+            }
+            EXPECT_EQ(box.text().toStdString(), c.kept);
+            if (box.text() == before) continue;
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(box.text(), before) << "Ctrl+Z";
+        }
     }
 }
 

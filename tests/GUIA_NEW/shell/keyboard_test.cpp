@@ -112,3 +112,38 @@ TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {
         EXPECT_EQ(box->text().toStdString(), "7") << "Ctrl+V";
     }
 }
+
+// A number pasted over what a digits-only box holds, by Ctrl+V or "Colar"
+// of its menu, loses the blanks and line break around it before the box
+// counts its length: one that then fits is kept whole, a longer one is
+// refused whole; Ctrl+Z brings back what the box held.
+TEST_F(KeyboardTest, APastedNumberIsKeptWholeOrRefusedWhole) {
+    QWidget* customer = newCustomer();
+    struct Case {
+        const char* box;
+        const char* pasted;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"txtNif", " 503456780\r\n", "503456780"}, {"txtNif", "5034567801", "12"},
+        {"txtCP4", " 1100\n", "1100"},             {"txtCP3", " 148", "148"},
+        {"txtCP3", "1489", "12"},                  {"txtCodContrato", " 300100001\r\n", "300100001"},
+    };
+    for (const bool menu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(menu ? "Colar " : "Ctrl+V ") + c.box + " " + c.pasted);
+            auto* box = static_cast<QLineEdit*>(focusBox(customer, c.box));
+            TypeText(box, QStringLiteral("12"));
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            if (menu)
+                PasteFromMenu(box);
+            else
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text().toStdString(), c.kept);
+            // A refused paste is no edit: Ctrl+Z then takes back the typing.
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(box->text().toStdString(), std::string(c.kept) == "12" ? "" : "12") << "Ctrl+Z";
+        }
+    }
+}
