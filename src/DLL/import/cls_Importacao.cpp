@@ -115,6 +115,7 @@ bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& con
         return true;
     } catch (...) {
         conn.reset();
+        if (!connString.empty()) throw;
         return false;
     }
 }

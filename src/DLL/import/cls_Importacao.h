@@ -40,11 +40,11 @@ public:
     static constexpr const char* kTituloImportacao = "Importação de Base de Dados";
     static constexpr const char* kMsgNaoExiste = "A base de dados escolhida não existe !";
     static constexpr const char* kTituloOrigem = "Importação de Informação";
+    // Said of a source that cannot be imported; a fault of the live
+    // database is told instead by its cause (ado::CauseText).
     static constexpr const char* kMsgErro =
         "Erro na Importação da informação. Não é possivel efectuar a importação desta base de dados.";
     static constexpr const char* kTituloLibrary = "Orvane_Quillar";
-    // Said instead of kMsgErro when another program holds the live database.
-    static constexpr const char* kMsgEmUso = ado::kInUseText;
     // The rule-table dump, in the data folder.
     static constexpr const char* kDomFile = "DomFile.txt";
 
@@ -63,6 +63,9 @@ private:
     com::Variant ColumnValue(const oq::importacao::TargetColumn& column, ado::Recordset& row, CopyState& state);
 
     bool VerificaFicheiroOrigem(const std::string& Caminho, const std::string& Ficheiro);
+    // Opens a source file (connString empty; false when it cannot be
+    // opened) or the live database (connString given; its error is raised,
+    // to be told by its cause).
     bool AbreLigacao(const std::string& path, const std::string& connString, com::Ref<ado::Connection>& conn);
     bool FechaLigacao(com::Ref<ado::Connection>& conn);
     void DeleteDadosDestino(ado::Connection& conn);

@@ -95,12 +95,15 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         FechaLigacao(target);
         return com::Variant(true);
     } catch (...) {
-        // A live database another program holds is no fault of the source.
-        bool inUse = false;
+        // A fault of the live database (another program holding it, a file
+        // that cannot be written, a full disk, a damaged file) is no fault
+        // of the source: it is told by its cause. Only the live database's
+        // errors carry SQLite's code; the source is read by the Jet reader.
+        ado::Cause cause = ado::Cause::None;
         try {
             throw;
         } catch (const com::Error& e) {
-            inUse = ado::IsInUse(e.description());
+            cause = ado::CauseOf(e);
         } catch (...) {
         }
         for (int16_t value : {int16_t{20}, int16_t{10}, int16_t{0}}) {
@@ -119,7 +122,7 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         FechaLigacao(source);
         FechaLigacao(target);
-        com::hooks::MsgBox(inUse ? kMsgEmUso : kMsgErro, vbInformation, kTituloLibrary);
+        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause) : kMsgErro, vbInformation, kTituloLibrary);
         return com::Variant(false);
     }
 }

@@ -29,25 +29,25 @@ bool FromDataLayer(int32_t number, std::string_view source) {
     return (number >= 3000 && number < 4000) || u == 0x80004005u || (u & 0xFFFFFF00u) == 0x80040E00u;
 }
 
-// The clerk's sentences. Each says what happened and what to do.
-constexpr const char* kBusy = ado::kInUseText;
+// The faults of the database file, each told by the data layer's sentence
+// of its cause: the program and the library's import say them alike.
+struct FileFault {
+    ErrorKind kind;
+    ado::Cause cause;
+};
+constexpr FileFault kFileFaults[] = {
+    {ErrorKind::Busy, ado::Cause::InUse},          {ErrorKind::CannotWrite, ado::Cause::ReadOnly},
+    {ErrorKind::DiskFull, ado::Cause::DiskFull},   {ErrorKind::Damaged, ado::Cause::Damaged},
+    {ErrorKind::CannotOpen, ado::Cause::CannotOpen}, {ErrorKind::InputOutput, ado::Cause::InputOutput},
+};
+
+// The clerk's other sentences. Each says what happened and what to do.
 constexpr const char* kNoRecord =
     "O registo já não existe na base de dados: foi removido entretanto.\r\n"
     "Feche a janela, abra-a de novo e repita a operação.";
 constexpr const char* kDuplicate =
     "Já existe na base de dados um registo com os mesmos dados (o mesmo código ou número).\r\n"
     "Verifique os dados e tente de novo.";
-constexpr const char* kCannotOpen =
-    "Não foi possível abrir a base de dados.\r\n"
-    "Verifique se o ficheiro indicado nas definições do programa existe e se tem permissão para o usar.";
-constexpr const char* kCannotWrite =
-    "Não foi possível gravar na base de dados: o ficheiro só pode ser lido.\r\n"
-    "Verifique as permissões do ficheiro e da sua pasta.";
-constexpr const char* kDiskFull =
-    "O disco está cheio: não foi possível gravar na base de dados.\r\nLiberte espaço no disco e tente de novo.";
-constexpr const char* kDamaged =
-    "A base de dados está danificada.\r\n"
-    "Use \"Compactar e Reparar Base Dados\" do menu \"Ficheiro\" ou reponha uma cópia de segurança.";
 constexpr const char* kExpression =
     "A expressão que inseriu não está correcta.\r\nVerifique os nomes das colunas e a escrita e tente de novo.";
 constexpr const char* kDatabase =
@@ -69,48 +69,76 @@ std::string Technical(int32_t number, std::string_view description, std::string_
     return t;
 }
 
+// What the wording still tells once the fault is none of the file's: a
+// record gone, a duplicate key, an expression refused; else whose error it is.
+ErrorKind StatementKind(int32_t number, const std::string& lower, std::string_view source) {
+    if (number == 3021 || HasAny(lower, {"either bof or eof is true", "current record has been deleted"}))
+        return ErrorKind::NoRecord;
+    if (HasAny(lower, {"duplicate values", "unique constraint failed", "primary key constraint failed"}))
+        return ErrorKind::Duplicate;
+    if (HasAny(lower, {"filter is not valid", "sort is not valid", "no such column", "syntax error"}))
+        return ErrorKind::Expression;
+    if (FromDataLayer(number, source)) return ErrorKind::Database;
+    return ErrorKind::Program;
+}
+
+QString Sentence(ErrorKind kind, int32_t number, std::string_view description) {
+    for (const FileFault& f : kFileFaults)
+        if (f.kind == kind) return QString::fromUtf8(ado::CauseText(f.cause));
+    switch (kind) {
+        case ErrorKind::NoRecord: return QString::fromUtf8(kNoRecord);
+        case ErrorKind::Duplicate: return QString::fromUtf8(kDuplicate);
+        case ErrorKind::Expression: return QString::fromUtf8(kExpression);
+        case ErrorKind::Database: return QString::fromUtf8(kDatabase).arg(number);
+        default: break;
+    }
+    return QStringLiteral("Erro %1: %2").arg(number).arg(Q(description));
+}
+
+// The reason after a message's own words: the run time's or the program's
+// own description as it stands, else the sentence.
+QString Reason(ErrorKind kind, int32_t number, std::string_view description) {
+    if (kind == ErrorKind::Program) return Q(description);
+    return Sentence(kind, number, description);
+}
+
 }  // namespace
 
+// An error without SQLite's code (the Jet reader's, a number and text passed
+// on, an exception's text) is known only by its wording.
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source) {
     const std::string d = com::LowerAscii(description);
-    if (ado::IsInUse(d)) return ErrorKind::Busy;
-    if (number == 3021 || HasAny(d, {"either bof or eof is true", "current record has been deleted"}))
-        return ErrorKind::NoRecord;
-    if (HasAny(d, {"duplicate values", "unique constraint failed", "primary key constraint failed"}))
-        return ErrorKind::Duplicate;
+    // SQLite's own text for SQLITE_BUSY; its table lock ("database table is
+    // locked") is this program's own, no other program's.
+    if (d.find("database is locked") != std::string::npos) return ErrorKind::Busy;
+    const ErrorKind statement = StatementKind(number, d, source);
+    if (statement == ErrorKind::NoRecord || statement == ErrorKind::Duplicate) return statement;
     if (HasAny(d, {"database or disk is full", "disk is full", "no space left"})) return ErrorKind::DiskFull;
     if (HasAny(d, {"malformed", "damaged", "corrupt"})) return ErrorKind::Damaged;
     if (HasAny(d, {"unable to open database", "could not find file", "cannot open the file", "could not open the",
                    "unrecognized database format", "file is not a database", "not a valid password",
                    "does not name the database file", "no database file name"}))
         return ErrorKind::CannotOpen;
-    if (HasAny(d, {"readonly database", "read-only", "permission denied", "disk i/o error",
-                   "could not create the database"}))
+    if (HasAny(d, {"readonly database", "read-only", "permission denied", "could not create the database"}))
         return ErrorKind::CannotWrite;
-    if (HasAny(d, {"filter is not valid", "sort is not valid", "no such column", "syntax error"}))
-        return ErrorKind::Expression;
-    if (FromDataLayer(number, source)) return ErrorKind::Database;
-    return ErrorKind::Program;
+    if (d.find("disk i/o error") != std::string::npos) return ErrorKind::InputOutput;
+    return statement;
 }
 
-ErrorKind KindOf(const com::Error& e) { return KindOf(e.number(), e.description(), e.source()); }
+// A database error carries SQLite's result code: a fault of the file is
+// decided by it alone (ado::CauseOf), never by the wording, which can hold
+// a file name.
+ErrorKind KindOf(const com::Error& e) {
+    if (e.nativeError() == 0) return KindOf(e.number(), e.description(), e.source());
+    const ado::Cause cause = ado::CauseOf(e);
+    for (const FileFault& f : kFileFaults)
+        if (f.cause == cause) return f.kind;
+    return StatementKind(e.number(), com::LowerAscii(e.description()), e.source());
+}
 
 QString ClerkErrorText(int32_t number, std::string_view description, std::string_view source) {
-    switch (KindOf(number, description, source)) {
-        case ErrorKind::Busy: return QString::fromUtf8(kBusy);
-        case ErrorKind::NoRecord: return QString::fromUtf8(kNoRecord);
-        case ErrorKind::Duplicate: return QString::fromUtf8(kDuplicate);
-        case ErrorKind::CannotOpen: return QString::fromUtf8(kCannotOpen);
-        case ErrorKind::CannotWrite: return QString::fromUtf8(kCannotWrite);
-        case ErrorKind::DiskFull: return QString::fromUtf8(kDiskFull);
-        case ErrorKind::Damaged: return QString::fromUtf8(kDamaged);
-        case ErrorKind::Expression: return QString::fromUtf8(kExpression);
-        case ErrorKind::Database: return QString::fromUtf8(kDatabase).arg(number);
-        case ErrorKind::Program: break;
-    }
-    return QStringLiteral("Erro %1: %2").arg(number).arg(Q(description));
+    return Sentence(KindOf(number, description, source), number, description);
 }
-
 
 QString ClerkError(int32_t number, std::string_view description, std::string_view source, std::string_view where) {
     Log(where, Technical(number, description, source));
@@ -118,23 +146,21 @@ QString ClerkError(int32_t number, std::string_view description, std::string_vie
 }
 
 QString ClerkError(const com::Error& e, std::string_view where) {
-    return ClerkError(e.number(), e.description(), e.source(), where);
+    Log(where, Technical(e.number(), e.description(), e.source()));
+    return Sentence(KindOf(e), e.number(), e.description());
 }
 
 QString ClerkReason(int32_t number, std::string_view description, std::string_view source, std::string_view where) {
     Log(where, Technical(number, description, source));
-    if (KindOf(number, description, source) == ErrorKind::Program) return Q(description);
-    return ClerkErrorText(number, description, source);
+    return Reason(KindOf(number, description, source), number, description);
 }
 
 QString ClerkReason(const com::Error& e, std::string_view where) {
-    return ClerkReason(e.number(), e.description(), e.source(), where);
+    Log(where, Technical(e.number(), e.description(), e.source()));
+    return ClerkReasonText(e);
 }
 
-QString ClerkReasonText(const com::Error& e) {
-    if (KindOf(e.number(), e.description(), e.source()) == ErrorKind::Program) return Q(e.description());
-    return ClerkErrorText(e.number(), e.description(), e.source());
-}
+QString ClerkReasonText(const com::Error& e) { return Reason(KindOf(e), e.number(), e.description()); }
 
 QString ClerkError(const std::exception& e, std::string_view where) {
     if (const auto* run = dynamic_cast<const com::Error*>(&e)) return ClerkError(*run, where);

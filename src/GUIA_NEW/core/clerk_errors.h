@@ -30,11 +30,17 @@ enum class ErrorKind {
     CannotWrite,   // the database cannot be written (read-only, no permission)
     DiskFull,      // the disk is full
     Damaged,       // the database file is damaged
+    InputOutput,   // reading or writing the database file failed (the disk, the network)
     Expression,    // a filter or sort typed by the clerk that the data layer refuses
     Database,      // another error of the database
     Program,       // an error of the run time or the program, with its own Portuguese text
 };
 
+// A database error that carries SQLite's result code (com::Error's
+// nativeError) is told by it: the faults of the database file are the data
+// layer's causes (ado::CauseOf), with its sentences. An error without one
+// (the Jet reader's, a number and description passed on) is known by its
+// wording only.
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source = {});
 ErrorKind KindOf(const com::Error& e);
 

@@ -171,9 +171,10 @@ bool GuiaDraft::ValidaGuia() {
     if (codCredencial.isEmpty() && DoVerifyJPP()) return Recusa(kSemCredencial);
     if (LinhasVivas(Linhas()) == 0) return Recusa(kSemLinhas);
     if (!lidas) {
-        // Another program writing the database is no fault of the lines:
-        // the clerk waits and saves again, as with any save.
-        if (falha && core::KindOf(*falha) == core::ErrorKind::Busy) {
+        // A fault of the database itself (another program holding it, a
+        // file that cannot be written, a full disk, a damaged file) is no
+        // fault of the lines: the clerk reads its cause, as with any save.
+        if (falha && ado::CauseOf(*falha) != ado::Cause::None) {
             AvisaNaoGravada(core::ClerkReasonText(*falha));
             return false;
         }

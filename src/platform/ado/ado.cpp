@@ -321,13 +321,13 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
                      "The database '" + path +
                          "' is on a network file system and is kept with the write-ahead log, which a "
                          "write-protected file cannot leave.",
-                     kProviderSource);
+                     kProviderSource, SQLITE_READONLY);
         RaiseAdo(E_FAIL,
                  "The database '" + path +
                      "' is on a network file system, where it is opened with the rollback journal, and another "
                      "program has it open with the write-ahead log. It can be opened once no other program has it "
                      "open.",
-                 kProviderSource);
+                 kProviderSource, SQLITE_BUSY);
     }
 }
 
@@ -358,8 +358,8 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
                      "The database engine cannot open the file '" + path +
                          "'. It is already opened exclusively by another user, or you need permission to view "
                          "its data.",
-                     kProviderSource);
-        RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource);
+                     kProviderSource, SQLITE_CANTOPEN);
+        RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
     }
 
     sqlite3* raw = nullptr;
@@ -369,7 +369,8 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     handle->inode = known ? st.st_ino : 0;
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource);
+        RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource,
+                 raw ? sqlite3_extended_errcode(raw) : rc);
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -382,7 +383,8 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     } catch (const com::Error&) {
         int code = sqlite3_errcode(raw);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-            RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource);
+            RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource,
+                     sqlite3_extended_errcode(raw));
         throw;
     }
     return handle;
@@ -451,8 +453,8 @@ std::vector<std::string>& Handle::Active() {
     return active_;
 }
 
-void RaiseAdo(int32_t number, std::string_view description, const char* source) {
-    throw com::Error(number, std::string(description), source);
+void RaiseAdo(int32_t number, std::string_view description, const char* source, int sqliteCode) {
+    throw com::Error(number, std::string(description), source, sqliteCode);
 }
 
 void RaiseSqlite(sqlite3* db, int rc) {
@@ -460,11 +462,11 @@ void RaiseSqlite(sqlite3* db, int rc) {
     int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT) {
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
-            RaiseAdo(DB_E_INTEGRITYVIOLATION, kDuplicateText, kProviderSource);
-        RaiseAdo(DB_E_INTEGRITYVIOLATION, msg, kProviderSource);
+            RaiseAdo(DB_E_INTEGRITYVIOLATION, kDuplicateText, kProviderSource, rc);
+        RaiseAdo(DB_E_INTEGRITYVIOLATION, msg, kProviderSource, rc);
     }
-    if (primary == SQLITE_ERROR) RaiseAdo(DB_E_ERRORSINCOMMAND, msg, kProviderSource);
-    RaiseAdo(E_FAIL, msg, kProviderSource);
+    if (primary == SQLITE_ERROR) RaiseAdo(DB_E_ERRORSINCOMMAND, msg, kProviderSource, rc);
+    RaiseAdo(E_FAIL, msg, kProviderSource, rc);
 }
 
 Stmt PrepareNext(sqlite3* db, const char*& pos, const char* end) {
@@ -533,11 +535,54 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
     return value;
 }
 
-bool IsInUse(std::string_view description) {
-    const std::string d = com::LowerAscii(description);
-    for (const char* text : {"database is locked", "database table is locked", "database schema is locked", "is busy"})
-        if (d.find(text) != std::string::npos) return true;
-    return false;
+Cause CauseOf(const com::Error& e) {
+    switch (e.nativeError() & 0xff) {
+        // Another program or connection holds the file: its lock outlasted
+        // the wait every handle allows (kBusyTimeoutMs).
+        case SQLITE_BUSY: return Cause::InUse;
+        // SQLITE_LOCKED is no other program's lock: SQLite gives it for a
+        // conflict inside one connection (or among connections sharing a
+        // cache, which we never open), and this program keeps one handle
+        // per file and thread. Here it can only mean that a statement of
+        // this program needed a table another of its own statements was
+        // still reading on the same handle (our recordsets are read whole
+        // and their statements reset at once, so that is a fault of ours):
+        // waiting would not end it, so it is told as the general database
+        // error with its number.
+        case SQLITE_LOCKED: return Cause::None;
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return Cause::ReadOnly;
+        case SQLITE_FULL: return Cause::DiskFull;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return Cause::Damaged;
+        case SQLITE_CANTOPEN: return Cause::CannotOpen;
+        case SQLITE_IOERR: return Cause::InputOutput;
+        default: return Cause::None;
+    }
+}
+
+std::string_view CauseText(Cause cause) {
+    switch (cause) {
+        case Cause::None: break;
+        case Cause::InUse: return kInUseText;
+        case Cause::ReadOnly:
+            return "Não foi possível gravar na base de dados: o ficheiro só pode ser lido.\r\n"
+                   "Verifique as permissões do ficheiro e da sua pasta.";
+        case Cause::DiskFull:
+            return "O disco está cheio: não foi possível gravar na base de dados.\r\n"
+                   "Liberte espaço no disco e tente de novo.";
+        case Cause::Damaged:
+            return "A base de dados está danificada.\r\n"
+                   "Use \"Compactar e Reparar Base Dados\" do menu \"Ficheiro\" ou reponha uma cópia de segurança.";
+        case Cause::CannotOpen:
+            return "Não foi possível abrir a base de dados.\r\n"
+                   "Verifique se o ficheiro indicado nas definições do programa existe e se tem permissão para o "
+                   "usar.";
+        case Cause::InputOutput:
+            return "Não foi possível ler ou gravar o ficheiro da base de dados: o disco ou a ligação à rede "
+                   "falhou.\r\nVerifique o disco ou a ligação à rede e tente de novo.";
+    }
+    return {};
 }
 
 void CreateDatabase(const std::string& path, const std::string& password) {
@@ -618,10 +663,10 @@ void Connection::Open(const std::string& connectionString) {
     try {
         if (path.empty())
             RaiseAdo(E_FAIL, "The connection string does not name the database file (Data Source).",
-                     kProviderSource);
+                     kProviderSource, SQLITE_CANTOPEN);
         struct stat seen {};
         if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
-            RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource);
+            RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource, SQLITE_CANTOPEN);
 
         std::shared_ptr<Handle> h = AcquireHandle(path, password, seen);
         if (!jet::Find(h.get())) {
@@ -631,7 +676,7 @@ void Connection::Open(const std::string& connectionString) {
         }
         handle_ = std::move(h);
     } catch (const com::Error& e) {
-        throw com::Error(e.number(), Scrub(e.description(), password), e.source());
+        throw com::Error(e.number(), Scrub(e.description(), password), e.source(), e.nativeError());
     }
     names_ = std::make_shared<const Names>(Names{connectionString, path});
     savepoints_.clear();

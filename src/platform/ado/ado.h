@@ -110,11 +110,25 @@ void CreateDatabase(const std::string& path, const std::string& password);
 // Parses "Key=Value;Key=Value"; keys case-insensitive; empty when absent.
 std::string ConnectionStringValue(std::string_view connectionString, std::string_view key);
 
-// Whether an error's description says that another connection or program
-// holds the database (SQLite's busy and locked errors, after the wait every
-// connection allows), and what a clerk is told then: the program's saves and
-// the library's import say it alike.
-bool IsInUse(std::string_view description);
+// What a database error says of the database itself, and what a clerk is
+// told then: the program and the library's import say it alike. It is
+// decided by the SQLite result code the error carries
+// (com::Error::nativeError), never by its wording, which can hold a file
+// name; an error without a code (the Jet reader's, the run time's) has no
+// cause here.
+enum class Cause {
+    None,         // nothing of the database file: the statement, the data, this program itself (SQLITE_LOCKED)
+    InUse,        // another program or connection holds the file, after the busy wait (SQLITE_BUSY)
+    ReadOnly,     // the file cannot be written (SQLITE_READONLY, SQLITE_PERM)
+    DiskFull,     // SQLITE_FULL
+    Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
+    CannotOpen,   // the file cannot be opened: missing, no permission (SQLITE_CANTOPEN)
+    InputOutput,  // reading or writing the file failed: the disk, the network (SQLITE_IOERR)
+};
+Cause CauseOf(const com::Error& e);
+// The clerk's sentence of a cause (Portuguese, what happened and what to
+// do); empty for Cause::None.
+std::string_view CauseText(Cause cause);
 inline constexpr const char* kInUseText =
     "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
 

@@ -91,7 +91,8 @@ Stmt PrepareNext(sqlite3* db, const char*& pos, const char* end);
 // Binds the statement's parameters from params[next...]; advances next.
 // Raises DB_E_PARAMNOTOPTIONAL when too few values remain.
 void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t& next);
-// Raises the error of a failed SQLite call as the provider's error.
+// Raises the error of a failed SQLite call as the provider's error, with
+// SQLite's result code `rc` carried (com::Error::nativeError).
 [[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
 // The text of column i of the current row ("" for Null), bytes as stored.
 inline std::string ColumnText(sqlite3_stmt* st, int i) {
@@ -113,7 +114,11 @@ size_t SpareRowBytes();
 // Runs SQL without parameters or results.
 void Exec(sqlite3* db, const std::string& sql);
 
-[[noreturn]] void RaiseAdo(int32_t number, std::string_view description, const char* source);
+// `sqliteCode`: the SQLite result code of the fault the provider found
+// itself, the one SQLite gives for the same fault (a missing file:
+// SQLITE_CANTOPEN), so that its cause is told as SQLite's would be; 0 for
+// none.
+[[noreturn]] void RaiseAdo(int32_t number, std::string_view description, const char* source, int sqliteCode = 0);
 
 // Case-insensitive comparison of UTF-8 texts (ASCII fast path, Unicode
 // case folding otherwise), as the database engine compared texts.

@@ -6,8 +6,8 @@ namespace com {
 
 // ---------------------------------------------------------------- errors
 
-Error::Error(int32_t number, std::string description, std::string source)
-    : number_(number), description_(std::move(description)), source_(std::move(source)) {}
+Error::Error(int32_t number, std::string description, std::string source, int32_t nativeError)
+    : number_(number), description_(std::move(description)), source_(std::move(source)), nativeError_(nativeError) {}
 
 std::string ErrorText(int32_t number) {
     switch (number) {

@@ -19,19 +19,26 @@ namespace com {
 
 inline constexpr int32_t vbObjectError = static_cast<int32_t>(0x80040000);
 
-// A run-time error: number, description and source, as Err carries them.
+// A run-time error: number, description and source, as Err carries them,
+// and the data source's own code for it (as ADO's Error.NativeError): the
+// SQLite result code of a database error, 0 when the error has none. The
+// code travels with every copy of the error, so that what a database error
+// says of the database is decided by the code wherever it is caught
+// (ado::CauseOf), never by its wording.
 class Error : public std::exception {
 public:
-    Error(int32_t number, std::string description, std::string source = {});
+    Error(int32_t number, std::string description, std::string source = {}, int32_t nativeError = 0);
     int32_t number() const { return number_; }
     const std::string& description() const { return description_; }
     const std::string& source() const { return source_; }
+    int32_t nativeError() const { return nativeError_; }
     const char* what() const noexcept override { return description_.c_str(); }
 
 private:
     int32_t number_;
     std::string description_;
     std::string source_;
+    int32_t nativeError_;
 };
 
 // Standard run-time error numbers the system relies on.

@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "Orvane_Quillar.h"
+#include "ado/ado_internal.h"
 #include "com/registry.h"
 #include "import_fixture.h"
 #include "vb/convert.h"
@@ -22,7 +24,6 @@ namespace {
 const Message kSucesso{cls_Importacao::kMsgSucesso, 64, cls_Importacao::kTituloImportacao};
 const Message kFalhou{cls_Importacao::kMsgFalhou, 16, cls_Importacao::kTituloImportacao};
 const Message kErro{cls_Importacao::kMsgErro, 64, "Orvane_Quillar"};
-const Message kEmUso{cls_Importacao::kMsgEmUso, 64, "Orvane_Quillar"};
 const Message kNaoExiste{cls_Importacao::kMsgNaoExiste, 48, "Importação de Informação"};
 
 std::vector<std::string> Strings(std::initializer_list<const char*> items) {
@@ -496,26 +497,73 @@ TEST_F(ImportTest, EveryFailureLeavesTheLiveDataAsItWas) {
     EXPECT_EQ(dump(), before);
 }
 
-// Another program writing the live database: the import waits as long as
-// any write does, then says the database is in use (not that the source
-// cannot be imported) and changes nothing; once it is free, it imports.
-TEST_F(ImportTest, AnImportWhileAnotherProgramHoldsTheDatabaseSaysItIsInUse) {
+// A live database that refuses the import: the import says why, in the
+// clerk's sentence of that cause (another program holding it: wait and try
+// again), not that the source cannot be imported, and changes nothing; once
+// the fault is gone, it imports.
+TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
     seedLiveData();
     copySource("Tarvelas200_5_3_14.mdb");
-    const std::string before = dump();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    messages_.clear();
-    importa("Tarvelas200_5_3_14.mdb", "0514");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_EQ(messages_, (std::vector<Message>{kEmUso, kFalhou}));
-    EXPECT_EQ(dump(), before);
+    const std::string connString = "Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;";
+    sqlite3* other = nullptr;  // another program's connection
+    std::string live;          // the live file's bytes
+    // On the handle the import shares with this test's connection.
+    auto own = [&](const char* sql) { sqlite3_exec(conn_->handle()->db(), sql, nullptr, nullptr, nullptr); };
+    auto holdWith = [&](const char* sql) {
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> hold, release;
+        ado::Cause cause;
+    };
+    const std::vector<Case> cases = {
+        {"another program writing", [&] { holdWith("BEGIN IMMEDIATE"); }, [&] { sqlite3_close(other); },
+         ado::Cause::InUse},
+        // So firmly, once it has written, that the import cannot even open
+        // the database (nothing of this process has it open meanwhile).
+        {"another program in exclusive locking mode",
+         [&] {
+             conn_->Close();
+             holdWith("PRAGMA locking_mode = EXCLUSIVE; UPDATE Tbl_Cab SET N_Req = N_Req WHERE 0");
+         },
+         [&] {
+             sqlite3_close(other);
+             conn_->Open(connString);
+         },
+         ado::Cause::InUse},
+        // SQLite's read-only connection answers as it does for a
+        // write-protected file (which a test run as root could still write).
+        {"a read-only file", [&] { own("PRAGMA query_only = 1"); }, [&] { own("PRAGMA query_only = 0"); },
+         ado::Cause::ReadOnly},
+        {"a damaged file",
+         [&] {
+             conn_->Close();
+             live = testsupport::ReadFile(dbPath());
+             testsupport::WriteFile(dbPath(), live.substr(0, 100) + std::string(live.size() - 100, 'z'));
+         },
+         [&] {
+             testsupport::WriteFile(dbPath(), live);
+             conn_->Open(connString);
+         },
+         ado::Cause::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = dump();
+        messages_.clear();
+        c.hold();
+        importa("Tarvelas200_5_3_14.mdb", "0514");
+        c.release();
+        EXPECT_EQ(messages_, (std::vector<Message>{{std::string(ado::CauseText(c.cause)), 64, "Orvane_Quillar"},
+                                                   kFalhou}));
+        EXPECT_EQ(dump(), before);
 
-    messages_.clear();
-    importa("Tarvelas200_5_3_14.mdb", "0514");
-    EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
+        messages_.clear();
+        importa("Tarvelas200_5_3_14.mdb", "0514");
+        EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
+    }
 }
 
 TEST_F(ImportTest, AFolderWithATrailingSeparatorStillFindsTheFile) {

@@ -1,5 +1,7 @@
 // What the clerk reads when the database or the platform fails: Portuguese
 // sentences, with the technical text in the program's log.
+#include <sqlite3.h>
+
 #include <QString>
 
 #include <functional>
@@ -45,7 +47,8 @@ TEST(ClerkErrors, EachErrorGetsItsSentence) {
     };
     const std::vector<Case> cases = {
         {kFail, "database is locked", kProvider, ErrorKind::Busy, "usada por outro programa"},
-        {kFail, "database table is locked", kProvider, ErrorKind::Busy, "tente de novo"},
+        // This program's own table lock: no other program to wait for.
+        {kFail, "database table is locked", kProvider, ErrorKind::Database, "(erro -2147467259)"},
         {3021,
          "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
          "record.",
@@ -58,7 +61,7 @@ TEST(ClerkErrors, EachErrorGetsItsSentence) {
          "mesmos dados"},
         {kFail, "database or disk is full", kProvider, ErrorKind::DiskFull, "disco está cheio"},
         {kFail, "attempt to write a readonly database", kProvider, ErrorKind::CannotWrite, "só pode ser lido"},
-        {kFail, "disk I/O error", kProvider, ErrorKind::CannotWrite, "gravar"},
+        {kFail, "disk I/O error", kProvider, ErrorKind::InputOutput, "ler ou gravar"},
         {kFail, "Could not find file '/dados/Tarvelas200_5_3_13.mdb'.", kProvider, ErrorKind::CannotOpen,
          "abrir a base de dados"},
         {kFail, "unable to open database file", kProvider, ErrorKind::CannotOpen, "abrir a base de dados"},
@@ -85,6 +88,42 @@ TEST(ClerkErrors, EachErrorGetsItsSentence) {
         const QString text = core::ClerkErrorText(c.number, c.description, c.source);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.description << " -> " << text.toStdString();
         if (c.kind != ErrorKind::Program) ExpectPortuguese(text, c.description);
+    }
+}
+
+// A database error carries SQLite's result code, which alone decides a fault
+// of the database file: the wording does not (a file name may read like
+// one), and this program's own table lock is no other program's.
+TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
+    struct Case {
+        int32_t number;
+        const char* description;
+        int32_t code;
+        ErrorKind kind;
+    };
+    const std::vector<Case> cases = {
+        {kFail, "database is locked", SQLITE_BUSY, ErrorKind::Busy},
+        {kFail, "database is locked", SQLITE_BUSY_SNAPSHOT, ErrorKind::Busy},
+        {kFail, "database table is locked", SQLITE_LOCKED, ErrorKind::Database},
+        {kFail, "Could not find file '/dados/Guias is busy.mdb'.", SQLITE_CANTOPEN, ErrorKind::CannotOpen},
+        {kFail, "attempt to write a readonly database", SQLITE_READONLY, ErrorKind::CannotWrite},
+        {kFail, "database or disk is full", SQLITE_FULL, ErrorKind::DiskFull},
+        {kFail, "database disk image is malformed", SQLITE_CORRUPT, ErrorKind::Damaged},
+        {kFail, "Unrecognized database format '/dados/Guias.mdb'.", SQLITE_NOTADB, ErrorKind::Damaged},
+        {kFail, "disk I/O error", SQLITE_IOERR_WRITE, ErrorKind::InputOutput},
+        {kIntegrity, "UNIQUE constraint failed: t.id", SQLITE_CONSTRAINT_UNIQUE, ErrorKind::Duplicate},
+        {kCommand, "near \"desc\": syntax error", SQLITE_ERROR, ErrorKind::Expression},
+        {kCommand, "no such table: Tbl_X", SQLITE_ERROR, ErrorKind::Database},
+    };
+    for (const Case& c : cases) {
+        const com::Error e(c.number, c.description, kProvider, c.code);
+        EXPECT_EQ(core::KindOf(e), c.kind) << c.description;
+        const QString text = core::ClerkReasonText(e);
+        ExpectPortuguese(text, c.description);
+        const ado::Cause cause = ado::CauseOf(e);
+        if (cause != ado::Cause::None) {
+            EXPECT_EQ(text, QString::fromUtf8(ado::CauseText(cause))) << c.description;
+        }
     }
 }
 

@@ -4,12 +4,16 @@
 // in some order. A save that meets the guide changed or removed since it was
 // opened stores nothing and says so; the other clerk's work stays as it was
 // stored. Also a save while another program holds the database.
+#include <sqlite3.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../desk.h"
+#include "ado/ado_internal.h"
 #include "fake_facade.h"
 #include "guide_fixture.h"
 #include "guideform/guide_draft.h"
@@ -91,6 +95,18 @@ protected:
         return s;
     }
 };
+
+// The database in a network folder, where it keeps the rollback journal: an
+// idle connection holds no lock there, so another program may hold the file
+// while the guide is open.
+struct NetworkFolder {
+    NetworkFolder() {
+        ado::SetFileSystemProbe([](const std::string&) { return std::optional<uint32_t>(0x6969u); });
+    }
+    ~NetworkFolder() { ado::SetFileSystemProbe({}); }
+};
+
+class GuideOnANetworkFolderTest : private NetworkFolder, public GuideTwoClerksTest {};
 
 }  // namespace
 
@@ -227,4 +243,58 @@ TEST_F(GuideTwoClerksTest, ASaveWhileAnotherProgramHoldsTheDatabaseSaysItIsInUse
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tbl_Cab"), 2);
     EXPECT_EQ(stored(n), " | 1:10+1 | 2:30+1");
+}
+
+// A database that refuses a stored guide's save: the clerk reads its cause
+// (another program holds it so firmly that it cannot even be read; the file
+// cannot be written), never that the guide's lines could not be read, and
+// nothing is stored; once the fault is gone, the same save stores.
+TEST_F(GuideOnANetworkFolderTest, ASaveTheDatabaseRefusesTellsItsCauseAndStoresNothing) {
+    const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
+    const int32_t n = addGuia(id, "1001", "55", {C01(1, 10)});
+    guidetest::ScopedFakeFacade fake;
+    sqlite3* other = nullptr;  // another program's connection
+    auto own = [&](const char* sql) { sqlite3_exec(conn()->handle()->db(), sql, nullptr, nullptr, nullptr); };
+    struct Case {
+        const char* what;
+        std::function<void()> hold, release;
+        ado::Cause cause;
+    };
+    const std::vector<Case> cases = {
+        {"another program in exclusive locking mode",
+         [&] {
+             ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         [&] { sqlite3_close(other); }, ado::Cause::InUse},
+        // SQLite's read-only connection answers as it does for a
+        // write-protected file (which a test run as root could still write).
+        {"a read-only file", [&] { own("PRAGMA query_only = 1"); }, [&] { own("PRAGMA query_only = 0"); },
+         ado::Cause::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script_->messages.clear();
+        const std::string before = stored(n);
+        GuiaDraft d;
+        abre(d, n, 1);
+        addLinha(*d.Guia(), C01(static_cast<int16_t>(d.ProximaLinha()), 30));
+        d.LinhaGravada();
+
+        c.hold();
+        const bool saved = d.Grava();
+        c.release();
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text.toStdString(),
+                  "Não foi possível gravar a Doro.\r\n" + std::string(ado::CauseText(c.cause)));
+        EXPECT_EQ(stored(n), before);
+
+        EXPECT_TRUE(d.Grava()) << script_->messages.value(1).text.toStdString();
+        EXPECT_NE(stored(n), before);
+        exec("DELETE FROM Tbl_Linha_ServicoEspecial WHERE N_Req = ? AND N_Linha > 1", {n});
+        exec("DELETE FROM Tbl_Linha WHERE N_Req = ? AND N_Linha > 1", {n});
+    }
 }
