@@ -38,10 +38,16 @@ public:
 };
 
 // Qt's own paste is an undo step of its own, while an insert joins the
-// keys typed just before or after it. Moving the cursor ends the step being
-// typed; an insert over a selection starts one by itself.
+// edits made just before or after it. Moving the cursor ends the step being
+// made; an insert over a selection starts one by itself. In an empty box
+// (one the clerk just emptied, say) the cursor cannot move: clearing it
+// then removes nothing and only ends the step.
 void EndUndoStep(QLineEdit* box) {
-    if (box->hasSelectedText() || box->text().isEmpty()) return;
+    if (box->hasSelectedText()) return;
+    if (box->text().isEmpty()) {
+        box->clear();
+        return;
+    }
     const int at = box->cursorPosition();
     box->setCursorPosition(at > 0 ? at - 1 : at + 1);
     box->setCursorPosition(at);
@@ -59,9 +65,9 @@ bool DropSurroundingBlanks(QString& text, int& pos) {
     return true;
 }
 
-void PasteInto(QLineEdit* box, const QString& pasted) {
+bool PasteInto(QLineEdit* box, const QString& pasted) {
     const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
-    if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return;
+    if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return false;
     bool refused = box->text().size() - box->selectedText().size() + text.size() > box->maxLength();
     if (!refused) {
         // The box's validator may refuse it too: Qt then undoes the insert.
@@ -73,6 +79,7 @@ void PasteInto(QLineEdit* box, const QString& pasted) {
         QObject::disconnect(watch);
     }
     if (refused) QApplication::beep();
+    return !refused;
 }
 
 bool TakePaste(QLineEdit* box, QEvent* event) {
@@ -102,8 +109,10 @@ bool TakePaste(QLineEdit* box, QEvent* event) {
             const QString text = drop->mimeData()->text();
             if (text.isNull()) return false;
             box->setCursorPosition(box->cursorPositionAt(drop->position().toPoint()));
-            drop->acceptProposedAction();
-            PasteInto(box, text);
+            // A drop the box refuses is not taken: a text moved here from
+            // another program stays there.
+            if (PasteInto(box, text)) drop->acceptProposedAction();
+            else drop->ignore();
             // Qt's own drop hides the cursor the drag showed in the box; so
             // does the box's own handling of a drag that leaves it, given
             // straight to the box (the drag manager's drag goes on).

@@ -52,14 +52,16 @@ bool DropSurroundingBlanks(QString& text, int& pos);
 // copied. What would leave the box longer than it takes is refused whole,
 // never cut, as is what its validator refuses (a stored text longer than
 // the box's limit may not grow): a beep, and the box keeps what it held.
-// Whether the rest is all digits is the form's check.
-void PasteInto(QLineEdit* box, const QString& text);
+// Whether the rest is all digits is the form's check. True when the box
+// took the text.
+bool PasteInto(QLineEdit* box, const QString& text);
 
 // For an event filter of a number's box: takes over the ways a paste
 // arrives (a key matching QKeySequence::Paste, "Colar" of the box's own
 // menu, a drop, the middle button's paste of the selection) so that what
-// they bring goes through PasteInto. True when it took `event`, which the
-// filter then swallows.
+// they bring goes through PasteInto. A drop the box refuses is not
+// accepted, so that a text dragged from elsewhere stays where it was. True
+// when it took `event`, which the filter then swallows.
 bool TakePaste(QLineEdit* box, QEvent* event);
 
 inline KeyFilter* InstallKeyNumeric(QWidget* box) { return KeyFilter::Install(box, KeyFilter::Numeric); }

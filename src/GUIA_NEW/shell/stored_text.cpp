@@ -1,6 +1,7 @@
 #include "shell/stored_text.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -158,16 +159,31 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString fits = StartThatFits(text, Room());
     if (fits.size() == text.size()) {
+        taken_ = Taken::Whole;
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
     if (fits.isEmpty()) {
+        taken_ = Taken::Nothing;
         QApplication::beep();
         return;
     }
+    taken_ = Taken::Cut;
     QMimeData cut;
     cut.setText(fits);
     QPlainTextEdit::insertFromMimeData(&cut);
+}
+
+void LimitedTextEdit::dropEvent(QDropEvent* event) {
+    taken_ = Taken::Whole;
+    QPlainTextEdit::dropEvent(event);
+    // Qt accepts the drop's proposed action, a move as a rule, whatever the
+    // box took of it; the drag's source then deletes what it dragged. What
+    // the box did not take must stay there: a drop it cut becomes a copy,
+    // one it refused is not taken. (A move within the box is always taken
+    // whole.)
+    if (taken_ == Taken::Nothing) event->ignore();
+    else if (taken_ == Taken::Cut) event->setDropAction(Qt::CopyAction);
 }
 
 }  // namespace shell

@@ -28,7 +28,8 @@ void ShowStored(QLineEdit* box, const QString& text);
 // longer stored text is that text's length: once the clerk has shortened
 // such a text, a paste that the cut would still leave longer than what the
 // box held is refused whole. A validator the box already has (digits only,
-// say) still decides what else an edit may hold.
+// say) still decides what else an edit may hold. (A number's box takes its
+// pastes through shell::PasteInto, which never cuts one.)
 void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
 
 // The same rule for a multi-line box, which Qt gives no length limit (the
@@ -41,7 +42,10 @@ void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
 // start of a paste, and only between two characters as the clerk sees them
 // (an emoji, a letter with its combining accent are taken whole or not at
 // all). Words dragged to another place in the box are one edit that leaves
-// its length as it was, so such a move is always taken. A text the form
+// its length as it was, so such a move is always taken. A text dragged in
+// from elsewhere (another box, another program) that the box cuts is
+// taken as a copy, and one it refuses is not taken, so that the drag's
+// source keeps what the box did not take. A text the form
 // sets (a stored one) is never cut, and undo and redo bring back only what
 // the box held.
 class LimitedTextEdit : public QPlainTextEdit {
@@ -55,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     int Length() const;
@@ -63,6 +68,8 @@ private:
     int Room(int replaced = 0) const;
     int limit_ = 0;
     int held_ = 0;  // characters the box held when its last edit ended
+    // What insertFromMimeData did with the last text it was given.
+    enum class Taken { Whole, Cut, Nothing } taken_ = Taken::Whole;
 };
 
 }  // namespace shell

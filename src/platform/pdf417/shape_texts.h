@@ -1,8 +1,9 @@
 // What the clerk reads about a symbol's shape, worded once for the settings
 // dialog and for a print: the shape's settings, the rule it breaks with what
 // mends it, and what would let it hold a text (pdf417::WhatWouldHold). The
-// names are those of the settings dialog's boxes ("Nº de colunas", "Nº de
-// linhas", "Error level").
+// settings are named as the settings dialog's refusals have always named
+// them ("Nº de colunas", "Nº de linhas", "Error level"), each the box of a
+// label of the dialog ("Nº  Colunas", "Nº Linhas", "Error Level").
 #pragma once
 
 #include <cstdint>

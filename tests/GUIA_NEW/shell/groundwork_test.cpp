@@ -676,7 +676,7 @@ TEST_F(GroundworkTest, AStoredTextLongerThanItsBoxIsCutOnlyByTheClerk) {
 TEST_F(GroundworkTest, APastedNumberLosesItsBlanksBeforeTheBoxCountsItsLength) {
     struct Case {
         const char* stored;  // shown in a box of 6
-        const char* typed;   // then typed at its end ('\b': Backspace)
+        const char* typed;   // then typed at its end ('\b': Backspace, '\x01': Ctrl+A)
         int from, to;        // pasted over these characters (from == to: at the cursor)
         const char* pasted;
         const char* kept;    // what the box then holds
@@ -690,6 +690,7 @@ TEST_F(GroundworkTest, APastedNumberLosesItsBlanksBeforeTheBoxCountsItsLength) {
         {"", "12", 1, 1, " 3 ", "132"},
         {"", "12", 0, 2, " 654321 ", "654321"},
         {"9", "", 0, 1, " 3", "3"},
+        {"12", "\x01\b", 0, 0, " 34\n", "34"},  // into a box just emptied
         // A stored text longer than the limit.
         {"12345678", "", 0, 8, "\t87654321\n", "87654321"},
         {"12345678", "", 6, 8, " 9", "1234569"},
@@ -709,6 +710,7 @@ TEST_F(GroundworkTest, APastedNumberLosesItsBlanksBeforeTheBoxCountsItsLength) {
             box.end(false);
             for (const char ch : std::string(c.typed)) {
                 if (ch == '\b') PressKey(&box, Qt::Key_Backspace);
+                else if (ch == '\x01') QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
                 else TypeText(&box, QString(QLatin1Char(ch)));
             }
             const QString before = box.text();
@@ -870,6 +872,63 @@ TEST_F(GroundworkTest, WordsMovedInsideAMultiLineBoxAreNeverLost) {
                                  : c.action == Qt::MoveAction ? QStringLiteral("abcde") + rest
                                                               : QStringLiteral("abcde") + stored;
         EXPECT_EQ(box.toPlainText().toStdString(), expected.toStdString()) << c.stored << (c.action == Qt::MoveAction ? " move" : " copy");
+    }
+}
+
+// A text dragged in from elsewhere (another box, another program) that a
+// box with a limit does not take whole must stay where it was dragged
+// from: the drag's source deletes what it dragged when the drop ends as a
+// move. A multi-line box that cuts the text takes it as a copy; a box that
+// refuses it (a multi-line box with no room left, a number's box for a
+// number too long) does not accept the drop.
+TEST_F(GroundworkTest, ATextDraggedInThatABoxDoesNotTakeWholeStaysWhereItWas) {
+    struct Case {
+        bool number;         // a number's box of 6, else a multi-line box of 230
+        int stored;          // characters the box holds
+        const char* dragged;
+        int length;          // what the box then holds
+        Qt::DropAction ends; // how the drop ends (IgnoreAction: not accepted)
+    };
+    const Case cases[] = {
+        {false, 100, "abc", 103, Qt::MoveAction},
+        {false, 228, "xyz", 230, Qt::CopyAction},
+        {false, 230, "xyz", 230, Qt::IgnoreAction},
+        {false, 240, "xyz", 240, Qt::IgnoreAction},
+        {true, 0, " 123\n", 3, Qt::MoveAction},
+        {true, 0, "1234567", 0, Qt::IgnoreAction},
+        {true, 3, "4567", 3, Qt::IgnoreAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number ? "number " : "text ") + std::to_string(c.stored) + " + " + c.dragged);
+        QLineEdit line;
+        shell::LimitedTextEdit text;
+        QWidget* target = &text;
+        if (c.number) {
+            line.setMaxLength(6);
+            shell::KeyFilter::Install(&line, shell::KeyFilter::Numeric);
+            line.setText(QString(c.stored, QLatin1Char('1')));
+            target = &line;
+        } else {
+            text.SetEntryLimit(230);
+            text.resize(300, 200);
+            text.setPlainText(QString(c.stored, QLatin1Char('o')));
+            target = text.viewport();
+        }
+        QMimeData data;
+        data.setText(QString::fromUtf8(c.dragged));
+        // Shift held: the drag proposes a move, as a drag from another
+        // program's text does.
+        const QPoint at(2, 2);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent over(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target, &over);
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(c.number ? line.text().size() : text.toPlainText().size(), c.length);
+        EXPECT_EQ(drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, c.ends);
     }
 }
 
