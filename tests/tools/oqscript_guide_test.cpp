@@ -184,3 +184,13 @@ c.DoSave
         EXPECT_EQ(r.status, 1);
     }
 }
+
+// A member that asks its items by name reaches itself again when a script
+// puts a customer among its own contracts: the host raises error 28 instead
+// of overflowing its stack, and the script goes on.
+TEST_F(OqscriptGuide, AnItemThatReachesItsOwnerAgainRaises28) {
+    const ShellRun r = RunScript(
+        "Set c = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nc.mColContrato.Add c\nc.DoDelete\nPrint \"segue\"\n");
+    EXPECT_EQ(r.out, "Error 28: Espaço de pilha insuficiente (line 3)\nsegue\n");
+    EXPECT_EQ(r.status, 1);
+}

@@ -15,6 +15,7 @@ std::string ErrorText(int32_t number) {
         case err::Overflow: return "Capacidade excedida";
         case err::OutOfMemory: return "Memória insuficiente";
         case err::SubscriptOutOfRange: return "Índice fora do intervalo";
+        case err::OutOfStackSpace: return "Espaço de pilha insuficiente";
         case err::TypeMismatch: return "Tipos incompatíveis";
         case 52: return "Nome ou número de ficheiro incorrecto";
         case err::FileNotFound: return "Ficheiro não encontrado";
@@ -142,6 +143,18 @@ Variant CallByName(const Variant& obj, std::string_view name, CallKind kind, Arg
     if (d.type() != VarType::Object) Raise(err::ObjectNotSet);
     const Ref<Object>& o = d.object();
     if (!o) Raise(err::ObjectNotSet);
+    // A member that asks its items by name may reach itself again (a
+    // script can put a customer among its own contracts): the calls then
+    // never end, and the stack would overflow. Far beyond any real nesting,
+    // such a call raises the run time's error 28 instead, which the caller
+    // handles as any other.
+    constexpr int kMostNested = 200;
+    thread_local int nested = 0;
+    if (nested >= kMostNested) Raise(err::OutOfStackSpace);
+    struct Nesting {
+        Nesting() { ++nested; }
+        ~Nesting() { --nested; }
+    } nesting;
     return o->Invoke(name, kind, args);
 }
 

@@ -46,6 +46,7 @@ namespace err {
 inline constexpr int32_t InvalidCall = 5;         // invalid procedure call or argument
 inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t OutOfMemory = 7;
+inline constexpr int32_t OutOfStackSpace = 28;
 inline constexpr int32_t SubscriptOutOfRange = 9;
 inline constexpr int32_t TypeMismatch = 13;
 inline constexpr int32_t FileNotFound = 53;
