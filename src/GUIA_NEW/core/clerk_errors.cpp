@@ -63,10 +63,17 @@ void Log(std::string_view where, const std::string& technical) {
     Module1::WriteLog(where.empty() ? technical : std::string(where) + ": " + technical);
 }
 
-std::string Technical(int32_t number, std::string_view description, std::string_view source) {
+std::string Technical(int32_t number, std::string_view description, std::string_view source,
+                      int32_t sqliteCode = 0) {
     std::string t = "Erro " + std::to_string(number) + ": " + std::string(description);
     if (!source.empty()) t += " (" + std::string(source) + ")";
+    // SQLite's extended code tells apart what its text does not (a full
+    // disk's I/O error from another's, a busy snapshot from a lock).
+    if (sqliteCode != 0) t += " [SQLite " + std::to_string(sqliteCode) + "]";
     return t;
+}
+std::string Technical(const com::Error& e) {
+    return Technical(e.number(), e.description(), e.source(), e.nativeError());
 }
 
 // What the wording still tells once the fault is none of the file's: a
@@ -146,7 +153,7 @@ QString ClerkError(int32_t number, std::string_view description, std::string_vie
 }
 
 QString ClerkError(const com::Error& e, std::string_view where) {
-    Log(where, Technical(e.number(), e.description(), e.source()));
+    Log(where, Technical(e));
     return Sentence(KindOf(e), e.number(), e.description());
 }
 
@@ -156,7 +163,7 @@ QString ClerkReason(int32_t number, std::string_view description, std::string_vi
 }
 
 QString ClerkReason(const com::Error& e, std::string_view where) {
-    Log(where, Technical(e.number(), e.description(), e.source()));
+    Log(where, Technical(e));
     return ClerkReasonText(e);
 }
 

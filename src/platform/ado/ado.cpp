@@ -457,8 +457,13 @@ void RaiseAdo(int32_t number, std::string_view description, const char* source, 
     throw com::Error(number, std::string(description), source, sqliteCode);
 }
 
+int CarriedCode(int rc, int systemErrno) {
+    return (rc & 0xff) == SQLITE_IOERR && systemErrno == ENOSPC ? SQLITE_FULL : rc;
+}
+
 void RaiseSqlite(sqlite3* db, int rc) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    rc = CarriedCode(rc, db ? sqlite3_system_errno(db) : 0);
     int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT) {
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)

@@ -94,6 +94,11 @@ void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t
 // Raises the error of a failed SQLite call as the provider's error, with
 // SQLite's result code `rc` carried (com::Error::nativeError).
 [[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
+// The code an error of SQLite carries (com::Error::nativeError): `rc`, but
+// SQLITE_FULL for an input/output error whose system error was a full disk
+// (ENOSPC): on a full disk SQLite in WAL mode answers with the shared
+// memory's or the write's I/O error, not with SQLITE_FULL.
+int CarriedCode(int rc, int systemErrno);
 // The text of column i of the current row ("" for Null), bytes as stored.
 inline std::string ColumnText(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);

@@ -3,6 +3,7 @@
 // file name may read like a busy error).
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "ado/ado_internal.h"
@@ -104,5 +105,24 @@ TEST_F(AdoDb, AnErrorCarriesSqlitesResultCodeAndItsCauseFollowsIt) {
         EXPECT_NE(e.number(), 0) << "no error";
         EXPECT_EQ(e.nativeError() & 0xff, k.code) << e.description();
         EXPECT_EQ(ado::CauseOf(e), k.cause) << e.description();
+    }
+}
+
+// On a full disk SQLite in WAL mode answers with an input/output error (of
+// its shared memory, of a write); the system's error says the disk is full,
+// and so does the code the error carries.
+TEST(SqliteCode, AnInputOutputErrorOfAFullDiskIsCarriedAsAFullDisk) {
+    struct Case {
+        int rc, systemErrno, carried;
+    };
+    const Case cases[] = {
+        {SQLITE_IOERR_SHMSIZE, ENOSPC, SQLITE_FULL}, {SQLITE_IOERR_WRITE, ENOSPC, SQLITE_FULL},
+        {SQLITE_IOERR_FSYNC, ENOSPC, SQLITE_FULL},   {SQLITE_IOERR_WRITE, EIO, SQLITE_IOERR_WRITE},
+        {SQLITE_BUSY, ENOSPC, SQLITE_BUSY},          {SQLITE_FULL, 0, SQLITE_FULL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ado::CarriedCode(c.rc, c.systemErrno), c.carried) << c.rc << " " << c.systemErrno;
+        const com::Error e(ado::E_FAIL, "disk I/O error", "", ado::CarriedCode(c.rc, c.systemErrno));
+        EXPECT_EQ(ado::CauseOf(e) == ado::Cause::DiskFull, c.carried == SQLITE_FULL) << c.rc;
     }
 }
