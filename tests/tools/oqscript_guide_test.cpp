@@ -189,8 +189,10 @@ c.DoSave
 // puts a customer among its own contracts: the host raises error 28 instead
 // of overflowing its stack, and the script goes on.
 TEST_F(OqscriptGuide, AnItemThatReachesItsOwnerAgainRaises28) {
-    const ShellRun r = RunScript(
-        "Set c = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nc.mColContrato.Add c\nc.DoDelete\nPrint \"segue\"\n");
+    // The script breaks its cycle of references at its end, as a script
+    // must for its objects to be released.
+    const ShellRun r = RunScript("Set c = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nc.mColContrato.Add c\n"
+                                 "c.DoDelete\nSet c.mColContrato = Nothing\nPrint \"segue\"\n");
     EXPECT_EQ(r.out, "Error 28: Espaço de pilha insuficiente (line 3)\nsegue\n");
     EXPECT_EQ(r.status, 1);
 }
