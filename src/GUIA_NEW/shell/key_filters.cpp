@@ -104,6 +104,17 @@ bool TakePaste(QLineEdit* box, QEvent* event) {
             box->deselect();
             PasteInto(box, clipboard->text(QClipboard::Selection));
             break;
+        case QEvent::DragMove: {
+            // Another program's drag takes the action the box answers while
+            // the text is dragged over it: a number too long is not taken.
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            const QString text = move->mimeData()->text();
+            if (text.isNull() || move->source() == box ||
+                box->text().size() + text.trimmed().size() <= box->maxLength())
+                return false;
+            move->ignore();
+            return true;
+        }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QString text = drop->mimeData()->text();

@@ -174,6 +174,21 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(&cut);
 }
 
+void LimitedTextEdit::dragMoveEvent(QDragMoveEvent* event) {
+    QPlainTextEdit::dragMoveEvent(event);
+    // Another program's drag takes the action the box answers while the
+    // text is dragged over it, not the drop's: a text the box would cut is
+    // answered as a copy, one it would refuse is not taken. A move within
+    // the box is always taken whole.
+    if (limit_ <= 0 || !event->isAccepted() || !event->mimeData()->hasText()) return;
+    if (event->source() == this || event->source() == viewport()) return;
+    QString text = event->mimeData()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString fits = StartThatFits(text, std::max({limit_, held_, Length()}) - Length());
+    if (fits.isEmpty()) event->ignore();
+    else if (fits.size() < text.size()) event->setDropAction(Qt::CopyAction);
+}
+
 void LimitedTextEdit::dropEvent(QDropEvent* event) {
     taken_ = Taken::Whole;
     QPlainTextEdit::dropEvent(event);

@@ -924,6 +924,9 @@ TEST_F(GroundworkTest, ATextDraggedInThatABoxDoesNotTakeWholeStaysWhereItWas) {
         QApplication::sendEvent(target, &enter);
         QDragMoveEvent over(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(target, &over);
+        // Another program's drag ends with what the box answered while the
+        // text was over it; a drag within this program with the drop's.
+        EXPECT_EQ(over.isAccepted() ? over.dropAction() : Qt::IgnoreAction, c.ends) << "while dragged over";
         QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
         ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
         QApplication::sendEvent(target, &drop);
