@@ -53,6 +53,12 @@ void EndUndoStep(QLineEdit* box) {
     box->setCursorPosition(at);
 }
 
+// Whether a pasted number (its blanks dropped) beside `kept` characters of
+// the box would leave it longer than the box takes.
+bool LongerThanBox(const QLineEdit* box, qsizetype kept, const QString& number) {
+    return kept + number.size() > box->maxLength();
+}
+
 }  // namespace
 
 bool DropSurroundingBlanks(QString& text, int& pos) {
@@ -68,7 +74,7 @@ bool DropSurroundingBlanks(QString& text, int& pos) {
 bool PasteInto(QLineEdit* box, const QString& pasted) {
     const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
     if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return false;
-    bool refused = box->text().size() - box->selectedText().size() + text.size() > box->maxLength();
+    bool refused = LongerThanBox(box, box->text().size() - box->selectedText().size(), text);
     if (!refused) {
         // The box's validator may refuse it too: Qt then undoes the insert.
         const QMetaObject::Connection watch =
@@ -109,8 +115,8 @@ bool TakePaste(QLineEdit* box, QEvent* event) {
             // the text is dragged over it: a number too long is not taken.
             auto* move = static_cast<QDragMoveEvent*>(event);
             const QString text = move->mimeData()->text();
-            if (text.isNull() || move->source() == box ||
-                box->text().size() + text.trimmed().size() <= box->maxLength())
+            // A drop inserts beside the box's text, replacing nothing.
+            if (text.isNull() || move->source() == box || !LongerThanBox(box, box->text().size(), text.trimmed()))
                 return false;
             move->ignore();
             return true;

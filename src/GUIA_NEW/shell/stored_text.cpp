@@ -113,10 +113,11 @@ LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 
 int LimitedTextEdit::Length() const { return document()->characterCount() - 1; }
 
+int LimitedTextEdit::RoomBeside(int kept) const { return std::max({limit_, held_, Length()}) - kept; }
+
 int LimitedTextEdit::Room(int replaced) const {
     const QTextCursor cursor = textCursor();
-    const int kept = Length() - (cursor.selectionEnd() - cursor.selectionStart()) - replaced;
-    return std::max({limit_, held_, Length()}) - kept;
+    return RoomBeside(Length() - (cursor.selectionEnd() - cursor.selectionStart()) - replaced);
 }
 
 void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -149,56 +150,59 @@ void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->setAccepted(taken.isAccepted());
 }
 
+LimitedTextEdit::Taken LimitedTextEdit::Take(const QMimeData* source, int room, QString* fits) const {
+    // The text as it would stand in the box: a line break is one character.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    *fits = StartThatFits(text, room);
+    return fits->size() == text.size() ? Taken::Whole : fits->isEmpty() ? Taken::Nothing : Taken::Cut;
+}
+
+void LimitedTextEdit::Answer(QDropEvent* event, Taken taken) {
+    // A drag's source deletes what it dragged when the drag ends as a move:
+    // what the box did not take must stay there. A text the box cuts is
+    // taken as a copy, one it refuses is not taken.
+    if (taken == Taken::Nothing) event->ignore();
+    else if (taken == Taken::Cut) event->setDropAction(Qt::CopyAction);
+}
+
 void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     if (limit_ <= 0 || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // The text as it would stand in the box: a line break is one character.
-    QString text = source->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString fits = StartThatFits(text, Room());
-    if (fits.size() == text.size()) {
-        taken_ = Taken::Whole;
+    QString fits;
+    taken_ = Take(source, Room(), &fits);
+    if (taken_ == Taken::Whole) {
         QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    if (fits.isEmpty()) {
-        taken_ = Taken::Nothing;
+    } else if (taken_ == Taken::Nothing) {
         QApplication::beep();
-        return;
+    } else {
+        QMimeData cut;
+        cut.setText(fits);
+        QPlainTextEdit::insertFromMimeData(&cut);
     }
-    taken_ = Taken::Cut;
-    QMimeData cut;
-    cut.setText(fits);
-    QPlainTextEdit::insertFromMimeData(&cut);
 }
 
 void LimitedTextEdit::dragMoveEvent(QDragMoveEvent* event) {
     QPlainTextEdit::dragMoveEvent(event);
-    // Another program's drag takes the action the box answers while the
-    // text is dragged over it, not the drop's: a text the box would cut is
-    // answered as a copy, one it would refuse is not taken. A move within
-    // the box is always taken whole.
+    // Another program's drag ends with what the box answers while the text
+    // is over it, not with the drop's answer: the box answers then too, as
+    // the drop will insert it (beside the text, replacing nothing). A move
+    // within the box is always taken whole.
     if (limit_ <= 0 || !event->isAccepted() || !event->mimeData()->hasText()) return;
     if (event->source() == this || event->source() == viewport()) return;
-    QString text = event->mimeData()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString fits = StartThatFits(text, std::max({limit_, held_, Length()}) - Length());
-    if (fits.isEmpty()) event->ignore();
-    else if (fits.size() < text.size()) event->setDropAction(Qt::CopyAction);
+    QString fits;
+    Answer(event, Take(event->mimeData(), RoomBeside(Length()), &fits));
 }
 
 void LimitedTextEdit::dropEvent(QDropEvent* event) {
     taken_ = Taken::Whole;
     QPlainTextEdit::dropEvent(event);
     // Qt accepts the drop's proposed action, a move as a rule, whatever the
-    // box took of it; the drag's source then deletes what it dragged. What
-    // the box did not take must stay there: a drop it cut becomes a copy,
-    // one it refused is not taken. (A move within the box is always taken
-    // whole.)
-    if (taken_ == Taken::Nothing) event->ignore();
-    else if (taken_ == Taken::Cut) event->setDropAction(Qt::CopyAction);
+    // box took of it (insertFromMimeData). A move within the box is always
+    // taken whole.
+    Answer(event, taken_);
 }
 
 }  // namespace shell

@@ -67,10 +67,17 @@ private:
     // How many characters an entry may bring in place of the selection and
     // of `replaced` characters more (those an input method replaces).
     int Room(int replaced = 0) const;
+    // How many characters an entry may bring beside `kept` ones.
+    int RoomBeside(int kept) const;
     int limit_ = 0;
     int held_ = 0;  // characters the box held when its last edit ended
+    // What the box takes of a text, given the room for it (`fits`: that part).
+    enum class Taken { Whole, Cut, Nothing };
+    Taken Take(const QMimeData* source, int room, QString* fits) const;
+    // A drag answered as the box takes its text.
+    static void Answer(QDropEvent* event, Taken taken);
     // What insertFromMimeData did with the last text it was given.
-    enum class Taken { Whole, Cut, Nothing } taken_ = Taken::Whole;
+    Taken taken_ = Taken::Whole;
 };
 
 }  // namespace shell
