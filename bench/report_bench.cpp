@@ -41,7 +41,7 @@
 #include "core/recordset_model.h"
 #include "records/cls_Guia.h"
 #include "records/mdl_Biz.h"
-#include "records/report_sql.h"
+#include "interfaces/report_statements.h"
 #include "bench_util.h"
 #include "report_bench_data.h"
 

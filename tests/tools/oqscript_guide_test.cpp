@@ -48,6 +48,30 @@ protected:
         return Shell(bin + "/oqscript '" + dir.file("script.vbs") + "' 2>&1");
     }
 
+    // Guide 1 with a line and its special service; customer 1 with a contract.
+    void StoreAGuideAndACustomer() {
+        ShellRun stored = RunScript(R"(Set g = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
+g.vNReq = 1
+div = "1"
+Set l = g.AddLinha(1, "01", "C01", 150, 3, "1", "2", "0", "0", "0", 0, 0, "0", div, "", "05", "")
+l.AddSEspecial "11", 150
+g.DoSave
+Set c = CreateObject("Orvane_Quillar.cls_Cliente")
+c.iId_Cliente = 1
+c.vCod_Cliente = "1001"
+c.AddContrato 1, "55", "Contrato", False, "", "", "", True, "05-03-2026"
+c.DoSave
+)");
+        ASSERT_EQ(stored.out, "");
+        ASSERT_EQ(stored.status, 0);
+    }
+
+    // The text of error 91 on a script's line.
+    static std::string Error91(long line) {
+        return "Error 91: Variável de objecto ou variável de bloco With não definida (line " + std::to_string(line) +
+               ")\n";
+    }
+
     testsupport::TempDir dir;
     testsupport::ScopedEnv home{"QUILLAROS_HOME", dir.path().string()};
     testsupport::ScopedEnv registry{"QUILLAROS_REGISTRY", dir.file("classes.reg")};
@@ -108,21 +132,7 @@ e.SelectMe 1
 // uses the list gets error 91 on that line, and the script goes on; a save or
 // a removal that stops so leaves the database as it was.
 TEST_F(OqscriptGuide, AMemberOfARecordWhoseListIsNothingRaises91) {
-    // Guide 1 with a line and its special service; customer 1 with a contract.
-    ShellRun stored = RunScript(R"(Set g = CreateObject("Orvane_Quillar.cls_Guia_Cabecalho")
-g.vNReq = 1
-div = "1"
-Set l = g.AddLinha(1, "01", "C01", 150, 3, "1", "2", "0", "0", "0", 0, 0, "0", div, "", "05", "")
-l.AddSEspecial "11", 150
-g.DoSave
-Set c = CreateObject("Orvane_Quillar.cls_Cliente")
-c.iId_Cliente = 1
-c.vCod_Cliente = "1001"
-c.AddContrato 1, "55", "Contrato", False, "", "", "", True, "05-03-2026"
-c.DoSave
-)");
-    ASSERT_EQ(stored.out, "");
-    ASSERT_EQ(stored.status, 0);
+    StoreAGuideAndACustomer();
 
     // The script: Set o = CreateObject(<class>), the setup lines, Set o.<list>
     // = Nothing, the call, then what the lines after it print.
@@ -179,8 +189,64 @@ c.DoSave
         script += std::string(c.call) + "\n" + c.after + "\n";
         SCOPED_TRACE(script);
         const ShellRun r = RunScript(script);
-        EXPECT_EQ(r.out, "Error 91: Variável de objecto ou variável de bloco With não definida (line " +
-                             std::to_string(callLine) + ")\n" + c.shows);
+        EXPECT_EQ(r.out, Error91(callLine) + c.shows);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A list may also hold Nothing among its items (a script adds it): every
+// member that takes an object from the list raises error 91 there, and the
+// script goes on; a save or a removal that stops so leaves the database as
+// it was.
+TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
+    StoreAGuideAndACustomer();
+    // The script: Set o = CreateObject(<class>), the setup lines, the call,
+    // then what the lines after it print.
+    struct Case {
+        const char* cls;
+        const char* setup;
+        const char* call;
+        const char* after = "Print \"segue\"";
+        const char* shows = "segue\n";
+    };
+    const char* const line = "o.AddLinha(1, \"01\", \"C01\", 150, 3, \"1\", \"2\", \"0\", \"0\", \"0\", 0, 0, \"0\", "
+                             "\"1\", \"\", \"\", \"\")";
+    const std::string newLine = std::string("Set x = ") + line + "\n";
+    const std::string newGuide = "o.vNReq = 2\n" + newLine;
+    const char* const guideKept = "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Cabecalho\")\nr.SelectMe 1\n"
+                                  "Print r.mColLinha.Count, r.mColLinha.Item(1).mColSEspecial.Count";
+    const std::string lines3 = newLine + "Set y = " + line + "\no.mColLinha.Add Nothing";
+    const std::string guide = newGuide + "o.mColLinha.Add Nothing";
+    const std::string guideService = newGuide + "x.mColSEspecial.Add Nothing";
+    const Case cases[] = {
+        {"cls_Guia_Cabecalho", guide.c_str(), "o.DoSave", "Print o.SelectMax()", "1\n"},
+        {"cls_Guia_Cabecalho", guide.c_str(), "o.DoSaveCol"},
+        {"cls_Guia_Cabecalho", guide.c_str(), "o.DoInsertValTemp"},
+        {"cls_Guia_Cabecalho", lines3.c_str(), "o.RemoveLinha 3", "Print o.mColLinha.Count", "3\n"},
+        {"cls_Guia_Cabecalho", guideService.c_str(), "o.DoSave", "Print o.SelectMax()", "1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoDelete", guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoSave", guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.RemoveLinha 1\no.mColLinha.Item(1).mColSEspecial.Add Nothing",
+         "o.DoSave", guideKept, "1\t1\n"},
+        {"cls_Guia_Linha", "o.vNReq = 1\no.vNLinha = 2\no.mColSEspecial.Add Nothing", "o.DoSave",
+         "o.SelectAll rs, 1\nPrint rs.RecordCount", "1\n"},
+        {"cls_Guia_Linha", "o.AddSEspecial \"11\", 150\no.mColSEspecial.Add Nothing", "o.RemoveSEspecial 2",
+         "Print o.mColSEspecial.Count", "2\n"},
+        {"cls_Guia_Linha",
+         "Set s = CreateObject(\"Orvane_Quillar.cls_Guia_Linha\")\ns.AddSEspecial \"11\", 150\n"
+         "s.mColSEspecial.Add Nothing",
+         "o.CopyObject s"},
+        {"cls_Cliente", "o.SelectMe 1\no.mColContrato.Add Nothing", "o.DoDelete",
+         "Set r = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nr.SelectMe 1\nPrint r.mColContrato.Count", "1\n"},
+        {"cls_Cliente", "o.mColContrato.Add Nothing", "o.RemoveContrato 1"},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("Set o = CreateObject(\"Orvane_Quillar.") + c.cls + "\")\n" + c.setup + "\n";
+        const long callLine = std::count(script.begin(), script.end(), '\n') + 1;
+        script += std::string(c.call) + "\n" + c.after + "\n";
+        SCOPED_TRACE(script);
+        const ShellRun r = RunScript(script);
+        EXPECT_EQ(r.out, Error91(callLine) + c.shows);
         EXPECT_EQ(r.status, 1);
     }
 }
@@ -191,8 +257,13 @@ c.DoSave
 TEST_F(OqscriptGuide, AnItemThatReachesItsOwnerAgainRaises28) {
     // The script breaks its cycle of references at its end, as a script
     // must for its objects to be released.
+    // The late-bound calls that follow nest from the top again: a customer's
+    // removal asks its contract by name.
     const ShellRun r = RunScript("Set c = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nc.mColContrato.Add c\n"
-                                 "c.DoDelete\nSet c.mColContrato = Nothing\nPrint \"segue\"\n");
+                                 "c.DoDelete\nSet c.mColContrato = Nothing\n"
+                                 "Set k = CreateObject(\"Orvane_Quillar.cls_Cliente\")\n"
+                                 "k.AddContrato 1, \"55\", \"Contrato\", False, \"\", \"\", \"\", True, \"05-03-2026\"\n"
+                                 "k.DoDelete\nPrint \"segue\"\n");
     EXPECT_EQ(r.out, "Error 28: Espaço de pilha insuficiente (line 3)\nsegue\n");
     EXPECT_EQ(r.status, 1);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "interfaces/report_statements.h"
 #include "records/mdl_Biz.h"
 #include "records/record_util.h"
-#include "records/report_sql.h"
 #include "vb/convert.h"
 #include "vb/strings.h"
 
@@ -80,10 +80,6 @@ std::string ServicesSql(bool codeTwice) {
            "WHERE Tbl_Linha_ServicoEspecial.N_Req = ? AND Tbl_Linha_ServicoEspecial.N_Linha = ?";
 }
 
-// A year or month of the report's boxes as a number; raises 13 for anything else.
-Variant WholeNumber(const std::string& text) { return oq::CodeNumber(text); }
-int64_t WholeValue(const std::string& text) { return static_cast<int64_t>(vb::CDbl(WholeNumber(text))); }
-
 }  // namespace
 
 cls_Guia::cls_Guia() { mdl_Biz::OpenConnection(myConn); }
@@ -104,8 +100,7 @@ Ref<ado::Recordset> cls_Guia::List(const std::string& sql, std::vector<Variant> 
 
 Ref<ado::Recordset> cls_Guia::getRSAno() {
     try {
-        return RowsOrNothing(
-            List("SELECT DISTINCT CAST(strftime('%Y', D_Req) AS INTEGER) AS Ano FROM Tbl_Cab ORDER BY Ano DESC"));
+        return RowsOrNothing(List(oq::report::kYearsSql));
     } catch (const std::exception&) {
         return {};
     }
@@ -113,7 +108,7 @@ Ref<ado::Recordset> cls_Guia::getRSAno() {
 
 Ref<ado::Recordset> cls_Guia::getRSClientes(std::string strAno) {
     try {
-        const oq::report::DateRange year = oq::report::DatesOf(WholeValue(strAno), 0);
+        const oq::report::DateRange year = oq::report::DatesOf(oq::report::WholeValue(strAno), 0);
         return RowsOrNothing(List(
             "SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cliente.Nome AS Nome FROM Tbl_Cab, Tbl_Cliente "
             "WHERE Tbl_Cab.D_Req >= ? AND Tbl_Cab.D_Req < ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
@@ -181,32 +176,8 @@ std::string cls_Guia::getRSServEspExport(int32_t lngNReq, int32_t lngNLinha, std
 Ref<ado::Recordset> cls_Guia::getRSGuia(std::string strAno, std::string strMes, std::string strCliente,
                                         std::string strOrder, Variant& erro) {
     try {
-        std::string sql = oq::report::kGuideLinesSql;
-        std::vector<Variant> params;
-        std::string where;
-        auto add = [&](const char* condition, Variant value) {
-            where += where.empty() ? " WHERE " : " AND ";
-            where += condition;
-            params.push_back(std::move(value));
-        };
-        const bool month = !strMes.empty() && strMes != "0";
-        if (!strCliente.empty() && strCliente != "0") add("Tbl_Cliente.Cod_Cliente = ?", WholeNumber(strCliente));
-        if (!strAno.empty()) {
-            // The year, or the month of that year, as a range of the dates'
-            // index: the report reads the lines it shows, however many years
-            // the database holds.
-            const oq::report::DateRange dates = oq::report::DatesOf(WholeValue(strAno), month ? WholeValue(strMes) : 0);
-            add("Tbl_Cab.D_Req >= ?", dates.from);
-            add("Tbl_Cab.D_Req < ?", dates.to);
-        } else if (month) {
-            add("CAST(strftime('%m', Tbl_Cab.D_Req) AS INTEGER) = ?", WholeNumber(strMes));
-        }
-        const std::optional<std::string> order = oq::report::OrderBy(strOrder);
-        if (!order) com::Raise(com::err::InvalidCall, "A ordenação pedida não é válida.");
-        // Rows the order leaves equal keep the order of their guide and line
-        // numbers, whichever way the database reaches them.
-        sql += where + " ORDER BY " + *order + ", Tbl_Linha.N_Req, Tbl_Linha.N_Linha";
-        Ref<ado::Recordset> rs = OpenGrid(sql, std::move(params), Pages::Many);
+        oq::report::Statement s = oq::report::GuideLinesOf(strAno, strMes, strCliente, strOrder);
+        Ref<ado::Recordset> rs = OpenGrid(s.sql, std::move(s.params), Pages::Many);
         if (rs->RecordCount() > 0) return rs;
         return getRSGuiaEmpty();
     } catch (const std::exception&) {

@@ -30,14 +30,6 @@ std::string ContentsNumber(const std::string& conteudo) {
     return std::to_string(std::stol(head.substr(0, i)));
 }
 
-com::Variant CodeNumber(const std::string& code) {
-    std::string t = vb::Trim(code);
-    bool digits = !t.empty() && t.size() <= 18;
-    for (char c : t) digits = digits && c >= '0' && c <= '9';
-    if (!digits) com::Raise(com::err::TypeMismatch);
-    return vb::LongOrDouble(std::stoll(t));
-}
-
 std::string CentsText(const com::Variant& amount) {
     const com::Variant& v = amount.deref();
     switch (v.type()) {

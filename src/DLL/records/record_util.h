@@ -7,6 +7,7 @@
 #include "ado/ado.h"
 #include "com/collection.h"
 #include "com/object.h"
+#include "interfaces/report_statements.h"
 
 // A public variable of a record: the field and its two accessors.
 #define OQ_PROP(Type, Name)                                   \
@@ -38,9 +39,9 @@ com::Ref<ado::Recordset> OpenRecordset(const com::Ref<ado::Connection>& conn, co
 // ("05..." gives "5", "" gives "0").
 std::string ContentsNumber(const std::string& conteudo);
 
-// A customer or contract code (a text of digits) as the number the database
-// compares it with; raises 13 (type mismatch) when it is not a whole number.
-com::Variant CodeNumber(const std::string& code);
+// CodeNumber (a customer or contract code as the number the database
+// compares it with) is in interfaces/report_statements.h, which the program
+// shares.
 
 // An amount in whole cents, from a number or a text of digits, as the text of
 // its digits without leading zeros ("0" for zero). Raises 13 for anything

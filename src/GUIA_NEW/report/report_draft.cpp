@@ -9,6 +9,7 @@
 #include "core/dialogs.h"
 #include "core/library_objects.h"
 #include "core/wait_cursor.h"
+#include "interfaces/report_statements.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -18,17 +19,27 @@ namespace {
 
 com::Ref<_cls_Guia> NewGuia() { return core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia); }
 
-// The library's report builder answers a read that failed as it answers one
-// that found nothing, and gives no reason. This reads the guides and their
-// lines on a connection of the program's own and raises the database's
-// error when they cannot be read: the file is gone, another program holds
-// it, it is damaged. One row looked up by its key: the file is opened, its
-// lock taken and both tables reached, at no cost however many guides it
-// holds.
-void LeGuias() {
-    Module1::FirstRowTexts("SELECT Tbl_Linha.N_Req FROM Tbl_Cab INNER JOIN Tbl_Linha ON Tbl_Linha.N_Req = "
-                           "Tbl_Cab.N_Req WHERE Tbl_Cab.N_Req = ?",
-                           com::Variant(int32_t{0}));
+// The library's report builder answers a read that failed as one that
+// found nothing, and gives no reason. The program then runs the same
+// statement on a connection of its own, through to its last row, so that
+// its read meets whatever the failed one met (the file gone, another
+// program's lock, a damaged page of an index), and raises the database's
+// error; or the database answers, with the rows it holds. The library's
+// read already waited for another program's lock: this one does not wait
+// again. Returns how many rows the database answered.
+int64_t LeDeNovo(const oq::report::Statement& s) {
+    ado::NoLockWait once;
+    com::Ref<ado::Connection> conn;
+    int64_t rows = 0;
+    try {
+        Module1::OpenConnection(conn);
+        rows = ado::ReadThrough(*conn, s.sql, s.params);
+    } catch (...) {
+        Module1::CloseConnection(conn);
+        throw;
+    }
+    Module1::CloseConnection(conn);
+    return rows;
 }
 
 using core::Texto;
@@ -81,10 +92,14 @@ void FormatServices(core::RecordsetModel& m) {
 // ---------------------------------------------------------------- through the library
 
 std::optional<std::vector<Entry>> Anos() {
-    com::Ref<ado::Recordset> rs = NewGuia()->getRSAno();
+    // The report builder lives while the database is asked: its connection
+    // keeps the file open for the program's own.
+    com::Ref<_cls_Guia> guia = NewGuia();
+    com::Ref<ado::Recordset> rs = guia->getRSAno();
     if (!rs) {
         // No years, or a read that failed: the database says which.
-        LeGuias();
+        if (LeDeNovo({oq::report::kYearsSql, {}}) > 0)
+            throw std::runtime_error("cls_Guia.getRSAno: no years, where the database answers with some");
         return std::nullopt;
     }
     std::vector<Entry> years;
@@ -120,17 +135,22 @@ com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const
     com::Variant erro(int16_t{0});
     com::Ref<ado::Recordset> rs =
         guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), order.toStdString(), erro);
-    if (vb::CLng(erro) != 0) {
-        // An order the report builder refused, or a read that failed: a
-        // database that cannot be read says so here.
-        LeGuias();
-        com::Variant again(int16_t{0});
-        rs = guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), "", again);
-        if (vb::CLng(again) != 0)
-            throw std::runtime_error("cls_Guia.getRSGuia: the guide lines could not be read (its error flag is set)");
-        // The same choice in the default order works: the order was refused.
-        if (recusada) *recusada = !order.isEmpty();
+    if (vb::CLng(erro) == 0) return rs;
+    // A read that failed, or an order the report builder refused: it then
+    // reads the same choice in the default order.
+    const bool refused = !oq::report::OrderBy(order.toStdString());
+    if (refused) {
+        erro = com::Variant(int16_t{0});
+        rs = guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), "", erro);
     }
+    if (vb::CLng(erro) != 0) {
+        // The database says why the read failed.
+        LeDeNovo(oq::report::GuideLinesOf(ano.toStdString(), mes.toStdString(), cliente.toStdString(),
+                                          refused ? "" : order.toStdString()));
+        throw std::runtime_error("cls_Guia.getRSGuia: the guide lines could not be read (its error flag is set), "
+                                 "where the database answers its statement");
+    }
+    if (recusada) *recusada = refused;
     return rs;
 }
 

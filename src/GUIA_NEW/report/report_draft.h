@@ -32,8 +32,9 @@ struct Entry {
     qlonglong data = 0;
 };
 
-// The years that have guides, newest first; nullopt when there are none.
-// Raises when the guides cannot be read (see Relatorio).
+// The years that have guides, newest first; nullopt when the database
+// answers that there are none. Raises when the guides cannot be read (see
+// Relatorio).
 std::optional<std::vector<Entry>> Anos();
 // The empty entry (all months, 0), then "Janeiro" (1) to "Dezembro" (12).
 std::vector<Entry> Meses();
@@ -51,10 +52,11 @@ std::vector<Cliente> Clientes(const QString& ano);
 // dropped and the default order taken, and `recusada`, when given, tells
 // so. The placeholder of an empty selection comes back as the library gives
 // it (see Usable). A read that fails raises: the library's report builder
-// answers it with nothing and no reason, so the database is asked why by a
-// read of the guides on a connection of the program's own, and its error is
-// raised; when the database answers that read, a std::runtime_error says
-// the report builder failed.
+// answers it with nothing and no reason, so the database is asked why by
+// the same statement run on a connection of the program's own (without a
+// second wait for another program's lock), and its error is raised; when
+// the database answers that read, a std::runtime_error says the report
+// builder failed.
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
                                    const QString& order, bool* recusada = nullptr);
 // True for a recordset of report lines (the seventeen columns); false for

@@ -53,10 +53,18 @@ void EndUndoStep(QLineEdit* box) {
     box->setCursorPosition(at);
 }
 
-// Whether a pasted number (its blanks dropped) beside `kept` characters of
-// the box would leave it longer than the box takes.
-bool LongerThanBox(const QLineEdit* box, qsizetype kept, const QString& number) {
-    return kept + number.size() > box->maxLength();
+// Whether the box takes a number (its blanks dropped) in place of the
+// `removed` characters from `at` on: the one rule of a paste, a drop and the
+// answer to a drag over the box. What would leave the box longer than it
+// takes, or what its validator refuses (a stored text longer than the box's
+// limit may not grow), is not taken.
+bool TakesNumber(const QLineEdit* box, qsizetype at, qsizetype removed, const QString& number) {
+    QString after = box->text();
+    after.replace(at, removed, number);
+    if (after.size() > box->maxLength()) return false;
+    const QValidator* check = box->validator();
+    int pos = static_cast<int>(at + number.size());
+    return !check || check->validate(after, pos) != QValidator::Invalid;
 }
 
 }  // namespace
@@ -74,9 +82,10 @@ bool DropSurroundingBlanks(QString& text, int& pos) {
 bool PasteInto(QLineEdit* box, const QString& pasted) {
     const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
     if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return false;
-    bool refused = LongerThanBox(box, box->text().size() - box->selectedText().size(), text);
+    const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    bool refused = !TakesNumber(box, at, box->selectedText().size(), text);
     if (!refused) {
-        // The box's validator may refuse it too: Qt then undoes the insert.
+        // Should the box refuse it all the same, Qt undoes the insert.
         const QMetaObject::Connection watch =
             QObject::connect(box, &QLineEdit::inputRejected, box, [&refused] { refused = true; });
         EndUndoStep(box);
@@ -115,8 +124,9 @@ bool TakePaste(QLineEdit* box, QEvent* event) {
             // the text is dragged over it: a number too long is not taken.
             auto* move = static_cast<QDragMoveEvent*>(event);
             const QString text = move->mimeData()->text();
-            // A drop inserts beside the box's text, replacing nothing.
-            if (text.isNull() || move->source() == box || !LongerThanBox(box, box->text().size(), text.trimmed()))
+            // A drop inserts where it falls, replacing nothing (see Drop).
+            if (text.isNull() || move->source() == box ||
+                TakesNumber(box, box->cursorPositionAt(move->position().toPoint()), 0, text.trimmed()))
                 return false;
             move->ignore();
             return true;

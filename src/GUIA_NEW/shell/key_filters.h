@@ -60,8 +60,10 @@ bool PasteInto(QLineEdit* box, const QString& text);
 // arrives (a key matching QKeySequence::Paste, "Colar" of the box's own
 // menu, a drop, the middle button's paste of the selection) so that what
 // they bring goes through PasteInto. A drop the box refuses is not
-// accepted, so that a text dragged from elsewhere stays where it was. True
-// when it took `event`, which the filter then swallows.
+// accepted, and a drag over the box that it would refuse is not taken (by
+// the same rule, length and validator: another program's drag ends with
+// that answer), so that a text dragged from elsewhere stays where it was.
+// True when it took `event`, which the filter then swallows.
 bool TakePaste(QLineEdit* box, QEvent* event);
 
 inline KeyFilter* InstallKeyNumeric(QWidget* box) { return KeyFilter::Install(box, KeyFilter::Numeric); }

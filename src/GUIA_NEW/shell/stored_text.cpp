@@ -158,10 +158,24 @@ LimitedTextEdit::Taken LimitedTextEdit::Take(const QMimeData* source, int room, 
     return fits->size() == text.size() ? Taken::Whole : fits->isEmpty() ? Taken::Nothing : Taken::Cut;
 }
 
+bool LimitedTextEdit::FromElsewhere(const QDropEvent* event) const {
+    return event->source() != this && event->source() != viewport();
+}
+
+LimitedTextEdit::Taken LimitedTextEdit::TakenFrom(const QDropEvent* event) const {
+    // The drop inserts it where it falls, beside the text, replacing nothing.
+    QString fits;
+    const Taken taken = Take(event->mimeData(), RoomBeside(Length()), &fits);
+    // A drag that offers no copy would end as a move: its source would
+    // delete the whole text, of which the box took only a part.
+    return taken == Taken::Cut && !(event->possibleActions() & Qt::CopyAction) ? Taken::Nothing : taken;
+}
+
 void LimitedTextEdit::Answer(QDropEvent* event, Taken taken) {
     // A drag's source deletes what it dragged when the drag ends as a move:
     // what the box did not take must stay there. A text the box cuts is
-    // taken as a copy, one it refuses is not taken.
+    // taken as a copy (TakenFrom took it only where the drag offers one),
+    // one it refuses is not taken.
     if (taken == Taken::Nothing) event->ignore();
     else if (taken == Taken::Cut) event->setDropAction(Qt::CopyAction);
 }
@@ -190,13 +204,21 @@ void LimitedTextEdit::dragMoveEvent(QDragMoveEvent* event) {
     // is over it, not with the drop's answer: the box answers then too, as
     // the drop will insert it (beside the text, replacing nothing). A move
     // within the box is always taken whole.
-    if (limit_ <= 0 || !event->isAccepted() || !event->mimeData()->hasText()) return;
-    if (event->source() == this || event->source() == viewport()) return;
-    QString fits;
-    Answer(event, Take(event->mimeData(), RoomBeside(Length()), &fits));
+    if (limit_ <= 0 || !event->isAccepted() || !event->mimeData()->hasText() || !FromElsewhere(event)) return;
+    Answer(event, TakenFrom(event));
 }
 
 void LimitedTextEdit::dropEvent(QDropEvent* event) {
+    // A text from elsewhere that the box does not take is refused before Qt
+    // inserts any of it, as the drag over the box was answered.
+    if (limit_ > 0 && event->mimeData()->hasText() && FromElsewhere(event) && TakenFrom(event) == Taken::Nothing) {
+        QApplication::beep();
+        event->ignore();
+        // Hides the place the drag showed, as Qt's own drop does.
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        return;
+    }
     taken_ = Taken::Whole;
     QPlainTextEdit::dropEvent(event);
     // Qt accepts the drop's proposed action, a move as a rule, whatever the

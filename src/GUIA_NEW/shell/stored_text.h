@@ -44,8 +44,9 @@ void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
 // all). Words dragged to another place in the box are one edit that leaves
 // its length as it was, so such a move is always taken. A text dragged in
 // from elsewhere (another box, another program) that the box cuts is
-// taken as a copy, and one it refuses is not taken, so that the drag's
-// source keeps what the box did not take. A text the form
+// taken as a copy, or not at all where the drag offers no copy, and one it
+// refuses is not taken, so that the drag's source keeps what the box did
+// not take. A text the form
 // sets (a stored one) is never cut, and undo and redo bring back only what
 // the box held.
 class LimitedTextEdit : public QPlainTextEdit {
@@ -74,6 +75,11 @@ private:
     // What the box takes of a text, given the room for it (`fits`: that part).
     enum class Taken { Whole, Cut, Nothing };
     Taken Take(const QMimeData* source, int room, QString* fits) const;
+    // Whether a drag comes from elsewhere (not a move within the box).
+    bool FromElsewhere(const QDropEvent* event) const;
+    // What the box takes of a text dragged in from elsewhere: the one rule
+    // of the answer while it is over the box and of the drop.
+    Taken TakenFrom(const QDropEvent* event) const;
     // A drag answered as the box takes its text.
     static void Answer(QDropEvent* event, Taken taken);
     // What insertFromMimeData did with the last text it was given.

@@ -43,6 +43,17 @@ constexpr int kBusyTimeoutMs = 5000;
 // needs one look at the file, not its canonical path).
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handles;
 thread_local std::unordered_map<std::string, std::weak_ptr<Handle>> t_handlesByName;
+// How many NoLockWait scopes of this thread live.
+thread_local int t_noLockWait = 0;
+
+// How long a handle of this thread waits for another program's lock now.
+int LockWaitMs() { return t_noLockWait > 0 ? 0 : kBusyTimeoutMs; }
+
+// Every live handle of this thread waits as LockWaitMs says.
+void SetLockWaits() {
+    for (auto& [key, weak] : t_handles)
+        if (auto h = weak.lock()) sqlite3_busy_timeout(h->db(), LockWaitMs());
+}
 
 // SQLite's settings that must precede its start (sqlite_settings.cpp), made
 // when this library loads, before any connection opens.
@@ -373,7 +384,7 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
                  raw ? sqlite3_extended_errcode(raw) : rc);
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, LockWaitMs());
     try {
         // Reading the schema tells a database from another file that merely
         // starts like one.
@@ -733,6 +744,32 @@ int64_t PageCacheHeldKiB(const Connection& conn) {
     int bytes = 0, highest = 0;
     sqlite3_db_status(handle->db(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
     return bytes / 1024;
+}
+
+int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params) {
+    const std::shared_ptr<Handle> handle = conn.handle();
+    if (!handle) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    sqlite3* db = handle->db();
+    const char* pos = sql.data();
+    Stmt st = PrepareNext(db, pos, sql.data() + sql.size());
+    if (!st) return 0;
+    size_t next = 0;
+    BindParameters(st.get(), params, next);
+    int64_t rows = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) ++rows;
+    if (rc != SQLITE_DONE) RaiseSqlite(db, sqlite3_extended_errcode(db));
+    return rows;
+}
+
+NoLockWait::NoLockWait() {
+    ++t_noLockWait;
+    SetLockWaits();
+}
+
+NoLockWait::~NoLockWait() {
+    --t_noLockWait;
+    SetLockWaits();
 }
 
 bool Connection::FirstOnHandle(const std::string& what) {

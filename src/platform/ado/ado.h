@@ -249,6 +249,27 @@ private:
 // connection is not open.
 int64_t PageCacheHeldKiB(const Connection& conn);
 
+// Runs a query on the database `conn` has open through to its last row,
+// keeping none, and returns how many rows it gave; raises the database's
+// error as any read does. It meets every page the query reads: a program
+// runs again a read that failed where its error was kept from it (the
+// library's report lists answer a failure with nothing) to learn why.
+// Raises 3704 when the connection is not open.
+int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params = {});
+
+// While it lives, what this thread opens and reads of a database does not
+// wait for another program's lock: a lock held is told at once (SQLite's
+// SQLITE_BUSY, Cause::InUse). For a read run again to learn why one that
+// already waited failed, so that the clerk waits once. The handles of the
+// thread wait again when the last such scope ends.
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+};
+
 class Field : public com::Object {
 public:
     std::string_view ClassName() const override { return "Field"; }

@@ -938,7 +938,7 @@ const com::DispatchTable* Recordset::Table() const {
                      Letter<R>([](R& r, const Variant& v) {
                          // A connection string opens a connection of the recordset's own.
                          if (v.isObject()) {
-                             r.putref_ActiveConnection(com::QueryRef<Connection>(v));
+                             r.putref_ActiveConnection(com::QueryRef<Connection>(v.object()));
                          } else {
                              Ref<Connection> c = Connection::New();
                              c->Open(vb::CStr(v));
@@ -974,7 +974,7 @@ const com::DispatchTable* Recordset::Table() const {
                          if (Given(a[1])) {
                              const Variant& c = a[1].deref();
                              if (c.isObject()) {
-                                 r.putref_ActiveConnection(com::QueryRef<Connection>(c));
+                                 r.putref_ActiveConnection(com::QueryRef<Connection>(c.object()));
                              } else {
                                  Ref<Connection> conn = Connection::New();
                                  conn->Open(vb::CStr(c));
@@ -1016,7 +1016,7 @@ const com::DispatchTable* Recordset::Table() const {
         t.Add("ActiveConnection").set = [](com::Object& o, com::Args& a, Variant& v) {
             if (!a.empty()) com::Raise(com::err::WrongArgCount);
             const Variant& d = v.deref();
-            static_cast<R&>(o).putref_ActiveConnection(d.isObject() ? com::QueryRef<Connection>(d)
+            static_cast<R&>(o).putref_ActiveConnection(d.isObject() ? com::QueryRef<Connection>(d.object())
                                                                     : Ref<Connection>());
         };
         return t;

@@ -72,6 +72,9 @@ Ref<I> QueryRef(const Variant& v) {
     const Variant& d = v.deref();
     if (d.isMissing()) Raise(err::ArgNotOptional);
     if (d.type() != VarType::Object) Raise(err::TypeMismatch);
+    // A variant that holds Nothing (a list's item a script set so, say)
+    // names no object to use.
+    if (!d.object()) Raise(err::ObjectNotSet);
     return QueryRef<I>(d.object());
 }
 

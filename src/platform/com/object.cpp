@@ -49,6 +49,34 @@ Object::Object() { ++g_live; }
 Object::~Object() { --g_live; }
 long Object::LiveObjects() { return g_live.load(); }
 
+void Object::Destroy(Object* o) noexcept {
+    // Objects hold objects (a guide its list of lines, a list its items,
+    // each item a record with lists of its own), nested as deep as a script
+    // makes them. Deleted from inside the destructor of the one that holds
+    // it, each level would take frames of the stack, and a deep enough
+    // nesting would overflow it. So an object whose last reference goes
+    // while another is being deleted in this thread waits, and the outermost
+    // deletion deletes the waiting ones after it, one after another: when
+    // the first Release returns, all of them are gone, as they would be
+    // otherwise. The waiting objects are linked through themselves, so that
+    // this needs no memory (nor anything a thread's end destroys first).
+    thread_local bool deleting = false;
+    thread_local Object* waiting = nullptr;
+    if (deleting) {
+        o->later_ = waiting;
+        waiting = o;
+        return;
+    }
+    deleting = true;
+    delete o;
+    while (waiting) {
+        Object* next = waiting;
+        waiting = next->later_;
+        delete next;
+    }
+    deleting = false;
+}
+
 void* Object::QueryInterface(std::string_view) { return nullptr; }
 
 std::string LowerAscii(std::string_view s) {
@@ -145,10 +173,8 @@ Variant CallByName(const Variant& obj, std::string_view name, CallKind kind, Arg
     if (!o) Raise(err::ObjectNotSet);
     // A member that asks its items by name may reach itself again (a
     // script can put a customer among its own contracts): the calls then
-    // never end, and the stack would overflow. Far beyond any real nesting,
-    // such a call raises the run time's error 28 instead, which the caller
-    // handles as any other.
-    constexpr int kMostNested = 200;
+    // never end, and the stack would overflow. Beyond kMostNested such a
+    // call raises error 28 instead.
     thread_local int nested = 0;
     if (nested >= kMostNested) Raise(err::OutOfStackSpace);
     struct Nesting {

@@ -41,12 +41,18 @@ private:
     int32_t nativeError_;
 };
 
+// How deep late-bound calls may nest, and arrays within arrays be written
+// out, far beyond any real nesting: deeper, the run time raises error 28
+// (out of stack space), which the caller handles as any other, instead of
+// overflowing the stack.
+inline constexpr int kMostNested = 200;
+
 // Standard run-time error numbers the system relies on.
 namespace err {
 inline constexpr int32_t InvalidCall = 5;         // invalid procedure call or argument
 inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t OutOfMemory = 7;
-inline constexpr int32_t OutOfStackSpace = 28;
+inline constexpr int32_t OutOfStackSpace = 28;  // see kMostNested
 inline constexpr int32_t SubscriptOutOfRange = 9;
 inline constexpr int32_t TypeMismatch = 13;
 inline constexpr int32_t FileNotFound = 53;
@@ -85,7 +91,7 @@ public:
 
     void AddRef() noexcept { ++refs_; }
     void Release() noexcept {
-        if (--refs_ == 0) delete this;
+        if (--refs_ == 0) Destroy(this);
     }
     int RefCount() const noexcept { return refs_; }
 
@@ -111,12 +117,16 @@ protected:
     virtual const DispatchTable* Table() const { return nullptr; }
 
 private:
+    // Deletes an object whose last reference went (see object.cpp).
+    static void Destroy(Object* o) noexcept;
     std::atomic<int> refs_{0};
+    Object* later_ = nullptr;  // the next object whose deletion waits in this thread
 };
 
 // Interface lookup: Ref<I> from any object, through QueryInterface when I
-// carries an IID, else through the C++ type. Raises 13 when not supported,
-// 91 when the variant holds Nothing.
+// carries an IID, else through the C++ type. Raises 13 when not supported.
+// A variant that holds Nothing raises 91; a null Ref (Nothing passed where
+// a member takes an object or Nothing) gives a null Ref.
 template <class I>
 Ref<I> QueryRef(const Ref<Object>& o);
 template <class I>

@@ -99,13 +99,17 @@ std::string FormatDate(Date date) {
     return buf;
 }
 
-std::string FormatArrayLevel(const Array& a, size_t dim, std::vector<int32_t>& idx) {
+std::string FormatNested(const Variant& value, int depth);
+
+// One dimension of an array `depth` arrays deep, the later ones within it.
+std::string FormatArrayLevel(const Array& a, size_t dim, std::vector<int32_t>& idx, int depth) {
     const Array::Bound& b = a.bounds()[dim];
     std::string out = "{";
     for (int32_t i = 0; i < b.count; ++i) {
         if (i) out += ", ";
         idx[dim] = b.lower + i;
-        out += dim + 1 == a.bounds().size() ? FormatValue(a.at(idx)) : FormatArrayLevel(a, dim + 1, idx);
+        out += dim + 1 == a.bounds().size() ? FormatNested(a.at(idx), depth + 1)
+                                            : FormatArrayLevel(a, dim + 1, idx, depth);
     }
     return out + "}";
 }
@@ -610,7 +614,13 @@ Variant Compare(const std::string& op, const Variant& x, const Variant& y) {
 
 }  // namespace
 
-std::string FormatValue(const Variant& value) {
+std::string FormatValue(const Variant& value) { return FormatNested(value, 0); }
+
+namespace {
+
+// A value within `depth` arrays. An array nested beyond kMostNested (a =
+// Array(a), over and over) raises error 28 rather than overflow the stack.
+std::string FormatNested(const Variant& value, int depth) {
     const Variant& v = value.deref();
     switch (v.type()) {
         case VarType::Empty: return "Empty";
@@ -628,12 +638,15 @@ std::string FormatValue(const Variant& value) {
         case VarType::Array: {
             const Array& a = v.array();
             if (a.dims() == 0) return "{}";
+            if (depth >= kMostNested) Raise(err::OutOfStackSpace);
             std::vector<int32_t> idx(a.bounds().size());
-            return FormatArrayLevel(a, 0, idx);
+            return FormatArrayLevel(a, 0, idx, depth);
         }
     }
     return {};
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- engine
 

@@ -76,6 +76,13 @@ public:
 
     Array() = default;
     explicit Array(std::vector<Bound> bounds);
+    Array(const Array&) = default;
+    Array(Array&&) noexcept = default;
+    Array& operator=(const Array&) = default;
+    Array& operator=(Array&&) noexcept = default;
+    // Releases the arrays nested in this one without a frame of the stack
+    // for each level (see variant.cpp).
+    ~Array();
 
     // Convenience: a one-dimensional array 0..n-1 of the given values.
     static Array FromList(std::vector<Variant> values);
@@ -103,6 +110,8 @@ public:
 
 private:
     size_t offset(const std::vector<int32_t>& idx) const;
+    // Moves out of `values` the arrays that nothing else holds, into `taken`.
+    static void TakeArraysHeldAlone(std::vector<Variant>& values, std::vector<std::shared_ptr<Array>>& taken);
     std::vector<Bound> bounds_;
     std::vector<Variant> data_;
 };
@@ -169,6 +178,7 @@ public:
     std::string typeName() const;
 
 private:
+    friend class Array;  // its release takes the arrays its elements alone hold
     using Storage = std::variant<std::monostate, NullValue, int16_t, int32_t, float, double, Currency, Date,
                                  std::string, bool, Ref<Object>, ErrorValue, std::shared_ptr<Array>, Variant*>;
     Storage v_;

@@ -7,7 +7,7 @@
 #include "ado/ado_internal.h"
 #include "com/registry.h"
 #include "records/cls_Guia.h"
-#include "records/report_sql.h"
+#include "interfaces/report_statements.h"
 #include "records_fixture.h"
 #include "statement_trace.h"
 #include "vb/convert.h"

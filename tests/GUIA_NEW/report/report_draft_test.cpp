@@ -5,12 +5,18 @@
 
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
 #include "report_fixture.h"
+#include "ado/ado_internal.h"
 #include "com/hooks.h"
+#include "interfaces/report_statements.h"
+#include "lock_waits.h"
 #include "report/report_draft.h"
 #include "exports/frmExport.h"
 #include "shell/forms.h"
@@ -47,7 +53,42 @@ protected:
         for (const report::Cliente& c : customers) names << c.nome + QLatin1Char('/') + c.codigo;
         return names;
     }
+
+    // Overwrites the first page of an index in the database file, as a
+    // damaged file has it (SQLite then calls the database malformed where a
+    // read meets that page), or puts back what it held. The pages this
+    // process keeps in memory are let go, so that its reads meet the file.
+    void DamageIndex(const std::string& index, bool damaged) {
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const int64_t page = vb::CLng(scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {index}));
+        const int64_t size = vb::CLng(scalar("PRAGMA page_size"));
+        std::fstream file(dbPath(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekg((page - 1) * size);
+        if (damaged) {
+            undamaged_.assign(static_cast<size_t>(size), '\0');
+            file.read(undamaged_.data(), size);
+        }
+        file.seekp((page - 1) * size);
+        const std::string written = damaged ? std::string(static_cast<size_t>(size), '\xA5') : undamaged_;
+        file.write(written.data(), size);
+        file.close();
+        sqlite3_db_release_memory(conn()->handle()->db());
+    }
+
+private:
+    std::string undamaged_;
 };
+
+// The database file in a folder of another machine, where SQLite keeps
+// its rollback journal: another program's lock then stops every read.
+struct NetworkFolder {
+    NetworkFolder() {
+        ado::SetFileSystemProbe([](const std::string&) { return std::optional<uint32_t>(0x6969u); });
+    }
+    ~NetworkFolder() { ado::SetFileSystemProbe({}); }
+};
+
+class ReportOnANetworkFolderTest : protected NetworkFolder, protected testsupport::LockWaits, public ReportDraftTest {};
 
 }  // namespace
 
@@ -385,11 +426,17 @@ TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
         {"the guide lines cannot be read", [&] { exec("ALTER TABLE Tbl_Linha RENAME TO Tbl_Linha_Fora"); },
          [&] { exec("ALTER TABLE Tbl_Linha_Fora RENAME TO Tbl_Linha"); },
          [&] { return reasonOf([&] { conn()->Query("SELECT N_Req FROM Tbl_Linha"); }); }, "", 0},
-        // The database answers, the report builder still fails: the general sentence.
-        {"the report builder fails", [&] { exec("ALTER TABLE Tbl_E_Velocidade RENAME TO Tbl_Velocidade_Fora"); },
+        // The guides read, the report's statement does not.
+        {"a table of the report's statement is missing",
+         [&] { exec("ALTER TABLE Tbl_E_Velocidade RENAME TO Tbl_Velocidade_Fora"); },
          [&] { exec("ALTER TABLE Tbl_Velocidade_Fora RENAME TO Tbl_E_Velocidade"); },
-         [] { return core::ClerkError(std::runtime_error("the report's test")); }, "", 0},
+         [&] { return reasonOf([&] { conn()->Query("SELECT * FROM Tbl_E_Velocidade"); }); }, "", 0},
         {"February has no lines", [] { SetMonth(2); }, [] { SetMonth(3); }, nullptr, "", 2},
+        // The guides' key is whole, the dates' index that the years and the
+        // report read is not: the clerk is not told that there are no guides.
+        {"a page of the guides' dates is damaged", [&] { DamageIndex("Idx_Tbl_Cab_D_Req", true); },
+         [&] { DamageIndex("Idx_Tbl_Cab_D_Req", false); },
+         [&] { return reasonOf([&] { conn()->Query(oq::report::kYearsSql); }); }, report::kNaoLido, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,4 +475,39 @@ TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
         EXPECT_TRUE(script_->messages.isEmpty());
     }
     EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Linha")), 6);
+}
+
+// Another program holds the database so firmly that it cannot be read: the
+// clerk is told so after one wait, the library's read's, since the
+// program's own read that asks the database why does not wait again; and
+// the database's handles wait again afterwards.
+TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOneWait) {
+    seed();
+    ReportDraft opened;
+    opened.Load();
+    ASSERT_FALSE(opened.Vazio());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString told = QStringLiteral("Não foi possível ler o relatório da base de dados. A lista fica vazia, mas "
+                                        "isso não quer dizer que não existam guias.\r\n") +
+                         QString::fromUtf8(ado::CauseText(ado::Cause::InUse).data());
+    // The opening, then a choice in a report opened before.
+    auto toldOnce = [&](ReportDraft& d, const std::function<void()>& step) {
+        Reset();
+        step();
+        EXPECT_EQ(WaitedMs(), 5000) << "one wait of five seconds";
+        EXPECT_TRUE(d.Vazio());
+        EXPECT_EQ(d.Aviso(), told);
+    };
+    ReportDraft d;
+    toldOnce(d, [&] { d.Load(); });
+    EXPECT_EQ(d.Status(), QString::fromUtf8(report::kNaoLido));
+    toldOnce(opened, [&] { opened.cmbMes_Click(0); });
+    sqlite3_close(other);
+    EXPECT_EQ(vb::CLng(scalar("PRAGMA busy_timeout")), 5000);
+    opened.cmbMes_Click(0);
+    EXPECT_FALSE(opened.Vazio());
+    EXPECT_TRUE(script_->messages.isEmpty());
 }

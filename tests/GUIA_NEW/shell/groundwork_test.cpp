@@ -880,33 +880,48 @@ TEST_F(GroundworkTest, WordsMovedInsideAMultiLineBoxAreNeverLost) {
 // from: the drag's source deletes what it dragged when the drop ends as a
 // move. A multi-line box that cuts the text takes it as a copy; a box that
 // refuses it (a multi-line box with no room left, a number's box for a
-// number too long) does not accept the drop.
+// number too long or one its validator refuses) does not accept the drop.
+// Where the drag offers no copy, a text the multi-line box would cut is not
+// taken either.
 TEST_F(GroundworkTest, ATextDraggedInThatABoxDoesNotTakeWholeStaysWhereItWas) {
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
     struct Case {
         bool number;         // a number's box of 6, else a multi-line box of 230
         int stored;          // characters the box holds
         const char* dragged;
         int length;          // what the box then holds
         Qt::DropAction ends; // how the drop ends (IgnoreAction: not accepted)
+        Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        int erased = 0;      // characters the clerk erased at the end of a stored number
     };
     const Case cases[] = {
         {false, 100, "abc", 103, Qt::MoveAction},
         {false, 228, "xyz", 230, Qt::CopyAction},
         {false, 230, "xyz", 230, Qt::IgnoreAction},
         {false, 240, "xyz", 240, Qt::IgnoreAction},
+        {false, 100, "abc", 103, Qt::MoveAction, Qt::MoveAction},
+        {false, 228, "xyz", 228, Qt::IgnoreAction, Qt::MoveAction},
         {true, 0, " 123\n", 3, Qt::MoveAction},
         {true, 0, "1234567", 0, Qt::IgnoreAction},
         {true, 3, "4567", 3, Qt::IgnoreAction},
+        // A stored number longer than the box, shortened to the box's
+        // length: the validator refuses its growth.
+        {true, 8, "99", 6, Qt::IgnoreAction, copyOrMove, 2},
+        {true, 8, "9", 6, Qt::MoveAction, copyOrMove, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.number ? "number " : "text ") + std::to_string(c.stored) + " + " + c.dragged);
+        SCOPED_TRACE(std::string(c.number ? "number " : "text ") + std::to_string(c.stored) + " - " +
+                     std::to_string(c.erased) + " + " + c.dragged + (c.offered == copyOrMove ? "" : " (move only)"));
         QLineEdit line;
         shell::LimitedTextEdit text;
         QWidget* target = &text;
         if (c.number) {
             line.setMaxLength(6);
             shell::KeyFilter::Install(&line, shell::KeyFilter::Numeric);
-            line.setText(QString(c.stored, QLatin1Char('1')));
+            shell::ShowStoredUntilEdited(&line, QString(c.stored, QLatin1Char('1')));
+            line.end(false);
+            for (int i = 0; i < c.erased; ++i) QTest::keyClick(&line, Qt::Key_Backspace);
+            ASSERT_EQ(line.text().size(), c.stored - c.erased);
             target = &line;
         } else {
             text.SetEntryLimit(230);
@@ -919,7 +934,7 @@ TEST_F(GroundworkTest, ATextDraggedInThatABoxDoesNotTakeWholeStaysWhereItWas) {
         // Shift held: the drag proposes a move, as a drag from another
         // program's text does.
         const QPoint at(2, 2);
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        const Qt::DropActions actions = c.offered;
         QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(target, &enter);
         QDragMoveEvent over(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);

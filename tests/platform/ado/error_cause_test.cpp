@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 #include "ado/ado_internal.h"
 #include "ado_test_util.h"
+#include "lock_waits.h"
+#include "vb/convert.h"
 
 using namespace adotest;
 using com::Ref;
@@ -124,5 +127,148 @@ TEST(SqliteCode, AnInputOutputErrorOfAFullDiskIsCarriedAsAFullDisk) {
         EXPECT_EQ(ado::CarriedCode(c.rc, c.systemErrno), c.carried) << c.rc << " " << c.systemErrno;
         const com::Error e(ado::E_FAIL, "disk I/O error", "", ado::CarriedCode(c.rc, c.systemErrno));
         EXPECT_EQ(ado::CauseOf(e) == ado::Cause::DiskFull, c.carried == SQLITE_FULL) << c.rc;
+    }
+}
+
+namespace {
+
+// A file system whose disk fills up on demand, as SQLite meets a full disk:
+// a write fails with an input/output error and the system's error says the
+// disk is full (ENOSPC). It stands in front of SQLite's own file system,
+// which does the rest, and is the default one while it lives.
+class FillingDisk {
+public:
+    FillingDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "filling-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &Open;
+        vfs_.xGetLastError = &LastError;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FillingDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    FillingDisk(const FillingDisk&) = delete;
+    FillingDisk& operator=(const FillingDisk&) = delete;
+
+    void Fill(bool full) { full_ = full; }
+
+private:
+    // Our file, followed by SQLite's own file that it passes every call to.
+    struct File {
+        sqlite3_file base;
+        FillingDisk* disk;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real(); }
+
+    static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* disk = static_cast<FillingDisk*>(vfs->pAppData);
+        File* file = Of(f);
+        file->disk = disk;
+        const int rc = disk->real_->xOpen(disk->real_, name, file->real(), flags, outFlags);
+        file->base.pMethods = file->real()->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+    static int LastError(sqlite3_vfs* vfs, int n, char* text) {
+        auto* disk = static_cast<FillingDisk*>(vfs->pAppData);
+        return disk->full_ ? ENOSPC : disk->real_->xGetLastError(disk->real_, n, text);
+    }
+
+    static int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+        if (Of(f)->disk->full_) return SQLITE_IOERR_WRITE;
+        return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
+    }
+
+    static constexpr sqlite3_io_methods kMethods = {
+        3,
+        [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+        [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), d, n, o); },
+        &Write,
+        [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); },
+        [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); },
+        [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+        [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+        [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+        [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+            return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+        [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+        [](sqlite3_file* f, int remove) { return Real(f)->pMethods->xShmUnmap(Real(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); },
+        [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
+    };
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    bool full_ = false;
+};
+
+}  // namespace
+
+// The whole way a full disk takes, from SQLite's answer to the error the
+// caller gets: a write that fails on a full disk is raised as a full disk.
+TEST_F(AdoDb, AWriteThatFindsTheDiskFullIsRaisedAsAFullDisk) {
+    FillingDisk disk;
+    {
+        Ref<ado::Connection> c = Open();
+        c->Execute("CREATE TABLE t (x)");
+        // A page cache of a few pages: the insert writes its pages to the
+        // file as it goes, as one larger than the memory does.
+        c->Execute("PRAGMA cache_size = 2");
+        disk.Fill(true);
+        const com::Error e = Raised([&] {
+            c->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                       "INSERT INTO t SELECT randomblob(4000) FROM n");
+        });
+        disk.Fill(false);
+        EXPECT_EQ(e.nativeError() & 0xff, SQLITE_FULL) << e.description() << " (" << e.nativeError() << ")";
+        EXPECT_EQ(ado::CauseOf(e), ado::Cause::DiskFull) << e.description();
+        EXPECT_EQ(Count(*c, "t"), 0) << "nothing written";
+    }
+}
+
+// A read run again to learn why one that waited failed waits no second
+// time: within NoLockWait another program's lock is told at once, also by
+// a handle opened meanwhile, and the handles wait again once it ends.
+// ReadThrough reads a statement through and tells how many rows it gave.
+TEST_F(AdoDb, WithinNoLockWaitAnotherProgramsLockIsToldAtOnce) {
+    testsupport::LockWaits waits;
+    {
+        Ref<ado::Connection> c = Open();
+        c->Execute("CREATE TABLE t (x)");
+        c->Execute("INSERT INTO t VALUES (1), (2), (3)");
+        EXPECT_EQ(ado::ReadThrough(*c, "SELECT x FROM t WHERE x > ?", {Variant(1)}), 2);
+        EXPECT_EQ(Raised([&] { ado::ReadThrough(*c, "SELECT y FROM t"); }).nativeError(), SQLITE_ERROR);
+        auto wait = [&] { return vb::CLng(c->Query("PRAGMA busy_timeout")->Value(0)); };
+        {
+            ado::NoLockWait once;
+            EXPECT_EQ(wait(), 0);
+        }
+        EXPECT_EQ(wait(), 5000);
+        c->Close();
+    }
+    // It holds the file so firmly, once it has written, that a connection
+    // opened meanwhile cannot even read the schema.
+    Holder other(path);
+    ASSERT_EQ(other.Run("PRAGMA locking_mode = EXCLUSIVE; INSERT INTO t VALUES (4)"), SQLITE_OK);
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "within NoLockWait" : "without");
+        std::optional<ado::NoLockWait> scope;
+        if (once) scope.emplace();
+        waits.Reset();
+        const com::Error e = Raised([&] { Open(); });
+        EXPECT_EQ(ado::CauseOf(e), ado::Cause::InUse) << e.description();
+        EXPECT_EQ(waits.WaitedMs(), once ? 0 : 5000);
     }
 }

@@ -54,6 +54,9 @@ public:
     std::string nome;
     Variant valor;
     com::Ref<Probe> filho;
+    // A list of its own, as the library's records have.
+    com::Ref<com::Collection> lista = com::Collection::New();
+    com::Ref<com::Collection> get_Lista() { return lista; }
 
 protected:
     const com::DispatchTable* Table() const override {
@@ -62,6 +65,7 @@ protected:
                                                 .prop("Valor", &Probe::get_Valor, &Probe::put_Valor)
                                                 .propRef("Filho", &Probe::get_Filho, &Probe::putref_Filho)
                                                 .propGet("Linhas", &Probe::get_Linhas)
+                                                .propGet("Lista", &Probe::get_Lista)
                                                 .method("Soma", &Probe::Soma)
                                                 .method("Guarda", &Probe::Guarda)
                                                 .method("Opcional", &Probe::Opcional)
@@ -338,6 +342,43 @@ TEST_F(ScriptHostTest, NestingDeeperThanTheLimitIsASyntaxErrorOfItsLine) {
     EXPECT_EQ(printed, "2\n201\n3\n" + tooDeep + " (line 8)\n" + tooDeep + " (line 9)\n" + tooDeep +
                            " (line 10)\n" + tooDeep + " (line 11)\n" + tooDeep + " (line 12)\nfim\n");
     EXPECT_EQ(status, 1);
+}
+
+// Arrays nested as deep as a script makes them (a = Array(a), over and
+// over) are written out up to the nesting bound, and raise error 28 beyond
+// it; released, however deep, they overflow nothing, and the script goes on.
+TEST_F(ScriptHostTest, ArraysNestedBeyondAnyRealDepthRaise28WhenWrittenAndAreReleased) {
+    auto nest = [](const char* name, int levels) {
+        std::string lines = std::string(name) + " = 1\n";
+        for (int i = 0; i < levels; ++i) lines += std::string(name) + " = Array(" + name + ")\n";
+        return lines;
+    };
+    const int deep = 200000;
+    // Lines 1 to 201: b, 200 arrays deep; then 202 to 200,202: a.
+    const std::string script = nest("b", com::kMostNested) + nest("a", deep) +
+                               "Print b\n"  // 200,203
+                               "Print a\n"  // 200,204
+                               "Print IsArray(a), UBound(a)\n"
+                               "a = Empty\n"
+                               "c = Array(b, b)\n"
+                               "Print c\n"  // 200,208
+                               "Print \"segue\"\n";
+    const std::string shown = Run(script);
+    const std::string b = std::string(com::kMostNested, '{') + "1" + std::string(com::kMostNested, '}');
+    const std::string tooDeep = "Error 28: Espaço de pilha insuficiente (line ";
+    EXPECT_EQ(shown, b + "\n" + tooDeep + "200204)\nTrue\t0\n" + tooDeep + "200208)\nsegue\n");
+    EXPECT_EQ(status, 1);
+}
+
+// Objects nested as deep as a script makes them (each in the list of the
+// next, as records in records' lists) are released, however deep, without overflowing the stack.
+TEST_F(ScriptHostTest, ObjectsNestedBeyondAnyRealDepthAreReleased) {
+    std::string script = "Set p = CreateObject(\"Teste.Probe\")\n";
+    for (int i = 0; i < 200000; ++i) script += "Set n = CreateObject(\"Teste.Novo\")\nn.Lista.Add p\nSet p = n\n";
+    const long before = com::Object::LiveObjects();
+    EXPECT_EQ(Run(script + "Set n = Nothing\nSet p = Nothing\nPrint \"segue\"\n"), "segue\n");
+    EXPECT_EQ(com::Object::LiveObjects(), before) << "every object released";
+    EXPECT_EQ(status, 0);
 }
 
 // The tool itself: a script file in, its output and exit status out.
