@@ -13,21 +13,36 @@
 
 namespace testsupport {
 
-class LockWaits {
+// SQLite's own file system with some of its calls replaced (the derived
+// class sets them in vfs_), the default one for the databases opened while
+// it lives.
+class FrontOfSqliteFiles {
 public:
-    LockWaits() {
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "counted-waits";
-        vfs_.xSleep = &Sleep;
-        sqlite3_vfs_register(&vfs_, 1);
+    FrontOfSqliteFiles(const FrontOfSqliteFiles&) = delete;
+    FrontOfSqliteFiles& operator=(const FrontOfSqliteFiles&) = delete;
+
+protected:
+    explicit FrontOfSqliteFiles(const char* name) : real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
+        vfs_.zName = name;
+        vfs_.pNext = nullptr;
     }
-    ~LockWaits() {
+    ~FrontOfSqliteFiles() {
         sqlite3_vfs_unregister(&vfs_);
         sqlite3_vfs_register(real_, 1);
     }
-    LockWaits(const LockWaits&) = delete;
-    LockWaits& operator=(const LockWaits&) = delete;
+    // Called by the derived class once it has replaced the calls it replaces.
+    void Install() { sqlite3_vfs_register(&vfs_, 1); }
+
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+};
+
+class LockWaits : private FrontOfSqliteFiles {
+public:
+    LockWaits() : FrontOfSqliteFiles("counted-waits") {
+        vfs_.xSleep = &Sleep;
+        Install();
+    }
 
     // The milliseconds of the waits since the last Reset.
     int64_t WaitedMs() const { return waitedUs() / 1000; }
@@ -42,8 +57,6 @@ private:
         waitedUs() += microseconds;
         return microseconds;
     }
-    sqlite3_vfs* real_ = nullptr;
-    sqlite3_vfs vfs_{};
 };
 
 }  // namespace testsupport

@@ -66,10 +66,24 @@ c.DoSave
         ASSERT_EQ(stored.status, 0);
     }
 
-    // The text of error 91 on a script's line.
-    static std::string Error91(long line) {
-        return "Error 91: Variável de objecto ou variável de bloco With não definida (line " + std::to_string(line) +
-               ")\n";
+    // Lines that print how many lines guide 1 holds, and how many services its first line.
+    static constexpr const char* kGuideKept =
+        "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Cabecalho\")\nr.SelectMe 1\n"
+        "Print r.mColLinha.Count, r.mColLinha.Item(1).mColSEspecial.Count";
+
+    // Runs Set o = CreateObject("Orvane_Quillar.<cls>"), the lines before the
+    // call, the call and the lines after it: the call raises error 91, the
+    // script goes on, and what the lines after it print is `shows`.
+    void ExpectError91(const std::string& cls, const std::string& before, const std::string& call,
+                       const std::string& after, const std::string& shows) {
+        std::string script = "Set o = CreateObject(\"Orvane_Quillar." + cls + "\")\n" + before;
+        const long callLine = std::count(script.begin(), script.end(), '\n') + 1;
+        script += call + "\n" + after + "\n";
+        SCOPED_TRACE(script);
+        const ShellRun r = RunScript(script);
+        EXPECT_EQ(r.out, "Error 91: Variável de objecto ou variável de bloco With não definida (line " +
+                             std::to_string(callLine) + ")\n" + shows);
+        EXPECT_EQ(r.status, 1);
     }
 
     testsupport::TempDir dir;
@@ -144,8 +158,6 @@ TEST_F(OqscriptGuide, AMemberOfARecordWhoseListIsNothingRaises91) {
         const char* after = "Print \"segue\"";
         const char* shows = "segue\n";
     };
-    const char* const guideKept = "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Cabecalho\")\nr.SelectMe 1\n"
-                                  "Print r.mColLinha.Count, r.mColLinha.Item(1).mColSEspecial.Count";
     const Case cases[] = {
         {"cls_Guia_Cabecalho", "", "mColLinha",
          "Set x = o.AddLinha(2, \"01\", \"C01\", 150, 3, \"1\", \"2\", \"0\", \"0\", \"0\", 0, 0, \"0\", div, \"\", "
@@ -156,11 +168,11 @@ TEST_F(OqscriptGuide, AMemberOfARecordWhoseListIsNothingRaises91) {
         {"cls_Guia_Cabecalho", "", "mColLinha", "o.SelectMe 1", "Print o.vNReq", "1\n"},
         {"cls_Guia_Cabecalho", "o.vNReq = 2", "mColLinha", "o.DoSave", "Print o.SelectMax()", "1\n"},
         {"cls_Guia_Cabecalho", "", "mColLinha", "o.DoSaveCol"},
-        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha", "o.DoDelete", guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha", "o.DoDelete", kGuideKept, "1\t1\n"},
         {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha", "o.DoInsertValTemp"},
         {"cls_Guia_Cabecalho", "o.SelectMe 1\no.RemoveLinha 1", "mColLinha.Item(1).mColSEspecial", "o.DoSave",
-         guideKept, "1\t1\n"},
-        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha.Item(1).mColSEspecial", "o.DoSave", guideKept,
+         kGuideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1", "mColLinha.Item(1).mColSEspecial", "o.DoSave", kGuideKept,
          "1\t1\n"},
         {"cls_Guia_Linha", "o.vNReq = 1\no.vNLinha = 2", "mColSEspecial", "o.DoSave",
          "o.SelectAll rs, 1\nPrint rs.RecordCount", "1\n"},
@@ -181,17 +193,9 @@ TEST_F(OqscriptGuide, AMemberOfARecordWhoseListIsNothingRaises91) {
         {"cls_Cliente", "o.SelectMe 1", "mColContrato", "o.DoDelete",
          "Set r = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nr.SelectMe 1\nPrint r.mColContrato.Count", "1\n"},
     };
-    for (const Case& c : cases) {
-        std::string script = std::string("Set o = CreateObject(\"Orvane_Quillar.") + c.cls + "\")\n";
-        if (*c.setup) script += std::string(c.setup) + "\n";
-        script += std::string("Set o.") + c.list + " = Nothing\n";
-        const long callLine = std::count(script.begin(), script.end(), '\n') + 1;
-        script += std::string(c.call) + "\n" + c.after + "\n";
-        SCOPED_TRACE(script);
-        const ShellRun r = RunScript(script);
-        EXPECT_EQ(r.out, Error91(callLine) + c.shows);
-        EXPECT_EQ(r.status, 1);
-    }
+    for (const Case& c : cases)
+        ExpectError91(c.cls, (*c.setup ? std::string(c.setup) + "\n" : "") + "Set o." + c.list + " = Nothing\n",
+                      c.call, c.after, c.shows);
 }
 
 // A list may also hold Nothing among its items (a script adds it): every
@@ -213,8 +217,6 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
                              "\"1\", \"\", \"\", \"\")";
     const std::string newLine = std::string("Set x = ") + line + "\n";
     const std::string newGuide = "o.vNReq = 2\n" + newLine;
-    const char* const guideKept = "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Cabecalho\")\nr.SelectMe 1\n"
-                                  "Print r.mColLinha.Count, r.mColLinha.Item(1).mColSEspecial.Count";
     const std::string lines3 = newLine + "Set y = " + line + "\no.mColLinha.Add Nothing";
     const std::string guide = newGuide + "o.mColLinha.Add Nothing";
     const std::string guideService = newGuide + "x.mColSEspecial.Add Nothing";
@@ -224,10 +226,10 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
         {"cls_Guia_Cabecalho", guide.c_str(), "o.DoInsertValTemp"},
         {"cls_Guia_Cabecalho", lines3.c_str(), "o.RemoveLinha 3", "Print o.mColLinha.Count", "3\n"},
         {"cls_Guia_Cabecalho", guideService.c_str(), "o.DoSave", "Print o.SelectMax()", "1\n"},
-        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoDelete", guideKept, "1\t1\n"},
-        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoSave", guideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoDelete", kGuideKept, "1\t1\n"},
+        {"cls_Guia_Cabecalho", "o.SelectMe 1\no.mColLinha.Add Nothing", "o.DoSave", kGuideKept, "1\t1\n"},
         {"cls_Guia_Cabecalho", "o.SelectMe 1\no.RemoveLinha 1\no.mColLinha.Item(1).mColSEspecial.Add Nothing",
-         "o.DoSave", guideKept, "1\t1\n"},
+         "o.DoSave", kGuideKept, "1\t1\n"},
         {"cls_Guia_Linha", "o.vNReq = 1\no.vNLinha = 2\no.mColSEspecial.Add Nothing", "o.DoSave",
          "o.SelectAll rs, 1\nPrint rs.RecordCount", "1\n"},
         {"cls_Guia_Linha", "o.AddSEspecial \"11\", 150\no.mColSEspecial.Add Nothing", "o.RemoveSEspecial 2",
@@ -240,15 +242,7 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
          "Set r = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nr.SelectMe 1\nPrint r.mColContrato.Count", "1\n"},
         {"cls_Cliente", "o.mColContrato.Add Nothing", "o.RemoveContrato 1"},
     };
-    for (const Case& c : cases) {
-        std::string script = std::string("Set o = CreateObject(\"Orvane_Quillar.") + c.cls + "\")\n" + c.setup + "\n";
-        const long callLine = std::count(script.begin(), script.end(), '\n') + 1;
-        script += std::string(c.call) + "\n" + c.after + "\n";
-        SCOPED_TRACE(script);
-        const ShellRun r = RunScript(script);
-        EXPECT_EQ(r.out, Error91(callLine) + c.shows);
-        EXPECT_EQ(r.status, 1);
-    }
+    for (const Case& c : cases) ExpectError91(c.cls, std::string(c.setup) + "\n", c.call, c.after, c.shows);
 }
 
 // A member that asks its items by name reaches itself again when a script

@@ -136,24 +136,15 @@ namespace {
 // a write fails with an input/output error and the system's error says the
 // disk is full (ENOSPC). It stands in front of SQLite's own file system,
 // which does the rest, and is the default one while it lives.
-class FillingDisk {
+class FillingDisk : private testsupport::FrontOfSqliteFiles {
 public:
-    FillingDisk() {
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "filling-disk";
+    FillingDisk() : FrontOfSqliteFiles("filling-disk") {
         vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
         vfs_.pAppData = this;
         vfs_.xOpen = &Open;
         vfs_.xGetLastError = &LastError;
-        sqlite3_vfs_register(&vfs_, 1);
+        Install();
     }
-    ~FillingDisk() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(real_, 1);
-    }
-    FillingDisk(const FillingDisk&) = delete;
-    FillingDisk& operator=(const FillingDisk&) = delete;
 
     void Fill(bool full) { full_ = full; }
 
@@ -209,8 +200,6 @@ private:
         [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
     };
 
-    sqlite3_vfs* real_ = nullptr;
-    sqlite3_vfs vfs_{};
     bool full_ = false;
 };
 
