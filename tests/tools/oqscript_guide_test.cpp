@@ -220,9 +220,12 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
     const std::string lines3 = newLine + "Set y = " + line + "\no.mColLinha.Add Nothing";
     const std::string guide = newGuide + "o.mColLinha.Add Nothing";
     const std::string guideService = newGuide + "x.mColSEspecial.Add Nothing";
+    // Lines that print how many lines guide 2 has stored.
+    const char* const linesOf2 = "Set r = CreateObject(\"Orvane_Quillar.cls_Guia_Linha\")\nr.SelectAll rs, 2\n"
+                                 "Print rs.RecordCount";
     const Case cases[] = {
         {"cls_Guia_Cabecalho", guide.c_str(), "o.DoSave", "Print o.SelectMax()", "1\n"},
-        {"cls_Guia_Cabecalho", guide.c_str(), "o.DoSaveCol"},
+        {"cls_Guia_Cabecalho", guide.c_str(), "o.DoSaveCol", linesOf2, "0\n"},
         {"cls_Guia_Cabecalho", guide.c_str(), "o.DoInsertValTemp"},
         {"cls_Guia_Cabecalho", lines3.c_str(), "o.RemoveLinha 3", "Print o.mColLinha.Count", "3\n"},
         {"cls_Guia_Cabecalho", guideService.c_str(), "o.DoSave", "Print o.SelectMax()", "1\n"},
@@ -235,12 +238,13 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
         {"cls_Guia_Linha", "o.AddSEspecial \"11\", 150\no.mColSEspecial.Add Nothing", "o.RemoveSEspecial 2",
          "Print o.mColSEspecial.Count", "2\n"},
         {"cls_Guia_Linha",
-         "Set s = CreateObject(\"Orvane_Quillar.cls_Guia_Linha\")\ns.AddSEspecial \"11\", 150\n"
-         "s.mColSEspecial.Add Nothing",
-         "o.CopyObject s"},
+         "o.vB_Produto = \"C01\"\no.AddSEspecial \"12\", 99\nSet s = CreateObject(\"Orvane_Quillar.cls_Guia_Linha\")\n"
+         "s.vB_Produto = \"E03\"\ns.AddSEspecial \"11\", 150\ns.mColSEspecial.Add Nothing",
+         "o.CopyObject s", "Print o.vB_Produto, o.mColSEspecial.Count, o.mColSEspecial.Item(1).vCodigoServicoEspecial",
+         "C01\t1\t12\n"},
         {"cls_Cliente", "o.SelectMe 1\no.mColContrato.Add Nothing", "o.DoDelete",
          "Set r = CreateObject(\"Orvane_Quillar.cls_Cliente\")\nr.SelectMe 1\nPrint r.mColContrato.Count", "1\n"},
-        {"cls_Cliente", "o.mColContrato.Add Nothing", "o.RemoveContrato 1"},
+        {"cls_Cliente", "o.mColContrato.Add Nothing", "o.RemoveContrato 1", "Print o.mColContrato.Count", "1\n"},
     };
     for (const Case& c : cases) ExpectError91(c.cls, std::string(c.setup) + "\n", c.call, c.after, c.shows);
 }

@@ -168,6 +168,16 @@ inline DateRange DatesOf(int64_t year, int64_t month) {
 // A year or month of the report's boxes as a number; raises 13 for anything else.
 inline int64_t WholeValue(const std::string& text) { return static_cast<int64_t>(vb::CDbl(CodeNumber(text))); }
 
+// The customers with guides in a year (its text; raises 13 for one that is
+// no whole number), with their names.
+inline Statement CustomersOf(const std::string& strAno) {
+    const DateRange year = DatesOf(WholeValue(strAno), 0);
+    return {"SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cliente.Nome AS Nome FROM Tbl_Cab, Tbl_Cliente "
+            "WHERE Tbl_Cab.D_Req >= ? AND Tbl_Cab.D_Req < ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
+            "GROUP BY Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome",
+            {year.from, year.to}};
+}
+
 // The guide lines of a choice: a year ("" every year), a month of it ("" or
 // "0" every month) and a customer's code ("" or "0" every customer), in the
 // order typed (see OrderBy; "" the default order). Raises 13 for a year,

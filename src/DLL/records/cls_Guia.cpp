@@ -108,12 +108,8 @@ Ref<ado::Recordset> cls_Guia::getRSAno() {
 
 Ref<ado::Recordset> cls_Guia::getRSClientes(std::string strAno) {
     try {
-        const oq::report::DateRange year = oq::report::DatesOf(oq::report::WholeValue(strAno), 0);
-        return RowsOrNothing(List(
-            "SELECT Tbl_Cab.Cod_Cliente AS Cod_Cliente, Tbl_Cliente.Nome AS Nome FROM Tbl_Cab, Tbl_Cliente "
-            "WHERE Tbl_Cab.D_Req >= ? AND Tbl_Cab.D_Req < ? AND Tbl_Cab.Cod_Cliente = Tbl_Cliente.Cod_Cliente "
-            "GROUP BY Tbl_Cab.Cod_Cliente, Tbl_Cliente.Nome",
-            {year.from, year.to}));
+        oq::report::Statement s = oq::report::CustomersOf(strAno);
+        return RowsOrNothing(List(s.sql, std::move(s.params)));
     } catch (const std::exception&) {
         return {};
     }

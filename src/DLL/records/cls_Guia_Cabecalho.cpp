@@ -72,19 +72,23 @@ void cls_Guia_Cabecalho::DoUpdate() {
 }
 
 void cls_Guia_Cabecalho::DoSaveCol() {
-    const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
-    const int32_t n = lines->Count();
-    for (int32_t i = 1; i <= n; ++i) {
-        auto line = lines->ItemAs<_cls_Guia_Linha>(i);
-        if (line->get_vToDelete()) {
-            const com::Ref<com::Collection> services = oq::ListOf(line->get_mColSEspecial());
-            const int32_t m = services->Count();
-            for (int32_t j = 1; j <= m; ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->DoDelete();
-            line->DoDelete();
-        } else {
-            line->DoSave();
+    // The lines go together or not at all, also when a script calls this
+    // alone: a line that cannot be saved leaves the lines before it unsaved.
+    oq::InTransaction(myConn, [&] {
+        const com::Ref<com::Collection> lines = oq::ListOf(mColLinha);
+        const int32_t n = lines->Count();
+        for (int32_t i = 1; i <= n; ++i) {
+            auto line = lines->ItemAs<_cls_Guia_Linha>(i);
+            if (line->get_vToDelete()) {
+                const com::Ref<com::Collection> services = oq::ListOf(line->get_mColSEspecial());
+                const int32_t m = services->Count();
+                for (int32_t j = 1; j <= m; ++j) services->ItemAs<_cls_Guia_SEspecial>(j)->DoDelete();
+                line->DoDelete();
+            } else {
+                line->DoSave();
+            }
         }
-    }
+    });
 }
 
 void cls_Guia_Cabecalho::DoDelete() {

@@ -121,8 +121,12 @@ com::Variant cls_Guia_Linha::SelectMe(com::Ref<ado::Recordset>& rs, int32_t NReq
 void cls_Guia_Linha::CopyObject(com::Ref<_cls_Guia_Linha>& ObjLinha) {
     if (!ObjLinha) com::Raise(com::err::ObjectNotSet);
     _cls_Guia_Linha& o = *ObjLinha;
-    // Taken first: copying a line onto itself keeps its services.
-    com::Ref<com::Collection> source = o.get_mColSEspecial();
+    // The services are taken first: copying a line onto itself keeps them,
+    // and a list that holds something other than a service (Nothing, say)
+    // raises before the line changes at all.
+    std::vector<com::Ref<_cls_Guia_SEspecial>> services;
+    if (const com::Ref<com::Collection> source = o.get_mColSEspecial())
+        for (int32_t i = 1; i <= source->Count(); ++i) services.push_back(source->ItemAs<_cls_Guia_SEspecial>(i));
     vNReq = o.get_vNReq();
     vNLinha = o.get_vNLinha();
     vA_Zona_Taxacao = o.get_vA_Zona_Taxacao();
@@ -145,10 +149,7 @@ void cls_Guia_Linha::CopyObject(com::Ref<_cls_Guia_Linha>& ObjLinha) {
     vIsNew = o.get_vIsNew();
 
     mColSEspecial = com::Collection::New();
-    if (!source) return;
-    const int32_t n = source->Count();
-    for (int32_t i = 1; i <= n; ++i) {
-        auto s = source->ItemAs<_cls_Guia_SEspecial>(i);
+    for (const com::Ref<_cls_Guia_SEspecial>& s : services) {
         // Added and removed again before it was ever stored: nothing to carry.
         if (s->get_vIsNew() && s->get_vToDelete()) continue;
         AddSEspecial(s->get_vCodigoServicoEspecial(), com::Variant(s->get_vValor()), s->get_vIsNew(),

@@ -19,28 +19,35 @@ namespace {
 
 com::Ref<_cls_Guia> NewGuia() { return core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia); }
 
-// The library's report builder answers a read that failed as one that
-// found nothing, and gives no reason. The program then runs the same
-// statement on a connection of its own, through to its last row, so that
-// its read meets whatever the failed one met (the file gone, another
-// program's lock, a damaged page of an index), and raises the database's
-// error; or the database answers, with the rows it holds. The library's
-// read already waited for another program's lock: this one does not wait
-// again. Returns how many rows the database answered.
-int64_t LeDeNovo(const oq::report::Statement& s) {
-    ado::NoLockWait once;
-    com::Ref<ado::Connection> conn;
-    int64_t rows = 0;
-    try {
-        Module1::OpenConnection(conn);
-        rows = ado::ReadThrough(*conn, s.sql, s.params);
-    } catch (...) {
-        Module1::CloseConnection(conn);
-        throw;
+// The program's own connection to the database, opened before the
+// library's report builder is asked and held while it is. The builder
+// answers a read that failed as one that found nothing, and gives no
+// reason: the program then runs the same statement on this connection,
+// through to its last row, so that its read meets whatever the failed one
+// met (another program's lock, a damaged page of an index) and raises the
+// database's error, or the database answers with the rows it holds.
+//
+// The clerk waits once for another program's lock: the builder's
+// connections share this one's handle, so they do not wait to open the file
+// again (a file this opening cannot open is told by it, after its wait),
+// and the statement run again does not wait, as the builder's read already
+// did.
+class OwnRead {
+public:
+    OwnRead() { Module1::OpenConnection(conn_); }
+    ~OwnRead() { Module1::CloseConnection(conn_); }
+    OwnRead(const OwnRead&) = delete;
+    OwnRead& operator=(const OwnRead&) = delete;
+
+    // The statement run again; how many rows the database answered.
+    int64_t Again(const oq::report::Statement& s) {
+        ado::NoLockWait once;
+        return ado::ReadThrough(*conn_, s.sql, s.params);
     }
-    Module1::CloseConnection(conn);
-    return rows;
-}
+
+private:
+    com::Ref<ado::Connection> conn_;
+};
 
 using core::Texto;
 
@@ -92,13 +99,11 @@ void FormatServices(core::RecordsetModel& m) {
 // ---------------------------------------------------------------- through the library
 
 std::optional<std::vector<Entry>> Anos() {
-    // The report builder lives while the database is asked: its connection
-    // keeps the file open for the program's own.
-    com::Ref<_cls_Guia> guia = NewGuia();
-    com::Ref<ado::Recordset> rs = guia->getRSAno();
+    OwnRead own;
+    com::Ref<ado::Recordset> rs = NewGuia()->getRSAno();
     if (!rs) {
         // No years, or a read that failed: the database says which.
-        if (LeDeNovo({oq::report::kYearsSql, {}}) > 0)
+        if (own.Again({oq::report::kYearsSql, {}}) > 0)
             throw std::runtime_error("cls_Guia.getRSAno: no years, where the database answers with some");
         return std::nullopt;
     }
@@ -122,8 +127,14 @@ std::vector<Entry> Meses() {
 
 std::vector<Cliente> Clientes(const QString& ano) {
     std::vector<Cliente> list;
+    OwnRead own;
     com::Ref<ado::Recordset> rs = NewGuia()->getRSClientes(ano.toStdString());
-    if (!rs) return list;
+    if (!rs) {
+        // No customers that year, or a read that failed: the database says which.
+        if (own.Again(oq::report::CustomersOf(ano.toStdString())) > 0)
+            throw std::runtime_error("cls_Guia.getRSClientes: no customers, where the database answers with some");
+        return list;
+    }
     for (; !rs->Eof(); rs->MoveNext()) list.push_back({Texto(rs->Value("Nome")), Texto(rs->Value("Cod_Cliente"))});
     rs->Close();
     return list;
@@ -131,6 +142,7 @@ std::vector<Cliente> Clientes(const QString& ano) {
 
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
                                    const QString& order, bool* recusada) {
+    OwnRead own;
     com::Ref<_cls_Guia> guia = NewGuia();
     com::Variant erro(int16_t{0});
     com::Ref<ado::Recordset> rs =
@@ -145,8 +157,8 @@ com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const
     }
     if (vb::CLng(erro) != 0) {
         // The database says why the read failed.
-        LeDeNovo(oq::report::GuideLinesOf(ano.toStdString(), mes.toStdString(), cliente.toStdString(),
-                                          refused ? "" : order.toStdString()));
+        own.Again(oq::report::GuideLinesOf(ano.toStdString(), mes.toStdString(), cliente.toStdString(),
+                                           refused ? "" : order.toStdString()));
         throw std::runtime_error("cls_Guia.getRSGuia: the guide lines could not be read (its error flag is set), "
                                  "where the database answers its statement");
     }
@@ -233,7 +245,8 @@ void ReportDraft::Load() {
     loading_ = true;
     try {
         Preenche_Ano();
-        CarregaRelatorioGuias();
+        // The year's customers that could not be read are told (Aviso).
+        if (!falhou_) CarregaRelatorioGuias();
         loading_ = false;
     } catch (const std::exception&) {
         // No guides: told in the status bar (Preenche_Ano).
@@ -281,6 +294,7 @@ void ReportDraft::Preenche_Ano() {
 
 void ReportDraft::cmbAno_Click(int index) {
     ano_ = index;
+    falhou_ = false;
     Preenche_Mes();
     Preenche_Cliente();
 }
@@ -294,11 +308,26 @@ void ReportDraft::Preenche_Cliente() {
     core::WaitCursor wait;
     clientes_.assign(1, Cliente{});
     cliente_ = 0;
+    clientesLidos_ = false;
     const QString year = ano_ >= 0 && ano_ < static_cast<int>(anos_.size()) ? anos_[ano_].text : QString();
     if (!year.isEmpty()) {
-        const std::vector<Cliente> customers = report::Clientes(year);
-        clientes_.insert(clientes_.end(), customers.begin(), customers.end());
+        // A step whose read of the guides failed reads no more: the clerk
+        // waits for the database once, and is told once.
+        if (falhou_) {
+            EmptyState();
+            return;
+        }
+        try {
+            const std::vector<Cliente> customers = report::Clientes(year);
+            clientes_.insert(clientes_.end(), customers.begin(), customers.end());
+        } catch (...) {
+            aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.Preenche_Cliente");
+            falhou_ = true;
+            EmptyState();
+            return;
+        }
     }
+    clientesLidos_ = true;
     cmbCliente_Click(clientes_.size() > 1 ? 1 : 0);
 }
 
@@ -345,10 +374,12 @@ void ReportDraft::EmptyState() {
 
 com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recusada) {
     aviso_.clear();
+    falhou_ = false;
     try {
         return report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order, recusada);
     } catch (...) {
         aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.CarregaRelatorioGuias");
+        falhou_ = true;
         return {};
     }
 }
@@ -393,7 +424,16 @@ void ReportDraft::RowChanged(int row) {
 
 // ---------------------------------------------------------------- commands
 
-void ReportDraft::cmdRefresh_Click() { CarregaRelatorioGuias(); }
+void ReportDraft::cmdRefresh_Click() {
+    // The year's customers that a failed read left unread are read first.
+    if (clientesLidos_) {
+        CarregaRelatorioGuias();
+        return;
+    }
+    aviso_.clear();
+    falhou_ = false;
+    Preenche_Cliente();
+}
 
 void ReportDraft::cmdSort_Click() {
     const QString text = core::dialogs::InputBox(SortPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));
@@ -406,7 +446,8 @@ void ReportDraft::cmdSort_Click() {
             // A refused order leaves the lines shown as they are.
             if (!recusada) {
                 Mostra(rs);
-                status_ = QStringLiteral("Ordenado por : ") + text;
+                // A read that failed sorted nothing.
+                if (!falhou_) status_ = QStringLiteral("Ordenado por : ") + text;
             }
         }
         if (recusada) core::dialogs::MsgBox(OrdemRecusada(text, linhas_));

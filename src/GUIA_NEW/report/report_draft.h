@@ -44,6 +44,7 @@ struct Cliente {
     QString codigo;
 };
 // The customers with guides in that year, as the query returns them.
+// Raises when they cannot be read (see Relatorio).
 std::vector<Cliente> Clientes(const QString& ano);
 
 // The guide lines of a selection: year, month ("0" all) and customer code
@@ -174,6 +175,8 @@ public:
     void RowChanged(int row);
 
     // ---- commands
+    // The report of the choice again; the year's customers first, when a
+    // failed read left them unread.
     void cmdRefresh_Click();
     // Asks for the order; a blank answer changes nothing. An order the
     // report refuses is told (OrdemRecusada) and changes nothing either:
@@ -196,9 +199,12 @@ public:
     // What the clerk must be told after a step: that the report could not be
     // read, and why (LeituraFalhada); empty when the step's last read of the
     // guides worked or found a selection without lines. A step that reads
-    // more than once (another year reads for the month, then for the
-    // customer) has one notice, its last read's. The window shows it once
-    // after each step, taking it (TomaAviso).
+    // more than once (another year reads for the month, then the year's
+    // customers, then for the customer) stops at its first read that fails,
+    // so that the clerk waits once and has one notice; the customers it
+    // leaves unread show as the empty entry alone until "&Refrescar" reads
+    // them. The window shows the notice once after each step, taking it
+    // (TomaAviso).
     const QString& Aviso() const { return aviso_; }
     QString TomaAviso() { return std::exchange(aviso_, QString()); }
 
@@ -231,6 +237,10 @@ private:
 
     QString status_;
     QString aviso_;
+    // The last read of the guides failed (a step then reads no more); the
+    // year's customers were read (else "&Refrescar" reads them first).
+    bool falhou_ = false;
+    bool clientesLidos_ = true;
     bool loading_ = false;
     bool exporting_ = false;
     Exportador exportador_;

@@ -55,10 +55,12 @@ void EndUndoStep(QLineEdit* box) {
 
 // Whether the box takes a number (its blanks dropped) in place of the
 // `removed` characters from `at` on: the one rule of a paste, a drop and the
-// answer to a drag over the box. What would leave the box longer than it
-// takes, or what its validator refuses (a stored text longer than the box's
-// limit may not grow), is not taken.
+// answer to a drag over the box. Nothing to take, what would leave the box
+// longer than it takes, or what its validator refuses (a stored text longer
+// than the box's limit may not grow) is not taken.
 bool TakesNumber(const QLineEdit* box, qsizetype at, qsizetype removed, const QString& number) {
+    // Blanks alone bring nothing to take (over a selection they remove it).
+    if (number.isEmpty() && removed == 0) return false;
     QString after = box->text();
     after.replace(at, removed, number);
     if (after.size() > box->maxLength()) return false;
@@ -81,6 +83,7 @@ bool DropSurroundingBlanks(QString& text, int& pos) {
 
 bool PasteInto(QLineEdit* box, const QString& pasted) {
     const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
+    // Blanks alone, pasted beside the text, change nothing and are no fault.
     if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return false;
     const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
     bool refused = !TakesNumber(box, at, box->selectedText().size(), text);

@@ -15,25 +15,25 @@ Array::Array(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {
     data_.resize(n);
 }
 
-void Array::TakeArraysHeldAlone(std::vector<Variant>& values, std::vector<std::shared_ptr<Array>>& taken) {
+void Array::TakeArrays(std::vector<Variant>& values, std::vector<std::shared_ptr<Array>>& taken) {
     for (Variant& v : values)
-        if (auto* held = std::get_if<std::shared_ptr<Array>>(&v.v_); held && held->use_count() == 1)
-            taken.push_back(std::move(*held));
+        if (auto* held = std::get_if<std::shared_ptr<Array>>(&v.v_); held && *held) taken.push_back(std::move(*held));
 }
 
 Array::~Array() {
-    // A script may nest arrays as deep as it likes (a = Array(a), over and
-    // over). Released element by element, each level would take a frame of
-    // the stack, and a deep enough nesting would overflow it. Instead the
-    // arrays this one alone holds are taken out of it, and released here one
-    // after another, each once the arrays it alone holds were taken out in
-    // turn: every release then reaches no nested array of its own.
+    // A script may nest arrays as deep as it likes (a = Array(a), or
+    // a = Array(a, a), over and over). Released element by element, each
+    // level would take a frame of the stack, and a deep enough nesting would
+    // overflow it. Instead the arrays this one holds are taken out of it and
+    // let go here one after another: an array that nothing else holds any
+    // more has the arrays it holds taken out in turn before it goes, so that
+    // no release reaches a nested array of its own.
     std::vector<std::shared_ptr<Array>> taken;
-    TakeArraysHeldAlone(data_, taken);
+    TakeArrays(data_, taken);
     while (!taken.empty()) {
         std::shared_ptr<Array> next = std::move(taken.back());
         taken.pop_back();
-        TakeArraysHeldAlone(next->data_, taken);
+        if (next.use_count() == 1) TakeArrays(next->data_, taken);
     }
 }
 

@@ -110,8 +110,8 @@ public:
 
 private:
     size_t offset(const std::vector<int32_t>& idx) const;
-    // Moves out of `values` the arrays that nothing else holds, into `taken`.
-    static void TakeArraysHeldAlone(std::vector<Variant>& values, std::vector<std::shared_ptr<Array>>& taken);
+    // Moves the arrays `values` holds into `taken`.
+    static void TakeArrays(std::vector<Variant>& values, std::vector<std::shared_ptr<Array>>& taken);
     std::vector<Bound> bounds_;
     std::vector<Variant> data_;
 };
@@ -178,7 +178,7 @@ public:
     std::string typeName() const;
 
 private:
-    friend class Array;  // its release takes the arrays its elements alone hold
+    friend class Array;  // its release takes the arrays its elements hold
     using Storage = std::variant<std::monostate, NullValue, int16_t, int32_t, float, double, Currency, Date,
                                  std::string, bool, Ref<Object>, ErrorValue, std::shared_ptr<Array>, Variant*>;
     Storage v_;

@@ -459,13 +459,22 @@ TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
         d.Load();
         ASSERT_FALSE(d.Vazio());
         c.fault();
-        const std::function<void()> steps[] = {[&] { d.cmbMes_Click(c.month); }, [&] { d.cmbAno_Click(1); }};
+        const std::function<void()> steps[] = {[&] { d.cmbMes_Click(c.month); }, [&] { d.cmbAno_Click(1); },
+                                               [&] {
+                                                   script_->inputs.push_back(QStringLiteral("Peso"));
+                                                   d.cmdSort_Click();
+                                               }};
         for (const auto& step : steps) {
             d.TomaAviso();
+            const QString status = d.Status();
             step();
             EXPECT_TRUE(d.Vazio());
             EXPECT_FALSE(d.CommandsEnabled());
             EXPECT_EQ(d.Aviso(), told);
+            // A sort whose read failed sorted nothing.
+            if (c.reason) {
+                EXPECT_EQ(d.Status(), status);
+            }
         }
         c.undo();
         d.TomaAviso();
@@ -478,36 +487,54 @@ TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
 }
 
 // Another program holds the database so firmly that it cannot be read: the
-// clerk is told so after one wait, the library's read's, since the
-// program's own read that asks the database why does not wait again; and
-// the database's handles wait again afterwards.
+// clerk is told so after one wait, whether the program had the database open
+// or not: the library's connections share the program's own, and the
+// program's read that asks the database why does not wait again. A step
+// that reads more than once (another year) stops at its first read that
+// fails; "&Refrescar" reads what it left unread once the lock is gone. The
+// database's handles wait again afterwards.
 TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOneWait) {
     seed();
-    ReportDraft opened;
-    opened.Load();
-    ASSERT_FALSE(opened.Vazio());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    auto lock = [&] {
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    };
     const QString told = QStringLiteral("Não foi possível ler o relatório da base de dados. A lista fica vazia, mas "
                                         "isso não quer dizer que não existam guias.\r\n") +
                          QString::fromUtf8(ado::CauseText(ado::Cause::InUse).data());
-    // The opening, then a choice in a report opened before.
     auto toldOnce = [&](ReportDraft& d, const std::function<void()>& step) {
         Reset();
         step();
         EXPECT_EQ(WaitedMs(), 5000) << "one wait of five seconds";
         EXPECT_TRUE(d.Vazio());
-        EXPECT_EQ(d.Aviso(), told);
+        EXPECT_EQ(d.TomaAviso(), told);
     };
-    ReportDraft d;
-    toldOnce(d, [&] { d.Load(); });
-    EXPECT_EQ(d.Status(), QString::fromUtf8(report::kNaoLido));
-    toldOnce(opened, [&] { opened.cmbMes_Click(0); });
-    sqlite3_close(other);
-    EXPECT_EQ(vb::CLng(scalar("PRAGMA busy_timeout")), 5000);
-    opened.cmbMes_Click(0);
-    EXPECT_FALSE(opened.Vazio());
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "the program has the database open" : "nothing holds the database open");
+        // A report on a month without lines holds no connection.
+        ReportDraft opened;
+        opened.Load();
+        opened.cmbMes_Click(2);
+        ASSERT_TRUE(opened.Vazio());
+        if (!open) conn()->Close();
+        lock();
+        ReportDraft d;
+        toldOnce(d, [&] { d.Load(); });
+        EXPECT_EQ(d.Status(), QString::fromUtf8(report::kNaoLido));
+        toldOnce(opened, [&] { opened.cmbMes_Click(3); });
+        toldOnce(opened, [&] { opened.cmbAno_Click(1); });
+        EXPECT_EQ(opened.Clientes().size(), 1u) << "the year's customers are not read";
+        sqlite3_close(other);
+        if (!open) conn()->Open(conn()->ConnectionString());
+        EXPECT_EQ(vb::CLng(scalar("PRAGMA busy_timeout")), 5000);
+        opened.cmdRefresh_Click();
+        EXPECT_EQ(Names(opened.Clientes()), (QStringList{"/", "Alfa Expedições/1001", "Beta Lda/1002"}));
+        opened.cmbCliente_Click(2);  // Beta's guide of March 2025
+        EXPECT_FALSE(opened.Vazio());
+        EXPECT_EQ(opened.TomaAviso(), QString());
+    }
     EXPECT_TRUE(script_->messages.isEmpty());
 }

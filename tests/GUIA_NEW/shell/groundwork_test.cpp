@@ -904,6 +904,7 @@ TEST_F(GroundworkTest, ATextDraggedInThatABoxDoesNotTakeWholeStaysWhereItWas) {
         {true, 0, " 123\n", 3, Qt::MoveAction},
         {true, 0, "1234567", 0, Qt::IgnoreAction},
         {true, 3, "4567", 3, Qt::IgnoreAction},
+        {true, 3, "  \n", 3, Qt::IgnoreAction, Qt::MoveAction},
         // A stored number longer than the box, shortened to the box's
         // length: the validator refuses its growth.
         {true, 8, "99", 6, Qt::IgnoreAction, copyOrMove, 2},

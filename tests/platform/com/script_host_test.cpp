@@ -348,9 +348,11 @@ TEST_F(ScriptHostTest, NestingDeeperThanTheLimitIsASyntaxErrorOfItsLine) {
 // over) are written out up to the nesting bound, and raise error 28 beyond
 // it; released, however deep, they overflow nothing, and the script goes on.
 TEST_F(ScriptHostTest, ArraysNestedBeyondAnyRealDepthRaise28WhenWrittenAndAreReleased) {
-    auto nest = [](const char* name, int levels) {
+    // `name` = 1, then `levels` times `name` = Array(<items>).
+    auto nest = [](const char* name, int levels, const std::string& items = {}) {
         std::string lines = std::string(name) + " = 1\n";
-        for (int i = 0; i < levels; ++i) lines += std::string(name) + " = Array(" + name + ")\n";
+        for (int i = 0; i < levels; ++i)
+            lines += std::string(name) + " = Array(" + (items.empty() ? std::string(name) : items) + ")\n";
         return lines;
     };
     const int deep = 200000;
@@ -368,6 +370,13 @@ TEST_F(ScriptHostTest, ArraysNestedBeyondAnyRealDepthRaise28WhenWrittenAndAreRel
     const std::string tooDeep = "Error 28: Espaço de pilha insuficiente (line ";
     EXPECT_EQ(shown, b + "\n" + tooDeep + "200204)\nTrue\t0\n" + tooDeep + "200208)\nsegue\n");
     EXPECT_EQ(status, 1);
+    // Each level holding the array below it twice, or once beside another
+    // array that holds it too.
+    std::string sibling = "t = 1\n";
+    for (int i = 0; i < deep / 2; ++i) sibling += "z = Array(t)\nt = Array(t, z)\n";
+    EXPECT_EQ(Run(nest("s", deep, "s, s") + "Print UBound(s)\ns = Empty\n" + sibling +
+                  "z = Empty\nt = Empty\nPrint \"segue\"\n"),
+              "1\nsegue\n");
 }
 
 // Objects nested as deep as a script makes them (each in the list of the
