@@ -247,6 +247,14 @@ TEST_F(OqscriptGuide, AMemberThatMeetsNothingInARecordsListRaises91) {
         {"cls_Cliente", "o.mColContrato.Add Nothing", "o.RemoveContrato 1", "Print o.mColContrato.Count", "1\n"},
     };
     for (const Case& c : cases) ExpectError91(c.cls, std::string(c.setup) + "\n", c.call, c.after, c.shows);
+
+    // A service whose amount is no number: its copy (onto the line itself)
+    // raises 13 before the line changes.
+    const ShellRun r = RunScript(
+        "Set o = CreateObject(\"Orvane_Quillar.cls_Guia_Linha\")\no.vB_Produto = \"C01\"\no.AddSEspecial \"12\", 99\n"
+        "o.AddSEspecial \"13\", 5\no.mColSEspecial.Item(2).vValor = \"x1\"\no.CopyObject o\n"
+        "Print o.vB_Produto, o.mColSEspecial.Count, o.mColSEspecial.Item(2).vValor\n");
+    EXPECT_EQ(r.out, "Error 13: Tipos incompatíveis (line 6)\nC01\t2\tx1\n");
 }
 
 // A member that asks its items by name reaches itself again when a script

@@ -121,12 +121,24 @@ com::Variant cls_Guia_Linha::SelectMe(com::Ref<ado::Recordset>& rs, int32_t NReq
 void cls_Guia_Linha::CopyObject(com::Ref<_cls_Guia_Linha>& ObjLinha) {
     if (!ObjLinha) com::Raise(com::err::ObjectNotSet);
     _cls_Guia_Linha& o = *ObjLinha;
-    // The services are taken first: copying a line onto itself keeps them,
-    // and a list that holds something other than a service (Nothing, say)
-    // raises before the line changes at all.
-    std::vector<com::Ref<_cls_Guia_SEspecial>> services;
-    if (const com::Ref<com::Collection> source = o.get_mColSEspecial())
-        for (int32_t i = 1; i <= source->Count(); ++i) services.push_back(source->ItemAs<_cls_Guia_SEspecial>(i));
+    // The services are taken first, with their amounts as they are stored:
+    // copying a line onto itself keeps them, and a list that holds something
+    // other than a service (Nothing, say), or a service whose amount is no
+    // number, raises before the line changes at all.
+    struct Service {
+        std::string code, cents;
+        bool isNew, toDelete;
+    };
+    std::vector<Service> services;
+    if (const com::Ref<com::Collection> source = o.get_mColSEspecial()) {
+        for (int32_t i = 1; i <= source->Count(); ++i) {
+            const com::Ref<_cls_Guia_SEspecial> s = source->ItemAs<_cls_Guia_SEspecial>(i);
+            // Added and removed again before it was ever stored: nothing to carry.
+            if (s->get_vIsNew() && s->get_vToDelete()) continue;
+            services.push_back({s->get_vCodigoServicoEspecial(), oq::CentsText(com::Variant(s->get_vValor())),
+                                s->get_vIsNew(), s->get_vToDelete()});
+        }
+    }
     vNReq = o.get_vNReq();
     vNLinha = o.get_vNLinha();
     vA_Zona_Taxacao = o.get_vA_Zona_Taxacao();
@@ -149,12 +161,7 @@ void cls_Guia_Linha::CopyObject(com::Ref<_cls_Guia_Linha>& ObjLinha) {
     vIsNew = o.get_vIsNew();
 
     mColSEspecial = com::Collection::New();
-    for (const com::Ref<_cls_Guia_SEspecial>& s : services) {
-        // Added and removed again before it was ever stored: nothing to carry.
-        if (s->get_vIsNew() && s->get_vToDelete()) continue;
-        AddSEspecial(s->get_vCodigoServicoEspecial(), com::Variant(s->get_vValor()), s->get_vIsNew(),
-                     s->get_vToDelete());
-    }
+    for (const Service& s : services) AddSEspecial(s.code, com::Variant(s.cents), s.isNew, s.toDelete);
 }
 
 void cls_Guia_Linha::AddSEspecial(std::string Cod_Servico_Especial, com::Variant Valor, com::Variant IsNew,
