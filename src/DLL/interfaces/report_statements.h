@@ -221,4 +221,20 @@ inline std::string AmountSql(std::string_view column) {
     return "substr(" + p + ", 1, length(" + p + ") - 2) || ',' || substr(" + p + ", -2)";
 }
 
+// The special services of one line: code, designation and amount (see
+// AmountSql); `codeTwice` puts the code in a first column of its own too
+// (the grid's hidden one).
+inline Statement ServicesOf(int32_t nReq, int32_t nLinha, bool codeTwice) {
+    return {std::string("SELECT ") +
+                (codeTwice ? "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial1, " : "") +
+                "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial, "
+                "Tbl_I_ServicosEspeciais.Designacao AS Designacao, " +
+                AmountSql("Tbl_Linha_ServicoEspecial.Valor") +
+                " AS Valor "
+                "FROM Tbl_I_ServicosEspeciais INNER JOIN Tbl_Linha_ServicoEspecial "
+                "ON Tbl_I_ServicosEspeciais.Codigo = Tbl_Linha_ServicoEspecial.CodigoServicoEspecial "
+                "WHERE Tbl_Linha_ServicoEspecial.N_Req = ? AND Tbl_Linha_ServicoEspecial.N_Linha = ?",
+            {com::Variant(nReq), com::Variant(nLinha)}};
+}
+
 }  // namespace oq::report

@@ -67,18 +67,6 @@ Ref<ado::Recordset> RowsOrNothing(Ref<ado::Recordset> rs) {
 
 using oq::TextOrEmpty;
 
-// The special services of one line: code, designation and amount.
-std::string ServicesSql(bool codeTwice) {
-    return std::string("SELECT ") +
-           (codeTwice ? "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial1, " : "") +
-           "Tbl_Linha_ServicoEspecial.CodigoServicoEspecial AS CodigoServicoEspecial, "
-           "Tbl_I_ServicosEspeciais.Designacao AS Designacao, " +
-           oq::report::AmountSql("Tbl_Linha_ServicoEspecial.Valor") +
-           " AS Valor "
-           "FROM Tbl_I_ServicosEspeciais INNER JOIN Tbl_Linha_ServicoEspecial "
-           "ON Tbl_I_ServicosEspeciais.Codigo = Tbl_Linha_ServicoEspecial.CodigoServicoEspecial "
-           "WHERE Tbl_Linha_ServicoEspecial.N_Req = ? AND Tbl_Linha_ServicoEspecial.N_Linha = ?";
-}
 
 }  // namespace
 
@@ -127,7 +115,8 @@ Ref<ado::Recordset> cls_Guia::getRSNomesClientes(std::string /*NCliente*/) {
 
 Ref<ado::Recordset> cls_Guia::getRSServEsp(int32_t& lngNReq, int32_t& lngNLinha) {
     try {
-        Ref<ado::Recordset> rs = OpenGrid(ServicesSql(true), {lngNReq, lngNLinha});
+        oq::report::Statement s = oq::report::ServicesOf(lngNReq, lngNLinha, true);
+        Ref<ado::Recordset> rs = OpenGrid(s.sql, std::move(s.params));
         if (rs->RecordCount() > 0) return rs;
         return getRSServEspEmpty();
     } catch (const std::exception&) {
@@ -151,7 +140,8 @@ std::string cls_Guia::getRSServEspExport(int32_t lngNReq, int32_t lngNLinha, std
     // each followed by the separator; a line without services gives three
     // empty pairs.
     try {
-        Ref<ado::Recordset> rs = List(ServicesSql(false), {lngNReq, lngNLinha});
+        oq::report::Statement s = oq::report::ServicesOf(lngNReq, lngNLinha, false);
+        Ref<ado::Recordset> rs = List(s.sql, std::move(s.params));
         std::string text;
         if (rs->RecordCount() > 0) {
             while (!rs->Eof()) {

@@ -53,7 +53,7 @@ bool Is(const std::string& name, const char* field) { return com::LowerAscii(nam
 Outcome Failure(const com::Error& e) {
     // 76: the folder is missing; 52: the name is no file name.
     if (e.number() == 76 || e.number() == 52) return {Outcome::MissingFolder, e.number(), {}};
-    return {Outcome::Failed, e.number(), QString::fromStdString(e.description())};
+    return {Outcome::Failed, e.number(), QString::fromStdString(e.description()), e.nativeError()};
 }
 
 constexpr size_t kChunk = 64 * 1024;  // bytes handed to the file at a time

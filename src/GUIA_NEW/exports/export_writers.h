@@ -41,6 +41,7 @@ struct Outcome {
     enum Kind { Done, MissingFolder, Refused, Failed } kind = Done;
     int32_t number = 0;
     QString description;
+    int32_t nativeError = 0;  // the database's code of a failed read (com::Error::nativeError)
 };
 
 // The message when the chosen file is one of the program's own.

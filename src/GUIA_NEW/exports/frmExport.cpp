@@ -5,12 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <stdexcept>
+
 #include "Orvane_Quillar.h"
 #include "com/registry.h"
 #include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "exports/export_writers.h"
 #include "core/library_objects.h"
+#include "core/own_read.h"
 #include "core/wait_cursor.h"
 #include "shell/dialog_keys.h"
 #include "shell/qt_dialogs.h"
@@ -97,10 +100,12 @@ void Run(const com::Ref<ado::Recordset>& rs, const char* prefix, const char* don
                 core::dialogs::MsgBox(QString::fromUtf8(kRefusedText), core::dialogs::vbCritical | core::dialogs::vbOKOnly);
                 break;
             case Outcome::Failed:
-                core::dialogs::MsgBox(QStringLiteral("Erro:%1 %2")
-                                    .arg(outcome.number)
-                                    .arg(core::ClerkReason(outcome.number, outcome.description.toStdString(), {},
-                                                            "Exportação")));
+                core::dialogs::MsgBox(
+                    QStringLiteral("Erro:%1 %2")
+                        .arg(outcome.number)
+                        .arg(core::ClerkReason(com::Error(outcome.number, outcome.description.toStdString(), {},
+                                                          outcome.nativeError),
+                                               "Exportação")));
                 break;
         }
     }
@@ -117,9 +122,18 @@ void ExportaLista(const com::Ref<ado::Recordset>& rs) {
 void ExportaRelatorio(const com::Ref<ado::Recordset>& rs) {
     Run(rs, "CorG", "Relatório Resumo Serv Fundamentais", [&](const std::string& path, const std::string& sep) {
         // One report builder serves every line.
+        core::OwnRead own;
         com::Ref<_cls_Guia> guia = core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia);
         return WriteReport(rs, path, sep, [&](int32_t nReq, int32_t nLinha, const std::string& s) {
-            return guia->getRSServEspExport(nReq, nLinha, s);
+            std::string text = guia->getRSServEspExport(nReq, nLinha, s);
+            // A line without services gives its empty fields; no text at all
+            // is a read that failed: the database says why, and the export
+            // stops, writing nothing.
+            if (text.empty()) {
+                own.Again(oq::report::ServicesOf(nReq, nLinha, false));
+                throw std::runtime_error("cls_Guia.getRSServEspExport: a line's services could not be read");
+            }
+            return text;
         });
     });
 }

@@ -8,6 +8,7 @@
 #include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/library_objects.h"
+#include "core/own_read.h"
 #include "core/wait_cursor.h"
 #include "interfaces/report_statements.h"
 #include "vb/convert.h"
@@ -19,35 +20,7 @@ namespace {
 
 com::Ref<_cls_Guia> NewGuia() { return core::New<_cls_Guia>(Orvane_Quillar::CLSID_cls_Guia); }
 
-// The program's own connection to the database, opened before the
-// library's report builder is asked and held while it is. The builder
-// answers a read that failed as one that found nothing, and gives no
-// reason: the program then runs the same statement on this connection,
-// through to its last row, so that its read meets whatever the failed one
-// met (another program's lock, a damaged page of an index) and raises the
-// database's error, or the database answers with the rows it holds.
-//
-// The clerk waits once for another program's lock: the builder's
-// connections share this one's handle, so they do not wait to open the file
-// again (a file this opening cannot open is told by it, after its wait),
-// and the statement run again does not wait, as the builder's read already
-// did.
-class OwnRead {
-public:
-    OwnRead() { Module1::OpenConnection(conn_); }
-    ~OwnRead() { Module1::CloseConnection(conn_); }
-    OwnRead(const OwnRead&) = delete;
-    OwnRead& operator=(const OwnRead&) = delete;
-
-    // The statement run again; how many rows the database answered.
-    int64_t Again(const oq::report::Statement& s) {
-        ado::NoLockWait once;
-        return ado::ReadThrough(*conn_, s.sql, s.params);
-    }
-
-private:
-    com::Ref<ado::Connection> conn_;
-};
+using core::OwnRead;
 
 using core::Texto;
 
@@ -142,27 +115,21 @@ std::vector<Cliente> Clientes(const QString& ano) {
 
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
                                    const QString& order, bool* recusada) {
+    // An order the report builder would refuse is known before anything is
+    // read: the same choice is read in the default order.
+    const bool refused = !oq::report::OrderBy(order.toStdString());
+    if (recusada) *recusada = refused;
+    const std::string used = refused ? std::string() : order.toStdString();
     OwnRead own;
-    com::Ref<_cls_Guia> guia = NewGuia();
     com::Variant erro(int16_t{0});
     com::Ref<ado::Recordset> rs =
-        guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), order.toStdString(), erro);
-    if (vb::CLng(erro) == 0) return rs;
-    // A read that failed, or an order the report builder refused: it then
-    // reads the same choice in the default order.
-    const bool refused = !oq::report::OrderBy(order.toStdString());
-    if (refused) {
-        erro = com::Variant(int16_t{0});
-        rs = guia->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), "", erro);
-    }
+        NewGuia()->getRSGuia(ano.toStdString(), mes.toStdString(), cliente.toStdString(), used, erro);
     if (vb::CLng(erro) != 0) {
         // The database says why the read failed.
-        own.Again(oq::report::GuideLinesOf(ano.toStdString(), mes.toStdString(), cliente.toStdString(),
-                                           refused ? "" : order.toStdString()));
+        own.Again(oq::report::GuideLinesOf(ano.toStdString(), mes.toStdString(), cliente.toStdString(), used));
         throw std::runtime_error("cls_Guia.getRSGuia: the guide lines could not be read (its error flag is set), "
                                  "where the database answers its statement");
     }
-    if (recusada) *recusada = refused;
     return rs;
 }
 
@@ -171,7 +138,15 @@ bool Usable(const com::Ref<ado::Recordset>& rs) {
            rs->FieldIndex("Doro") == kDoro && rs->FieldIndex("CodigoCampanha") == kCodigoCampanha;
 }
 
-com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha) { return NewGuia()->getRSServEsp(nReq, nLinha); }
+com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha) {
+    OwnRead own;
+    com::Ref<ado::Recordset> rs = NewGuia()->getRSServEsp(nReq, nLinha);
+    // No service in the database at all, or a read that failed: the database
+    // says which.
+    if (!rs && own.Again(oq::report::ServicesOf(nReq, nLinha, true)) > 0)
+        throw std::runtime_error("cls_Guia.getRSServEsp: no services, where the database answers with some");
+    return rs;
+}
 
 // ---------------------------------------------------------------- the window's state
 
@@ -333,7 +308,18 @@ void ReportDraft::Preenche_Cliente() {
 
 void ReportDraft::cmbMes_Click(int index) {
     mes_ = index;
-    if (!loading_) CarregaRelatorioGuias();
+    if (!loading_) LeEscolha();
+}
+
+void ReportDraft::LeEscolha() {
+    // The year's customers that a failed read left unread are read first.
+    if (clientesLidos_) {
+        CarregaRelatorioGuias();
+        return;
+    }
+    aviso_.clear();
+    falhou_ = false;
+    Preenche_Cliente();
 }
 
 void ReportDraft::cmbCliente_Click(int index) {
@@ -412,8 +398,9 @@ void ReportDraft::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
     try {
         servicos_.SetRecordset(report::Servicos(nReq, nLinha));
         ++revisaoServicos_;
-    } catch (const std::exception&) {
-        // The services grid keeps what it showed.
+    } catch (...) {
+        // The services grid keeps what it showed; the clerk is told why.
+        aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.CarregaServicosLinha");
     }
 }
 
@@ -424,16 +411,7 @@ void ReportDraft::RowChanged(int row) {
 
 // ---------------------------------------------------------------- commands
 
-void ReportDraft::cmdRefresh_Click() {
-    // The year's customers that a failed read left unread are read first.
-    if (clientesLidos_) {
-        CarregaRelatorioGuias();
-        return;
-    }
-    aviso_.clear();
-    falhou_ = false;
-    Preenche_Cliente();
-}
+void ReportDraft::cmdRefresh_Click() { LeEscolha(); }
 
 void ReportDraft::cmdSort_Click() {
     const QString text = core::dialogs::InputBox(SortPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));

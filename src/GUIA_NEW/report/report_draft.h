@@ -64,7 +64,9 @@ com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const
 // nothing and for the placeholder of a selection without lines.
 bool Usable(const com::Ref<ado::Recordset>& rs);
 
-// The special services of one line (a one-row placeholder when it has none).
+// The special services of one line (a one-row placeholder when it has none;
+// nothing when no line has any). Raises when they cannot be read (see
+// Relatorio).
 com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha);
 
 // The fields of the report lines, by position.
@@ -169,14 +171,14 @@ public:
     // order) and the services of the first line; a choice without lines, or
     // a failure, gives the empty state. A failure is also told (Aviso).
     void CarregaRelatorioGuias(const QString& order = QString());
-    // The services of one line; a failure keeps what the grid showed.
+    // The services of one line; a failure keeps what the grid showed and
+    // is told (Aviso).
     void CarregaServicosLinha(int32_t nReq, int32_t nLinha);
     // Another line became current: its services (not while exporting).
     void RowChanged(int row);
 
     // ---- commands
-    // The report of the choice again; the year's customers first, when a
-    // failed read left them unread.
+    // The report of the choice again (LeEscolha).
     void cmdRefresh_Click();
     // Asks for the order; a blank answer changes nothing. An order the
     // report refuses is told (OrdemRecusada) and changes nothing either:
@@ -217,6 +219,9 @@ private:
     // Shows the lines of a query and the services of the first; nothing, or
     // the placeholder, gives the empty state.
     void Mostra(const com::Ref<ado::Recordset>& rs);
+    // The report of the choice; the year's customers first (and the
+    // report of the first of them), when a failed read left them unread.
+    void LeEscolha();
     // The query's values of the choice.
     QString AnoEscolhido() const;
     QString MesEscolhido() const;

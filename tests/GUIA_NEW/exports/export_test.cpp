@@ -380,3 +380,28 @@ TEST_F(ExportCommandTest, ReportExportCarriesTheServicesOfEachLine) {
     Named<QPushButton>(report, "cmdRefresh")->click();
     EXPECT_EQ(report->ReportModel()->rowCount(), 2);
 }
+
+// A line's services that cannot be read stop the report's export: the clerk
+// is told why, and no file is written, rather than a file whose lines lack
+// their services said to be exported.
+TEST_F(ExportCommandTest, AReportExportWhoseServicesCannotBeReadWritesNothing) {
+    addCustomer(1, 1001, "Construções Ávila", 11);
+    addGuide(1, 1, "2026-03-02", 1);
+    addLine(1, 1, 20);
+    addService(1, 1, "01", "150");
+    com::hooks::SetClock([] { return vb::MakeDate(vb::DateParts{2026, 3, 15, 9, 0, 0}); });
+    MDICorre::Instance()->MenuItem(QStringLiteral("mnuRelatGuias"))->trigger();
+    auto* report = qobject_cast<frmDataGrid*>(shell::IfLoaded(QStringLiteral("frmDataGrid")));
+    ASSERT_TRUE(report);
+    exec("ALTER TABLE Tbl_Linha_ServicoEspecial RENAME TO Tbl_Servicos_Fora");
+    const std::string path = dir_.file("relatorio.txt");
+    whenDialogShows([&](frmExport* d) {
+        d->SetFileName(QString::fromStdString(path));
+        Named<QPushButton>(d, "Command1")->click();
+    });
+    Named<QPushButton>(report, "CmdExportar")->click();
+    exec("ALTER TABLE Tbl_Servicos_Fora RENAME TO Tbl_Linha_ServicoEspecial");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("Erro:"))) << script_->messages[0].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

@@ -512,6 +512,22 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         EXPECT_TRUE(d.Vazio());
         EXPECT_EQ(d.TomaAviso(), told);
     };
+    {
+        // The services of another line, while the report shows lines: the
+        // grid keeps what it showed.
+        ReportDraft shown;
+        shown.Load();
+        ASSERT_FALSE(shown.Vazio());
+        const int services = shown.RevisaoServicos();
+        lock();
+        Reset();
+        shown.RowChanged(0);
+        EXPECT_EQ(WaitedMs(), 5000) << "one wait of five seconds";
+        EXPECT_EQ(shown.TomaAviso(), told);
+        sqlite3_close(other);
+        EXPECT_EQ(shown.RevisaoServicos(), services);
+        EXPECT_FALSE(shown.Vazio());
+    }
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "the program has the database open" : "nothing holds the database open");
         // A report on a month without lines holds no connection.
