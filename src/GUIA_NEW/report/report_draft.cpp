@@ -196,17 +196,30 @@ QString OrdemRecusada(const QString& ordem, const core::RecordsetModel& linhas) 
                           "DESC (Ex: Velocidade ASC, Produto Desc, Peso). A lista ficou como estava.");
 }
 
-QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where) {
-    QString porque;
+namespace {
+
+// The clerk's sentence of why a read failed with `erro`; its technical text
+// goes to the log with `where`.
+QString Porque(const std::exception_ptr& erro, std::string_view where) {
     try {
         std::rethrow_exception(erro);
     } catch (const com::Error& e) {
-        porque = core::ClerkReason(e, where);
+        return core::ClerkReason(e, where);
     } catch (...) {
-        porque = core::ClerkError(erro, where);
+        return core::ClerkError(erro, where);
     }
+}
+
+}  // namespace
+
+QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where) {
     return QString::fromUtf8(kNaoLido) +
-           QStringLiteral(" A lista fica vazia, mas isso não quer dizer que não existam guias.\r\n") + porque;
+           QStringLiteral(" A lista fica vazia, mas isso não quer dizer que não existam guias.\r\n") +
+           Porque(erro, where);
+}
+
+QString ServicosNaoLidos(const std::exception_ptr& erro, std::string_view where) {
+    return QString::fromUtf8(kServicosNaoLidos) + QStringLiteral("\r\n") + Porque(erro, where);
 }
 
 QStringList ReportDraft::EmptyHeadings() { return {QStringLiteral("N. Req."), QStringLiteral("Data")}; }
@@ -400,7 +413,7 @@ void ReportDraft::CarregaServicosLinha(int32_t nReq, int32_t nLinha) {
         ++revisaoServicos_;
     } catch (...) {
         // The services grid keeps what it showed; the clerk is told why.
-        aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.CarregaServicosLinha");
+        aviso_ = ServicosNaoLidos(std::current_exception(), "frmDataGrid.CarregaServicosLinha");
     }
 }
 
@@ -416,6 +429,11 @@ void ReportDraft::cmdRefresh_Click() { LeEscolha(); }
 void ReportDraft::cmdSort_Click() {
     const QString text = core::dialogs::InputBox(SortPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));
     if (text.trimmed().isEmpty()) return;
+    // An order the report refuses reads nothing: the lines stay as they are.
+    if (!oq::report::OrderBy(text.toStdString())) {
+        core::dialogs::MsgBox(OrdemRecusada(text, linhas_));
+        return;
+    }
     try {
         bool recusada = false;
         {

@@ -89,6 +89,10 @@ inline constexpr const char* kNaoLido = "Não foi possível ler o relatório da 
 // sentence; the general one for an error that is not the run time's). The
 // technical text goes to the program's log with `where`.
 QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where);
+// The same of a read of a line's special services that failed (the lines
+// stay): kServicosNaoLidos and why.
+inline constexpr const char* kServicosNaoLidos = "Não foi possível ler os serviços especiais da linha.";
+QString ServicosNaoLidos(const std::exception_ptr& erro, std::string_view where);
 
 // The prompts of "&Ordenar" and "&Filtrar Grid".
 QString SortPrompt();

@@ -523,7 +523,17 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         Reset();
         shown.RowChanged(0);
         EXPECT_EQ(WaitedMs(), 5000) << "one wait of five seconds";
-        EXPECT_EQ(shown.TomaAviso(), told);
+        EXPECT_EQ(shown.TomaAviso(), QStringLiteral("Não foi possível ler os serviços especiais da linha.\r\n") +
+                                         QString::fromUtf8(ado::CauseText(ado::Cause::InUse).data()));
+        // An order the report refuses reads nothing: no wait, and it alone is told.
+        Reset();
+        script_->inputs.push_back(QStringLiteral("Coluna DESC"));
+        shown.cmdSort_Click();
+        EXPECT_EQ(WaitedMs(), 0);
+        EXPECT_EQ(shown.TomaAviso(), QString());
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("A ordenação pedida foi recusada")));
+        script_->messages.clear();
         sqlite3_close(other);
         EXPECT_EQ(shown.RevisaoServicos(), services);
         EXPECT_FALSE(shown.Vazio());
