@@ -29,6 +29,10 @@ public:
 
     // The statement run again; how many rows the database answered.
     int64_t Again(const oq::report::Statement& s);
+    // After the library answered nothing (no rows, or a read that failed):
+    // the statement run again raises the database's error, or a
+    // std::runtime_error naming `what` when the database answers with rows.
+    void ExpectNone(const oq::report::Statement& s, const char* what);
 
 private:
     com::Ref<ado::Connection> conn_;

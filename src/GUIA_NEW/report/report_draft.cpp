@@ -76,8 +76,7 @@ std::optional<std::vector<Entry>> Anos() {
     com::Ref<ado::Recordset> rs = NewGuia()->getRSAno();
     if (!rs) {
         // No years, or a read that failed: the database says which.
-        if (own.Again({oq::report::kYearsSql, {}}) > 0)
-            throw std::runtime_error("cls_Guia.getRSAno: no years, where the database answers with some");
+        own.ExpectNone({oq::report::kYearsSql, {}}, "cls_Guia.getRSAno");
         return std::nullopt;
     }
     std::vector<Entry> years;
@@ -104,8 +103,7 @@ std::vector<Cliente> Clientes(const QString& ano) {
     com::Ref<ado::Recordset> rs = NewGuia()->getRSClientes(ano.toStdString());
     if (!rs) {
         // No customers that year, or a read that failed: the database says which.
-        if (own.Again(oq::report::CustomersOf(ano.toStdString())) > 0)
-            throw std::runtime_error("cls_Guia.getRSClientes: no customers, where the database answers with some");
+        own.ExpectNone(oq::report::CustomersOf(ano.toStdString()), "cls_Guia.getRSClientes");
         return list;
     }
     for (; !rs->Eof(); rs->MoveNext()) list.push_back({Texto(rs->Value("Nome")), Texto(rs->Value("Cod_Cliente"))});
@@ -114,12 +112,10 @@ std::vector<Cliente> Clientes(const QString& ano) {
 }
 
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
-                                   const QString& order, bool* recusada) {
+                                   const QString& order) {
     // An order the report builder would refuse is known before anything is
     // read: the same choice is read in the default order.
-    const bool refused = !oq::report::OrderBy(order.toStdString());
-    if (recusada) *recusada = refused;
-    const std::string used = refused ? std::string() : order.toStdString();
+    const std::string used = oq::report::OrderBy(order.toStdString()) ? order.toStdString() : std::string();
     OwnRead own;
     com::Variant erro(int16_t{0});
     com::Ref<ado::Recordset> rs =
@@ -143,8 +139,7 @@ com::Ref<ado::Recordset> Servicos(int32_t nReq, int32_t nLinha) {
     com::Ref<ado::Recordset> rs = NewGuia()->getRSServEsp(nReq, nLinha);
     // No service in the database at all, or a read that failed: the database
     // says which.
-    if (!rs && own.Again(oq::report::ServicesOf(nReq, nLinha, true)) > 0)
-        throw std::runtime_error("cls_Guia.getRSServEsp: no services, where the database answers with some");
+    if (!rs) own.ExpectNone(oq::report::ServicesOf(nReq, nLinha, true), "cls_Guia.getRSServEsp");
     return rs;
 }
 
@@ -371,11 +366,11 @@ void ReportDraft::EmptyState() {
     linhaCorrente_ = -1;
 }
 
-com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order, bool* recusada) {
+com::Ref<ado::Recordset> ReportDraft::Consulta(const QString& order) {
     aviso_.clear();
     falhou_ = false;
     try {
-        return report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order, recusada);
+        return report::Relatorio(AnoEscolhido(), MesEscolhido(), ClienteEscolhido(), order);
     } catch (...) {
         aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.CarregaRelatorioGuias");
         falhou_ = true;
@@ -435,18 +430,10 @@ void ReportDraft::cmdSort_Click() {
         return;
     }
     try {
-        bool recusada = false;
-        {
-            core::WaitCursor wait;
-            const com::Ref<ado::Recordset> rs = Consulta(text, &recusada);
-            // A refused order leaves the lines shown as they are.
-            if (!recusada) {
-                Mostra(rs);
-                // A read that failed sorted nothing.
-                if (!falhou_) status_ = QStringLiteral("Ordenado por : ") + text;
-            }
-        }
-        if (recusada) core::dialogs::MsgBox(OrdemRecusada(text, linhas_));
+        core::WaitCursor wait;
+        Mostra(Consulta(text));
+        // A read that failed sorted nothing.
+        if (!falhou_) status_ = QStringLiteral("Ordenado por : ") + text;
     } catch (const com::Error& e) {
         core::SetMousePointer(core::vbDefault);
         core::dialogs::MsgBox(core::ClerkError(e, "frmDataGrid.Ordenar"));

@@ -50,8 +50,7 @@ std::vector<Cliente> Clientes(const QString& ano);
 // The guide lines of a selection: year, month ("0" all) and customer code
 // ("" all), in the order typed (column headings with ASC / DESC, checked
 // against the report's list of headings); an order that cannot be used is
-// dropped and the default order taken, and `recusada`, when given, tells
-// so. The placeholder of an empty selection comes back as the library gives
+// dropped and the default order taken. The placeholder of an empty selection comes back as the library gives
 // it (see Usable). A read that fails raises: the library's report builder
 // answers it with nothing and no reason, so the database is asked why by
 // the same statement run on a connection of the program's own (without a
@@ -59,7 +58,7 @@ std::vector<Cliente> Clientes(const QString& ano);
 // the database answers that read, a std::runtime_error says the report
 // builder failed.
 com::Ref<ado::Recordset> Relatorio(const QString& ano, const QString& mes, const QString& cliente,
-                                   const QString& order, bool* recusada = nullptr);
+                                   const QString& order);
 // True for a recordset of report lines (the seventeen columns); false for
 // nothing and for the placeholder of a selection without lines.
 bool Usable(const com::Ref<ado::Recordset>& rs);
@@ -219,7 +218,7 @@ private:
     void ClearServices();
     // The report lines of the choice in that order; nothing when the query
     // fails, which leaves its notice (aviso_).
-    com::Ref<ado::Recordset> Consulta(const QString& order, bool* recusada = nullptr);
+    com::Ref<ado::Recordset> Consulta(const QString& order);
     // Shows the lines of a query and the services of the first; nothing, or
     // the placeholder, gives the empty state.
     void Mostra(const com::Ref<ado::Recordset>& rs);
