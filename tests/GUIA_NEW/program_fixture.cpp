@@ -66,7 +66,12 @@ void TypeText(QWidget* w, const QString& text) {
 }
 
 void PressKey(QWidget* w, int key) {
-    const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    // With the control character the window system gives the key as its text.
+    const QString text = key == Qt::Key_Escape      ? QStringLiteral("\x1b")
+                         : key == Qt::Key_Return    ? QStringLiteral("\r")
+                         : key == Qt::Key_Backspace ? QStringLiteral("\b")
+                         : key == Qt::Key_Delete    ? QStringLiteral("\x7f")
+                                                    : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
 }

@@ -47,6 +47,8 @@ T* Named(const QObject* form, const QString& name) {
 // Keystrokes as the user types them, through the application (so that
 // event filters see them and unused keys reach the parent form).
 void TypeText(QWidget* w, const QString& text);
+// A key pressed (not released), with the text X11 gives it (Esc, Return,
+// Backspace and Delete carry a control character).
 void PressKey(QWidget* w, int key);
 // Drags the `length` characters of `box` from `from` on and drops them just
 // before character `to` (which stands before `from`), moving them or copying

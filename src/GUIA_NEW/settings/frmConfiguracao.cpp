@@ -1,7 +1,7 @@
 #include "settings/frmConfiguracao.h"
 
 #include <QButtonGroup>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -35,17 +35,9 @@ void Select(QButtonGroup* g, int index) {
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// A keystroke a digits-only box takes: digits and control characters
-// (Backspace, Enter, Ctrl+C, Ctrl+V, ...; Esc too, which the Cancel button
-// takes); keys that type nothing pass.
-bool DigitOrControl(const QString& text) {
-    for (QChar c : text)
-        if (!IsDigit(c) && c.unicode() >= 32) return false;
-    return true;
-}
-
 // What a digits-only box takes however the text arrives (typed, pasted with
-// Ctrl+V or the box's menu, dropped): an edit may keep the characters other
+// Ctrl+V or the box's menu, dropped, committed by an input method): an edit
+// may keep the characters other
 // than digits that the box already showed (the decimal comma of a stored
 // margin, so that it can still be edited), never add one. A paste holding
 // anything but digits thus leaves the box as it was, as a letter typed does.
@@ -82,10 +74,14 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
     pdfMode_ = Group(this, {ui_->OptPDFMode_0, ui_->OptPDFMode_1});
     digitBoxes_ = {ui_->TxtNcol, ui_->TxtNrow, ui_->TxtErrorLevel, ui_->txtNvias,
                    ui_->TxtMargTopGuia, ui_->TxtMargLefGuia, ui_->txtCodTerceiro};
+    // Typed digits only, by a key or an input method; a pasted number loses
+    // its surrounding blanks before the box's length applies, and one still
+    // too long is refused whole.
     for (QLineEdit* box : digitBoxes_) {
-        box->installEventFilter(this);
         box->setValidator(new DigitsOnly(box));
+        shell::KeyFilter::Install(box, shell::KeyFilter::Digits);
     }
+    ui_->txtNvias->installEventFilter(this);
     shell::DialogKeys::Install(this, ui_->cmdCom_0, ui_->cmdCom_1);
 
     QPushButton* buttons[] = {ui_->cmdCom_0, ui_->cmdCom_1, ui_->cmdCom_2, ui_->cmdCom_3};
@@ -104,14 +100,7 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
 frmConfiguracao::~frmConfiguracao() { delete ui_; }
 
 bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
-    // A pasted number loses its surrounding blanks before the box's length
-    // applies, and one still too long is refused whole.
-    if (auto* box = qobject_cast<QLineEdit*>(watched); box && digitBoxes_.contains(box) && shell::TakePaste(box, event))
-        return true;
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!DigitOrControl(key->text())) return true;
-    } else if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias) {
+    if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias) {
         if (ui_->txtNvias->text().isEmpty()) ui_->txtNvias->setText(QStringLiteral("0"));
     }
     return shell::QuillarForm::eventFilter(watched, event);

@@ -1,32 +1,23 @@
 #include "shell/key_filters.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "core/Module1_core.h"
-#include "shell/stored_text.h"
+#include "shell/text_taking.h"
 
 namespace shell {
 
 namespace {
-bool EditingKey(const QKeyEvent& key) {
-    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
-                                        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
-        if (key.matches(k)) return true;
-    return false;
-}
+
 // What a numeric box holds once what arrived has lost its surrounding
 // blanks; whether the rest are digits is the form's check.
 class BlanksDropped : public QValidator {
@@ -38,36 +29,32 @@ public:
     }
 };
 
-// Qt's own paste is an undo step of its own, while an insert joins the
-// edits made just before or after it. Moving the cursor ends the step being
-// made; an insert over a selection starts one by itself. In an empty box
-// (one the clerk just emptied, say) the cursor cannot move: clearing it
-// then removes nothing and only ends the step.
-void EndUndoStep(QLineEdit* box) {
-    if (box->hasSelectedText()) return;
-    if (box->text().isEmpty()) {
-        box->clear();
-        return;
-    }
-    const int at = box->cursorPosition();
-    box->setCursorPosition(at > 0 ? at - 1 : at + 1);
-    box->setCursorPosition(at);
+// Whether the box takes `after` as its text, its cursor at `pos`: what would
+// leave the box longer than it takes, or what its validator refuses (a
+// stored text longer than the box's limit may not grow), is not taken.
+bool TakesText(const QLineEdit* box, QString after, int pos) {
+    if (after.size() > box->maxLength()) return false;
+    const QValidator* check = box->validator();
+    return !check || check->validate(after, pos) != QValidator::Invalid;
 }
 
 // Whether the box takes a number (its blanks dropped) in place of the
 // `removed` characters from `at` on: the one rule of a paste, a drop and the
-// answer to a drag over the box. Nothing to take, what would leave the box
-// longer than it takes, or what its validator refuses (a stored text longer
-// than the box's limit may not grow) is not taken.
+// answer to a drag over the box. Nothing to take is not taken either.
 bool TakesNumber(const QLineEdit* box, qsizetype at, qsizetype removed, const QString& number) {
     // Blanks alone bring nothing to take (over a selection they remove it).
     if (number.isEmpty() && removed == 0) return false;
     QString after = box->text();
     after.replace(at, removed, number);
-    if (after.size() > box->maxLength()) return false;
-    const QValidator* check = box->validator();
-    int pos = static_cast<int>(at + number.size());
-    return !check || check->validate(after, pos) != QValidator::Invalid;
+    return TakesText(box, after, static_cast<int>(at + number.size()));
+}
+
+// Puts a number (its blanks dropped) into the box where its cursor stands,
+// over its selection, whole and as one edit: false, the box unchanged, when
+// the box does not take it.
+bool TakeNumber(QLineEdit* box, const QString& number) {
+    const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    return TakesNumber(box, at, box->selectedText().size(), number) && InsertAsOneEdit(box, number);
 }
 
 }  // namespace
@@ -86,65 +73,9 @@ bool PasteInto(QLineEdit* box, const QString& pasted) {
     const QString text = pasted.trimmed();  // the blanks DropSurroundingBlanks drops
     // Blanks alone, pasted beside the text, change nothing and are no fault.
     if (box->isReadOnly() || (text.isEmpty() && !box->hasSelectedText())) return false;
-    const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-    const bool taken = TakesNumber(box, at, box->selectedText().size(), text) && InsertAsOneEdit(box, text);
-    if (!taken) QApplication::beep();
-    return taken;
-}
-
-bool InsertAsOneEdit(QLineEdit* box, const QString& text) {
-    // Should the box refuse it, Qt undoes the insert.
-    bool refused = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(box, &QLineEdit::inputRejected, box, [&refused] { refused = true; });
-    EndUndoStep(box);
-    box->insert(text);
-    EndUndoStep(box);
-    QObject::disconnect(watch);
-    return !refused;
-}
-
-bool TakePasteWays(QLineEdit* box, QEvent* event, PasteRule paste) {
-    if (box->isReadOnly()) return false;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->matches(QKeySequence::Paste)) return false;
-            // Ctrl+Shift+Insert pastes the selection where there is one, as
-            // Qt's keys of X11 have it.
-            const bool selection = key->key() == Qt::Key_Insert &&
-                                   key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                                   clipboard->supportsSelection();
-            paste(box, clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            // The middle button pastes the selection where there is one.
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
-                return false;
-            box->deselect();
-            paste(box, clipboard->text(QClipboard::Selection));
-            break;
-        case QEvent::ContextMenu: {
-            if (box->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
-            // The box's own menu, with its texts, its paste put through
-            // `paste`. Qt's paste action is connected by the slot's name or
-            // by its function, as Qt's version has it.
-            QMenu* menu = box->createStandardContextMenu();
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            for (QAction* action : menu->actions())
-                if (QObject::disconnect(action, SIGNAL(triggered()), box, SLOT(paste())) ||
-                    QObject::disconnect(action, &QAction::triggered, box, &QLineEdit::paste))
-                    QObject::connect(action, &QAction::triggered, box,
-                                     [box, paste] { paste(box, QGuiApplication::clipboard()->text()); });
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-            break;
-        }
-        default: return false;
-    }
-    event->accept();
-    return true;
+    if (TakeNumber(box, text)) return true;
+    QApplication::beep();
+    return false;
 }
 
 bool TakePaste(QLineEdit* box, QEvent* event) {
@@ -169,12 +100,12 @@ bool TakePaste(QLineEdit* box, QEvent* event) {
             box->setCursorPosition(box->cursorPositionAt(drop->position().toPoint()));
             // A drop the box refuses is not taken: a text moved here from
             // another program stays there.
-            AnswerDrag(drop, PasteInto(box, text) ? DragTaken::Whole : DragTaken::Nothing);
-            // Qt's own drop hides the cursor the drag showed in the box; so
-            // does the box's own handling of a drag that leaves it, given
-            // straight to the box (the drag manager's drag goes on).
-            QDragLeaveEvent leave;
-            box->event(&leave);
+            if (!TakeNumber(box, text.trimmed())) {
+                RefuseDrop(drop, box);
+                return true;
+            }
+            AnswerDrag(drop, DragTaken::Whole);
+            HideDropPlace(box);
             return true;
         }
         default: return TakePasteWays(box, event, PasteInto);
@@ -189,26 +120,53 @@ KeyFilter* KeyFilter::Install(QWidget* box, Kind kind) {
     return filter;
 }
 
-bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* line = qobject_cast<QLineEdit*>(watched); line && TakePaste(line, event)) return true;
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape: return false;
-        default: break;
+bool KeyFilter::Takes(const QString& text) const {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        int code = c.unicode();
+        const bool kept = kind_ == Digits    ? c >= u'0' && c <= u'9'
+                          : kind_ == Decimal ? Module1::KeyDecimal(code) != 0
+                                             : Module1::KeyNumeric(code) != 0;
+        // Backspace, which the filters keep as a key, is no character.
+        if (!kept || !c.isPrint()) return false;
     }
-    // The editing keys (select all, copy, cut, paste, undo, redo) type no
-    // character, though a key event may carry their control character or
-    // their letter: the box acts on them. Whether what a paste brings is
-    // all digits is checked where the form checks its boxes.
-    if (EditingKey(*key)) return false;
-    const QString text = key->text();
-    if (text.isEmpty()) return false;  // a key that types nothing
-    int code = text.at(0).unicode();
-    const int kept = kind_ == Decimal ? Module1::KeyDecimal(code) : Module1::KeyNumeric(code);
-    return kept == 0;  // swallowed
+    return true;
+}
+
+void KeyFilter::TakeCommit(QLineEdit* box, QInputMethodEvent& input) const {
+    const QString commit = input.commitString();
+    if (commit.isEmpty() || box->isReadOnly()) return;
+    // The box's text once the commit is in: Qt removes the selection, then
+    // puts the commit in place of what the input method replaces.
+    QString after = box->text();
+    qsizetype at = box->cursorPosition();
+    if (box->hasSelectedText()) {
+        at = box->selectionStart();
+        after.remove(at, box->selectedText().size());
+    }
+    at = std::clamp<qsizetype>(at + input.replacementStart(), 0, after.size());
+    after.replace(at, std::min<qsizetype>(input.replacementLength(), after.size() - at), commit);
+    // Refused as a typed key is refused: without a word.
+    if (!Takes(commit) || !TakesText(box, after, static_cast<int>(at + commit.size())))
+        TakeOfCommit(input, QString());
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (line && TakePaste(line, event)) return true;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Only a key that types is judged, by all it types; one the
+            // filter refuses is swallowed, as Module1's filters cancel it
+            // (without a word). A key that types nothing reaches the box.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return KeyTypes(*key, Lines::One) && !Takes(key->text());
+        }
+        case QEvent::InputMethod:
+            if (line) TakeCommit(line, *static_cast<QInputMethodEvent*>(event));
+            return false;
+        default: return QObject::eventFilter(watched, event);
+    }
 }
 
 }  // namespace shell

@@ -1,8 +1,11 @@
-// Keystroke filters of numeric text boxes, as event filters: a typed
-// character that KeyNumeric (or KeyDecimal) turns into 0 never reaches the
-// box. Keys that type nothing (arrows, Delete, Home, ...), the editing keys
-// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z, ...) and the focus keys Tab and Esc are
-// not filtered. What is pasted into a one-line box so filtered (the paste
+// Keystroke filters of number boxes, as event filters: what the clerk types
+// into such a box, by a key or through an input method (a letter composed
+// with a dead key), is taken only when every character of it is one of the
+// filter's. A key is judged only when it types (shell::KeyTypes): the
+// editing and moving keys (Backspace, Delete, the arrows, Home, Ctrl+A,
+// Ctrl+C, Ctrl+X, Ctrl+Z, ...), Return, Tab and Esc reach the box as in
+// any other box, whatever control character the window system gives them as
+// their text. What is pasted into a one-line box so filtered (the paste
 // keys, "Colar" of its menu, a drop, the middle button) loses the blanks and
 // line breaks around it before the box counts its length (a number copied
 // from a spreadsheet cell pastes with a line break after it): see
@@ -13,6 +16,7 @@
 #include <QString>
 
 class QEvent;
+class QInputMethodEvent;
 class QLineEdit;
 class QWidget;
 
@@ -22,21 +26,32 @@ class KeyFilter : public QObject {
     Q_OBJECT
 
 public:
-    enum Kind { Numeric, Decimal };
+    // The characters a box takes: Numeric, the digits, "/" and ":"
+    // (Module1::KeyNumeric); Decimal, those and the comma
+    // (Module1::KeyDecimal); Digits, the digits alone.
+    enum Kind { Numeric, Decimal, Digits };
 
-    // Filters the keystrokes and pastes of `box`; the filter is a child of
-    // the box. A one-line box without a validator of its own gets one that
-    // drops surrounding blanks (DropSurroundingBlanks), for what arrives
-    // otherwise.
+    // Filters the keystrokes, commits and pastes of `box`; the filter is a
+    // child of the box. A one-line box without a validator of its own gets
+    // one that drops surrounding blanks (DropSurroundingBlanks), for what
+    // arrives otherwise.
     static KeyFilter* Install(QWidget* box, Kind kind);
 
     Kind kind() const { return kind_; }
+
+    // Whether the box takes `text` typed, by a key or an input method's
+    // commit: every character of it is one of the filter's.
+    bool Takes(const QString& text) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KeyFilter(QObject* parent, Kind kind) : QObject(parent), kind_(kind) {}
+    // An input method's commit into a one-line box is taken whole when the
+    // filter takes it and it leaves a number the box takes (its length, its
+    // validator), as typed keys would be; else none of it is taken.
+    void TakeCommit(QLineEdit* box, QInputMethodEvent& input) const;
     Kind kind_;
 };
 
@@ -55,20 +70,6 @@ bool DropSurroundingBlanks(QString& text, int& pos);
 // Whether the rest is all digits is the form's check. True when the box
 // took the text.
 bool PasteInto(QLineEdit* box, const QString& text);
-
-// Inserts `text` where the box's cursor stands (over its selection) as one
-// edit that Ctrl+Z takes back, as Qt's own paste is one: false when the
-// box refused it (its validator), which then holds what it held.
-bool InsertAsOneEdit(QLineEdit* box, const QString& text);
-
-// How a box takes a pasted text: true when it took it.
-using PasteRule = bool (*)(QLineEdit* box, const QString& text);
-
-// Takes over the ways a paste arrives in a one-line box (a key matching
-// QKeySequence::Paste, "Colar" of the box's own menu, the middle button's
-// paste of the selection) so that what they bring goes through `paste`.
-// True when it took `event`, which the caller then swallows.
-bool TakePasteWays(QLineEdit* box, QEvent* event, PasteRule paste);
 
 // For an event filter of a number's box: takes over the ways a paste
 // arrives (a key matching QKeySequence::Paste, "Colar" of the box's own

@@ -1,7 +1,5 @@
 #include "shell/stored_text.h"
 
-#include "shell/key_filters.h"
-
 #include <QApplication>
 #include <QDropEvent>
 #include <QEvent>
@@ -16,7 +14,6 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <memory>
 
 namespace shell {
 
@@ -25,10 +22,12 @@ namespace {
 // What a box showing stored texts takes: any edit that leaves it within its
 // designed limit, or no longer than it was. The box's own length limit is
 // widened to the longest text shown, so that Qt shows a longer stored text
-// whole; this check is what then holds the designed limit. Qt cuts a paste
-// to the box's length limit before this check sees it; the check refuses an
-// edit (Qt then undoes it, keeping the undo history) rather than cutting it
-// further: setting a text, as a cut would, clears that history.
+// whole; this check is what then holds the designed limit. A paste, a
+// commit or a drop reaches the box already made to fit it (cut between
+// whole characters in a text box, taken whole or not at all in a number's
+// box); this check refuses an edit that would still grow the box beyond the
+// limit (Qt then undoes it, keeping the undo history) rather than cutting
+// it: setting a text, as a cut would, clears that history.
 class StoredOrLimited : public QValidator {
 public:
     StoredOrLimited(QLineEdit* box, int limit, const QValidator* inner)
@@ -77,49 +76,7 @@ int EntryLimit(const QLineEdit* box) {
     return check ? check->Limit() : box->maxLength();
 }
 
-DragTaken AsTheDragOffers(DragTaken taken, const QDropEvent* event) {
-    // A drag that offers no copy would end as a move: its source would
-    // delete the whole text, of which the box took only a part.
-    return taken == DragTaken::Cut && !(event->possibleActions() & Qt::CopyAction) ? DragTaken::Nothing : taken;
-}
-
-void AnswerDrag(QDropEvent* event, DragTaken taken) {
-    // A drag's source deletes what it dragged when the drag ends as a move:
-    // what the box did not take must stay there.
-    switch (taken) {
-        case DragTaken::Whole:
-            // As the box's own handling answered it, else as proposed.
-            if (!event->isAccepted()) event->acceptProposedAction();
-            break;
-        case DragTaken::Cut:
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-            break;
-        case DragTaken::Nothing: event->ignore(); break;
-    }
-}
-
 namespace {
-
-// Whether a key types into a multi-line box, decided as Qt's text boxes
-// decide it before they insert the key's text: by the text and not by the
-// modifiers alone, for AltGr (which comes as Ctrl+Alt on some systems) and
-// Meta type characters on some keyboards, while Ctrl and Ctrl+Shift keys
-// (Ctrl+Z, Ctrl+V: a paste comes through insertFromMimeData) type nothing.
-bool KeyTypes(const QKeyEvent& key) {
-    if (key.matches(QKeySequence::InsertParagraphSeparator) || key.matches(QKeySequence::InsertLineSeparator))
-        return true;
-    const QString text = key.text();
-    if (text.isEmpty()) return false;
-    const QChar first = text.front();
-    // Formatting characters (zero-width joiners, direction marks) come with
-    // Ctrl+Shift on some systems.
-    if (first.category() == QChar::Other_Format) return true;
-    const Qt::KeyboardModifiers held = key.modifiers();
-    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
-    return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
-           (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || first == u'\t';
-}
 
 // The start of `text` that fits in `room` characters, cut only between two
 // characters as the clerk sees them: an emoji (a surrogate pair) or a letter
@@ -138,19 +95,16 @@ DragTaken TakenOf(const QString& text, const QString& fits) {
     return fits.size() == text.size() ? DragTaken::Whole : fits.isEmpty() ? DragTaken::Nothing : DragTaken::Cut;
 }
 
-// An input method's event whose commit a box does not take whole, with
-// the commit cut to the start that fits `room` (none fits: a beep, and
-// the event brings only its preedit); nullptr when the box takes it as it
-// is. The committed text is entered text; the preedit (what the input
-// method still composes, a dead key's accent) is shown, not entered.
-std::unique_ptr<QInputMethodEvent> CommitThatFits(const QInputMethodEvent& event, int room) {
+// Cuts an input method's commit to the start that fits `room` (none fits:
+// a beep, and the event brings only what the method still composes). The
+// committed text is entered text; the preedit (what the input method still
+// composes, a dead key's accent) is shown, not entered.
+void CutCommit(QInputMethodEvent& event, int room) {
     const QString commit = event.commitString();
     const QString fits = StartThatFits(commit, room);
-    if (fits.size() == commit.size()) return nullptr;
-    auto taken = std::make_unique<QInputMethodEvent>(event.preeditString(), event.attributes());
+    if (fits.size() == commit.size()) return;
     if (fits.isEmpty()) QApplication::beep();
-    else taken->setCommitString(fits, event.replacementStart(), event.replacementLength());
-    return taken;
+    TakeOfCommit(event, fits);
 }
 
 }  // namespace
@@ -172,7 +126,7 @@ int LimitedTextEdit::Room(int replaced) const {
 }
 
 void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
-    if (limit_ > 0 && !isReadOnly() && KeyTypes(*event) &&
+    if (limit_ > 0 && !isReadOnly() && KeyTypes(*event, Lines::Many) &&
         std::max<qsizetype>(event->text().size(), 1) > Room()) {
         QApplication::beep();
         event->accept();
@@ -182,9 +136,8 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const auto cut = limit_ > 0 && !isReadOnly() ? CommitThatFits(*event, Room(event->replacementLength())) : nullptr;
-    QPlainTextEdit::inputMethodEvent(cut ? cut.get() : event);
-    if (cut) event->setAccepted(cut->isAccepted());
+    if (limit_ > 0 && !isReadOnly()) CutCommit(*event, Room(event->replacementLength()));
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 DragTaken LimitedTextEdit::Take(const QMimeData* source, int room, QString* fits) const {
@@ -237,11 +190,7 @@ void LimitedTextEdit::dropEvent(QDropEvent* event) {
     // A text from elsewhere that the box does not take is refused before Qt
     // inserts any of it, as the drag over the box was answered.
     if (limit_ > 0 && event->mimeData()->hasText() && FromElsewhere(event) && TakenFrom(event) == DragTaken::Nothing) {
-        QApplication::beep();
-        event->ignore();
-        // Hides the place the drag showed, as Qt's own drop does.
-        QDragLeaveEvent leave;
-        QPlainTextEdit::dragLeaveEvent(&leave);
+        RefuseDrop(event, viewport());
         return;
     }
     taken_ = DragTaken::Whole;
@@ -288,7 +237,7 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
     // key with no room at all it refuses by itself, as before.
     const QString text = event->text();
     const int room = RoomInLine(this);
-    if (!isReadOnly() && KeyTypes(*event) && room > 0 && StartThatFits(text, room).size() < text.size()) {
+    if (!isReadOnly() && KeyTypes(*event, Lines::One) && room > 0 && StartThatFits(text, room).size() < text.size()) {
         QApplication::beep();
         event->accept();
         return;
@@ -297,9 +246,8 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const auto cut = !isReadOnly() ? CommitThatFits(*event, RoomInLine(this, event->replacementLength())) : nullptr;
-    QLineEdit::inputMethodEvent(cut ? cut.get() : event);
-    if (cut) event->setAccepted(cut->isAccepted());
+    if (!isReadOnly()) CutCommit(*event, RoomInLine(this, event->replacementLength()));
+    QLineEdit::inputMethodEvent(event);
 }
 
 DragTaken LimitedLineEdit::TakenFrom(const QDropEvent* event, QString* fits) {
@@ -336,28 +284,22 @@ void LimitedLineEdit::dropEvent(QDropEvent* event) {
     QString fits;
     const DragTaken taken = TakenFrom(event, &fits);
     if (taken == DragTaken::Nothing) {
-        QApplication::beep();
-        event->ignore();
-        // Hides the place the drag showed, as Qt's own drop does.
-        QDragLeaveEvent leave;
-        QLineEdit::dragLeaveEvent(&leave);
+        RefuseDrop(event, this);
         return;
     }
     // Should the box refuse the text all the same, Qt undoes the insert and
     // the drag is not taken.
-    bool refused = false;
-    const QMetaObject::Connection watch =
-        connect(this, &QLineEdit::inputRejected, this, [&refused] { refused = true; });
-    if (taken == DragTaken::Whole) {
-        QLineEdit::dropEvent(event);
-    } else {
-        QMimeData cut;
-        cut.setText(fits);
-        QDropEvent start(event->position(), event->possibleActions(), &cut, event->buttons(), event->modifiers());
-        QLineEdit::dropEvent(&start);
-    }
-    disconnect(watch);
-    AnswerDrag(event, refused ? DragTaken::Nothing : taken);
+    const bool kept = EditKept(this, [&] {
+        if (taken == DragTaken::Whole) {
+            QLineEdit::dropEvent(event);
+        } else {
+            QMimeData cut;
+            cut.setText(fits);
+            QDropEvent start(event->position(), event->possibleActions(), &cut, event->buttons(), event->modifiers());
+            QLineEdit::dropEvent(&start);
+        }
+    });
+    AnswerDrag(event, kept ? taken : DragTaken::Nothing);
 }
 
 }  // namespace shell

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-class QDropEvent;
+#include "shell/text_taking.h"
 
 namespace shell {
 
@@ -27,30 +27,14 @@ void ShowStored(QLineEdit* box, const QString& text);
 // than both its limit and what it held is refused; a text box (a
 // LimitedLineEdit) takes of a paste, a commit or a drop the start that fits
 // the room left. A validator the box already has (digits only, say) still
-// decides what else an edit may hold. (A number's box takes its pastes
-// through shell::PasteInto, which never cuts one.)
+// decides what else an edit may hold. (A number's box takes a paste, a drop
+// or a commit whole or not at all, never cut: shell/key_filters.)
 void ShowStoredUntilEdited(QLineEdit* box, const QString& text);
 
 // The most characters the clerk may enter in a one-line box: the limit it
 // was designed with (ShowStoredUntilEdited may have widened its length
 // limit to show a longer stored text), else its length limit.
 int EntryLimit(const QLineEdit* box);
-
-// What a box with a limit takes of a text dragged into it: all of it, the
-// start that fits (cut), or nothing.
-enum class DragTaken { Whole, Cut, Nothing };
-
-// The one rule of every box with a limit for a text dragged into it, the
-// answer while the text is over the box and the drop alike: a drag's source
-// deletes what it dragged when the drag ends as a move, so a text the box
-// takes whole may end as the drag proposes (a move as a rule); one the box
-// would cut is taken as a copy where the drag offers one and is not taken
-// where it does not; one the box refuses is not taken. (A number's box
-// never cuts: it takes a number whole or refuses it, shell::TakePaste.)
-DragTaken AsTheDragOffers(DragTaken taken, const QDropEvent* event);
-// Answers a drag, over the box or dropped, as the box takes its text:
-// accepted as proposed, as a copy, or not accepted.
-void AnswerDrag(QDropEvent* event, DragTaken taken);
 
 // Puts a pasted text into a one-line box with a limit where its cursor
 // stands (over its selection), as one edit: the start that fits the room
@@ -65,11 +49,13 @@ bool PasteStartThatFits(QLineEdit* box, const QString& text);
 // pastes and drops through its key filter, whole or not at all). A text
 // dragged into it from another box or another program is inserted where it
 // falls, beside the text, as Qt's box inserts it, but under AsTheDragOffers:
-// the start that fits is taken, and only as a copy. A paste (the paste
-// keys, "Colar" of its menu, the middle button) and an input method's
-// commit take the start that fits; a key whose character does not fit
-// whole (an emoji, two units of text, with one place left) is refused. Every cut falls between two characters
-// as the clerk sees them, and a stored text longer than the limit
+// a text that fits whole ends as the drag proposes, and of a longer one the
+// start that fits is taken as a copy (nothing where the drag offers no
+// copy). A paste (the paste keys, "Colar" of its menu, the middle button)
+// and an input method's commit take the start that fits; a key whose
+// character does not fit whole (an emoji, two units of text, with one place
+// left) is refused. Every cut falls between two characters as the clerk
+// sees them, and a stored text longer than the limit
 // (ShowStoredUntilEdited) takes nothing more.
 class LimitedLineEdit : public QLineEdit {
 public:

@@ -15,6 +15,7 @@
 #include "customers/frmCliente.h"
 #include "customers/frmLstCliente.h"
 #include "lists_fixture.h"
+#include "../shell/number_boxes.h"
 #include "app/MDICorre.h"
 #include "core/Module1_core.h"
 #include "vb/convert.h"
@@ -328,5 +329,18 @@ TEST_F(CustomerFormsTest, DragsIntoTheEditorsLimitedBoxesLoseNothing) {
     EXPECT_EQ(tried.join(' ').toStdString(),
               "txtCP3 txtCP4 txtCodCliente txtCodContrato txtCodCredencial txtDescContrato txtLocalidade "
               "txtLocalidadePostal txtMorada txtNif txtNome");
+    e->Unload();
+}
+
+// Delete and Backspace, with the text the window system gives them, work in
+// every number box of the editor, and Ctrl+Z takes them back; an input
+// method's commit (a dead key's "á") is taken as typed keys are.
+TEST_F(CustomerFormsTest, NumberBoxesTakeTheEditingKeysAndOnlyTheirCharactersCommitted) {
+    frmCliente* e = openEditor("Inserir", -1);
+    e->show();
+    Named<QCheckBox>(e, "chkJpp")->setChecked(true);
+    QStringList tried = EditEveryNumberBox(e);
+    tried.sort();
+    EXPECT_EQ(tried.join(' ').toStdString(), "txtCP3 txtCP4 txtCodCliente txtCodContrato txtNif");
     e->Unload();
 }

@@ -21,11 +21,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
+#include "../shell/number_boxes.h"
 
 using linedialog::Campo;
 using linedialog::Lista;
@@ -37,6 +39,26 @@ protected:
     void SetUp() override {
         linedialog::SetValidadorDeLinha([](const linedialog::ValidaProdutoArgs&) { return com::Variant(); });
         host_.tipo = "1";
+    }
+    // Runs `check` over the dialog opened for products that between them
+    // enable every box; the names of the boxes it tried, sorted.
+    QStringList InEveryBox(const std::function<QStringList(QWidget*)>& check) {
+        QStringList tried;
+        for (const char* produto : {"C31", "C45", "C10"}) {
+            SCOPED_TRACE(produto);
+            QPointer<frmInCon> f = AbreJanela(1);
+            EscolheNaJanela(f, "cmbProduto", produto);
+            if (std::string(produto) == "C10") {
+                EscolheNaJanela(f, "cmbZTax", "31");
+                EscolheNaJanela(f, "cmbSEspeciais", "04");
+            }
+            tried << check(f);
+            if (f) f->Sair();
+            ProcessEvents();
+        }
+        tried.removeDuplicates();
+        tried.sort();
+        return tried;
     }
 };
 
@@ -504,21 +526,15 @@ TEST_F(DialogTest, StoredValuesLongerThanTheBoxesAreShownWholeAndKept) {
 // the box takes it, so that the other program never deletes what the box
 // did not take.
 TEST_F(DialogTest, DragsIntoTheLimitedBoxesLoseNothing) {
-    QStringList tried;
-    for (const char* produto : {"C31", "C45", "C10"}) {
-        SCOPED_TRACE(produto);
-        QPointer<frmInCon> f = AbreJanela(1);
-        EscolheNaJanela(f, "cmbProduto", produto);
-        if (std::string(produto) == "C10") {
-            EscolheNaJanela(f, "cmbZTax", "31");
-            EscolheNaJanela(f, "cmbSEspeciais", "04");
-        }
-        tried << DragIntoEveryLimitedBox(f);
-        if (f) f->Sair();
-        ProcessEvents();
-    }
-    tried.removeDuplicates();
-    tried.sort();
-    EXPECT_EQ(tried.join(' ').toStdString(),
+    EXPECT_EQ(InEveryBox(DragIntoEveryLimitedBox).join(' ').toStdString(),
               "txtCodigoCampanha txtEc txtEscalao txtQuantidade txtRefClie txtSEValor txtSemanas");
+}
+
+// Delete and Backspace, with the text the window system gives them, work in
+// every number box of the dialog (the weight, the quantity, the weeks, the
+// Ec quantity, a service's amount), and Ctrl+Z takes them back; an input
+// method's commit (a dead key's "á") is taken as typed keys are.
+TEST_F(DialogTest, NumberBoxesTakeTheEditingKeysAndOnlyTheirCharactersCommitted) {
+    EXPECT_EQ(InEveryBox(EditEveryNumberBox).join(' ').toStdString(),
+              "txtEc txtEscalao txtQuantidade txtSEValor txtSemanas");
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "another_programs_lock.h"
@@ -512,13 +513,8 @@ TEST_F(ReportDraftTest, AFailedReadIsToldAChoiceWithoutLinesIsNot) {
 // database's handles wait again afterwards.
 TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOneWait) {
     seed();
-    sqlite3* other = nullptr;
-    auto lock = [&] {
-        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
-    };
+    std::optional<AnotherProgramsLock> other;
+    auto lock = [&] { other.emplace(dbPath()); };
     const QString told = QStringLiteral("Não foi possível ler o relatório da base de dados. A lista fica vazia, mas "
                                         "isso não quer dizer que não existam guias.\r\n") +
                          QString::fromUtf8(ado::CauseText(ado::Cause::InUse).data());
@@ -551,7 +547,7 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         ASSERT_EQ(script_->messages.size(), 1);
         EXPECT_TRUE(script_->messages[0].text.startsWith(QStringLiteral("A ordenação pedida foi recusada")));
         script_->messages.clear();
-        sqlite3_close(other);
+        other.reset();
         EXPECT_EQ(shown.RevisaoServicos(), services);
         EXPECT_FALSE(shown.Vazio());
     }
@@ -574,7 +570,7 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         // fails there and reads no more: one wait, one notice.
         toldOnce(opened, [&] { EXPECT_NO_THROW(opened.cmdRefresh_Click()); });
         EXPECT_EQ(opened.Clientes().size(), 1u) << "the year's customers are still not read";
-        sqlite3_close(other);
+        other.reset();
         if (!open) conn()->Open(conn()->ConnectionString());
         EXPECT_EQ(vb::CLng(scalar("PRAGMA busy_timeout")), 5000);
         opened.cmdRefresh_Click();

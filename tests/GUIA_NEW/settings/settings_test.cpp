@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 
 #include "../admin_fixture.h"
+#include "../shell/number_boxes.h"
 #include "pdf417/pdf417.h"
 #include "settings/frmConfiguracao.h"
 #include "settings/settings_draft.h"
@@ -724,6 +725,24 @@ TEST_F(SettingsDialogTest, DragsIntoTheLimitedBoxLoseNothing) {
     frmConfiguracao* f = open();
     Named<QTabWidget>(f, "SSTab1")->setCurrentWidget(Named<QWidget>(f, "page2"));
     EXPECT_EQ(DragIntoEveryLimitedBox(f).join(' ').toStdString(), "txtCodTerceiro");
+    f->Unload();
+    ProcessEvents();
+}
+
+// Delete and Backspace, with the text the window system gives them, work in
+// every number box of both tabs, and Ctrl+Z takes them back; an input
+// method's commit (a dead key's "á") is taken as typed keys are.
+TEST_F(SettingsDialogTest, NumberBoxesTakeTheEditingKeysAndOnlyTheirCharactersCommitted) {
+    frmConfiguracao* f = open();
+    auto* tabs = Named<QTabWidget>(f, "SSTab1");
+    QStringList tried;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        tried << EditEveryNumberBox(f);
+    }
+    tried.sort();
+    EXPECT_EQ(tried.join(' ').toStdString(),
+              "TxtErrorLevel TxtMargLefGuia TxtMargTopGuia TxtNcol TxtNrow txtCodTerceiro txtNvias");
     f->Unload();
     ProcessEvents();
 }

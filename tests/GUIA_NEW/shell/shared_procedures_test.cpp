@@ -203,6 +203,7 @@ TEST_F(SharedTest, NumericBoxesSwallowWhatTheFiltersCancel) {
         {shell::KeyFilter::Numeric, QStringLiteral("12a/3:,4\r5"), QStringLiteral("12/3:45")},
         {shell::KeyFilter::Decimal, QStringLiteral("12a,50.x"), QStringLiteral("12,50")},
         {shell::KeyFilter::Numeric, QStringLiteral("ção 7"), QStringLiteral("7")},
+        {shell::KeyFilter::Digits, QStringLiteral("12a/3:,4\r5"), QStringLiteral("12345")},
     };
     for (const Case& c : cases) {
         QLineEdit box;
@@ -213,12 +214,16 @@ TEST_F(SharedTest, NumericBoxesSwallowWhatTheFiltersCancel) {
             QCoreApplication::sendEvent(&box, &press);
         }
         EXPECT_EQ(box.text(), c.kept) << c.typed.toStdString();
-        // Backspace still works; a key that types nothing is not filtered.
+        // Backspace and Delete still work, whatever control character they
+        // carry; a key that types nothing is not filtered.
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         QCoreApplication::sendEvent(&box, &back);
         EXPECT_EQ(box.text(), c.kept.left(c.kept.size() - 1));
         QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
         QCoreApplication::sendEvent(&box, &home);
         EXPECT_EQ(box.cursorPosition(), 0);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QCoreApplication::sendEvent(&box, &del);
+        EXPECT_EQ(box.text(), c.kept.mid(1, c.kept.size() - 2));
     }
 }
