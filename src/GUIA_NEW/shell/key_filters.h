@@ -39,15 +39,14 @@ public:
 
     Kind kind() const { return kind_; }
 
-    // Whether the box takes `text` typed, by a key or an input method's
-    // commit: every character of it is one of the filter's.
-    bool Takes(const QString& text) const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KeyFilter(QObject* parent, Kind kind) : QObject(parent), kind_(kind) {}
+    // Whether the box takes `text` typed, by a key or an input method's
+    // commit: every character of it is one of the filter's.
+    bool Takes(const QString& text) const;
     // An input method's commit into a one-line box is taken whole when the
     // filter takes it and it leaves a number the box takes (its length, its
     // validator), as typed keys would be; else none of it is taken.
