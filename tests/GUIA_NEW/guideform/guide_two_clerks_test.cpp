@@ -247,7 +247,7 @@ TEST_F(GuideOnANetworkFolderTest, ASaveTheDatabaseRefusesTellsItsCauseAndStoresN
     const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
     const int32_t n = addGuia(id, "1001", "55", {C01(1, 10)});
     guidetest::ScopedFakeFacade fake;
-    sqlite3* other = nullptr;  // another program's connection
+    std::optional<AnotherProgramsLock> other;
     auto own = [&](const char* sql) { sqlite3_exec(conn()->handle()->db(), sql, nullptr, nullptr, nullptr); };
     struct Case {
         const char* what;
@@ -256,13 +256,7 @@ TEST_F(GuideOnANetworkFolderTest, ASaveTheDatabaseRefusesTellsItsCauseAndStoresN
     };
     const std::vector<Case> cases = {
         {"another program in exclusive locking mode",
-         [&] {
-             ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
-                                    nullptr, nullptr),
-                       SQLITE_OK);
-         },
-         [&] { sqlite3_close(other); }, ado::Cause::InUse},
+         [&] { other.emplace(dbPath()); }, [&] { other.reset(); }, ado::Cause::InUse},
         // SQLite's read-only connection answers as it does for a
         // write-protected file (which a test run as root could still write).
         {"a read-only file", [&] { own("PRAGMA query_only = 1"); }, [&] { own("PRAGMA query_only = 0"); },
