@@ -175,7 +175,7 @@ QString ClerkReason(const std::exception_ptr& error, std::string_view where) {
     } catch (const com::Error& e) {
         return ClerkReason(e, where);
     } catch (...) {
-        return ClerkError(std::current_exception(), where);
+        return ClerkError(error, where);
     }
 }
 

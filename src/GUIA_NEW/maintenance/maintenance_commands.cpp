@@ -124,9 +124,8 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
     }
     // One statement, one transaction: the file is rewritten whole or not at all.
     const bool compacted = Run(db.get(), "VACUUM", error);
-    if (!compacted) failed();
     sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
-    if (!compacted) return false;
+    if (!compacted) return failed();
     // The compacted pages go from the write-ahead log into the file.
     Run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
     return true;
