@@ -63,7 +63,8 @@ void OpenConnection(com::Ref<ado::Connection>& conn) {
         c->Open(gConnString());
         AddMissingIndexes(*c);
     } catch (const com::Error&) {
-        // The object keeps an unopened connection; its statements fail later.
+        // The object keeps the unopened connection: its first statement
+        // raises this error, so its caller learns why.
     }
     conn = std::move(c);
 }

@@ -28,7 +28,8 @@ std::string& gDirBD();                       // the database folder
 bool Le_Ini();
 
 // Private form: a freshly opened connection goes into `conn`; a failure to
-// open is not reported and leaves an unopened connection there.
+// open is not reported here and leaves an unopened connection there, whose
+// first use raises that failure, with its cause (ado::Connection::Open).
 void OpenConnection(com::Ref<ado::Connection>& conn);
 // A record made by another one (a guide's line, a line's service): a new
 // logical connection of its own on the database `parent` has open, without

@@ -169,6 +169,22 @@ QString ClerkReason(const com::Error& e, std::string_view where) {
 
 QString ClerkReasonText(const com::Error& e) { return Reason(KindOf(e), e.number(), e.description()); }
 
+QString ClerkReason(const std::exception_ptr& error, std::string_view where) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const com::Error& e) {
+        return ClerkReason(e, where);
+    } catch (...) {
+        return ClerkError(error, where);
+    }
+}
+
+QString ClerkListNotRead(std::string_view notRead, std::string_view records, const std::exception_ptr& error,
+                         std::string_view where) {
+    return QStringLiteral("%1 A lista fica vazia, mas isso não quer dizer que não existam %2.\r\n%3")
+        .arg(Q(notRead), Q(records), ClerkReason(error, where));
+}
+
 QString ClerkError(const std::exception& e, std::string_view where) {
     if (const auto* run = dynamic_cast<const com::Error*>(&e)) return ClerkError(*run, where);
     Log(where, std::string("Erro: ") + e.what());

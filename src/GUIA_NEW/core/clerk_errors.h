@@ -65,6 +65,20 @@ QString ClerkReason(const com::Error& e, std::string_view where);
 // For a site that writes its own log line.
 QString ClerkReasonText(const com::Error& e);
 
+// The reason of a kept error (inside a catch block: std::current_exception),
+// whatever its type: ClerkReason for the run time's and the database's, the
+// general sentence of ClerkError for any other.
+QString ClerkReason(const std::exception_ptr& error, std::string_view where);
+
+// What the clerk reads of a list that could not be read: `notRead` (the
+// list's own sentence, "Não foi possível ler ..."), that the list stays
+// empty but that this does not mean that there are no `records` (their name
+// in the plural: "guias", "clientes"), and why (ClerkReason; the technical
+// text goes to the log with `where`). A list that could not be read never
+// looks like one of an empty database.
+QString ClerkListNotRead(std::string_view notRead, std::string_view records, const std::exception_ptr& error,
+                         std::string_view where);
+
 // For errors that are not the run time's (a standard library exception):
 // the general sentence, the exception's text to the log.
 QString ClerkError(const std::exception& e, std::string_view where = {});

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "ado/ado.h"
+#include "core/clerk_errors.h"
 #include "core/library_objects.h"
 #include "core/Module1_core.h"
 #include "shell/qt_dialogs.h"
@@ -17,6 +18,7 @@ constexpr int kColumnsHiddenUpTo = 64;
 constexpr const char* kTitle = "Cliente Expedidor";
 constexpr const char* kGoneText =
     "O Cliente escolhido já não existe na base de dados: foi removido entretanto. A lista vai ser actualizada.";
+constexpr const char* kReadFailText = "Não foi possível ler o Cliente.";
 
 // The code and name of customer `id` as stored now, read on a connection of
 // its own; nullopt when no such customer is stored. Errors reach the caller.
@@ -67,6 +69,10 @@ void frmLstCliente::Requery() {
 }
 
 void frmLstCliente::MostraPosicaoCliente() {
+    if (!ReadFailure().isEmpty()) {
+        status_->setText(QString::fromUtf8(kListNotRead));
+        return;
+    }
     com::Ref<ado::Recordset> rs = Model()->Recordset();
     int32_t position = 0, count = 0;
     if (rs && rs->State() == ado::adStateOpen) {
@@ -97,8 +103,7 @@ void frmLstCliente::SayGone() {
 
 std::optional<std::pair<QString, QString>> frmLstCliente::ChosenCustomer(int32_t id) {
     return ChosenRecord<std::pair<QString, QString>>([&] { return FindCustomer(id); }, QString::fromUtf8(kGoneText),
-                                                     QString::fromUtf8(kTitle),
-                                                     QStringLiteral("Não foi possível ler o Cliente."));
+                                                     QString::fromUtf8(kTitle), QString::fromUtf8(kReadFailText));
 }
 
 void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
@@ -109,11 +114,18 @@ void frmLstCliente::OpenEditor(const char* mode, int32_t id) {
     try {
         shell::ShowModal(QStringLiteral("frmCliente"), {id});
     } catch (const com::Error& e) {
-        // The editor could not load its customer: the list is read again.
-        Module1::WriteLog(std::string("frmLstCliente ") + mode + ": " + core::ErrorLine(e));
+        // The editor could not load its customer: it is not opened, the
+        // clerk is told why, and the list is read again.
         if (shell::QuillarForm* f = shell::IfLoaded(QStringLiteral("frmCliente"))) f->Unload();
-        // Removed between the list's check and the editor's reading.
-        if (e.number() == ado::adErrNoCurrentRecord) SayGone();
+        const std::string where = std::string("frmLstCliente ") + mode;
+        if (e.number() == ado::adErrNoCurrentRecord) {
+            // Removed between the list's check and the editor's reading.
+            Module1::WriteLog(where + ": " + core::ErrorLine(e));
+            SayGone();
+        } else {
+            core::dialogs::MsgBox(QString::fromUtf8(kReadFailText) + QStringLiteral("\r\n") + core::ClerkReason(e, where),
+                                  core::dialogs::vbCritical, QString::fromUtf8(kTitle));
+        }
     }
     RequeryKeeping(chosen);
 }

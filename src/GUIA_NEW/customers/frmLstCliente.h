@@ -23,6 +23,10 @@ class frmLstCliente : public shell::ListForm {
     Q_OBJECT
 
 public:
+    // The list's sentence of a query that failed, also its status then (in
+    // place of "Cliente 0 de 0").
+    static constexpr const char* kListNotRead = "Não foi possível ler a lista de Clientes da base de dados.";
+
     explicit frmLstCliente(QWidget* parent = nullptr);
     ~frmLstCliente() override;
 
@@ -37,6 +41,8 @@ public:
 protected:
     // The customer id (column 0) of a row; 0 without one.
     int32_t KeyOf(int row) const override;
+    const char* ListNotRead() const override { return kListNotRead; }
+    const char* RecordsName() const override { return "clientes"; }
 
 private:
     // Opens the editor in a mode for the customer id.

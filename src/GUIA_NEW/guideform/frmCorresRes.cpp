@@ -95,16 +95,23 @@ void frmCorresRes::RequestParam(const QVariantList& args) {
 
 bool frmCorresRes::RequestParam(int32_t nReq, int modo) {
     bool aberta = false;
-    Passo([&] {
-        aberta = draft_.RequestParam(nReq, modo);
-        if (aberta) draft_.Load();
-    });
-    // A stored guide that could not be loaded leaves nothing to show, and a
-    // blank form must never save a guide in its place.
+    // A new guide's form that could not read its customers, or a stored
+    // guide that could not be loaded, leaves nothing to show: the clerk is
+    // told why and the form is not opened (a blank form must never save a
+    // guide in a stored one's place).
+    if (!RunOpening(
+            [&] {
+                aberta = draft_.RequestParam(nReq, modo);
+                if (aberta) draft_.Load();
+            },
+            QString::fromUtf8(kErroTitulo)))
+        return false;
+    // A stored guide removed meanwhile: the clerk has been told.
     if (nReq > 0 && !aberta) {
         Unload();
         return false;
     }
+    Mostra();
     return true;
 }
 

@@ -3,9 +3,10 @@
 // (guide_draft.h); the form shows the draft after every step and hands the
 // clerk's typing and choices to it. It opens with RequestParam(NReq, Modo):
 // mode 0 a new guide, 1 a stored guide to change, 2 a stored guide to view.
-// A stored guide that cannot be opened (removed meanwhile by another clerk)
-// is told to the clerk, and the form unloads itself: RequestParam returns
-// false and shell::ShowModal shows nothing.
+// A guide that cannot be opened (a stored one removed meanwhile by another
+// clerk; a database that cannot be read, for a new guide as well) is told to
+// the clerk, and the form unloads itself: RequestParam returns false and
+// shell::ShowModal shows nothing.
 //
 // Its buttons run as the form's commands (QuillarForm::RunCommand): a
 // second "&Gravar" or "&Imprimir" clicked while the first runs is ignored.

@@ -42,8 +42,13 @@ public:
     // included; it stands on the grid's current row) and the current row.
     com::Ref<ado::Recordset> ListRecordset() const;
 
+    // The list's sentence of a query that failed.
+    static constexpr const char* kListNotRead = "Não foi possível ler a lista de Guias da base de dados.";
+
 protected:
     int32_t KeyOf(int row) const override;
+    const char* ListNotRead() const override { return kListNotRead; }
+    const char* RecordsName() const override { return "guias"; }
 
 private:
     // The chosen guide as stored now; when it is no longer stored the clerk

@@ -138,7 +138,14 @@ void frmInCon::Prepara(linedialog::LineHost& host, const com::Ref<_cls_Guia_Linh
     (void)operacao;  // kept by the guide form; the dialog follows host.Operacao()
     draft_.host = &host;
     confirmado_ = false;
-    Acao([&] { linedialog::RequestParam(draft_, linha); });
+    // A line whose lists could not be read is not edited: the clerk has
+    // been told why, and the dialog leaves before it is shown.
+    if (!RunStep([&] { linedialog::RequestParam(draft_, linha); }, windowTitle())) {
+        Sair();
+        return;
+    }
+    Mostra();
+    AplicaFoco();
 }
 
 void frmInCon::Acao(const std::function<void()>& f) {
@@ -273,7 +280,7 @@ bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao) {
     QPointer<frmInCon> form = shell::Instance<frmInCon>();
     if (!form) return false;
     form->Prepara(host, linha, operacao);
-    if (!form) return false;
+    if (!form || form->IsUnloaded()) return false;
     // The form may be gone when ShowModal returns: its answer is taken as it
     // hides.
     bool confirmado = false;

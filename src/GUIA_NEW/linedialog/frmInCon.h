@@ -26,7 +26,8 @@ public:
     ~frmInCon() override;
 
     // RequestParam: the guide form's line and view of itself; the line is
-    // loaded at once (all list steps run before the dialog shows).
+    // loaded at once (all list steps run before the dialog shows). When that
+    // fails the clerk is told why and the dialog unloads itself, unshown.
     void Prepara(linedialog::LineHost& host, const com::Ref<_cls_Guia_Linha>& linha, int operacao);
     // True once a valid line was written into the guide.
     bool Confirmado() const { return confirmado_; }

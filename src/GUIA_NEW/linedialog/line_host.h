@@ -46,7 +46,8 @@ public:
 // appended), 1 when it changes the chosen line. Returns true when the clerk
 // confirmed a valid line (it is then written into the guide and
 // host.LinhaGravada() has run), false when the dialog was left with
-// "&Sair" or closed.
+// "&Sair" or closed, or could not read what it shows (the clerk was told
+// why, and it was not opened).
 bool AbreLinha(LineHost& host, com::Ref<_cls_Guia_Linha> linha, int operacao);
 
 }  // namespace linedialog

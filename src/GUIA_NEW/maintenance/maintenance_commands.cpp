@@ -64,6 +64,17 @@ bool IntegrityOk(sqlite3* db, std::string* error) {
 
 void Tell(const char* text) { core::dialogs::MsgBox(QString::fromUtf8(text), core::dialogs::vbOKOnly); }
 
+// What the error SQLite last gave on `db` says of the database file
+// (ado::CauseOf): a file that cannot be written, in use, damaged, ...
+ado::Cause CauseOf(sqlite3* db) { return ado::CauseOf(com::Error(0, {}, {}, sqlite3_extended_errcode(db))); }
+
+// `text`, followed by the sentence of a fault of the database file when
+// there is one.
+QString WithCause(const QString& text, ado::Cause cause) {
+    if (cause == ado::Cause::None) return text;
+    return text + QStringLiteral("\r\n") + QString::fromUtf8(ado::CauseText(cause));
+}
+
 }  // namespace
 
 bool JanelasFechadas() {
@@ -80,19 +91,27 @@ bool JanelasFechadas() {
 
 void SetCompactionFaultAfter(int steps) { faultSteps() = steps; }
 
-bool Compact(const std::string& path, const std::string& password, std::string* error) {
+bool Compact(const std::string& path, const std::string& password, std::string* error, ado::Cause* cause) {
     // The password is checked as every connection checks it.
     try {
         com::Ref<ado::Connection> check = ado::Connection::New();
         check->Open("Data Source=" + path + ";Jet OLEDB:Database Password=" + password + ";");
         check->Close();
+    } catch (const com::Error& e) {
+        if (error) *error = e.what();
+        if (cause) *cause = ado::CauseOf(e);
+        return false;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;
     }
     Db db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
     if (!db) return false;
-    if (!IntegrityOk(db.get(), error)) return false;
+    const auto failed = [&] {
+        if (cause) *cause = CauseOf(db.get());
+        return false;
+    };
+    if (!IntegrityOk(db.get(), error)) return failed();
     int steps = 0;
     if (faultSteps() > 0) {
         sqlite3_progress_handler(
@@ -106,7 +125,7 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
     // One statement, one transaction: the file is rewritten whole or not at all.
     const bool compacted = Run(db.get(), "VACUUM", error);
     sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
-    if (!compacted) return false;
+    if (!compacted) return failed();
     // The compacted pages go from the write-ahead log into the file.
     Run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
     return true;
@@ -114,16 +133,19 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
 
 void CompactaBaseDados() {
     bool done = false;
+    ado::Cause cause = ado::Cause::None;
     {
         core::WaitCursor wait;
         const std::string password =
             ado::ConnectionStringValue(Module1::gConnString, "Jet OLEDB:Database Password");
         std::string error;
-        done = !Module1::gConnString.empty() && Compact(LiveDatabase(), password, &error);
+        done = !Module1::gConnString.empty() && Compact(LiveDatabase(), password, &error, &cause);
         if (!done) Module1::WriteLog("Compactação: " + error);
     }
     if (!done) {
-        Tell(kCompactAbortedText);
+        // A fault of the database file (one that cannot be written here, in
+        // use, damaged) is told with its sentence.
+        core::dialogs::MsgBox(WithCause(QString::fromUtf8(kCompactAbortedText), cause), core::dialogs::vbOKOnly);
         return;
     }
     Tell(kCompactDoneText);
@@ -147,6 +169,16 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
     };
     Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
     if (!src) return fail(53);
+    // The live database is read before a target is made: one that cannot
+    // be read here (its folder cannot take the files of its log, another
+    // program holds it, it is damaged) is a fault of the database, told by
+    // its cause, not by the target's file error.
+    if (!Run(src.get(), "SELECT count(*) FROM sqlite_master", &message)) {
+        const ado::Cause cause = CauseOf(src.get());
+        fail(57);
+        if (error) error->cause = cause;
+        return false;
+    }
     try {
         // A temporary file beside the target, renamed into place when whole.
         core::ReplacingFile file(target, "copia", false);
@@ -194,10 +226,14 @@ void DoBackupBD() {
         return;
     }
     if (!copied) {
-        core::dialogs::MsgBox(QStringLiteral("Erro durante a copia da base de dados!\rMensagem de sistema: %1  %2")
-                            .arg(error.number)
-                            .arg(QString::fromStdString(error.description)),
-                        core::dialogs::vbOKOnly);
+        const QString lead = QStringLiteral("Erro durante a copia da base de dados!");
+        core::dialogs::MsgBox(error.cause != ado::Cause::None
+                                  ? QStringLiteral("%1\r%2").arg(lead, QString::fromUtf8(ado::CauseText(error.cause)))
+                                  : QStringLiteral("%1\rMensagem de sistema: %2  %3")
+                                        .arg(lead)
+                                        .arg(error.number)
+                                        .arg(QString::fromStdString(error.description)),
+                              core::dialogs::vbOKOnly);
         return;
     }
     Tell("Cópia de segurança concluida!");

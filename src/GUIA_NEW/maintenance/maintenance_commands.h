@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ado/ado.h"
 #include "core/file_targets.h"
 
 namespace maintenance {
@@ -35,13 +36,18 @@ using core::LiveDatabase;
 
 // The compaction command: compacts the live database and tells the user;
 // after a compaction runs Module1::Main again. A failure shows
-// "Processo de compactação abortado !" and leaves the database as it was.
+// "Processo de compactação abortado !", followed by the sentence of a fault
+// of the database file when that was why (ado::CauseText: one that cannot
+// be written here, in use, damaged), and leaves the database as it was.
 void CompactaBaseDados();
 
 // Checks and compacts the database file (opened with `password`); false
-// with the reason in `error` when the file is missing, damaged, in use or
-// the compaction fails. Never leaves a half-compacted file.
-bool Compact(const std::string& path, const std::string& password, std::string* error = nullptr);
+// with the reason in `error` when the file is missing, damaged, in use,
+// cannot be written or the compaction fails, and in `cause` what that says
+// of the file (ado::Cause::None for nothing of it). Never leaves a
+// half-compacted file.
+bool Compact(const std::string& path, const std::string& password, std::string* error = nullptr,
+             ado::Cause* cause = nullptr);
 
 // Tests: makes the next compactions fail part-way through the engine's
 // work (after `steps` steps of it); 0 turns the fault off.
@@ -55,12 +61,17 @@ void DoBackupBD();
 struct SystemError {
     int32_t number = 0;
     std::string description;
+    // A fault of the source database itself, which the clerk reads in place
+    // of the file error (ado::CauseText); None for a fault of the copy.
+    ado::Cause cause = ado::Cause::None;
 };
 
 // Copies a snapshot of `source` to `target` (replacing a file there); false
 // with the run time's file error (number and Portuguese description; the
 // engine's own text goes to the log) when it fails, leaving any earlier
-// target as it was.
+// target as it was. A source that cannot be read (its folder cannot take
+// the files of its write-ahead log, another program holds it, it is
+// damaged) fails before any target is made, with its cause.
 bool Backup(const std::string& source, const std::string& target, SystemError* error);
 
 // True when both paths name the same file (links and relative paths resolved).

@@ -196,30 +196,12 @@ QString OrdemRecusada(const QString& ordem, const core::RecordsetModel& linhas) 
                           "DESC (Ex: Velocidade ASC, Produto Desc, Peso). A lista ficou como estava.");
 }
 
-namespace {
-
-// The clerk's sentence of why a read failed with `erro`; its technical text
-// goes to the log with `where`.
-QString Porque(const std::exception_ptr& erro, std::string_view where) {
-    try {
-        std::rethrow_exception(erro);
-    } catch (const com::Error& e) {
-        return core::ClerkReason(e, where);
-    } catch (...) {
-        return core::ClerkError(erro, where);
-    }
-}
-
-}  // namespace
-
 QString LeituraFalhada(const std::exception_ptr& erro, std::string_view where) {
-    return QString::fromUtf8(kNaoLido) +
-           QStringLiteral(" A lista fica vazia, mas isso não quer dizer que não existam guias.\r\n") +
-           Porque(erro, where);
+    return core::ClerkListNotRead(kNaoLido, "guias", erro, where);
 }
 
 QString ServicosNaoLidos(const std::exception_ptr& erro, std::string_view where) {
-    return QString::fromUtf8(kServicosNaoLidos) + QStringLiteral("\r\n") + Porque(erro, where);
+    return QString::fromUtf8(kServicosNaoLidos) + QStringLiteral("\r\n") + core::ClerkReason(erro, where);
 }
 
 QStringList ReportDraft::EmptyHeadings() { return {QStringLiteral("N. Req."), QStringLiteral("Data")}; }

@@ -92,6 +92,10 @@ void frmDoSelect::RequestParam(const QVariantList& args) {
 void frmDoSelect::RequestParam(int tipo, const QString& /*texto*/, guideform::Selecao* destino) {
     tipo_ = tipo;
     destino_ = destino;
+    // The rows are read before the list shows: a list that could not be
+    // read is told, and not opened.
+    if (tipo_ >= 0 && tipo_ <= 2)
+        RunOpening([&] { Preenche(Lista(tipo_), tipo_); }, QString(), QStringLiteral("Não foi possível ler os clientes."));
 }
 
 QTreeWidget* frmDoSelect::Lista(int tipo) const { return tipo == 1 ? ui_->lstSelect2 : ui_->lstSelect; }
@@ -122,7 +126,6 @@ void frmDoSelect::ConfiguraLista() {
                             QStringLiteral("Erro!"));
             return;
     }
-    RunStep([&] { Preenche(Lista(tipo_), tipo_); }, QString(), QStringLiteral("Não foi possível ler os clientes."));
 }
 
 void frmDoSelect::Preenche(QTreeWidget* lista, int tipo) {

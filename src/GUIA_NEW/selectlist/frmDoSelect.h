@@ -47,7 +47,9 @@ public:
     ~frmDoSelect() override;
 
     // (list type, text): the guide form passes (0, "0") or (1, the customer id);
-    // the list does not depend on the text.
+    // the list does not depend on the text. The rows are read here: when
+    // they cannot be, the clerk is told why and the form unloads itself
+    // without showing.
     void RequestParam(const QVariantList& args) override;
     void RequestParam(int tipo, const QString& texto, guideform::Selecao* destino);
 

@@ -89,12 +89,19 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
 
     try {
         LoadSettingsImpressao();
+        opened_ = true;
     } catch (const std::exception& e) {
-        // Without readable parameters (no database) there is nothing to edit.
+        // Without readable parameters (no database, a database that cannot
+        // be read) there is nothing to edit: the clerk is told why, and the
+        // dialog is not shown (RequestParam), nor kept if it is.
         core::dialogs::MsgBox(core::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"));
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
     ui_->SSTab1->setCurrentIndex(0);
+}
+
+void frmConfiguracao::RequestParam(const QVariantList&) {
+    if (!opened_) Unload();
 }
 
 frmConfiguracao::~frmConfiguracao() { delete ui_; }

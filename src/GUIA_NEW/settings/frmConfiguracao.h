@@ -22,6 +22,11 @@ public:
     explicit frmConfiguracao(QWidget* parent = nullptr);
     ~frmConfiguracao() override;
 
+    // Before the dialog shows (shell::ShowModal): a dialog whose stored
+    // settings could not be read (the clerk has been told why) unloads
+    // itself and is not shown.
+    void RequestParam(const QVariantList& args) override;
+
     // Shows the stored row (loaded afresh); without one, the factory
     // settings that printing then uses, which OK stores.
     void LoadSettingsImpressao();
@@ -54,4 +59,5 @@ private:
     QButtonGroup* pdfMode_;
     QList<QLineEdit*> digitBoxes_;
     settings::StoredValues loaded_{};
+    bool opened_ = false;  // the stored settings were read
 };

@@ -135,6 +135,12 @@ bool QuillarForm::RunStep(const std::function<void()>& step, const QString& titl
     }
 }
 
+bool QuillarForm::RunOpening(const std::function<void()>& step, const QString& title, const QString& lead) {
+    if (RunStep(step, title, lead)) return true;
+    Unload();
+    return false;
+}
+
 bool QuillarForm::event(QEvent* e) {
     const bool handled = QWidget::event(e);
     if (e->type() == QEvent::Close && e->isAccepted()) unloaded_ = true;

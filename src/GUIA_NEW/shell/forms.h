@@ -77,6 +77,13 @@ public:
     // Busy() too (the steps of a command), and the form's refresh after it
     // is the caller's.
     bool RunStep(const std::function<void()>& step, const QString& title, const QString& lead = {});
+    // Runs the step that reads what the form opens with (its RequestParam's
+    // load), as RunStep does. When it fails the clerk has been told why, and
+    // the form unloads itself: a form that could not open what it was asked
+    // for is never shown (ShowModal returns nullptr), so that the clerk never
+    // works in a window that holds nothing of the database. Returns false
+    // then.
+    bool RunOpening(const std::function<void()>& step, const QString& title, const QString& lead = {});
     // Where the form stands when it is shown modal: Left and Top in twips
     // from the top left corner of the main window's client area (the area
     // below its menu and toolbar). A form without a position is centred on

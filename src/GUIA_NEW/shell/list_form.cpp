@@ -12,9 +12,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QLabel>
+#include <QVBoxLayout>
 
-#include "core/Module1_core.h"
-#include "core/library_objects.h"
+#include "core/clerk_errors.h"
 #include "core/records_notice.h"
 #include "shell/grid_columns.h"
 #include "shell/main_window.h"
@@ -47,6 +48,14 @@ ListForm::~ListForm() { disconnect(activation_); }
 
 void ListForm::SetUpGrid(QTableView* grid) {
     grid_ = grid;
+    // The notice of a list that could not be read fills the empty grid.
+    notice_ = new QLabel(grid->viewport());
+    notice_->setObjectName(QStringLiteral("lblListaNaoLida"));
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setMargin(12);
+    notice_->hide();
+    (new QVBoxLayout(grid->viewport()))->addWidget(notice_);
     grid->setModel(model_);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,13 +74,35 @@ void ListForm::Bind(const std::function<com::Ref<ado::Recordset>()>& query) {
     // This query serves for one that was asked for and has not run yet.
     requeryPending_ = false;
     com::Ref<ado::Recordset> rs;
+    QString failure;
     try {
         rs = query();
-    } catch (const com::Error& e) {
-        Module1::WriteLog(FormName().toStdString() + ": " + core::ErrorLine(e));
+    } catch (const std::exception&) {
+        failure = core::ClerkListNotRead(ListNotRead(), RecordsName(), std::current_exception(),
+                                         FormName().toStdString());
     }
     model_->SetRecordset(rs);
     ShowFromFirstRow();
+    ShowReadFailure(failure);
+}
+
+void ListForm::ShowReadFailure(const QString& failure) {
+    const bool tell = !failure.isEmpty() && failure != readFailure_;
+    readFailure_ = failure;
+    notice_->setText(QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    notice_->setVisible(!failure.isEmpty());
+    if (!tell) return;
+    // Told once the list shows its state (the caller's refresh follows
+    // Bind), and only while the failure lasts. The same failure met again
+    // (the list is activated again when the message closes) is not told
+    // again: the notice says it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure] {
+            if (!IsUnloaded() && readFailure_ == failure)
+                core::dialogs::MsgBox(failure, core::dialogs::vbCritical, windowTitle());
+        },
+        Qt::QueuedConnection);
 }
 
 int ListForm::CurrentRow() const {

@@ -8,6 +8,13 @@
 // ones, and after the lists' other commands (a removal, "Refrescar", a
 // sort, a filter) the first row is the current one.
 //
+// A query that fails leaves the list empty, and the list says so: a notice
+// over its grid gives the list's own sentence (ListNotRead), that the empty
+// list does not mean that there are no records, and why; the clerk is also
+// told it in a message, once for as long as the same failure lasts (the
+// list queries again whenever it is activated, and the message's closing
+// activates it). A query that succeeds takes the notice away.
+//
 // Each row is one record with a whole-number key (the guide's N_Req, the
 // customer's Id_Cliente). The row commands act on the key of the row chosen
 // when their button was pressed: a click on a list that is not the active
@@ -27,6 +34,7 @@
 #include "core/recordset_model.h"
 
 class QAbstractButton;
+class QLabel;
 class QTableView;
 
 namespace shell {
@@ -50,11 +58,15 @@ public:
     core::RecordsetModel* Model() const { return model_; }
     // The key of the current row's record; 0 without one.
     int32_t CurrentKey() const;
+    // What the clerk was told of the list's last query when it failed (the
+    // notice over the grid); empty when it succeeded.
+    const QString& ReadFailure() const { return readFailure_; }
 
 protected:
     // Binds the recordset that `query` gives to the grid, from its first row.
-    // A query that fails (the library's classes or the database missing)
-    // leaves the grid empty; the reason goes to the program's log.
+    // A query that fails (the library's classes or the database missing,
+    // a database that cannot be read) leaves the grid empty and says so
+    // (ReadFailure); the technical text goes to the program's log.
     void Bind(const std::function<com::Ref<ado::Recordset>()>& query);
     // Binds the model to the grid: read-only, whole rows, one at a time; the
     // recordset follows the grid's current row.
@@ -74,6 +86,11 @@ protected:
 
     // The key of a row's record; 0 when the row has none.
     virtual int32_t KeyOf(int row) const = 0;
+    // The list's sentence of a query that failed ("Não foi possível ler a
+    // lista de ... da base de dados.") and its records' name in the plural
+    // ("clientes"), for core::ClerkListNotRead.
+    virtual const char* ListNotRead() const = 0;
+    virtual const char* RecordsName() const = 0;
     // Connects a row command's button: the command runs on its click and
     // reads ChosenKey(), the key of the row current at the button's press.
     void ConnectRowButton(QAbstractButton* button, std::function<void()> command);
@@ -101,11 +118,16 @@ protected:
 
 private:
     void FollowActivation();
+    // Shows `failure` over the grid (none when empty) and, when it is not
+    // the one already told, tells the clerk once the list shows its state.
+    void ShowReadFailure(const QString& failure);
     // The row of the record of that key; -1 when it is not listed.
     int RowOfKey(int32_t key) const;
 
     QTableView* grid_ = nullptr;
     core::RecordsetModel* model_ = nullptr;
+    QLabel* notice_ = nullptr;  // over the grid while the list could not be read
+    QString readFailure_;
     QMetaObject::Connection activation_;
     bool requeryPending_ = false;
     bool sized_ = false;

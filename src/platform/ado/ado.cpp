@@ -664,8 +664,19 @@ const std::shared_ptr<const Connection::Names>& Connection::NoNames() {
     return none;
 }
 
+namespace {
+
+// A use of a connection that is not open: the error its failed Open raised,
+// which the connection remembers, else 3704.
+[[noreturn]] void RaiseNotOpen(const Connection& conn) {
+    if (const com::Error* failure = conn.OpenFailure()) throw com::Error(*failure);
+    RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+}
+
+}  // namespace
+
 void Connection::requireOpen() const {
-    if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    if (!handle_) RaiseNotOpen(*this);
 }
 
 int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed; }
@@ -673,6 +684,7 @@ int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed
 void Connection::put_ConnectionString(std::string s) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
     names_ = std::make_shared<const Names>(Names{std::move(s), names_->dataSource});
+    openFailure_.reset();
 }
 
 void Connection::Open(const std::string& connectionString) {
@@ -698,15 +710,23 @@ void Connection::Open(const std::string& connectionString) {
         }
         handle_ = std::move(h);
     } catch (const com::Error& e) {
-        throw com::Error(e.number(), Scrub(e.description(), password), e.source(), e.nativeError());
+        // Kept for the uses of the unopened connection that follow (ado.h).
+        openFailure_ = std::make_shared<const com::Error>(e.number(), Scrub(e.description(), password), e.source(),
+                                                          e.nativeError());
+        throw com::Error(*openFailure_);
     }
+    openFailure_.reset();
     names_ = std::make_shared<const Names>(Names{connectionString, path});
     savepoints_.clear();
 }
 
 void Connection::OpenBeside(const Connection& other) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
-    other.requireOpen();
+    if (!other.handle_) {
+        openFailure_ = other.openFailure_;
+        RaiseNotOpen(other);
+    }
+    openFailure_.reset();
     handle_ = other.handle_;
     names_ = other.names_;
     savepoints_.clear();
@@ -732,7 +752,7 @@ void Connection::endAll() noexcept {
 }
 
 PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(conn.handle()) {
-    if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    if (!handle_) RaiseNotOpen(conn);
     sqlite3_stmt* st = handle_->Cached("PRAGMA cache_size");
     {
         ResetOnExit reset{st};
@@ -746,7 +766,7 @@ PageCacheScope::~PageCacheScope() { SetPageCache(handle_->db(), previous_); }
 
 int64_t PageCacheHeldKiB(const Connection& conn) {
     const std::shared_ptr<Handle> handle = conn.handle();
-    if (!handle) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    if (!handle) RaiseNotOpen(conn);
     int bytes = 0, highest = 0;
     sqlite3_db_status(handle->db(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
     return bytes / 1024;
@@ -754,7 +774,7 @@ int64_t PageCacheHeldKiB(const Connection& conn) {
 
 int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params) {
     const std::shared_ptr<Handle> handle = conn.handle();
-    if (!handle) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    if (!handle) RaiseNotOpen(conn);
     sqlite3* db = handle->db();
     const char* pos = sql.data();
     Stmt st = PrepareNext(db, pos, sql.data() + sql.size());
@@ -793,7 +813,8 @@ bool Connection::FirstOnHandle(const std::string& what) {
 }
 
 void Connection::Close() {
-    requireOpen();
+    // Closing what is not open is the caller's slip, whatever an Open met.
+    if (!handle_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
     endAll();
 }
 

@@ -166,18 +166,31 @@ public:
 
     std::string_view ClassName() const override { return "Connection"; }
 
-    // Raises 3705 when already open. Never creates the database file.
+    // Raises 3705 when already open. Never creates the database file. A
+    // failed Open is remembered until the next Open (or a new connection
+    // string): every later use of the unopened connection that needs the
+    // database (Execute, Query, BeginTrans, CommitTrans, RollbackTrans,
+    // FirstOnHandle, a Recordset opened on it, a connection opened beside
+    // it) raises that same error again, with its number, text and SQLite
+    // code, instead of saying only that the connection is closed (3704,
+    // 3709). A caller that keeps an unopened connection to report its
+    // failure at its first use (the library's records do) so tells why.
     void Open(const std::string& connectionString);
     // Opens this connection on the database `other` has open, with the same
     // connection string, without looking for the file or checking the
     // password again (`other` did both). Its transactions are its own, as
-    // after Open. Raises 3705 when this one is open, 3704 when `other` is not.
+    // after Open. Raises 3705 when this one is open, 3704 when `other` is not
+    // (or the error of `other`'s failed Open, which this one then remembers
+    // as its own).
     void OpenBeside(const Connection& other);
     // Rolls back this connection's open transactions; closing the last
     // connection of a file closes the physical handle. Raises 3704 when the
     // connection is not open (as the provider did).
     void Close();
     int32_t State() const;
+    // The error of the last Open when it failed; null once an Open succeeded
+    // or the connection string changed.
+    const com::Error* OpenFailure() const { return openFailure_.get(); }
     std::string ConnectionString() const { return names_->connectionString; }
     // Sets the string a later Open without argument uses; raises 3705 when open.
     void put_ConnectionString(std::string s);
@@ -218,6 +231,7 @@ private:
     std::shared_ptr<const Names> names_ = NoNames();
     std::shared_ptr<Handle> handle_;
     std::vector<std::string> savepoints_;  // this connection's open savepoints
+    std::shared_ptr<const com::Error> openFailure_;  // why the last Open failed
 };
 
 // The page cache every database file gets when its physical handle opens:

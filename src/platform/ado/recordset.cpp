@@ -534,6 +534,10 @@ void Recordset::Open(const std::string& source, Ref<Connection> conn, std::vecto
 
 void Recordset::Open() {
     if (open_) RaiseAdo(adErrObjectOpen, kOpenText, kRecordsetSource);
+    if (conn_ && conn_->State() != adStateOpen) {
+        // The connection's Open failed: that is what stops this one (ado.h).
+        if (const com::Error* failure = conn_->OpenFailure()) throw com::Error(*failure);
+    }
     if (!conn_ || conn_->State() != adStateOpen)
         RaiseAdo(adErrInvalidConnection,
                  "The connection cannot be used to perform this operation. It is either closed or invalid in this "

@@ -5,8 +5,14 @@
 
 #include "another_programs_lock.h"
 #include "lock_waits.h"
+#include "records/cls_Cliente.h"
+#include "records/cls_Contrato.h"
+#include "records/cls_Guia_Cabecalho.h"
+#include "records/cls_Guia_Linha.h"
+#include "records/cls_Parametro.h"
 #include "records/mdl_Biz.h"
 #include "records_fixture.h"
+#include "unwritable_folder.h"
 #include "vb/convert.h"
 
 namespace {
@@ -59,6 +65,75 @@ TEST_F(RecordsTest, SharedAndPrivateConnections) {
     EXPECT_EQ(mine->State(), ado::adStateClosed);
     mdl_Biz::CloseConnection(mine);
     EXPECT_FALSE(mine);
+}
+
+// A record keeps the connection it could not open (its constructor reports
+// nothing), and its first use that needs the database tells why the open
+// failed: here the data folder of another account, where the write-ahead
+// log cannot be made, so that the database can be neither read nor
+// written. Every record alike, its reads and its saves, and the parts of a
+// guide, which open theirs beside it.
+TEST_F(RecordsTest, ARecordWhoseConnectionCouldNotOpenTellsWhyAtItsFirstUse) {
+    addCustomer(1, 10, "Primeiro", 100);
+    exec("INSERT INTO Tbl_Cab (N_Req, N_Req2, Id_Req_Anual, Id_Cliente, Cod_Cliente, Cod_Contrato, D_Req) "
+         "VALUES (1, 1, 1, 1, 10, 100, '2026-01-05')");
+    conn_->Close();  // nothing of the folder stays open
+    struct Use {
+        const char* what;
+        std::function<void()> use;
+    };
+    const std::vector<Use> uses = {
+        {"a customer's list",
+         [] {
+             com::Ref<ado::Recordset> rs;
+             com::MakeRef<cls_Cliente>()->SelectAll(rs);
+         }},
+        {"a customer's load", [] { com::MakeRef<cls_Cliente>()->SelectMe(1); }},
+        {"a customer's save",
+         [] {
+             auto c = com::MakeRef<cls_Cliente>();
+             c->iId_Cliente = 2;
+             c->vCod_Cliente = "20";
+             c->vNome = "Segundo";
+             c->DoSave();
+         }},
+        {"a customer's contracts",
+         [] {
+             com::Ref<ado::Recordset> rs;
+             com::MakeRef<cls_Contrato>()->SelectAll(rs, "1");
+         }},
+        {"the guide list",
+         [] {
+             com::Ref<ado::Recordset> rs;
+             com::MakeRef<cls_Guia_Cabecalho>()->SelectLista(rs);
+         }},
+        {"a guide's load", [] { com::MakeRef<cls_Guia_Cabecalho>()->SelectMe(1); }},
+        {"a guide's save", [] { com::MakeRef<cls_Guia_Cabecalho>()->DoSave(); }},
+        {"a guide's line, opened beside its guide",
+         [] {
+             auto guide = com::MakeRef<cls_Guia_Cabecalho>();
+             std::string divisao;
+             com::Ref<_cls_Guia_Linha> line = guide->AddLinha(1, "01", "C01", 150, 3, "1", "2", "0", "0", "0", 0, 0, "0", divisao,
+                                                              "", "", "", com::Variant(true));
+             com::Ref<ado::Recordset> rs;
+             line->SelectAll(rs, 1);
+         }},
+        {"the print parameters",
+         [] {
+             com::Ref<ado::Recordset> rs;
+             com::MakeRef<cls_Parametro>()->SelectAll(rs);
+         }},
+        {"the print parameters' save", [] { com::MakeRef<cls_Parametro>()->DoSave(); }},
+    };
+    {
+        testsupport::UnwritableFolder folder(dir_.path());
+        for (const Use& u : uses) {
+            const com::Error e = testsupport::Raised(u.use);
+            EXPECT_EQ(ado::CauseOf(e), ado::Cause::ReadOnly) << u.what << ": " << e.number() << " " << e.description();
+        }
+        EXPECT_TRUE(messages_.empty());
+    }
+    conn_->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
 }
 
 namespace {

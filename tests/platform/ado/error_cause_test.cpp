@@ -10,6 +10,7 @@
 #include "ado/ado_internal.h"
 #include "ado_test_util.h"
 #include "lock_waits.h"
+#include "unwritable_folder.h"
 #include "vb/convert.h"
 
 using namespace adotest;
@@ -289,5 +290,75 @@ TEST_F(AdoDb, NoLockWaitGivesEveryHandleBackTheWaitItHad) {
         EXPECT_EQ(wait(*c), had);
         EXPECT_EQ(wait(*opened), 5000);
         opened->Close();
+    }
+}
+
+// A connection whose Open failed keeps why: every later use that needs the
+// database raises the same error, its number, text and SQLite code (a
+// record object keeps such a connection and reports it at its first use),
+// never that the connection is closed (3704) or unusable (3709). The
+// folder's case is a clerk's: the folder and database of another account,
+// where the write-ahead log cannot be made and not even a read can be done.
+TEST_F(AdoDb, AConnectionWhoseOpenFailedRaisesItsCauseAtEveryUse) {
+    Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+    const std::string missing = dir.file("missing.db");
+    struct Failure {
+        const char* what;
+        std::function<std::unique_ptr<testsupport::UnwritableFolder>()> make;
+        std::string path;
+        ado::Cause cause;
+    };
+    const std::vector<Failure> failures = {
+        {"a folder the log cannot be made in", [&] { return std::make_unique<testsupport::UnwritableFolder>(dir.path()); },
+         path, ado::Cause::ReadOnly},
+        {"a file that is not there", [] { return nullptr; }, missing, ado::Cause::CannotOpen},
+    };
+    com::Error opening(0, "");
+    struct Use {
+        const char* what;
+        std::function<void(const Ref<ado::Connection>&)> use;
+    };
+    const std::vector<Use> uses = {
+        {"Execute", [](const Ref<ado::Connection>& c) { c->Execute("INSERT INTO t VALUES (1)"); }},
+        {"Query", [](const Ref<ado::Connection>& c) { c->Query("SELECT x FROM t"); }},
+        {"Execute by name", [](const Ref<ado::Connection>& c) { com::Get(Variant(c), "Execute", {Variant("SELECT 1")}); }},
+        {"BeginTrans", [](const Ref<ado::Connection>& c) { c->BeginTrans(); }},
+        {"CommitTrans", [](const Ref<ado::Connection>& c) { c->CommitTrans(); }},
+        {"FirstOnHandle", [](const Ref<ado::Connection>& c) { c->FirstOnHandle("work"); }},
+        {"ReadThrough", [](const Ref<ado::Connection>& c) { ado::ReadThrough(*c, "SELECT x FROM t"); }},
+        {"a recordset opened on it",
+         [](const Ref<ado::Connection>& c) {
+             Ref<ado::Recordset> rs = ado::Recordset::New();
+             rs->putref_ActiveConnection(c);
+             rs->put_Source("SELECT x FROM t");
+             rs->Open();
+         }},
+        {"a connection opened beside it, then used",
+         [&](const Ref<ado::Connection>& c) {
+             Ref<ado::Connection> beside = ado::Connection::New();
+             EXPECT_EQ(Raised([&] { beside->OpenBeside(*c); }).nativeError(), opening.nativeError());
+             beside->Query("SELECT x FROM t");
+         }},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        Ref<ado::Connection> c = ado::Connection::New();
+        {
+            const auto folder = f.make();
+            opening = Raised([&] { c->Open(ConnString(f.path)); });
+            ASSERT_EQ(ado::CauseOf(opening), f.cause) << opening.description();
+            for (const Use& u : uses) {
+                const com::Error e = Raised([&] { u.use(c); });
+                EXPECT_EQ(e.number(), opening.number()) << u.what << ": " << e.description();
+                EXPECT_EQ(e.description(), opening.description()) << u.what;
+                EXPECT_EQ(e.nativeError(), opening.nativeError()) << u.what;
+            }
+        }
+        // Closing what is not open stays the caller's slip; an Open that
+        // succeeds forgets the failure.
+        EXPECT_EQ(Raised([&] { c->Close(); }).number(), ado::adErrObjectClosed);
+        c->Open(ConnString(path));
+        c->Close();
+        EXPECT_EQ(Raised([&] { c->Query("SELECT x FROM t"); }).number(), ado::adErrObjectClosed);
     }
 }

@@ -1,0 +1,74 @@
+// A data folder the program can read but not write, as a clerk meets the
+// folder of another account (the folder 755, its files 644): SQLite opens
+// the database read-only, and the write-ahead log, whose -wal and -shm files
+// must be made beside the database, cannot be made, so that not even a read
+// of the database can be done (SQLite answers SQLITE_READONLY).
+//
+// Root is held back by no permission: a process of root acts, while the
+// object lives, as another account (its effective user and group ids those
+// of "nobody"), and is root again when the object ends; its saved ids stay
+// root's, which is what lets it come back. Any other process takes the
+// write permission away from the folder and its files meanwhile, from its
+// own account as well. Either way the folder and its files are given their
+// permissions back at the end.
+//
+// Nothing of the folder may be open in the process when the object is made:
+// a database handle opened before would be shared, and SQLite would go on
+// using the log files it made then.
+#pragma once
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        namespace fs = std::filesystem;
+        const bool root = ::geteuid() == 0;
+        // What another account may do with the folder of its own, 755 and
+        // 644; for this process's own account the same without writing.
+        const fs::perms folderPerms = root ? fs::perms(0755) : fs::perms(0555);
+        const fs::perms filePerms = root ? fs::perms(0644) : fs::perms(0444);
+        for (const fs::directory_entry& e : fs::directory_iterator(folder_)) {
+            if (!e.is_regular_file()) continue;
+            kept_.emplace_back(e.path(), e.status().permissions());
+            fs::permissions(e.path(), filePerms, fs::perm_options::replace);
+        }
+        kept_.emplace_back(folder_, fs::status(folder_).permissions());
+        fs::permissions(folder_, folderPerms, fs::perm_options::replace);
+        if (!root) return;
+        const struct passwd* nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        asAnother_ = ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+        EXPECT_TRUE(asAnother_) << "root could not act as another account";
+    }
+    ~UnwritableFolder() {
+        if (asAnother_) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+        }
+        for (const auto& [path, perms] : kept_) {
+            std::error_code ec;
+            std::filesystem::permissions(path, perms, std::filesystem::perm_options::replace, ec);
+        }
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> kept_;
+    bool asAnother_ = false;
+};
+
+}  // namespace testsupport
