@@ -454,16 +454,16 @@ private:
     // Checks the long values of the catalog's property column, which libmdb
     // reads by itself as it reads the catalog, before it does.
     void CheckCatalog();
-    // Checks that `pgRow` (page << 8 | row) names a row inside the file and
-    // returns its bytes.
-    std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& table, const char* what) const;
+    // Checks that `pgRow` (page << 8 | row) names a row of a data page inside
+    // the file (of a page of long values, for `longValue`) and returns its
+    // bytes; `subject` names what points there, for messages.
+    std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& subject, bool longValue) const;
     // The most rows a table can hold in a file of this size.
     size_t MaxRows() const;
     Variant Decode(const ColumnInfo& col, const MdbField& f);
-    // The whole value of a Memo or OLE field, from its 12-byte descriptor.
+    // The whole value of a Memo or OLE field, from its 12-byte descriptor;
+    // the rows it is kept in are walked as they are read (see there).
     std::string LongValue(const unsigned char* p, size_t n);
-    // The bytes of row pg_row (page << 8 | row) of a long-value page.
-    std::string LongValueRow(uint32_t pgRow);
 
     std::string path_;
     Header header_;
@@ -473,6 +473,9 @@ private:
     MdbHandle* mdb_ = nullptr;  // handle_, for short
     std::vector<MdbCatalogEntry*> tables_;
     std::string reading_;  // the table being read, for messages
+    // The rows of the pages of long values (page << 8 | row) that the long
+    // values of the table being read have taken; sized when first needed.
+    std::vector<bool> taken_;
 };
 
 Database::Database(const std::string& path, const std::string& password) : path_(path) {
@@ -518,18 +521,22 @@ size_t Database::MaxRows() const {
     return pages_ * perPage;
 }
 
-std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& table, const char* what) const {
+std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& subject, bool longValue) const {
     const size_t page = pgRow >> 8;
     const unsigned row = pgRow & 0xFF;
     std::vector<unsigned char> buf;
     const size_t size = header_.pageSize;
     const size_t rco = mdb_->fmt->row_count_offset;
-    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA ||
-        row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size)
-        Damaged(path_, std::string("the ") + what + " of table '" + table + "' points outside the file");
+    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA)
+        Damaged(path_, subject + " points outside the file");
+    // A page of long values is a data page owned by no table: "LVAL" where
+    // a table's data page names its definition's page.
+    if (longValue && std::memcmp(buf.data() + 4, "LVAL", 4) != 0)
+        Damaged(path_, subject + " points to a page that holds no long values");
+    if (row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size) Damaged(path_, subject + " points outside the file");
     const size_t start = Le16(buf.data() + rco + 2 + row * 2) & kRowOffsetMask;
     const size_t end = row == 0 ? size : (Le16(buf.data() + rco + row * 2) & kRowOffsetMask);
-    if (start >= end || end > size) Damaged(path_, std::string("the ") + what + " of table '" + table + "' is broken");
+    if (start >= end || end > size) Damaged(path_, subject + " is broken");
     return std::vector<unsigned char>(buf.begin() + static_cast<std::ptrdiff_t>(start),
                                       buf.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -537,8 +544,9 @@ std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& ta
 void Database::CheckCatalog() {
     // The catalog is the table MSysObjects, defined on page 2; libmdb reads
     // it as this entry and, for each table it lists (its type 1), the long
-    // value of its properties, wherever that points. Those are read here
-    // first, through the checks of LongValue.
+    // value of its properties, wherever that points, following a chain of
+    // rows to its link of 0. Those are read here first, walked by LongValue
+    // as libmdb will read them.
     MdbCatalogEntry objects{};
     objects.mdb = mdb_;
     objects.object_type = MDB_TABLE;
@@ -646,7 +654,7 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
     // map (the pages in use) is the one libmdb follows to the table's data
     // pages, reading each page it names.
     for (uint16_t at : {fmt.tab_usage_map_offset, fmt.tab_free_map_offset}) {
-        const std::vector<unsigned char> map = RowAt(Le32(d + at), table, "map of pages");
+        const std::vector<unsigned char> map = RowAt(Le32(d + at), "the map of pages of table '" + table + "'", false);
         if (map[0] == 0 && map.size() < 5) damaged("has a broken map of pages");
         if (map[0] == 1)
             for (size_t i = 1; i + 4 <= map.size(); i += 4)
@@ -655,53 +663,50 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
     }
 }
 
-std::string Database::LongValueRow(uint32_t pgRow) {
-    const unsigned long page = pgRow >> 8;
-    const int row = static_cast<int>(pgRow & 0xFF);
-    if (page == 0 || page >= pages_ ||
-        mdb_read_alt_pg(mdb_, page) != static_cast<ssize_t>(header_.pageSize))
-        Damaged(path_, "a long value of table '" + reading_ + "' points outside the file");
-    const unsigned char* buf = mdb_->alt_pg_buf;
-    const int rco = mdb_->fmt->row_count_offset;
-    const int size = static_cast<int>(header_.pageSize);
-    if (buf[0] != MDB_PAGE_DATA || row >= Le16(buf + rco))
-        Damaged(path_, "a long value of table '" + reading_ + "' is missing");
-    const int start = Le16(buf + rco + 2 + row * 2) & kRowOffsetMask;
-    const int end = row == 0 ? size : (Le16(buf + rco + row * 2) & kRowOffsetMask);
-    if (start > end || end > size) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
-    return std::string(reinterpret_cast<const char*>(buf + start), static_cast<size_t>(end - start));
-}
-
 std::string Database::LongValue(const unsigned char* p, size_t n) {
-    if (n < MDB_MEMO_OVERHEAD) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
+    const std::string subject = "a long value of table '" + reading_ + "'";
+    const auto damaged = [&](const char* what) { Damaged(path_, subject + what); };
+    if (n < MDB_MEMO_OVERHEAD) damaged(" is broken");
     const uint32_t head = Le32(p);
     const size_t length = head & 0x00FFFFFF;
     const unsigned kind = head >> 24;
     if (kind & 0x80) {  // kept in the row itself
-        if (n - MDB_MEMO_OVERHEAD < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
+        if (n - MDB_MEMO_OVERHEAD < length) damaged(" is cut short");
         return std::string(reinterpret_cast<const char*>(p + MDB_MEMO_OVERHEAD), length);
     }
-    uint32_t pgRow = Le32(p + 4);
-    if (kind & 0x40) {  // one row of a long-value page
-        std::string row = LongValueRow(pgRow);
-        if (row.size() < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
-        row.resize(length);
-        return row;
-    }
-    if (kind != 0) Damaged(path_, "a long value of table '" + reading_ + "' has an unknown form");
-    // A chain of rows, each starting with the pointer to the next.
+    // Kept on pages of long values: in one row (kind 0x40), or in a chain of
+    // rows (kind 0), each starting with the link to the next, the last
+    // linking to 0. libmdb reads a chain (the catalog's) from its first link
+    // to a link of 0, whatever length the value declares. So the value is
+    // walked here, as libmdb reads it, and taken only where this walk and
+    // libmdb read the same: rows of pages of long values inside the file,
+    // each holding something, together exactly the declared length, the one
+    // that completes it the last. No row is taken twice among the long
+    // values of a table: a chain coming back to a row would never end for
+    // libmdb, and rows shared between values would multiply the file. So the
+    // walk ends, and what it takes never exceeds the file.
+    const bool chain = !(kind & 0x40);
+    if (chain && kind != 0) damaged(" has an unknown form");
+    if (taken_.empty()) taken_.assign(pages_ << 8, false);
     std::string out;
-    out.reserve(length);
-    size_t links = 0;
-    while (out.size() < length) {
-        if (pgRow == 0 || ++links > pages_ * 256)
-            Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
-        std::string row = LongValueRow(pgRow);
-        if (row.size() < 4) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
-        pgRow = Le32(reinterpret_cast<const unsigned char*>(row.data()));
-        out.append(row, 4, std::string::npos);
+    out.reserve(std::min(length, pages_ * header_.pageSize));
+    std::vector<uint32_t> walked;
+    for (uint32_t pgRow = Le32(p + 4);;) {
+        const std::vector<unsigned char> row = RowAt(pgRow, subject, true);
+        if (taken_[pgRow])
+            damaged(std::find(walked.begin(), walked.end(), pgRow) != walked.end() ? " comes back to a row it has read"
+                                                                                 : " shares a row with another value");
+        taken_[pgRow] = true;
+        walked.push_back(pgRow);
+        const size_t link = chain ? 4 : 0;  // the bytes before the value's own
+        if (row.size() <= link) damaged(" has a row that holds nothing");
+        if (row.size() - link > length - out.size()) damaged(" holds more than its declared length");
+        out.append(row.begin() + static_cast<std::ptrdiff_t>(link), row.end());
+        pgRow = chain ? Le32(row.data()) : 0;
+        if (pgRow == 0) break;
+        if (out.size() == length) damaged(" runs on past its declared length");
     }
-    out.resize(length);
+    if (out.size() < length) damaged(" is cut short");
     return out;
 }
 
@@ -766,6 +771,7 @@ size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
 size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                            const std::function<void(const MdbField* fields, size_t counted)>& row) {
     reading_ = entry->object_name;
+    taken_.clear();
     CheckDefinition(entry->table_pg, reading_);
     TableDef def(mdb_read_table(entry));
     MdbTableDef* t = def.get();
