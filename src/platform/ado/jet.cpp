@@ -454,6 +454,9 @@ private:
     // Checks the long values of the catalog's property column, which libmdb
     // reads by itself as it reads the catalog, before it does.
     void CheckCatalog();
+    // Checks a table's properties (`value`, read from the catalog) as libmdb
+    // parses them, before it does.
+    void CheckProperties(const std::string& value) const;
     // Checks that `pgRow` (page << 8 | row) names a row of a data page inside
     // the file (of a page of long values, for `longValue`) and returns its
     // bytes; `subject` names what points there, for messages.
@@ -545,8 +548,9 @@ void Database::CheckCatalog() {
     // The catalog is the table MSysObjects, defined on page 2; libmdb reads
     // it as this entry and, for each table it lists (its type 1), the long
     // value of its properties, wherever that points, following a chain of
-    // rows to its link of 0. Those are read here first, walked by LongValue
-    // as libmdb will read them.
+    // rows to its link of 0, and parses them. Those are read here first,
+    // walked by LongValue as libmdb will read them, and checked as it will
+    // parse them.
     MdbCatalogEntry objects{};
     objects.mdb = mdb_;
     objects.object_type = MDB_TABLE;
@@ -566,9 +570,62 @@ void Database::CheckCatalog() {
         }
         if (type == columns.size() || properties == columns.size()) return;
         const Variant kind = Decode(columns[type], fields[type]);
-        if (kind.type() == com::VarType::Integer && kind.integer() == MDB_TABLE)
-            Decode(columns[properties], fields[properties]);
+        if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) return;
+        const Variant value = Decode(columns[properties], fields[properties]);
+        if (value.type() != com::VarType::String) return;
+        // libmdb parses a value kept in the row as all of its field after
+        // the 12-byte head, whatever length the head gives.
+        const MdbField& f = fields[properties];
+        const auto* head = static_cast<const unsigned char*>(f.value);
+        if (head[3] & 0x80) CheckProperties(std::string(reinterpret_cast<const char*>(head) + 12, f.siz - 12));
+        else CheckProperties(value.str());
     });
+}
+
+void Database::CheckProperties(const std::string& value) const {
+    // After "MR2" (or "KKD") and a NUL, records each starting with its own
+    // length (4 bytes) and kind (2 bytes). A record of names (kind 0x80)
+    // lists them, each after its length (2 bytes); a record of properties
+    // (kinds 0 to 2) holds a 4-byte head and a name after its length, then
+    // properties each starting with its own length, its type, the number of
+    // its name and the length of its value (2 bytes each, the type 1 and a
+    // flag). libmdb follows every length as it stands: one that does not
+    // move on never ends, one past its record reads what is not the
+    // record's. Each is damage; where libmdb stops by itself (a value it
+    // does not know, a property naming no name or running past its record)
+    // is not.
+    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+    const size_t n = value.size();
+    if (n < 4 || (std::memcmp(p, "MR2", 4) != 0 && std::memcmp(p, "KKD", 4) != 0)) return;
+    const auto damaged = [&] { Damaged(path_, "the properties of a table listed in table '" + reading_ + "' are broken"); };
+    size_t names = 0;
+    bool listed = false;  // libmdb skips properties before a list of names
+    for (size_t at = 4; at < n;) {
+        if (n - at < 6) damaged();
+        const size_t length = Le32(p + at);
+        const unsigned kind = Le16(p + at + 4);
+        if (length < 6 || length > n - at) damaged();
+        const unsigned char* r = p + at + 6;
+        const size_t size = length - 6;
+        if (kind == 0x80) {
+            listed = true;
+            names = 0;
+            for (size_t q = 0; q < size; ++names) {
+                if (size - q < 2 || Le16(r + q) > size - q - 2) damaged();
+                q += 2 + Le16(r + q);
+            }
+        } else if (kind <= 2 && listed) {
+            if (size < 6 || Le16(r + 4) > size - 6) damaged();
+            for (size_t q = 6 + Le16(r + 4); q < size;) {
+                if (size - q < 8) damaged();
+                const size_t own = Le16(r + q), valueSize = Le16(r + q + 6);
+                if (Le16(r + q + 4) >= names || valueSize > size - q - 8) break;
+                if (own < 8 + valueSize) damaged();
+                q += own;
+            }
+        }
+        at += length;
+    }
 }
 
 void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const {

@@ -25,8 +25,8 @@
 // checked before it reads them), a long value kept on pages of long values
 // (libmdb's or this reader's) is walked before it is read and taken only as
 // rows of such pages inside the file, none twice, holding exactly its
-// declared length, and every table read must give exactly the rows its
-// definition counts. Writing statements are not supported.
+// declared length, the tables' properties are checked as libmdb parses them,
+// and every table read must give exactly the rows its definition counts. Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.
 #pragma once

@@ -667,18 +667,28 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     // refused naming the table, with nothing read past the file's end.
     const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
     const uint32_t pages = static_cast<uint32_t>(original.size() / 4096);
-    // The catalog's entry on page 14, row 3, made a table's (type 1), its
-    // properties a chain declaring 8 bytes whose first row (page 0x17, row
-    // 0, 88 bytes after the link) links back to itself, or past the end.
-    const size_t type = 14 * 4096 + 3774, property = 14 * 4096 + 3810, firstRow = RowStart(original, 0x1700);
+    // The catalog's entry on page 14, row 3, made a table's (type 1): its
+    // properties (page 0x17, row 0: "MR2", a record of names at 4, one of
+    // properties at 50, its first property at 62) are read by libmdb.
+    const size_t type = 14 * 4096 + 3774, property = 14 * 4096 + 3810, row = RowStart(original, 0x1700);
     ASSERT_EQ(Get16(original, type), 2u);
     ASSERT_EQ(Get32(original, property + 4), 0x1700u);
-    const auto linkedTo = [&](uint32_t link) {
+    ASSERT_EQ(original.substr(row, 4), std::string("MR2\0", 4));
+    ASSERT_EQ(Get32(original, row + 4), 46u);
+    ASSERT_EQ(Get16(original, row + 62), 18u);
+    const auto asTable = [&](const std::function<void(std::string&)>& change) {
         std::string b = original;
         Put16(b, type, 1);
-        Put32(b, property, 8);
-        Put32(b, firstRow, link);
+        change(b);
         return b;
+    };
+    // The properties made a chain declaring 8 bytes whose first row (88
+    // bytes after the link) links back to itself, or past the end.
+    const auto linkedTo = [&](uint32_t link) {
+        return asTable([&](std::string& b) {
+            Put32(b, property, 8);
+            Put32(b, row, link);
+        });
     };
     struct Case {
         std::string what, bytes;
@@ -687,6 +697,15 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     std::vector<Case> cases = {
         {"the catalog's chain linking back to its row", linkedTo(0x1700), "MSysObjects"},
         {"the catalog's chain linking past the end", linkedTo((pages + 10) << 8), "MSysObjects"},
+        // libmdb follows the lengths of the properties' records too.
+        {"the catalog's properties, a record of length 0", asTable([&](std::string& b) { Put32(b, row + 4, 0); }),
+         "MSysObjects"},
+        {"the catalog's properties, a record running past them",
+         asTable([&](std::string& b) { Put32(b, row + 4, 200); }), "MSysObjects"},
+        {"the catalog's properties, a name running past its record",
+         asTable([&](std::string& b) { Put16(b, row + 10, 100); }), "MSysObjects"},
+        {"the catalog's properties, a property of length 0", asTable([&](std::string& b) { Put16(b, row + 62, 0); }),
+         "MSysObjects"},
     };
     // Built by the mutants' helper: a table's properties in the catalog (one
     // value, so none shares a row), and the remarks of every customer and
