@@ -123,28 +123,34 @@ private:
 // (a leading FF FE, then runs of one byte per character, a 0x00 byte
 // switching between one-byte and two-byte runs); Jet 3 keeps code-page bytes.
 std::string DecodeText(const unsigned char* p, size_t n, bool jet4) {
-    if (!jet4) return vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
+    // One object returned on every path, so that it is built in place.
     std::string out;
+    if (!jet4) {
+        out = vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
+        return out;
+    }
     out.reserve(n);
-    Utf16ToUtf8 sink(out);
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-        bool compressed = true;
-        size_t i = 2;
-        while (i < n) {
-            if (p[i] == 0x00) {
-                compressed = !compressed;
-                ++i;
-            } else if (compressed) {
-                sink.Put(p[i]);
-                ++i;
-            } else {
-                if (i + 1 >= n) break;
-                sink.Put(Le16(p + i));
-                i += 2;
+    {
+        Utf16ToUtf8 sink(out);  // flushes a last lone surrogate when it goes, before `out` is returned
+        if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+            bool compressed = true;
+            size_t i = 2;
+            while (i < n) {
+                if (p[i] == 0x00) {
+                    compressed = !compressed;
+                    ++i;
+                } else if (compressed) {
+                    sink.Put(p[i]);
+                    ++i;
+                } else {
+                    if (i + 1 >= n) break;
+                    sink.Put(Le16(p + i));
+                    i += 2;
+                }
             }
+        } else {
+            for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
         }
-    } else {
-        for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
     }
     return out;
 }

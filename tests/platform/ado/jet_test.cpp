@@ -231,6 +231,31 @@ TEST_F(JetFile, EveryRowOfTheLineTablesDecodes) {
     EXPECT_EQ(cents, 26090);
 }
 
+TEST_F(JetFile, HalfACharacterBecomesTheReplacementCharacterEvenAtTheTextsEnd) {
+    // Customer 1's remark, kept in its row as compressed text, with its last
+    // bytes changed: a 0 byte switching to two bytes a character, then the
+    // first half of a character (U+D801) at the end, or before an "a".
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string stored = std::string("\xFF\xFE") + "Cliente desde 1998; fatura\xE7\xE3o mensal.";
+    const size_t at = original.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        std::string tail, expected;
+    } cases[] = {
+        {std::string("\0\x01\xD8", 3), "Cliente desde 1998; faturação mens\xEF\xBF\xBD"},
+        {std::string("\0\x01\xD8" "a\0", 5), "Cliente desde 1998; faturação me\xEF\xBF\xBD" "a"},
+    };
+    const std::string path = dir.file("half.mdb");
+    for (const auto& c : cases) {
+        std::string bytes = original;
+        bytes.replace(at + stored.size() - c.tail.size(), c.tail.size(), c.tail);
+        testsupport::WriteFile(path, bytes);
+        Ref<ado::Recordset> rs = Open(path)->Query("SELECT Id_Cliente, Observacoes FROM Tbl_Cliente");
+        Seek(*rs, 0, 1);
+        EXPECT_EQ(rs->Value(1).str(), c.expected);
+    }
+}
+
 TEST_F(JetFile, UncompressedTextsAndNullNumbersDecode) {
     Ref<ado::Connection> c = Open(Copy("Tarvelas200_5_3_10.mdb"));
     Ref<ado::Recordset> cli = c->Query("SELECT * FROM Tbl_Cliente");
