@@ -26,7 +26,6 @@ const Source kSources[] = {{"Tarvelas200_5_3_14.mdb", "0514"}, {"Tarvelas200_5_3
 }  // namespace
 
 TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
-    const auto& sources = kSources;
     // First the two bytes seen to crash the import, then mutants.
     struct Change {
         size_t page, offset;
@@ -36,29 +35,29 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
     const size_t count = testsupport::FuzzCount(4000) / 2;
 
     std::vector<testsupport::JetMutants> mutants;
-    for (const Source& s : sources)
+    for (const Source& s : kSources)
         mutants.emplace_back(testsupport::ReadFile(Fixture(s.file)), 0xF022 + mutants.size());
     seedLiveData();
     std::string before = dump();
     testsupport::Watchdog watchdog;
     size_t refused = 0;
     for (size_t i = 0; i < std::size(seen) + count; ++i) {
-        const size_t which = i < std::size(seen) ? 0 : i % std::size(sources);
+        const size_t which = i < std::size(seen) ? 0 : i % std::size(kSources);
         std::string what, bytes;
         if (i < std::size(seen)) {
-            bytes = testsupport::ReadFile(Fixture(sources[0].file));
+            bytes = testsupport::ReadFile(Fixture(kSources[0].file));
             bytes[seen[i].page * 4096 + seen[i].offset] = static_cast<char>(seen[i].value);
             what = "page " + std::to_string(seen[i].page) + " byte " + std::to_string(seen[i].offset);
         } else {
             bytes = mutants[which].Next(what);
         }
-        what = std::string(sources[which].file) + " #" + std::to_string(i) + ": " + what;
+        what = std::string(kSources[which].file) + " #" + std::to_string(i) + ": " + what;
         SCOPED_TRACE(what);
         testsupport::WriteFile(sourceFolder() + "/damaged.mdb", bytes);
         messages_.clear();
         watchdog.Arm(what);
         ::testing::internal::CaptureStderr();
-        importa("damaged.mdb", sources[which].code);
+        importa("damaged.mdb", kSources[which].code);
         const std::string said = ::testing::internal::GetCapturedStderr();
         watchdog.Disarm();
         // Nothing is read past the file's end (libmdb would say so).
