@@ -1,8 +1,11 @@
-// Damaged copies of the Jet fixtures, made from a fixed seed, for the tests
-// that a damaged file of an earlier version is refused and harms nothing:
-// bytes changed in the pages libmdb trusts most (the catalog's data pages,
-// every table-definition page and the pages holding the tables' page maps),
-// and files cut short.
+// Damaged copies of the Jet fixtures, for the tests that a damaged file of an
+// earlier version is refused and harms nothing:
+// - made from a fixed seed: bytes changed in the pages libmdb trusts most (the
+//   catalog's data pages, every table-definition page and the pages holding
+//   the tables' page maps), and files cut short;
+// - made by hand: long values (the catalog's properties of a table, the
+//   tables' long texts) moved to pages of long values appended to the file,
+//   whole or with one damage of their chain of rows.
 //
 // QUILLAROS_FUZZ_MUTANTS raises (or lowers) the number of mutants a test tries.
 #pragma once
@@ -12,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,5 +159,299 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::thread thread_;
 };
+
+// ---------------------------------------------------------------- long values
+
+// Little-endian numbers in a file's bytes.
+inline uint32_t Get16(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+inline uint32_t Get32(const std::string& b, size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
+inline void Put16(std::string& b, size_t at, uint32_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Put32(std::string& b, size_t at, uint32_t v) {
+    Put16(b, at, v & 0xFFFF);
+    Put16(b, at + 2, v >> 16);
+}
+
+// A page of long values of a Jet 4 file holding `rows`, row 0 at the page's end.
+inline std::string LongValuePage(const std::vector<std::string>& rows) {
+    std::string page(JetMutants::kPage, '\0');
+    page[0] = 0x01;  // a data page
+    page[1] = 0x01;
+    std::memcpy(&page[4], "LVAL", 4);  // owned by no table
+    Put16(page, 0x0c, static_cast<uint32_t>(rows.size()));
+    size_t end = page.size();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t start = end - rows[i].size();
+        std::memcpy(&page[start], rows[i].data(), rows[i].size());
+        Put16(page, 0x0e + 2 * i, static_cast<uint32_t>(start));
+        end = start;
+    }
+    Put16(page, 2, static_cast<uint32_t>(end - (0x0e + 2 * rows.size())));  // the free space
+    return page;
+}
+
+// Where a Jet 4 file keeps its tables' values, as far as the long values
+// need: the tables the catalog lists, their columns, and row by row where a
+// column's value lies.
+class JetLayout {
+public:
+    static constexpr size_t kPage = JetMutants::kPage;
+    static constexpr unsigned kOle = 0x0B, kMemo = 0x0C;  // the column types of long values
+    struct Column {
+        std::string name;
+        unsigned type = 0, number = 0, varIndex = 0, fixedOffset = 0;
+        bool fixed = false;
+    };
+    // A value of a row: where it starts in the file and its size; the row
+    // (page << 8 | row) and the row's size.
+    struct Value {
+        size_t at = 0, size = 0;
+        uint32_t pgRow = 0;
+        size_t rowSize = 0;
+    };
+    struct Table {
+        std::string name;
+        size_t definition = 0;  // the page of its definition
+    };
+
+    explicit JetLayout(const std::string& bytes) : b_(bytes) {}
+
+    // The columns of the table defined on page `definition` (the definition
+    // continued on the pages it links to).
+    std::vector<Column> Columns(size_t definition) const {
+        std::string d = b_.substr(definition * kPage, kPage);
+        for (size_t next = Get32(b_, definition * kPage + 4); next != 0; next = Get32(b_, next * kPage + 4))
+            d += b_.substr(next * kPage + 8, kPage - 8);
+        const size_t count = Get16(d, 45);
+        size_t pos = 63 + Get32(d, 51) * 12;  // after the real indexes' entries
+        std::vector<Column> columns(count);
+        for (Column& c : columns) {
+            c.type = static_cast<unsigned char>(d[pos]);
+            c.number = Get16(d, pos + 5);
+            c.varIndex = Get16(d, pos + 7);
+            c.fixed = (static_cast<unsigned char>(d[pos + 15]) & 0x01) != 0;
+            c.fixedOffset = Get16(d, pos + 21);
+            pos += 25;
+        }
+        for (Column& c : columns) {  // UCS-2 names, each after its size
+            const size_t size = Get16(d, pos);
+            for (size_t i = 0; i < size; i += 2) c.name += d[pos + 2 + i];
+            pos += 2 + size;
+        }
+        return columns;
+    }
+
+    // Column `name`'s value in every live row of the table defined on page
+    // `definition`, Nulls left out.
+    std::vector<Value> Values(size_t definition, const std::string& name) const {
+        std::vector<Value> values;
+        const std::vector<Column> columns = Columns(definition);
+        const Column* col = nullptr;
+        for (const Column& c : columns)
+            if (c.name == name) col = &c;
+        if (!col) return values;
+        for (size_t page = 1; page < b_.size() / kPage; ++page) {
+            const size_t base = page * kPage;
+            if (b_[base] != 0x01 || Get32(b_, base + 4) != definition) continue;  // the table's data pages
+            for (size_t row = 0; row < Get16(b_, base + 0x0c); ++row) {
+                const uint32_t offset = Get16(b_, base + 0x0e + 2 * row);
+                if (offset & 0xC000) continue;  // deleted, or moved elsewhere
+                const size_t start = offset & 0x1FFF;
+                const size_t end = row == 0 ? kPage : (Get16(b_, base + 0x0e + 2 * (row - 1)) & 0x1FFF);
+                // The row: its number of columns first; at its end the bits
+                // of the columns that are not Null, before them the number of
+                // variable-length columns and, backwards, where each begins.
+                const size_t rowColumns = Get16(b_, base + start);
+                const size_t bits = (rowColumns + 7) / 8;
+                const size_t mask = base + end - bits;
+                if (col->number >= rowColumns || !((b_[mask + col->number / 8] >> (col->number % 8)) & 1)) continue;
+                Value v;
+                v.pgRow = static_cast<uint32_t>(page << 8 | row);
+                v.rowSize = end - start;
+                if (col->fixed) {
+                    v.at = base + start + 2 + col->fixedOffset;
+                } else {
+                    const size_t varColumns = Get16(b_, mask - 2);
+                    if (col->varIndex >= varColumns) continue;
+                    const size_t from = Get16(b_, mask - 4 - 2 * col->varIndex);
+                    const size_t to = Get16(b_, mask - 6 - 2 * col->varIndex);
+                    v.at = base + start + from;
+                    v.size = to - from;
+                }
+                values.push_back(v);
+            }
+        }
+        return values;
+    }
+
+    // The tables the catalog lists (its rows of type 1).
+    std::vector<Table> Tables() const {
+        std::vector<Table> tables;
+        const std::vector<Value> ids = Values(2, "Id"), names = Values(2, "Name");
+        for (const Value& type : Values(2, "Type")) {
+            if (Get16(b_, type.at) != 1) continue;
+            Table t;
+            for (const Value& id : ids)
+                if (id.pgRow == type.pgRow) t.definition = Get32(b_, id.at) & 0x00FFFFFF;
+            for (const Value& name : names)
+                if (name.pgRow == type.pgRow)
+                    for (size_t k = 0; k < name.size; k += 2) t.name += b_[name.at + k];
+            tables.push_back(t);
+        }
+        return tables;
+    }
+
+    // The bytes of a long value whose 12-byte descriptor is at `at`, when it
+    // is kept in its row or in one row of a page of long values.
+    std::optional<std::string> LongValueBytes(size_t at) const {
+        const uint32_t head = Get32(b_, at), length = head & 0x00FFFFFF;
+        if (head & 0x80000000u) return b_.substr(at + 12, length);
+        if (!(head & 0x40000000u)) return std::nullopt;
+        const uint32_t pgRow = Get32(b_, at + 4);
+        const size_t base = (pgRow >> 8) * kPage, row = pgRow & 0xFF;
+        return b_.substr(base + (Get16(b_, base + 0x0e + 2 * row) & 0x1FFF), length);
+    }
+
+private:
+    const std::string& b_;
+};
+
+// What is done to a long value: moved whole to a chain of rows, or a chain
+// or a row with one damage.
+enum class LongValueChain {
+    Whole,             // the value's own bytes in a chain of two rows
+    LoopWithText,      // two rows carrying text, the second linking back to the first
+    LoopOverEmptyRow,  // a row carrying nothing, linking to itself
+    LeavesTheFile,     // a row carrying text, linking past the end of the file
+    IntoADataPage,     // one row: the row of the table's own data page that holds the value
+    MoreLinks,         // a first row already holding the declared length, linking on to a second
+    MoreBytes,         // a chain of one row holding more than the declared length
+    RowMoreBytes,      // one row holding more than the declared length
+    CutShort,          // a chain of one row holding less than the declared length
+    SharedRow,         // one row, the same for every value damaged
+};
+
+inline const char* Name(LongValueChain c) {
+    switch (c) {
+        case LongValueChain::Whole: return "whole";
+        case LongValueChain::LoopWithText: return "loop with text";
+        case LongValueChain::LoopOverEmptyRow: return "loop over an empty row";
+        case LongValueChain::LeavesTheFile: return "link past the end";
+        case LongValueChain::IntoADataPage: return "into a data page";
+        case LongValueChain::MoreLinks: return "more links than declared";
+        case LongValueChain::MoreBytes: return "chain longer than declared";
+        case LongValueChain::RowMoreBytes: return "row longer than declared";
+        case LongValueChain::CutShort: return "chain shorter than declared";
+        case LongValueChain::SharedRow: return "row shared by the values";
+    }
+    return "?";
+}
+
+inline constexpr LongValueChain kLongValueDamages[] = {
+    LongValueChain::LoopWithText, LongValueChain::LoopOverEmptyRow, LongValueChain::LeavesTheFile,
+    LongValueChain::IntoADataPage, LongValueChain::MoreLinks,       LongValueChain::MoreBytes,
+    LongValueChain::RowMoreBytes,  LongValueChain::CutShort,        LongValueChain::SharedRow,
+};
+
+// Gives every long value of `values` (where its 12-byte descriptor lies) the
+// chain `chain`, appending to `bytes` the pages of long values it needs: one
+// page for each value, or one for all for a shared row. A loop, or a chain
+// leaving the file, declares 1000 bytes.
+inline void ChainLongValues(std::string& bytes, const std::vector<JetLayout::Value>& values, LongValueChain chain) {
+    const std::string text("L\0O\0O\0P\0-\0A\0 \0", 14);  // UCS-2 "LOOP-A "
+    const auto link = [](uint32_t pgRow) {
+        std::string l(4, '\0');
+        Put32(l, 0, pgRow);
+        return l;
+    };
+    const uint32_t shared = static_cast<uint32_t>(bytes.size() / JetMutants::kPage);
+    if (chain == LongValueChain::SharedRow) bytes += LongValuePage({text});
+    for (const JetLayout::Value& v : values) {
+        const uint32_t page = static_cast<uint32_t>(bytes.size() / JetMutants::kPage);
+        const uint32_t a = page << 8, b = a | 1;  // rows 0 and 1 of the page appended for the value
+        // The rows of that page, and the value's kind, declared length and first row.
+        std::vector<std::string> rows;
+        uint32_t kind = 0, length = 1000, first = a;
+        switch (chain) {
+            case LongValueChain::Whole: {
+                const std::optional<std::string> own = JetLayout(bytes).LongValueBytes(v.at);
+                if (!own || own->empty()) continue;  // an empty value is kept in its row
+                const size_t half = (own->size() + 1) / 2;  // each row holds something
+                if (half == own->size()) rows = {link(0) + *own};
+                else rows = {link(b) + own->substr(0, half), link(0) + own->substr(half)};
+                length = static_cast<uint32_t>(own->size());
+                break;
+            }
+            case LongValueChain::LoopWithText: rows = {link(b) + text, link(a) + text}; break;
+            case LongValueChain::LoopOverEmptyRow: rows = {link(a)}; break;
+            case LongValueChain::LeavesTheFile: rows = {link((page + 10) << 8) + text}; break;
+            case LongValueChain::IntoADataPage:
+                kind = 0x40;
+                length = static_cast<uint32_t>(v.rowSize);
+                first = v.pgRow;
+                break;
+            case LongValueChain::MoreLinks:
+                rows = {link(b) + text, link(0) + text};
+                length = static_cast<uint32_t>(text.size());
+                break;
+            case LongValueChain::MoreBytes:
+                rows = {link(0) + text};
+                length = 8;
+                break;
+            case LongValueChain::RowMoreBytes:
+                rows = {text};
+                kind = 0x40;
+                length = 8;
+                break;
+            case LongValueChain::CutShort:
+                rows = {link(0) + text};
+                length = 100;
+                break;
+            case LongValueChain::SharedRow:
+                kind = 0x40;
+                length = static_cast<uint32_t>(text.size());
+                first = shared << 8;
+                break;
+        }
+        if (!rows.empty()) bytes += LongValuePage(rows);
+        Put32(bytes, v.at, kind << 24 | length);
+        Put32(bytes, v.at + 4, first);
+    }
+}
+
+// A copy of a Jet 4 file whose long values at one place are given a chain:
+// the long texts of column `column` in every table where it is a Memo, or
+// (column "") the properties of a table in the catalog, which libmdb reads by
+// itself: the first entry of the catalog with properties outside its row is
+// made a table's entry (type 1) for that. Empty when there is no such value
+// (for a shared row, fewer than two).
+inline std::string ChainedLongValues(const std::string& original, const std::string& column, LongValueChain chain) {
+    std::string bytes = original;
+    const JetLayout layout(bytes);
+    std::vector<JetLayout::Value> values;
+    if (column.empty()) {
+        const std::vector<JetLayout::Value> types = layout.Values(2, "Type"), properties = layout.Values(2, "LvProp");
+        for (const JetLayout::Value& p : properties) {
+            if (p.size < 12 || (Get32(bytes, p.at) & 0x80000000u)) continue;
+            for (const JetLayout::Value& t : types)
+                if (t.pgRow == p.pgRow) Put16(bytes, t.at, 1);
+            values.push_back(p);
+            break;
+        }
+    } else {
+        for (const JetLayout::Table& t : layout.Tables())
+            for (const JetLayout::Column& c : layout.Columns(t.definition))
+                if (c.name == column && (c.type == JetLayout::kMemo || c.type == JetLayout::kOle))
+                    for (const JetLayout::Value& v : layout.Values(t.definition, column))
+                        if (v.size >= 12) values.push_back(v);
+    }
+    if (values.empty() || (chain == LongValueChain::SharedRow && values.size() < 2)) return {};
+    ChainLongValues(bytes, values, chain);
+    return bytes;
+}
 
 }  // namespace testsupport

@@ -123,28 +123,34 @@ private:
 // (a leading FF FE, then runs of one byte per character, a 0x00 byte
 // switching between one-byte and two-byte runs); Jet 3 keeps code-page bytes.
 std::string DecodeText(const unsigned char* p, size_t n, bool jet4) {
-    if (!jet4) return vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
+    // One object returned on every path, so that it is built in place.
     std::string out;
+    if (!jet4) {
+        out = vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
+        return out;
+    }
     out.reserve(n);
-    Utf16ToUtf8 sink(out);
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-        bool compressed = true;
-        size_t i = 2;
-        while (i < n) {
-            if (p[i] == 0x00) {
-                compressed = !compressed;
-                ++i;
-            } else if (compressed) {
-                sink.Put(p[i]);
-                ++i;
-            } else {
-                if (i + 1 >= n) break;
-                sink.Put(Le16(p + i));
-                i += 2;
+    {
+        Utf16ToUtf8 sink(out);  // flushes a last lone surrogate when it goes, before `out` is returned
+        if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+            bool compressed = true;
+            size_t i = 2;
+            while (i < n) {
+                if (p[i] == 0x00) {
+                    compressed = !compressed;
+                    ++i;
+                } else if (compressed) {
+                    sink.Put(p[i]);
+                    ++i;
+                } else {
+                    if (i + 1 >= n) break;
+                    sink.Put(Le16(p + i));
+                    i += 2;
+                }
             }
+        } else {
+            for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
         }
-    } else {
-        for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
     }
     return out;
 }
@@ -454,16 +460,19 @@ private:
     // Checks the long values of the catalog's property column, which libmdb
     // reads by itself as it reads the catalog, before it does.
     void CheckCatalog();
-    // Checks that `pgRow` (page << 8 | row) names a row inside the file and
-    // returns its bytes.
-    std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& table, const char* what) const;
+    // Checks a table's properties (`value`, read from the catalog) as libmdb
+    // parses them, before it does.
+    void CheckProperties(const std::string& value) const;
+    // Checks that `pgRow` (page << 8 | row) names a row of a data page inside
+    // the file (of a page of long values, for `longValue`) and returns its
+    // bytes; `subject` names what points there, for messages.
+    std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& subject, bool longValue) const;
     // The most rows a table can hold in a file of this size.
     size_t MaxRows() const;
     Variant Decode(const ColumnInfo& col, const MdbField& f);
-    // The whole value of a Memo or OLE field, from its 12-byte descriptor.
+    // The whole value of a Memo or OLE field, from its 12-byte descriptor;
+    // the rows it is kept in are walked as they are read (see there).
     std::string LongValue(const unsigned char* p, size_t n);
-    // The bytes of row pg_row (page << 8 | row) of a long-value page.
-    std::string LongValueRow(uint32_t pgRow);
 
     std::string path_;
     Header header_;
@@ -473,6 +482,9 @@ private:
     MdbHandle* mdb_ = nullptr;  // handle_, for short
     std::vector<MdbCatalogEntry*> tables_;
     std::string reading_;  // the table being read, for messages
+    // The rows of the pages of long values (page << 8 | row) that the long
+    // values of the table being read have taken; sized when first needed.
+    std::vector<bool> taken_;
 };
 
 Database::Database(const std::string& path, const std::string& password) : path_(path) {
@@ -518,18 +530,22 @@ size_t Database::MaxRows() const {
     return pages_ * perPage;
 }
 
-std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& table, const char* what) const {
+std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& subject, bool longValue) const {
     const size_t page = pgRow >> 8;
     const unsigned row = pgRow & 0xFF;
     std::vector<unsigned char> buf;
     const size_t size = header_.pageSize;
     const size_t rco = mdb_->fmt->row_count_offset;
-    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA ||
-        row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size)
-        Damaged(path_, std::string("the ") + what + " of table '" + table + "' points outside the file");
+    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA)
+        Damaged(path_, subject + " points outside the file");
+    // A page of long values is a data page owned by no table: "LVAL" where
+    // a table's data page names its definition's page.
+    if (longValue && std::memcmp(buf.data() + 4, "LVAL", 4) != 0)
+        Damaged(path_, subject + " points to a page that holds no long values");
+    if (row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size) Damaged(path_, subject + " points outside the file");
     const size_t start = Le16(buf.data() + rco + 2 + row * 2) & kRowOffsetMask;
     const size_t end = row == 0 ? size : (Le16(buf.data() + rco + row * 2) & kRowOffsetMask);
-    if (start >= end || end > size) Damaged(path_, std::string("the ") + what + " of table '" + table + "' is broken");
+    if (start >= end || end > size) Damaged(path_, subject + " is broken");
     return std::vector<unsigned char>(buf.begin() + static_cast<std::ptrdiff_t>(start),
                                       buf.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -537,8 +553,10 @@ std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& ta
 void Database::CheckCatalog() {
     // The catalog is the table MSysObjects, defined on page 2; libmdb reads
     // it as this entry and, for each table it lists (its type 1), the long
-    // value of its properties, wherever that points. Those are read here
-    // first, through the checks of LongValue.
+    // value of its properties, wherever that points, following a chain of
+    // rows to its link of 0, and parses them. Those are read here first,
+    // walked by LongValue as libmdb will read them, and checked as it will
+    // parse them.
     MdbCatalogEntry objects{};
     objects.mdb = mdb_;
     objects.object_type = MDB_TABLE;
@@ -558,9 +576,62 @@ void Database::CheckCatalog() {
         }
         if (type == columns.size() || properties == columns.size()) return;
         const Variant kind = Decode(columns[type], fields[type]);
-        if (kind.type() == com::VarType::Integer && kind.integer() == MDB_TABLE)
-            Decode(columns[properties], fields[properties]);
+        if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) return;
+        const Variant value = Decode(columns[properties], fields[properties]);
+        if (value.type() != com::VarType::String) return;
+        // libmdb parses a value kept in the row as all of its field after
+        // the 12-byte head, whatever length the head gives.
+        const MdbField& f = fields[properties];
+        const auto* head = static_cast<const unsigned char*>(f.value);
+        if (head[3] & 0x80) CheckProperties(std::string(reinterpret_cast<const char*>(head) + 12, f.siz - 12));
+        else CheckProperties(value.str());
     });
+}
+
+void Database::CheckProperties(const std::string& value) const {
+    // After "MR2" (or "KKD") and a NUL, records each starting with its own
+    // length (4 bytes) and kind (2 bytes). A record of names (kind 0x80)
+    // lists them, each after its length (2 bytes); a record of properties
+    // (kinds 0 to 2) holds a 4-byte head and a name after its length, then
+    // properties each starting with its own length, its type, the number of
+    // its name and the length of its value (2 bytes each, the type 1 and a
+    // flag). libmdb follows every length as it stands: one that does not
+    // move on never ends, one past its record reads what is not the
+    // record's. Each is damage; where libmdb stops by itself (a value it
+    // does not know, a property naming no name or running past its record)
+    // is not.
+    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+    const size_t n = value.size();
+    if (n < 4 || (std::memcmp(p, "MR2", 4) != 0 && std::memcmp(p, "KKD", 4) != 0)) return;
+    const auto damaged = [&] { Damaged(path_, "the properties of a table listed in table '" + reading_ + "' are broken"); };
+    size_t names = 0;
+    bool listed = false;  // libmdb skips properties before a list of names
+    for (size_t at = 4; at < n;) {
+        if (n - at < 6) damaged();
+        const size_t length = Le32(p + at);
+        const unsigned kind = Le16(p + at + 4);
+        if (length < 6 || length > n - at) damaged();
+        const unsigned char* r = p + at + 6;
+        const size_t size = length - 6;
+        if (kind == 0x80) {
+            listed = true;
+            names = 0;
+            for (size_t q = 0; q < size; ++names) {
+                if (size - q < 2 || Le16(r + q) > size - q - 2) damaged();
+                q += 2 + Le16(r + q);
+            }
+        } else if (kind <= 2 && listed) {
+            if (size < 6 || Le16(r + 4) > size - 6) damaged();
+            for (size_t q = 6 + Le16(r + 4); q < size;) {
+                if (size - q < 8) damaged();
+                const size_t own = Le16(r + q), valueSize = Le16(r + q + 6);
+                if (Le16(r + q + 4) >= names || valueSize > size - q - 8) break;
+                if (own < 8 + valueSize) damaged();
+                q += own;
+            }
+        }
+        at += length;
+    }
 }
 
 void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const {
@@ -646,7 +717,7 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
     // map (the pages in use) is the one libmdb follows to the table's data
     // pages, reading each page it names.
     for (uint16_t at : {fmt.tab_usage_map_offset, fmt.tab_free_map_offset}) {
-        const std::vector<unsigned char> map = RowAt(Le32(d + at), table, "map of pages");
+        const std::vector<unsigned char> map = RowAt(Le32(d + at), "the map of pages of table '" + table + "'", false);
         if (map[0] == 0 && map.size() < 5) damaged("has a broken map of pages");
         if (map[0] == 1)
             for (size_t i = 1; i + 4 <= map.size(); i += 4)
@@ -655,53 +726,50 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
     }
 }
 
-std::string Database::LongValueRow(uint32_t pgRow) {
-    const unsigned long page = pgRow >> 8;
-    const int row = static_cast<int>(pgRow & 0xFF);
-    if (page == 0 || page >= pages_ ||
-        mdb_read_alt_pg(mdb_, page) != static_cast<ssize_t>(header_.pageSize))
-        Damaged(path_, "a long value of table '" + reading_ + "' points outside the file");
-    const unsigned char* buf = mdb_->alt_pg_buf;
-    const int rco = mdb_->fmt->row_count_offset;
-    const int size = static_cast<int>(header_.pageSize);
-    if (buf[0] != MDB_PAGE_DATA || row >= Le16(buf + rco))
-        Damaged(path_, "a long value of table '" + reading_ + "' is missing");
-    const int start = Le16(buf + rco + 2 + row * 2) & kRowOffsetMask;
-    const int end = row == 0 ? size : (Le16(buf + rco + row * 2) & kRowOffsetMask);
-    if (start > end || end > size) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
-    return std::string(reinterpret_cast<const char*>(buf + start), static_cast<size_t>(end - start));
-}
-
 std::string Database::LongValue(const unsigned char* p, size_t n) {
-    if (n < MDB_MEMO_OVERHEAD) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
+    const std::string subject = "a long value of table '" + reading_ + "'";
+    const auto damaged = [&](const char* what) { Damaged(path_, subject + what); };
+    if (n < MDB_MEMO_OVERHEAD) damaged(" is broken");
     const uint32_t head = Le32(p);
     const size_t length = head & 0x00FFFFFF;
     const unsigned kind = head >> 24;
     if (kind & 0x80) {  // kept in the row itself
-        if (n - MDB_MEMO_OVERHEAD < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
+        if (n - MDB_MEMO_OVERHEAD < length) damaged(" is cut short");
         return std::string(reinterpret_cast<const char*>(p + MDB_MEMO_OVERHEAD), length);
     }
-    uint32_t pgRow = Le32(p + 4);
-    if (kind & 0x40) {  // one row of a long-value page
-        std::string row = LongValueRow(pgRow);
-        if (row.size() < length) Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
-        row.resize(length);
-        return row;
-    }
-    if (kind != 0) Damaged(path_, "a long value of table '" + reading_ + "' has an unknown form");
-    // A chain of rows, each starting with the pointer to the next.
+    // Kept on pages of long values: in one row (kind 0x40), or in a chain of
+    // rows (kind 0), each starting with the link to the next, the last
+    // linking to 0. libmdb reads a chain (the catalog's) from its first link
+    // to a link of 0, whatever length the value declares. So the value is
+    // walked here, as libmdb reads it, and taken only where this walk and
+    // libmdb read the same: rows of pages of long values inside the file,
+    // each holding something, together exactly the declared length, the one
+    // that completes it the last. No row is taken twice among the long
+    // values of a table: a chain coming back to a row would never end for
+    // libmdb, and rows shared between values would multiply the file. So the
+    // walk ends, and what it takes never exceeds the file.
+    const bool chain = !(kind & 0x40);
+    if (chain && kind != 0) damaged(" has an unknown form");
+    if (taken_.empty()) taken_.assign(pages_ << 8, false);
     std::string out;
-    out.reserve(length);
-    size_t links = 0;
-    while (out.size() < length) {
-        if (pgRow == 0 || ++links > pages_ * 256)
-            Damaged(path_, "a long value of table '" + reading_ + "' is cut short");
-        std::string row = LongValueRow(pgRow);
-        if (row.size() < 4) Damaged(path_, "a long value of table '" + reading_ + "' is broken");
-        pgRow = Le32(reinterpret_cast<const unsigned char*>(row.data()));
-        out.append(row, 4, std::string::npos);
+    out.reserve(std::min(length, pages_ * header_.pageSize));
+    std::vector<uint32_t> walked;
+    for (uint32_t pgRow = Le32(p + 4);;) {
+        const std::vector<unsigned char> row = RowAt(pgRow, subject, true);
+        if (taken_[pgRow])
+            damaged(std::find(walked.begin(), walked.end(), pgRow) != walked.end() ? " comes back to a row it has read"
+                                                                                 : " shares a row with another value");
+        taken_[pgRow] = true;
+        walked.push_back(pgRow);
+        const size_t link = chain ? 4 : 0;  // the bytes before the value's own
+        if (row.size() <= link) damaged(" has a row that holds nothing");
+        if (row.size() - link > length - out.size()) damaged(" holds more than its declared length");
+        out.append(row.begin() + static_cast<std::ptrdiff_t>(link), row.end());
+        pgRow = chain ? Le32(row.data()) : 0;
+        if (pgRow == 0) break;
+        if (out.size() == length) damaged(" runs on past its declared length");
     }
-    out.resize(length);
+    if (out.size() < length) damaged(" is cut short");
     return out;
 }
 
@@ -766,6 +834,7 @@ size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
 size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                            const std::function<void(const MdbField* fields, size_t counted)>& row) {
     reading_ = entry->object_name;
+    taken_.clear();
     CheckDefinition(entry->table_pg, reading_);
     TableDef def(mdb_read_table(entry));
     MdbTableDef* t = def.get();

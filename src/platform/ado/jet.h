@@ -22,8 +22,11 @@
 // empty database: no page outside the file is read (the pages libmdb reaches
 // on its own, a table's definition, the maps of its pages and the pages they
 // name, and the long values of the tables' properties in the catalog, are
-// checked before it reads them), and every table read must give exactly the
-// rows its definition counts. Writing statements are not supported.
+// checked before it reads them), a long value kept on pages of long values
+// (libmdb's or this reader's) is walked before it is read and taken only as
+// rows of such pages inside the file, none twice, holding exactly its
+// declared length, the tables' properties are checked as libmdb parses them,
+// and every table read must give exactly the rows its definition counts. Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.
 #pragma once

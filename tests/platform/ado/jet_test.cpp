@@ -69,31 +69,14 @@ std::vector<std::string> Longs(std::initializer_list<int32_t> values) {
     return out;
 }
 
-void Put16(std::string& b, size_t at, uint16_t v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8);
-}
-void Put32(std::string& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+// The tables the import reads.
+const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
 
-// A long-value page holding the given rows (row 0 at the end of the page).
-std::string LongValuePage(const std::vector<std::string>& rows) {
-    std::string page(4096, '\0');
-    page[0] = 0x01;
-    page[1] = 0x01;
-    std::memcpy(&page[4], "LVAL", 4);
-    Put16(page, 0x0c, static_cast<uint16_t>(rows.size()));
-    size_t end = page.size();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const size_t start = end - rows[i].size();
-        std::memcpy(&page[start], rows[i].data(), rows[i].size());
-        Put16(page, 0x0e + 2 * i, static_cast<uint16_t>(start));
-        end = start;
-    }
-    Put16(page, 2, static_cast<uint16_t>(end - (0x0e + 2 * rows.size())));
-    return page;
-}
+using testsupport::Get16;
+using testsupport::Get32;
+using testsupport::LongValuePage;
+using testsupport::Put16;
+using testsupport::Put32;
 
 }  // namespace
 
@@ -246,6 +229,31 @@ TEST_F(JetFile, EveryRowOfTheLineTablesDecodes) {
     int64_t cents = 0;
     for (; !srv->Eof(); srv->MoveNext()) cents += std::stoll(srv->Value(0).str());
     EXPECT_EQ(cents, 26090);
+}
+
+TEST_F(JetFile, HalfACharacterBecomesTheReplacementCharacterEvenAtTheTextsEnd) {
+    // Customer 1's remark, kept in its row as compressed text, with its last
+    // bytes changed: a 0 byte switching to two bytes a character, then the
+    // first half of a character (U+D801) at the end, or before an "a".
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string stored = std::string("\xFF\xFE") + "Cliente desde 1998; fatura\xE7\xE3o mensal.";
+    const size_t at = original.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        std::string tail, expected;
+    } cases[] = {
+        {std::string("\0\x01\xD8", 3), "Cliente desde 1998; faturação mens\xEF\xBF\xBD"},
+        {std::string("\0\x01\xD8" "a\0", 5), "Cliente desde 1998; faturação me\xEF\xBF\xBD" "a"},
+    };
+    const std::string path = dir.file("half.mdb");
+    for (const auto& c : cases) {
+        std::string bytes = original;
+        bytes.replace(at + stored.size() - c.tail.size(), c.tail.size(), c.tail);
+        testsupport::WriteFile(path, bytes);
+        Ref<ado::Recordset> rs = Open(path)->Query("SELECT Id_Cliente, Observacoes FROM Tbl_Cliente");
+        Seek(*rs, 0, 1);
+        EXPECT_EQ(rs->Value(1).str(), c.expected);
+    }
 }
 
 TEST_F(JetFile, UncompressedTextsAndNullNumbersDecode) {
@@ -453,8 +461,7 @@ Error ReadAllWithByte(const std::string& path, size_t page, size_t offset, unsig
     return Raised([&] {
         auto c = ado::Connection::New();
         c->Open(ConnString(path, kJetPassword));
-        for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
-            c->Query(std::string("SELECT * FROM ") + t);
+        for (const char* t : kTables) c->Query(std::string("SELECT * FROM ") + t);
     });
 }
 
@@ -573,8 +580,7 @@ TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
         ::testing::internal::CaptureStderr();
         Error e = Raised([&] {
             Ref<ado::Connection> c = Open(path);
-            for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
-                c->Query(std::string("SELECT * FROM ") + t);
+            for (const char* t : kTables) c->Query(std::string("SELECT * FROM ") + t);
         });
         const std::string said = ::testing::internal::GetCapturedStderr();
         watchdog.Disarm();
@@ -591,11 +597,6 @@ TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
 // ---------------------------------------------------------------- pages libmdb finds by itself
 
 namespace {
-
-uint16_t Get16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-uint32_t Get32(const std::string& b, size_t at) { return Get16(b, at) | static_cast<uint32_t>(Get16(b, at + 2)) << 16; }
 
 // Where row `pgRow` (page << 8 | row) of a Jet 4 data page begins in the file.
 size_t RowStart(const std::string& b, uint32_t pgRow) {
@@ -665,8 +666,7 @@ TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
         ::testing::internal::CaptureStderr();
         const Error e = Raised([&] {
             Ref<ado::Connection> conn = Open(path);
-            for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"})
-                conn->Query(std::string("SELECT * FROM ") + t);
+            for (const char* t : kTables) conn->Query(std::string("SELECT * FROM ") + t);
         });
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
@@ -679,6 +679,112 @@ TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
         EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
         EXPECT_NE(e.description().find(std::string("'") + c.table + "'"), std::string::npos) << e.description();
     }
+}
+
+TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
+    // A value kept on pages of long values is one row there or a chain of
+    // rows, each linking to the next. libmdb follows a chain of the
+    // catalog's (a table's properties) to a link of 0: a loop never ended,
+    // and a link past the end was read. The reader followed a table's long
+    // text to its declared length: it read a loop's text round and round,
+    // and a table's own row as text. Each chain below is walked first: a
+    // value moved whole to a chain reads as it did, and every damage is
+    // refused naming the table, with nothing read past the file's end.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const uint32_t pages = static_cast<uint32_t>(original.size() / 4096);
+    // The catalog's entry on page 14, row 3, made a table's (type 1): its
+    // properties (page 0x17, row 0: "MR2", a record of names at 4, one of
+    // properties at 50, its first property at 62) are read by libmdb.
+    const size_t type = 14 * 4096 + 3774, property = 14 * 4096 + 3810, row = RowStart(original, 0x1700);
+    ASSERT_EQ(Get16(original, type), 2u);
+    ASSERT_EQ(Get32(original, property + 4), 0x1700u);
+    ASSERT_EQ(original.substr(row, 4), std::string("MR2\0", 4));
+    ASSERT_EQ(Get32(original, row + 4), 46u);
+    ASSERT_EQ(Get16(original, row + 62), 18u);
+    const auto asTable = [&](const std::function<void(std::string&)>& change) {
+        std::string b = original;
+        Put16(b, type, 1);
+        change(b);
+        return b;
+    };
+    // The properties made a chain declaring 8 bytes whose first row (88
+    // bytes after the link) links back to itself, or past the end.
+    const auto linkedTo = [&](uint32_t link) {
+        return asTable([&](std::string& b) {
+            Put32(b, property, 8);
+            Put32(b, row, link);
+        });
+    };
+    struct Case {
+        std::string what, bytes;
+        const char* table;  // named by the error; nullptr: the file reads as the original
+    };
+    std::vector<Case> cases = {
+        {"the catalog's chain linking back to its row", linkedTo(0x1700), "MSysObjects"},
+        {"the catalog's chain linking past the end", linkedTo((pages + 10) << 8), "MSysObjects"},
+        // libmdb follows the lengths of the properties' records too.
+        {"the catalog's properties, a record of length 0", asTable([&](std::string& b) { Put32(b, row + 4, 0); }),
+         "MSysObjects"},
+        {"the catalog's properties, a record running past them",
+         asTable([&](std::string& b) { Put32(b, row + 4, 200); }), "MSysObjects"},
+        {"the catalog's properties, a name running past its record",
+         asTable([&](std::string& b) { Put16(b, row + 10, 100); }), "MSysObjects"},
+        {"the catalog's properties, a property of length 0", asTable([&](std::string& b) { Put16(b, row + 62, 0); }),
+         "MSysObjects"},
+    };
+    // Built by the mutants' helper: a table's properties in the catalog (one
+    // value, so none shares a row), and the remarks of every customer and
+    // guide, the customers read first.
+    const struct {
+        const char* place;
+        const char* column;
+        const char* table;
+    } places[] = {{"the catalog", "", "MSysObjects"}, {"the remarks", "Observacoes", "Tbl_Cliente"}};
+    using testsupport::LongValueChain;
+    for (const auto& p : places) {
+        cases.push_back({std::string(p.place) + ", whole",
+                         testsupport::ChainedLongValues(original, p.column, LongValueChain::Whole), nullptr});
+        for (const LongValueChain chain : testsupport::kLongValueDamages)
+            cases.push_back({std::string(p.place) + ", " + testsupport::Name(chain),
+                             testsupport::ChainedLongValues(original, p.column, chain), p.table});
+    }
+
+    const auto readAll = [&](const std::string& path) {
+        std::vector<std::string> values;
+        Ref<ado::Connection> c = Open(path);
+        for (const char* t : kTables) {
+            Ref<ado::Recordset> rs = c->Query(std::string("SELECT * FROM ") + t);
+            for (; !rs->Eof(); rs->MoveNext())
+                for (int i = 0; i < rs->FieldCount(); ++i) values.push_back(Describe(rs->Value(i)));
+        }
+        return values;
+    };
+    const std::vector<std::string> expected = readAll(Copy("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("chained.mdb");
+    size_t tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.empty()) {  // no value to damage so
+            EXPECT_EQ(c.what, "the catalog, " + std::string(Name(LongValueChain::SharedRow)));
+            continue;
+        }
+        ++tried;
+        testsupport::WriteFile(path, c.bytes);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> read;
+        const Error e = Raised([&] { read = readAll(path); });
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
+        if (!c.table) {
+            EXPECT_EQ(e.number(), 0) << e.description();
+            EXPECT_TRUE(read == expected);
+            continue;
+        }
+        EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
+        EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find(std::string("'") + c.table + "'"), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(tried, cases.size() - 1);
 }
 
 TEST_F(JetFile, NullsSortBeforeEveryNumber) {
