@@ -160,11 +160,26 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
             // filter refuses is swallowed, as Module1's filters cancel it
             // (without a word). A key that types nothing reaches the box.
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Enter is cancelled as Module1::KeyNumeric and KeyDecimal
+            // cancel it; the settings' digit boxes pass it to their dialog.
+            if (kind_ != Digits && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) return true;
             return KeyTypes(*key, Lines::One) && !Takes(key->text());
         }
-        case QEvent::InputMethod:
-            if (line) TakeCommit(line, *static_cast<QInputMethodEvent*>(event));
-            return false;
+        case QEvent::InputMethod: {
+            if (!line) return false;
+            auto& input = *static_cast<QInputMethodEvent*>(event);
+            TakeCommit(line, input);
+            if (input.preeditString().isEmpty()) return false;
+            // A number's box shows nothing of what an input method is still
+            // composing (a dead key's accent): no letter so composed is one
+            // of the filter's, and Qt's box would remove its selection to
+            // show it, taking away digits a refused letter must leave. Only
+            // the commit, judged above, reaches the box.
+            QInputMethodEvent committed;
+            committed.setCommitString(input.commitString(), input.replacementStart(), input.replacementLength());
+            if (!committed.commitString().isEmpty()) QCoreApplication::sendEvent(line, &committed);
+            return true;
+        }
         default: return QObject::eventFilter(watched, event);
     }
 }

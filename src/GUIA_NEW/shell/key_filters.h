@@ -3,9 +3,12 @@
 // with a dead key), is taken only when every character of it is one of the
 // filter's. A key is judged only when it types (shell::KeyTypes): the
 // editing and moving keys (Backspace, Delete, the arrows, Home, Ctrl+A,
-// Ctrl+C, Ctrl+X, Ctrl+Z, ...), Return, Tab and Esc reach the box as in
-// any other box, whatever control character the window system gives them as
-// their text. What is pasted into a one-line box so filtered (the paste
+// Ctrl+C, Ctrl+X, Ctrl+Z, ...), Tab and Esc reach the box as in any other
+// box, whatever control character the window system gives them as their
+// text; Enter is cancelled, as Module1's filters cancel it, but in the
+// settings' digit boxes (Digits). What an input method is still composing
+// (a dead key's accent) is not shown, so it never takes the box's selection
+// away. What is pasted into a one-line box so filtered (the paste
 // keys, "Colar" of its menu, a drop, the middle button) loses the blanks and
 // line breaks around it before the box counts its length (a number copied
 // from a spreadsheet cell pastes with a line break after it): see

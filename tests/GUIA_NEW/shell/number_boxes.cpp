@@ -68,7 +68,9 @@ QStringList EditEveryNumberBox(QWidget* form) {
             EXPECT_EQ(box->text().toStdString(), digits.toStdString()) << "Ctrl+Z";
         }
 
-        // Commits into the emptied box, some after a dead key's accent shown.
+        // Commits into the emptied box; those after a dead key's accent into
+        // the box's digits all selected (as Tab leaves them), which a refused
+        // letter leaves as they were.
         const struct {
             const char* preedit;
             const char* commit;
@@ -80,15 +82,17 @@ QStringList EditEveryNumberBox(QWidget* form) {
         };
         for (const auto& c : commits) {
             SCOPED_TRACE(std::string("commit ") + c.commit + (*c.preedit ? std::string(" after ") + c.preedit : ""));
-            Retype(box);
-            const QRect empty = CursorShown(box);
+            Retype(box, *c.preedit ? digits : QString());
+            box->selectAll();
             if (*c.preedit) {
+                // Qt's box would remove its selection to show the accent.
                 QInputMethodEvent composing(QString::fromUtf8(c.preedit), {});
                 QApplication::sendEvent(box, &composing);
-                EXPECT_NE(CursorShown(box), empty) << "the accent is shown while the key composes";
+                EXPECT_EQ(box->text().toStdString(), digits.toStdString()) << "the accent took the selection";
+                EXPECT_EQ(box->selectedText().toStdString(), digits.toStdString()) << "the accent took the selection";
             }
             Commit(box, QString::fromUtf8(c.commit));
-            EXPECT_EQ(box->text().toStdString(), c.takes);
+            EXPECT_EQ(box->text().toStdString(), *c.takes || !*c.preedit ? std::string(c.takes) : digits.toStdString());
             // Nothing the input method showed stays: the cursor stands where
             // it stands once the box shows nothing of it.
             const QRect shown = CursorShown(box);

@@ -214,6 +214,13 @@ TEST_F(SharedTest, NumericBoxesSwallowWhatTheFiltersCancel) {
             QCoreApplication::sendEvent(&box, &press);
         }
         EXPECT_EQ(box.text(), c.kept) << c.typed.toStdString();
+        // Enter is cancelled as KeyNumeric cancels it; the settings' digit
+        // boxes pass it on to their dialog.
+        int returns = 0;
+        QObject::connect(&box, &QLineEdit::returnPressed, [&] { ++returns; });
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&box, &enter);
+        EXPECT_EQ(returns, c.kind == shell::KeyFilter::Digits ? 1 : 0);
         // Backspace and Delete still work, whatever control character they
         // carry; a key that types nothing is not filtered.
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
