@@ -37,9 +37,9 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // What a digits-only box takes however the text arrives (typed, pasted with
 // Ctrl+V or the box's menu, dropped, committed by an input method): an edit
-// may keep the characters other
-// than digits that the box already showed (the decimal comma of a stored
-// margin, so that it can still be edited), never add one. A paste holding
+// may keep the characters other than digits that the box already showed
+// (the decimal comma of a stored margin, so that it can still be edited),
+// never add one. A paste holding
 // anything but digits thus leaves the box as it was, as a letter typed does.
 class DigitsOnly : public QValidator {
 public:
@@ -72,12 +72,12 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
     ratio_ = Group(this, {ui_->OptRatio_0, ui_->OptRatio_1, ui_->OptRatio_2});
     fontSize_ = Group(this, {ui_->OptFontSize_0, ui_->OptFontSize_1, ui_->OptFontSize_2, ui_->OptFontSize_3});
     pdfMode_ = Group(this, {ui_->OptPDFMode_0, ui_->OptPDFMode_1});
-    digitBoxes_ = {ui_->TxtNcol, ui_->TxtNrow, ui_->TxtErrorLevel, ui_->txtNvias,
-                   ui_->TxtMargTopGuia, ui_->TxtMargLefGuia, ui_->txtCodTerceiro};
+    const QList<QLineEdit*> digitBoxes = {ui_->TxtNcol,        ui_->TxtNrow,        ui_->TxtErrorLevel, ui_->txtNvias,
+                                          ui_->TxtMargTopGuia, ui_->TxtMargLefGuia, ui_->txtCodTerceiro};
     // Typed digits only, by a key or an input method; a pasted number loses
     // its surrounding blanks before the box's length applies, and one still
     // too long is refused whole.
-    for (QLineEdit* box : digitBoxes_) {
+    for (QLineEdit* box : digitBoxes) {
         box->setValidator(new DigitsOnly(box));
         shell::KeyFilter::Install(box, shell::KeyFilter::Digits);
     }

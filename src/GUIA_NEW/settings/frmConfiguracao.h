@@ -57,7 +57,6 @@ private:
     QButtonGroup* ratio_;
     QButtonGroup* fontSize_;
     QButtonGroup* pdfMode_;
-    QList<QLineEdit*> digitBoxes_;
     settings::StoredValues loaded_{};
     bool opened_ = false;  // the stored settings were read
 };
