@@ -28,8 +28,9 @@ std::string& gDirBD();                       // the database folder
 bool Le_Ini();
 
 // Private form: a freshly opened connection goes into `conn`; a failure to
-// open is not reported here and leaves an unopened connection there, whose
-// first use raises that failure, with its cause (ado::Connection::Open).
+// open is not reported here and leaves an unopened connection there: each
+// later use opens it again, and raises the failure of that attempt, with its
+// cause, while the database cannot be used (ado::Connection::EnsureOpen).
 void OpenConnection(com::Ref<ado::Connection>& conn);
 // A record made by another one (a guide's line, a line's service): a new
 // logical connection of its own on the database `parent` has open, without

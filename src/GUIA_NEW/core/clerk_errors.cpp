@@ -39,6 +39,7 @@ constexpr FileFault kFileFaults[] = {
     {ErrorKind::Busy, ado::Cause::InUse},          {ErrorKind::CannotWrite, ado::Cause::ReadOnly},
     {ErrorKind::DiskFull, ado::Cause::DiskFull},   {ErrorKind::Damaged, ado::Cause::Damaged},
     {ErrorKind::CannotOpen, ado::Cause::CannotOpen}, {ErrorKind::InputOutput, ado::Cause::InputOutput},
+    {ErrorKind::CannotWriteFolder, ado::Cause::FolderReadOnly},
 };
 
 // The clerk's other sentences. Each says what happened and what to do.

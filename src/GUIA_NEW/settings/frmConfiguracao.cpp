@@ -94,7 +94,7 @@ frmConfiguracao::frmConfiguracao(QWidget* parent) : shell::QuillarForm(parent), 
         // Without readable parameters (no database, a database that cannot
         // be read) there is nothing to edit: the clerk is told why, and the
         // dialog is not shown (RequestParam), nor kept if it is.
-        core::dialogs::MsgBox(core::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"));
+        core::dialogs::MsgBox(core::ClerkError(e, "frmConfiguracao.LoadSettingsImpressao"), core::dialogs::vbCritical);
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
     ui_->SSTab1->setCurrentIndex(0);

@@ -558,6 +558,9 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
 }
 
 Cause CauseOf(const com::Error& e) {
+    // A folder this account cannot write, where the file's write-ahead log
+    // must be made: not even a read can be done, however the file stands.
+    if (e.nativeError() == SQLITE_READONLY_DIRECTORY) return Cause::FolderReadOnly;
     switch (e.nativeError() & 0xff) {
         // Another program or connection holds the file: its lock outlasted
         // the wait every handle allows (kBusyTimeoutMs).
@@ -590,6 +593,9 @@ std::string_view CauseText(Cause cause) {
         case Cause::ReadOnly:
             return "Não foi possível gravar na base de dados: o ficheiro só pode ser lido.\r\n"
                    "Verifique as permissões do ficheiro e da sua pasta.";
+        case Cause::FolderReadOnly:
+            return "Não foi possível usar a base de dados: este utilizador não pode escrever na pasta onde ela "
+                   "está.\r\nVerifique as permissões da pasta da base de dados.";
         case Cause::DiskFull:
             return "O disco está cheio: não foi possível gravar na base de dados.\r\n"
                    "Liberte espaço no disco e tente de novo.";
@@ -666,17 +672,25 @@ const std::shared_ptr<const Connection::Names>& Connection::NoNames() {
 
 namespace {
 
-// A use of a connection that is not open: the error its failed Open raised,
-// which the connection remembers, else 3704.
-[[noreturn]] void RaiseNotOpen(const Connection& conn) {
-    if (const com::Error* failure = conn.OpenFailure()) throw com::Error(*failure);
-    RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+// The handle of a connection for a use that only reads the connection: a
+// connection whose Open failed opens again first (EnsureOpen), which
+// changes it, though the use does not.
+std::shared_ptr<Handle> HandleFor(const Connection& conn) {
+    if (!conn.handle()) const_cast<Connection&>(conn).EnsureOpen();
+    return conn.handle();
 }
 
 }  // namespace
 
+void Connection::EnsureOpen() {
+    if (handle_) return;
+    if (!openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+    const std::string connectionString = failedWith_;
+    Open(connectionString);  // raises, and keeps, the error of this attempt
+}
+
 void Connection::requireOpen() const {
-    if (!handle_) RaiseNotOpen(*this);
+    if (!handle_) const_cast<Connection*>(this)->EnsureOpen();
 }
 
 int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed; }
@@ -685,6 +699,7 @@ void Connection::put_ConnectionString(std::string s) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
     names_ = std::make_shared<const Names>(Names{std::move(s), names_->dataSource});
     openFailure_.reset();
+    failedWith_.clear();
 }
 
 void Connection::Open(const std::string& connectionString) {
@@ -713,9 +728,11 @@ void Connection::Open(const std::string& connectionString) {
         // Kept for the uses of the unopened connection that follow (ado.h).
         openFailure_ = std::make_shared<const com::Error>(e.number(), Scrub(e.description(), password), e.source(),
                                                           e.nativeError());
+        failedWith_ = connectionString;
         throw com::Error(*openFailure_);
     }
     openFailure_.reset();
+    failedWith_.clear();
     names_ = std::make_shared<const Names>(Names{connectionString, path});
     savepoints_.clear();
 }
@@ -723,10 +740,15 @@ void Connection::Open(const std::string& connectionString) {
 void Connection::OpenBeside(const Connection& other) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
     if (!other.handle_) {
+        // Kept as this one's own failure, and tried again as this one's own
+        // Open at its next use.
         openFailure_ = other.openFailure_;
-        RaiseNotOpen(other);
+        failedWith_ = other.failedWith_;
+        if (!openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+        throw com::Error(*openFailure_);
     }
     openFailure_.reset();
+    failedWith_.clear();
     handle_ = other.handle_;
     names_ = other.names_;
     savepoints_.clear();
@@ -751,8 +773,7 @@ void Connection::endAll() noexcept {
     ForgetExpiredHandles();
 }
 
-PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(conn.handle()) {
-    if (!handle_) RaiseNotOpen(conn);
+PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(HandleFor(conn)) {
     sqlite3_stmt* st = handle_->Cached("PRAGMA cache_size");
     {
         ResetOnExit reset{st};
@@ -765,16 +786,14 @@ PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(co
 PageCacheScope::~PageCacheScope() { SetPageCache(handle_->db(), previous_); }
 
 int64_t PageCacheHeldKiB(const Connection& conn) {
-    const std::shared_ptr<Handle> handle = conn.handle();
-    if (!handle) RaiseNotOpen(conn);
+    const std::shared_ptr<Handle> handle = HandleFor(conn);
     int bytes = 0, highest = 0;
     sqlite3_db_status(handle->db(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
     return bytes / 1024;
 }
 
 int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params) {
-    const std::shared_ptr<Handle> handle = conn.handle();
-    if (!handle) RaiseNotOpen(conn);
+    const std::shared_ptr<Handle> handle = HandleFor(conn);
     sqlite3* db = handle->db();
     const char* pos = sql.data();
     Stmt st = PrepareNext(db, pos, sql.data() + sql.size());

@@ -120,6 +120,7 @@ enum class Cause {
     None,         // nothing of the database file: the statement, the data, this program itself (SQLITE_LOCKED)
     InUse,        // another program or connection holds the file, after the busy wait (SQLITE_BUSY)
     ReadOnly,     // the file cannot be written (SQLITE_READONLY, SQLITE_PERM)
+    FolderReadOnly,  // the file's folder cannot be written, where the write-ahead log's files go (SQLITE_READONLY_DIRECTORY)
     DiskFull,     // SQLITE_FULL
     Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
     CannotOpen,   // the file cannot be opened: missing, no permission (SQLITE_CANTOPEN)
@@ -191,6 +192,13 @@ public:
     // The error of the last Open when it failed; null once an Open succeeded
     // or the connection string changed.
     const com::Error* OpenFailure() const { return openFailure_.get(); }
+    // Makes the connection ready for a use. One whose last Open failed opens
+    // again with what that Open was given, since its cause may be gone by
+    // now (the folder's permissions mended, another program's lock let go),
+    // and raises the error of this attempt when it fails too; a record that
+    // keeps its connection thus recovers once the database can be used. One
+    // never opened, or closed, raises 3704.
+    void EnsureOpen();
     std::string ConnectionString() const { return names_->connectionString; }
     // Sets the string a later Open without argument uses; raises 3705 when open.
     void put_ConnectionString(std::string s);
@@ -232,6 +240,7 @@ private:
     std::shared_ptr<Handle> handle_;
     std::vector<std::string> savepoints_;  // this connection's open savepoints
     std::shared_ptr<const com::Error> openFailure_;  // why the last Open failed
+    std::string failedWith_;                         // and the connection string it was given
 };
 
 // The page cache every database file gets when its physical handle opens:

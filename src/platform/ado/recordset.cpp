@@ -534,10 +534,8 @@ void Recordset::Open(const std::string& source, Ref<Connection> conn, std::vecto
 
 void Recordset::Open() {
     if (open_) RaiseAdo(adErrObjectOpen, kOpenText, kRecordsetSource);
-    if (conn_ && conn_->State() != adStateOpen) {
-        // The connection's Open failed: that is what stops this one (ado.h).
-        if (const com::Error* failure = conn_->OpenFailure()) throw com::Error(*failure);
-    }
+    // A connection whose Open failed opens again, or raises why it cannot (ado.h).
+    if (conn_ && conn_->State() != adStateOpen && conn_->OpenFailure()) conn_->EnsureOpen();
     if (!conn_ || conn_->State() != adStateOpen)
         RaiseAdo(adErrInvalidConnection,
                  "The connection cannot be used to perform this operation. It is either closed or invalid in this "

@@ -125,14 +125,21 @@ TEST_F(RecordsTest, ARecordWhoseConnectionCouldNotOpenTellsWhyAtItsFirstUse) {
          }},
         {"the print parameters' save", [] { com::MakeRef<cls_Parametro>()->DoSave(); }},
     };
+    com::Ref<cls_Cliente> kept;  // a record a window keeps, made while the folder cannot be written
     {
         testsupport::UnwritableFolder folder(dir_.path());
+        kept = com::MakeRef<cls_Cliente>();
         for (const Use& u : uses) {
             const com::Error e = testsupport::Raised(u.use);
-            EXPECT_EQ(ado::CauseOf(e), ado::Cause::ReadOnly) << u.what << ": " << e.number() << " " << e.description();
+            EXPECT_EQ(ado::CauseOf(e), ado::Cause::FolderReadOnly)
+                << u.what << ": " << e.number() << " " << e.description();
         }
         EXPECT_TRUE(messages_.empty());
     }
+    // Once the folder can be written again, the record kept recovers.
+    com::Ref<ado::Recordset> rs;
+    kept->SelectAll(rs);
+    EXPECT_GE(rs->RecordCount(), 1);
     conn_->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
 }
 

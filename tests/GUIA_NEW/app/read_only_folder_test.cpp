@@ -36,7 +36,7 @@ namespace {
 std::string Texts(const QStringList& messages) { return messages.join(QStringLiteral("\n| ")).toStdString(); }
 
 // The data layer's sentence of a database file that cannot be written.
-QString ReadOnlyText() { return QString::fromUtf8(ado::CauseText(ado::Cause::ReadOnly)); }
+QString FolderText() { return QString::fromUtf8(ado::CauseText(ado::Cause::FolderReadOnly)); }
 
 class ReadOnlyFolderTest : public ListsTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
         QString said;
         const char* status;  // the status bar's first panel, when the list has one
     };
-    const QString cause = ReadOnlyText();
+    const QString cause = FolderText();
     const Case cases[] = {
         {"mnuCliente", "frmLstCliente", "dtgClientes",
          QStringLiteral("Não foi possível ler a lista de Clientes da base de dados. A lista fica vazia, mas isso não "
@@ -120,6 +120,23 @@ TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
             EXPECT_TRUE(notice->isVisible());
         }
     }
+
+    // The folder's permissions mended, each list reads again when it is
+    // activated, without being closed: its records shown, the notice gone.
+    folder_.reset();
+    for (const char* form : {"frmLstCliente", "frmLista"}) {
+        SCOPED_TRACE(form);
+        shell::QuillarForm* f = shell::IfLoaded(QString::fromLatin1(form));
+        ASSERT_TRUE(f);
+        QMdiArea* area = MDICorre::Instance()->MdiArea();
+        area->activatePreviousSubWindow();
+        ProcessEvents();
+        area->setActiveSubWindow(f->SubWindow());
+        ProcessEvents();
+        EXPECT_TRUE(WaitUntil([&] { return f->findChild<QTableView*>()->model()->rowCount() == 3; }));
+        EXPECT_FALSE(Named<QLabel>(f, "lblListaNaoLida")->isVisible());
+    }
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 // "Nova Doro", a stored guide, the settings, the selection list and the line
@@ -127,7 +144,7 @@ TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
 // opens no window. A customer's save, the compaction, the backup and the
 // import name the same cause, once.
 TEST_F(ReadOnlyFolderTest, EveryWindowNamesTheCauseOnceAndOpensNothingItCouldNotRead) {
-    const QString cause = ReadOnlyText();
+    const QString cause = FolderText();
     testsupport::TempDir elsewhere;  // made by this clerk: a backup may go there
     const std::string backup = elsewhere.file("copia.mdb");
     const std::string source = elsewhere.file("Tarvelas200_5_3_14.mdb");
@@ -263,7 +280,7 @@ TEST_F(ListsTest, AnEditorThatCannotLoadItsCustomerTellsWhyAndDoesNotOpen) {
          QStringLiteral("O Cliente escolhido já não existe na base de dados: foi removido entretanto. A lista vai ser "
                         "actualizada.")},
         {com::Error(ado::E_FAIL, "attempt to write a readonly database", "Quillaros SQLite Provider", 1544),
-         QStringLiteral("Não foi possível ler o Cliente.\r\n") + ReadOnlyText()},
+         QStringLiteral("Não foi possível ler o Cliente.\r\n") + FolderText()},
     };
     MDICorre::Instance()->show();
     auto* list = static_cast<shell::ListForm*>(shell::ShowChild(QStringLiteral("frmLstCliente")));

@@ -294,9 +294,10 @@ TEST_F(AdoDb, NoLockWaitGivesEveryHandleBackTheWaitItHad) {
 }
 
 // A connection whose Open failed keeps why: every later use that needs the
-// database raises the same error, its number, text and SQLite code (a
-// record object keeps such a connection and reports it at its first use),
-// never that the connection is closed (3704) or unusable (3709). The
+// database tries the Open again and, while the cause lasts, raises the same
+// error, its number, text and SQLite code (a record object keeps such a
+// connection and reports it at its first use), never that the connection is
+// closed (3704) or unusable (3709); once the cause is gone, the use is done. The
 // folder's case is a clerk's: the folder and database of another account,
 // where the write-ahead log cannot be made and not even a read can be done.
 TEST_F(AdoDb, AConnectionWhoseOpenFailedRaisesItsCauseAtEveryUse) {
@@ -310,7 +311,7 @@ TEST_F(AdoDb, AConnectionWhoseOpenFailedRaisesItsCauseAtEveryUse) {
     };
     const std::vector<Failure> failures = {
         {"a folder the log cannot be made in", [&] { return std::make_unique<testsupport::UnwritableFolder>(dir.path()); },
-         path, ado::Cause::ReadOnly},
+         path, ado::Cause::FolderReadOnly},
         {"a file that is not there", [] { return nullptr; }, missing, ado::Cause::CannotOpen},
     };
     com::Error opening(0, "");
@@ -354,10 +355,19 @@ TEST_F(AdoDb, AConnectionWhoseOpenFailedRaisesItsCauseAtEveryUse) {
                 EXPECT_EQ(e.nativeError(), opening.nativeError()) << u.what;
             }
         }
-        // Closing what is not open stays the caller's slip; an Open that
-        // succeeds forgets the failure.
+        // Closing what is not open stays the caller's slip.
         EXPECT_EQ(Raised([&] { c->Close(); }).number(), ado::adErrObjectClosed);
-        c->Open(ConnString(path));
+        if (f.path == path) {
+            // The cause gone (the folder can be written again), the next use
+            // opens the connection again and is done: a record that keeps
+            // it recovers.
+            EXPECT_EQ(c->Query("SELECT x FROM t")->RecordCount(), 0);
+            EXPECT_EQ(c->State(), ado::adStateOpen);
+        } else {
+            // While it lasts, each use tries again and raises it again.
+            EXPECT_EQ(ado::CauseOf(Raised([&] { c->Query("SELECT x FROM t"); })), f.cause);
+            c->Open(ConnString(path));  // an Open that succeeds forgets the failure
+        }
         c->Close();
         EXPECT_EQ(Raised([&] { c->Query("SELECT x FROM t"); }).number(), ado::adErrObjectClosed);
     }
