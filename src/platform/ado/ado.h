@@ -172,10 +172,11 @@ public:
     // string): every later use of the unopened connection that needs the
     // database (Execute, Query, BeginTrans, CommitTrans, RollbackTrans,
     // FirstOnHandle, a Recordset opened on it, a connection opened beside
-    // it) raises that same error again, with its number, text and SQLite
-    // code, instead of saying only that the connection is closed (3704,
-    // 3709). A caller that keeps an unopened connection to report its
-    // failure at its first use (the library's records do) so tells why.
+    // it) tries the Open again (EnsureOpen) and, while the cause lasts,
+    // raises its error, with its number, text and SQLite code, instead of
+    // saying only that the connection is closed (3704, 3709). A caller that
+    // keeps an unopened connection to report its failure at its first use
+    // (the library's records do) so tells why, and recovers once it is gone.
     void Open(const std::string& connectionString);
     // Opens this connection on the database `other` has open, with the same
     // connection string, without looking for the file or checking the
