@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kObservacoesLimit = 230;
+// What the clerk reads before the cause when a save could not be done.
+constexpr const char* kNotSaved = "Não foi possível gravar o Cliente Expedidor.";
 
 using core::S;
 using core::Q;
@@ -211,17 +213,18 @@ QWidget* frmCliente::BoxOf(customers::Box box) const {
 bool frmCliente::Validar() {
     const customers::EditorFields f = Fields();
     std::optional<customers::Refusal> refusal;
-    try {
-        refusal = customers::Validar(f, mode_, [this](const std::string& code) {
-            EnsureCustomer();
-            std::string num = code;
-            return customer_->Busca_Cliente(num);
-        });
-    } catch (const com::Error& e) {
-        core::dialogs::MsgBox(core::ClerkError(e, "frmCliente.Validar"), core::dialogs::vbCritical,
-                        QString::fromUtf8(customers::kValidarTitle));
+    // The check reads the database (is the code taken?): a read that fails
+    // stops the save, told as the save's failure.
+    if (!RunStep(
+            [&] {
+                refusal = customers::Validar(f, mode_, [this](const std::string& code) {
+                    EnsureCustomer();
+                    std::string num = code;
+                    return customer_->Busca_Cliente(num);
+                });
+            },
+            QString::fromUtf8(customers::kValidarTitle), QString::fromUtf8(kNotSaved)))
         return false;
-    }
     if (!refusal) return true;
     core::dialogs::MsgBox(Q(refusal->message), core::dialogs::vbOKOnly | refusal->style,
                     QString::fromUtf8(customers::kValidarTitle));
@@ -237,8 +240,7 @@ bool frmCliente::Gravar() {
     // An error stores nothing; every box keeps what was typed, and another
     // "&Gravar" starts from what the database holds.
     if (!RunStep([&] { outcome = customers::SaveCustomer(opened_, f, mode_, vb::Today()); },
-                 QString::fromUtf8(customers::kValidarTitle),
-                 QStringLiteral("Não foi possível gravar o Cliente Expedidor.")))
+                 QString::fromUtf8(customers::kValidarTitle), QString::fromUtf8(kNotSaved)))
         return false;
     if (outcome != customers::SaveOutcome::Saved) {
         // Nothing was stored; the clerk leaves and opens the customer again.

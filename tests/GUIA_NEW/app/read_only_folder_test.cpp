@@ -202,7 +202,7 @@ TEST_F(ReadOnlyFolderTest, EveryWindowNamesTheCauseOnceAndOpensNothingItCouldNot
              Module1::gOperacao = "Inserir";  // as the customer list's "&Inserir" opens it
              shell::ShowModal(QStringLiteral("frmCliente"), {-1});
          },
-         {cause}, nullptr},
+         {QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") + cause}, nullptr},
         {"the compaction", [] { MDICorre::Instance()->MenuItem(QStringLiteral("mnuCompact"))->trigger(); },
          {QStringLiteral("Processo de compactação abortado !\r\n") + cause}, nullptr},
         {"the backup",
