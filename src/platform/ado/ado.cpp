@@ -689,8 +689,8 @@ void Connection::EnsureOpen() {
     Open(connectionString);  // raises, and keeps, the error of this attempt
 }
 
-void Connection::requireOpen() const {
-    if (!handle_) const_cast<Connection*>(this)->EnsureOpen();
+void Connection::requireOpen() {
+    if (!handle_) EnsureOpen();
 }
 
 int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed; }

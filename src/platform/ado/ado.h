@@ -228,7 +228,7 @@ protected:
     const com::DispatchTable* Table() const override;
 
 private:
-    void requireOpen() const;
+    void requireOpen();
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
     void endTrans(bool rollback);
     // The connection string and the file's path, shared with the connections

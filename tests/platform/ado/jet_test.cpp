@@ -717,7 +717,7 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     };
     struct Case {
         std::string what, bytes;
-        const char* table;  // named by the error; nullptr: the file reads as the original
+        const char* table;  // named by the error; nullptr: the file reads as the undamaged fixture does
     };
     std::vector<Case> cases = {
         {"the catalog's chain linking back to its row", linkedTo(0x1700), "MSysObjects"},
