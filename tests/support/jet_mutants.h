@@ -425,9 +425,9 @@ inline void ChainLongValues(std::string& bytes, const std::vector<JetLayout::Val
 
 // A copy of a Jet 4 file whose long values at one place are given a chain:
 // the long texts of column `column` in every table where it is a Memo, or
-// (column "") the properties of a table in the catalog, which libmdb reads by
-// itself: the first entry of the catalog with properties outside its row is
-// made a table's entry (type 1) for that. Empty when there is no such value
+// (column "") the properties of a table in the catalog, which libmdb read by
+// itself when it read the catalog: the first entry of the catalog with
+// properties outside its row is made a table's entry (type 1) for that. Empty when there is no such value
 // (for a shared row, fewer than two).
 inline std::string ChainedLongValues(const std::string& original, const std::string& column, LongValueChain chain) {
     std::string bytes = original;

@@ -124,8 +124,9 @@ void frmDataGrid::ConnectRows() {
 void frmDataGrid::Show() {
     ShowSelectors();
     ShowGrids();
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->cmbAno, ui_->cmbMes, ui_->cmbCliente, ui_->cmdRefresh})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->cmbAno, ui_->cmbMes, ui_->cmbCliente})
         w->setEnabled(draft_.SelectorsEnabled());
+    ui_->cmdRefresh->setEnabled(draft_.RefreshEnabled());
     for (QPushButton* b : {ui_->CmdExportar, ui_->cmdSort, ui_->cmdFilter}) b->setEnabled(draft_.CommandsEnabled());
     panel_->setText(draft_.Status());
 }

@@ -244,6 +244,7 @@ void ReportDraft::Preenche_Ano() {
     anos_.clear();
     ano_ = -1;
     aviso_.clear();
+    aberturaFalhou_ = false;
     std::optional<std::vector<Entry>> years;
     try {
         years = report::Anos();
@@ -251,7 +252,8 @@ void ReportDraft::Preenche_Ano() {
         aviso_ = LeituraFalhada(std::current_exception(), "frmDataGrid.Preenche_Ano");
     }
     if (!years) {
-        status_ = QString::fromUtf8(aviso_.isEmpty() ? kSemRegistos : kNaoLido);
+        aberturaFalhou_ = !aviso_.isEmpty();
+        status_ = QString::fromUtf8(aberturaFalhou_ ? kNaoLido : kSemRegistos);
         selectores_ = false;
         comandos_ = false;
         EmptyState();
@@ -406,7 +408,12 @@ void ReportDraft::RowChanged(int row) {
 
 // ---------------------------------------------------------------- commands
 
-void ReportDraft::cmdRefresh_Click() { LeEscolha(); }
+void ReportDraft::cmdRefresh_Click() {
+    // An opening that could not read the guides has nothing to read again
+    // but the opening itself.
+    if (aberturaFalhou_) Reload();
+    else LeEscolha();
+}
 
 void ReportDraft::cmdSort_Click() {
     const QString text = core::dialogs::InputBox(SortPrompt(), QString::fromUtf8(core::dialogs::kProgramTitle));

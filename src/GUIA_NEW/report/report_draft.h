@@ -139,6 +139,9 @@ public:
     int ClienteIndex() const { return cliente_; }
     // The selectors and "&Refrescar".
     bool SelectorsEnabled() const { return selectores_; }
+    // "&Refrescar" is also enabled when the opening could not read the
+    // guides' years (not when there are none): it then opens again.
+    bool RefreshEnabled() const { return selectores_ || aberturaFalhou_; }
 
     void Preenche_Ano();
     void Preenche_Mes();
@@ -182,7 +185,8 @@ public:
     void RowChanged(int row);
 
     // ---- commands
-    // The report of the choice again (LeEscolha).
+    // The report of the choice again (LeEscolha); the opening again (Reload)
+    // when the opening could not read the guides.
     void cmdRefresh_Click();
     // Asks for the order; a blank answer changes nothing. An order the
     // report refuses is told (OrdemRecusada) and changes nothing either:
@@ -250,6 +254,8 @@ private:
     // year's customers were read (else "&Refrescar" reads them first).
     bool falhou_ = false;
     bool clientesLidos_ = true;
+    // The opening's read of the guides' years failed.
+    bool aberturaFalhou_ = false;
     bool loading_ = false;
     bool exporting_ = false;
     Exportador exportador_;

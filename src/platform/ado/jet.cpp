@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -440,14 +441,12 @@ public:
     Result Run(const std::string& sql, const std::vector<Variant>& params);
 
 private:
-    // Every column and row of a table, in stored order; returns the number
-    // of rows. Without `rows` the rows are only counted (and checked whole).
-    size_t ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
-                     std::vector<std::vector<Variant>>* rows);
+    // Every column and row of a table, each value decoded, in stored order.
+    std::vector<std::vector<Variant>> ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns);
     // Reads the rows of a table after checking its definition, handing each
     // row's fields to `row` with the number of rows the definition counts
     // (at most MaxRows()); returns the number of rows read, which must be
-    // that number.
+    // that number unless it is 0.
     size_t ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                      const std::function<void(const MdbField* fields, size_t counted)>& row);
     // Checks the definition of the table on page `page` (its pages, counts,
@@ -457,12 +456,9 @@ private:
     // Checks that every page a table's map of its pages names lies inside
     // the file: libmdb reads each of them by itself as it walks the table.
     void CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const;
-    // Checks the long values of the catalog's property column, which libmdb
-    // reads by itself as it reads the catalog, before it does.
-    void CheckCatalog();
-    // Checks a table's properties (`value`, read from the catalog) as libmdb
-    // parses them, before it does.
-    void CheckProperties(const std::string& value) const;
+    // Reads the catalog, the table MSysObjects, as every table is read, and
+    // takes from its rows the tables the file holds.
+    void ReadCatalog();
     // Checks that `pgRow` (page << 8 | row) names a row of a data page inside
     // the file (of a page of long values, for `longValue`) and returns its
     // bytes; `subject` names what points there, for messages.
@@ -480,7 +476,9 @@ private:
     std::unique_ptr<PageReader> file_;
     std::unique_ptr<MdbHandle, MdbCloser> handle_;
     MdbHandle* mdb_ = nullptr;  // handle_, for short
-    std::vector<MdbCatalogEntry*> tables_;
+    // The tables the catalog lists, and the catalog itself; ours, not
+    // libmdb's list (which is never read).
+    std::vector<std::unique_ptr<MdbCatalogEntry>> tables_;
     std::string reading_;  // the table being read, for messages
     // The rows of the pages of long values (page << 8 | row) that the long
     // values of the table being read have taken; sized when first needed.
@@ -507,20 +505,7 @@ Database::Database(const std::string& path, const std::string& password) : path_
     mdb_ = handle_.get();
     if (!mdb_) Unrecognized(path);
     if (static_cast<size_t>(mdb_->fmt->pg_size) != header_.pageSize) Unrecognized(path);
-    CheckCatalog();
-    if (!mdb_read_catalog(mdb_, MDB_TABLE)) Damaged(path, "the list of tables cannot be read");
-
-    // The catalog itself is read through a table: check that it came whole.
-    MdbCatalogEntry* objects = nullptr;
-    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-        if (e->object_type != MDB_TABLE) continue;
-        tables_.push_back(e);
-        if (std::strcmp(e->object_name, "MSysObjects") == 0) objects = e;
-    }
-    if (!objects) Damaged(path, "the list of tables is missing");
-    std::vector<ColumnInfo> columns;
-    ReadTable(objects, columns, nullptr);
+    ReadCatalog();
 }
 
 size_t Database::MaxRows() const {
@@ -550,87 +535,48 @@ std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& su
                                       buf.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void Database::CheckCatalog() {
-    // The catalog is the table MSysObjects, defined on page 2; libmdb reads
-    // it as this entry and, for each table it lists (its type 1), the long
-    // value of its properties, wherever that points, following a chain of
-    // rows to its link of 0, and parses them. Those are read here first,
-    // walked by LongValue as libmdb will read them, and checked as it will
-    // parse them.
-    MdbCatalogEntry objects{};
-    objects.mdb = mdb_;
-    objects.object_type = MDB_TABLE;
-    objects.table_pg = 2;
-    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+void Database::ReadCatalog() {
+    // The catalog is the table MSysObjects, defined on page 2. libmdb's own
+    // reading of it (mdb_read_catalog) trusts whatever the catalog's
+    // definition and rows say, and follows and parses each table's
+    // properties (LvProp) on its own; so it is never called. The catalog is
+    // read here as every table is, after its definition is checked and with
+    // each row whole (its long values walked as any other), and the tables
+    // are its rows of type 1: the name, and the page of the definition in
+    // the lower 24 bits of the Id. Nothing else of an entry is used.
+    auto objects = std::make_unique<MdbCatalogEntry>();
+    objects->mdb = mdb_;
+    objects->object_type = MDB_TABLE;
+    objects->table_pg = 2;
+    std::snprintf(objects->object_name, sizeof objects->object_name, "%s", "MSysObjects");
     std::vector<ColumnInfo> columns;
-    size_t type = 0, properties = 0;
-    bool located = false;
-    ScanTable(&objects, columns, [&](const MdbField* fields, size_t) {
-        if (!located) {  // at the first row: where the two columns stand
-            located = true;
-            type = properties = columns.size();
-            for (size_t i = 0; i < columns.size(); ++i) {
-                if (EqualsNoCase(columns[i].column.name, "Type")) type = i;
-                if (EqualsNoCase(columns[i].column.name, "LvProp")) properties = i;
+    const std::vector<std::vector<Variant>> rows = ReadTable(objects.get(), columns);
+    const auto damaged = [&] { Damaged(path_, "the list of tables (table 'MSysObjects') cannot be read"); };
+    const auto column = [&](const char* name, int kind) {
+        size_t found = columns.size();
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (EqualsNoCase(columns[i].column.name, name)) {
+                if (found != columns.size()) damaged();  // which one would be meant?
+                found = i;
             }
-        }
-        if (type == columns.size() || properties == columns.size()) return;
-        const Variant kind = Decode(columns[type], fields[type]);
-        if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) return;
-        const Variant value = Decode(columns[properties], fields[properties]);
-        if (value.type() != com::VarType::String) return;
-        // libmdb parses a value kept in the row as all of its field after
-        // the 12-byte head, whatever length the head gives.
-        const MdbField& f = fields[properties];
-        const auto* head = static_cast<const unsigned char*>(f.value);
-        if (head[3] & 0x80) CheckProperties(std::string(reinterpret_cast<const char*>(head) + 12, f.siz - 12));
-        else CheckProperties(value.str());
-    });
-}
-
-void Database::CheckProperties(const std::string& value) const {
-    // After "MR2" (or "KKD") and a NUL, records each starting with its own
-    // length (4 bytes) and kind (2 bytes). A record of names (kind 0x80)
-    // lists them, each after its length (2 bytes); a record of properties
-    // (kinds 0 to 2) holds a 4-byte head and a name after its length, then
-    // properties each starting with its own length, its type, the number of
-    // its name and the length of its value (2 bytes each, the type 1 and a
-    // flag). libmdb follows every length as it stands: one that does not
-    // move on never ends, one past its record reads what is not the
-    // record's. Each is damage; where libmdb stops by itself (a value it
-    // does not know, a property naming no name or running past its record)
-    // is not.
-    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
-    const size_t n = value.size();
-    if (n < 4 || (std::memcmp(p, "MR2", 4) != 0 && std::memcmp(p, "KKD", 4) != 0)) return;
-    const auto damaged = [&] { Damaged(path_, "the properties of a table listed in table '" + reading_ + "' are broken"); };
-    size_t names = 0;
-    bool listed = false;  // libmdb skips properties before a list of names
-    for (size_t at = 4; at < n;) {
-        if (n - at < 6) damaged();
-        const size_t length = Le32(p + at);
-        const unsigned kind = Le16(p + at + 4);
-        if (length < 6 || length > n - at) damaged();
-        const unsigned char* r = p + at + 6;
-        const size_t size = length - 6;
-        if (kind == 0x80) {
-            listed = true;
-            names = 0;
-            for (size_t q = 0; q < size; ++names) {
-                if (size - q < 2 || Le16(r + q) > size - q - 2) damaged();
-                q += 2 + Le16(r + q);
-            }
-        } else if (kind <= 2 && listed) {
-            if (size < 6 || Le16(r + 4) > size - 6) damaged();
-            for (size_t q = 6 + Le16(r + 4); q < size;) {
-                if (size - q < 8) damaged();
-                const size_t own = Le16(r + q), valueSize = Le16(r + q + 6);
-                if (Le16(r + q + 4) >= names || valueSize > size - q - 8) break;
-                if (own < 8 + valueSize) damaged();
-                q += own;
-            }
-        }
-        at += length;
+        if (found == columns.size() || columns[found].type != kind) damaged();
+        return found;
+    };
+    const size_t id = column("Id", MDB_LONGINT), name = column("Name", MDB_TEXT), type = column("Type", MDB_INT);
+    tables_.push_back(std::move(objects));
+    for (const std::vector<Variant>& row : rows) {
+        const Variant& kind = row[type];
+        if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) continue;
+        const Variant &number = row[id], &named = row[name];
+        if (number.type() != com::VarType::Long || named.type() != com::VarType::String || named.str().empty() ||
+            named.str().size() >= sizeof(MdbCatalogEntry::object_name))
+            damaged();
+        auto entry = std::make_unique<MdbCatalogEntry>();
+        entry->mdb = mdb_;
+        entry->object_type = MDB_TABLE;
+        entry->table_pg = static_cast<uint32_t>(number.lng()) & 0x00FFFFFF;
+        std::memcpy(entry->object_name, named.str().data(), named.str().size());
+        tables_.push_back(std::move(entry));
     }
 }
 
@@ -818,17 +764,16 @@ Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
     }
 }
 
-size_t Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
-                           std::vector<std::vector<Variant>>* rows) {
-    if (rows) rows->clear();
-    return ScanTable(entry, columns, [&](const MdbField* fields, size_t counted) {
-        if (!rows) return;
-        if (rows->empty()) rows->reserve(counted);
+std::vector<std::vector<Variant>> Database::ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns) {
+    std::vector<std::vector<Variant>> rows;
+    ScanTable(entry, columns, [&](const MdbField* fields, size_t counted) {
+        if (rows.empty()) rows.reserve(counted);
         std::vector<Variant> row;
         row.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) row.push_back(Decode(columns[i], fields[i]));
-        rows->push_back(std::move(row));
+        rows.push_back(std::move(row));
     });
+    return rows;
 }
 
 size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
@@ -850,7 +795,7 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
     std::vector<MdbField> fields(MDB_MAX_COLS);
     const int rco = mdb_->fmt->row_count_offset;
     mdb_rewind_table(t);
-    while (t->num_rows > 0 && mdb_read_next_dpg(t)) {
+    while (mdb_read_next_dpg(t)) {
         const int count = Le16(mdb_->pg_buf + rco);
         for (int r = 0; r < count; ++r) {
             int start = 0;
@@ -866,8 +811,10 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
         }
     }
     // Every row the table counts must have been read: pages that are cut
-    // off or unreadable show here.
-    if (read != t->num_rows)
+    // off or unreadable show here. A count of 0 is not kept up by a file
+    // that was not closed properly, so its table gives the rows its pages
+    // hold (they are read above whatever the count says).
+    if (t->num_rows != 0 && read != t->num_rows)
         Damaged(path_, "table '" + reading_ + "' holds " + std::to_string(t->num_rows) + " rows, " +
                            std::to_string(read) + " could be read");
     return read;
@@ -877,10 +824,10 @@ namespace {
 
 // The catalogue entry of the table a statement reads, whatever the case of
 // its name; the last one of that name when there are several.
-MdbCatalogEntry* FindTable(const std::vector<MdbCatalogEntry*>& tables, const std::string& name) {
+MdbCatalogEntry* FindTable(const std::vector<std::unique_ptr<MdbCatalogEntry>>& tables, const std::string& name) {
     MdbCatalogEntry* entry = nullptr;
-    for (MdbCatalogEntry* e : tables)
-        if (EqualsNoCase(e->object_name, name)) entry = e;
+    for (const auto& e : tables)
+        if (EqualsNoCase(e->object_name, name)) entry = e.get();
     if (!entry)
         RaiseAdo(DB_E_NOTABLE,
                  "The database engine cannot find the input table or query '" + name +
@@ -980,8 +927,7 @@ Result Database::Run(const std::string& sql, const std::vector<Variant>& params)
     MdbCatalogEntry* entry = FindTable(tables_, st.table);
 
     std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Variant>> rows;
-    ReadTable(entry, columns, &rows);
+    std::vector<std::vector<Variant>> rows = ReadTable(entry, columns);
 
     std::vector<std::pair<size_t, bool>> keys;
     for (const auto& [name, desc] : st.order) keys.emplace_back(ColumnIndex(columns, name), desc);

@@ -21,12 +21,13 @@
 // takes any). A file that is truncated or damaged is an error, never an
 // empty database: no page outside the file is read (the pages libmdb reaches
 // on its own, a table's definition, the maps of its pages and the pages they
-// name, and the long values of the tables' properties in the catalog, are
-// checked before it reads them), a long value kept on pages of long values
-// (libmdb's or this reader's) is walked before it is read and taken only as
-// rows of such pages inside the file, none twice, holding exactly its
-// declared length, the tables' properties are checked as libmdb parses them,
-// and every table read must give exactly the rows its definition counts. Writing statements are not supported.
+// name, are checked before it reads them), the list of tables is read by
+// this reader as every table is (never by libmdb), a long value kept on
+// pages of long values is walked before it is read and taken only as rows
+// of such pages inside the file, none twice, holding exactly its declared
+// length, and every table read must give exactly the rows its definition
+// counts (a count of 0, left by a file not closed properly, gives the rows
+// its pages hold). Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.
 #pragma once

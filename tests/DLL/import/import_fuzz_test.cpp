@@ -78,13 +78,13 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
 
 TEST_F(ImportTest, DamagedChainsOfLongValuesAreRefusedAndLeaveTheLiveDataAsItWas) {
     // Each source with a table's properties in the catalog (which libmdb
-    // reads by itself), and then with every remark, moved to pages of long
-    // values. Moved whole, the import takes the same data as from the
-    // source; with a chain that loops (over text or over an empty row),
-    // leaves the file, points into a table's data page, runs longer or
-    // shorter than the value declares, or with a row shared by all the
-    // values, the import ends with its failure message (a loop used to run
-    // forever, or to import its text round and round), and the live data
+    // read by itself when it read the catalog), and then with every remark,
+    // moved to pages of long values. Moved whole, the import takes the same
+    // data as from the source; with a chain that loops (over text or over an
+    // empty row), leaves the file, points into a table's data page, runs
+    // longer or shorter than the value declares, or with a row shared by all
+    // the values, the import ends with its failure message (a loop used to
+    // run forever, or to import its text round and round), and the live data
     // stays as it was.
     using testsupport::LongValueChain;
     std::vector<LongValueChain> chains{LongValueChain::Whole};

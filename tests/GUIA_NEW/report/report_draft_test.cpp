@@ -309,6 +309,7 @@ TEST_F(ReportDraftTest, NoGuidesAtAll) {
     EXPECT_TRUE(d.Clientes().empty());
     EXPECT_EQ(d.AnoIndex(), -1);
     EXPECT_FALSE(d.SelectorsEnabled());
+    EXPECT_FALSE(d.RefreshEnabled());
     EXPECT_FALSE(d.CommandsEnabled());
     EXPECT_TRUE(d.Vazio());
     EXPECT_FALSE(d.Recordset());
@@ -563,6 +564,11 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         ReportDraft d;
         toldOnce(d, [&] { d.Load(); });
         EXPECT_EQ(d.Status(), QString::fromUtf8(report::kNaoLido));
+        // Nothing can be chosen; "&Refrescar" opens again, told once more.
+        EXPECT_FALSE(d.SelectorsEnabled());
+        EXPECT_TRUE(d.RefreshEnabled());
+        toldOnce(d, [&] { EXPECT_NO_THROW(d.cmdRefresh_Click()); });
+        EXPECT_EQ(d.Status(), QString::fromUtf8(report::kNaoLido));
         toldOnce(opened, [&] { opened.cmbMes_Click(3); });
         toldOnce(opened, [&] { opened.cmbAno_Click(1); });
         EXPECT_EQ(opened.Clientes().size(), 1u) << "the year's customers are not read";
@@ -578,6 +584,12 @@ TEST_F(ReportOnANetworkFolderTest, UnderAnotherProgramsLockTheClerkIsToldAfterOn
         opened.cmbCliente_Click(2);  // Beta's guide of March 2025
         EXPECT_FALSE(opened.Vazio());
         EXPECT_EQ(opened.TomaAviso(), QString());
+        // The report whose opening failed opens on the guides.
+        d.cmdRefresh_Click();
+        EXPECT_EQ(d.TomaAviso(), QString());
+        EXPECT_TRUE(d.SelectorsEnabled());
+        EXPECT_FALSE(d.Anos().empty());
+        EXPECT_NE(d.Status(), QString::fromUtf8(report::kNaoLido));
     }
     EXPECT_TRUE(script_->messages.isEmpty());
 }

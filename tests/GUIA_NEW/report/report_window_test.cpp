@@ -300,14 +300,23 @@ TEST_F(ReportTest, AFailedReadIsToldOnceForEachChoice) {
     ExpectEmptyState(f);
     EXPECT_EQ(messageTexts(), QStringList{told});
     EXPECT_EQ(f->StatusText(), QStringLiteral("Não foi possível ler o relatório da base de dados."));
-    // The file is back: the lines, and a choice without lines, tell nothing.
-    fs::rename(away, dbPath());
-    f->Unload();
-    ProcessEvents();
+    // Nothing can be chosen, but "&Refrescar" opens the report again: told
+    // once more while the file is gone.
+    for (const char* name : {"cmbAno", "cmbMes", "cmbCliente", "CmdExportar", "cmdFilter", "cmdSort"})
+        EXPECT_FALSE(Named(f, name)->isEnabled()) << name;
+    ASSERT_TRUE(Named(f, "cmdRefresh")->isEnabled());
     script_->messages.clear();
-    f = open();
-    ASSERT_TRUE(f);
+    Named<QPushButton>(f, "cmdRefresh")->click();
+    ExpectEmptyState(f);
+    EXPECT_EQ(messageTexts(), QStringList{told});
+    // The file is back: "&Refrescar" in the same window reads the lines; they,
+    // and a choice without lines, tell nothing.
+    fs::rename(away, dbPath());
+    script_->messages.clear();
+    Named<QPushButton>(f, "cmdRefresh")->click();
     EXPECT_EQ(Column(f, report::kReq), (QStringList{"1", "1"}));
+    for (const char* name : {"cmbAno", "cmbMes", "cmbCliente", "cmdRefresh", "CmdExportar", "cmdFilter", "cmdSort"})
+        EXPECT_TRUE(Named(f, name)->isEnabled()) << name;
     Named<QComboBox>(f, "cmbMes")->setCurrentIndex(2);
     ExpectEmptyState(f);
     EXPECT_TRUE(script_->messages.isEmpty());

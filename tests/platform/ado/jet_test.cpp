@@ -33,6 +33,9 @@ const std::string kJetPassword = "QRW7315";
 
 std::string Fixture(const std::string& name) { return std::string(OQ_FIXTURES_DIR) + "/import/" + name; }
 
+// The tables the import reads.
+const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
+
 // A copy of a fixture in a temporary folder, written by the test as it likes.
 class JetFile : public ::testing::Test {
 protected:
@@ -46,6 +49,17 @@ protected:
         auto c = ado::Connection::New();
         c->Open(ConnString(path, password));
         return c;
+    }
+    // Every value of the tables the import reads, described with its kind.
+    std::vector<std::string> ReadAll(const std::string& path) {
+        std::vector<std::string> values;
+        Ref<ado::Connection> c = Open(path);
+        for (const char* t : kTables) {
+            Ref<ado::Recordset> rs = c->Query(std::string("SELECT * FROM ") + t);
+            for (; !rs->Eof(); rs->MoveNext())
+                for (int i = 0; i < rs->FieldCount(); ++i) values.push_back(Describe(rs->Value(i)));
+        }
+        return values;
     }
     // Column `col` of every row, described with its kind.
     static std::vector<std::string> Column(ado::Recordset& rs, int col) {
@@ -68,9 +82,6 @@ std::vector<std::string> Longs(std::initializer_list<int32_t> values) {
     for (int32_t v : values) out.push_back(Describe(Variant(v)));
     return out;
 }
-
-// The tables the import reads.
-const char* const kTables[] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"};
 
 using testsupport::Get16;
 using testsupport::Get32;
@@ -613,8 +624,8 @@ void SetBit(std::string& b, size_t at, size_t bit) { b[at + bit / 8] = static_ca
 
 TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
     // libmdb reads some pages by itself: the pages a table's map of its pages
-    // names (its data pages), and the long values of the catalog's property
-    // column. One past the end of the file was read ("offset N is beyond
+    // names (its data pages), and it read the long values of the catalog's
+    // property column. One past the end of the file was read ("offset N is beyond
     // EOF" on standard error) and the rows read until then were taken for
     // the table: a damaged file read as whole. Each copy below is told as
     // damaged, naming the table, and libmdb reads nothing past the end.
@@ -683,7 +694,7 @@ TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
 
 TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     // A value kept on pages of long values is one row there or a chain of
-    // rows, each linking to the next. libmdb follows a chain of the
+    // rows, each linking to the next. libmdb followed a chain of the
     // catalog's (a table's properties) to a link of 0: a loop never ended,
     // and a link past the end was read. The reader followed a table's long
     // text to its declared length: it read a loop's text round and round,
@@ -694,7 +705,7 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     const uint32_t pages = static_cast<uint32_t>(original.size() / 4096);
     // The catalog's entry on page 14, row 3, made a table's (type 1): its
     // properties (page 0x17, row 0: "MR2", a record of names at 4, one of
-    // properties at 50, its first property at 62) are read by libmdb.
+    // properties at 50, its first property at 62) were read by libmdb.
     const size_t type = 14 * 4096 + 3774, property = 14 * 4096 + 3810, row = RowStart(original, 0x1700);
     ASSERT_EQ(Get16(original, type), 2u);
     ASSERT_EQ(Get32(original, property + 4), 0x1700u);
@@ -722,15 +733,17 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     std::vector<Case> cases = {
         {"the catalog's chain linking back to its row", linkedTo(0x1700), "MSysObjects"},
         {"the catalog's chain linking past the end", linkedTo((pages + 10) << 8), "MSysObjects"},
-        // libmdb follows the lengths of the properties' records too.
+        // libmdb followed the lengths of the properties' records too (a
+        // record of length 0 never ended); nothing parses them now, and the
+        // tables read whole.
         {"the catalog's properties, a record of length 0", asTable([&](std::string& b) { Put32(b, row + 4, 0); }),
-         "MSysObjects"},
+         nullptr},
         {"the catalog's properties, a record running past them",
-         asTable([&](std::string& b) { Put32(b, row + 4, 200); }), "MSysObjects"},
+         asTable([&](std::string& b) { Put32(b, row + 4, 200); }), nullptr},
         {"the catalog's properties, a name running past its record",
-         asTable([&](std::string& b) { Put16(b, row + 10, 100); }), "MSysObjects"},
+         asTable([&](std::string& b) { Put16(b, row + 10, 100); }), nullptr},
         {"the catalog's properties, a property of length 0", asTable([&](std::string& b) { Put16(b, row + 62, 0); }),
-         "MSysObjects"},
+         nullptr},
     };
     // Built by the mutants' helper: a table's properties in the catalog (one
     // value, so none shares a row), and the remarks of every customer and
@@ -749,17 +762,7 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
                              testsupport::ChainedLongValues(original, p.column, chain), p.table});
     }
 
-    const auto readAll = [&](const std::string& path) {
-        std::vector<std::string> values;
-        Ref<ado::Connection> c = Open(path);
-        for (const char* t : kTables) {
-            Ref<ado::Recordset> rs = c->Query(std::string("SELECT * FROM ") + t);
-            for (; !rs->Eof(); rs->MoveNext())
-                for (int i = 0; i < rs->FieldCount(); ++i) values.push_back(Describe(rs->Value(i)));
-        }
-        return values;
-    };
-    const std::vector<std::string> expected = readAll(Copy("Tarvelas200_5_3_14.mdb"));
+    const std::vector<std::string> expected = ReadAll(Copy("Tarvelas200_5_3_14.mdb"));
     const std::string path = dir.file("chained.mdb");
     size_t tried = 0;
     for (const Case& c : cases) {
@@ -772,7 +775,7 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
         testsupport::WriteFile(path, c.bytes);
         ::testing::internal::CaptureStderr();
         std::vector<std::string> read;
-        const Error e = Raised([&] { read = readAll(path); });
+        const Error e = Raised([&] { read = ReadAll(path); });
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
         if (!c.table) {
@@ -785,6 +788,105 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
         EXPECT_NE(e.description().find(std::string("'") + c.table + "'"), std::string::npos) << e.description();
     }
     EXPECT_EQ(tried, cases.size() - 1);
+}
+
+namespace {
+
+// Where the entry of column `name` of the table defined on page `definition`
+// lies in a Jet 4 file, and where its name lies (after its 2-byte size);
+// both on the definition's first page.
+std::pair<size_t, size_t> ColumnEntry(const std::string& b, size_t definition, const std::string& name) {
+    const size_t base = definition * 4096, count = Get16(b, base + 45);
+    const size_t entries = base + 63 + Get32(b, base + 51) * 12;
+    size_t at = entries + count * 25;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = Get16(b, at);
+        std::string named;
+        for (size_t k = 0; k < size; k += 2) named += b[at + 2 + k];
+        if (named == name) return {entries + i * 25, at + 2};
+        at += 2 + size;
+    }
+    ADD_FAILURE() << "no column " << name;
+    return {0, 0};
+}
+
+}  // namespace
+
+TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
+    // libmdb's own reading of the catalog (MSysObjects, defined on page 2)
+    // read whatever its definition and pages said, and followed a table's
+    // properties by itself; the reader's check of those properties read the
+    // catalog as the reader does. Where the two read apart (a count of 0, a
+    // page of 0 rows, two columns of one name, a column of another kind),
+    // a table's properties linking back to their own row reached libmdb: the
+    // import never ended. Each copy below carries that loop, and is refused
+    // naming the catalog; libmdb never reads the catalog now.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string looped =
+        testsupport::ChainedLongValues(original, "", testsupport::LongValueChain::LoopWithText);
+    ASSERT_FALSE(looped.empty());
+    const size_t catalog = 2, counted = catalog * 4096 + 16;  // the rows a definition counts
+    const size_t typeEntry = ColumnEntry(original, catalog, "Type").first;
+    const size_t nameName = ColumnEntry(original, catalog, "Name").second;
+    const size_t propertiesEntry = ColumnEntry(original, catalog, "LvProp").first;
+    ASSERT_EQ(static_cast<unsigned char>(original[typeEntry]), 3u);         // Integer
+    ASSERT_EQ(static_cast<unsigned char>(original[propertiesEntry]), 0x0Bu);  // OLE
+    ASSERT_GT(Get32(original, counted), 0u);
+    ASSERT_EQ(static_cast<unsigned char>(original[14 * 4096]), 1u);  // a page of the catalog's rows
+    ASSERT_EQ(Get32(original, 14 * 4096 + 4), catalog);
+
+    const auto changed = [](std::string b, const std::function<void(std::string&)>& change) {
+        change(b);
+        return b;
+    };
+    const auto put16 = [](size_t at, uint32_t v) { return [=](std::string& b) { Put16(b, at, v); }; };
+    const auto put32 = [](size_t at, uint32_t v) { return [=](std::string& b) { Put32(b, at, v); }; };
+    const auto setByte = [](size_t at, unsigned char v) { return [=](std::string& b) { b[at] = static_cast<char>(v); }; };
+    // The customers' table counting no rows: a file not closed properly.
+    const testsupport::JetLayout layout(original);
+    size_t customers = 0;
+    for (const auto& t : layout.Tables())
+        if (t.name == "Tbl_Cliente") customers = t.definition;
+    ASSERT_NE(customers, 0u);
+
+    struct Case {
+        std::string what, bytes;
+        bool refused;  // naming the catalog; otherwise it reads as the undamaged fixture
+    };
+    const Case cases[] = {
+        {"the catalog counting no rows", changed(looped, put32(counted, 0)), true},
+        {"a page of the catalog holding no rows", changed(looped, put16(14 * 4096 + 0x0c, 0)), true},
+        {"the catalog's Type a Long", changed(looped, setByte(typeEntry, 4)), true},
+        {"the catalog's Name named Type", changed(looped, [&](std::string& b) {
+             for (size_t i = 0; i < 4; ++i) b[nameName + 2 * i] = "Type"[i];
+         }), true},
+        {"the catalog's LvProp a Memo", changed(looped, setByte(propertiesEntry, 0x0C)), true},
+        {"the undamaged catalog counting no rows", changed(original, put32(counted, 0)), false},
+        {"the customers counting no rows", changed(original, put32(customers * 4096 + 16, 0)), false},
+    };
+
+    const std::vector<std::string> expected = ReadAll(Copy("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("catalog.mdb");
+    testsupport::Watchdog watchdog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(path, c.bytes);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> read;
+        watchdog.Arm(c.what);
+        const Error e = Raised([&] { read = ReadAll(path); });
+        watchdog.Disarm();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
+        if (!c.refused) {
+            EXPECT_EQ(e.number(), 0) << e.description();
+            EXPECT_TRUE(read == expected);
+            continue;
+        }
+        EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
+        EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("'MSysObjects'"), std::string::npos) << e.description();
+    }
 }
 
 TEST_F(JetFile, NullsSortBeforeEveryNumber) {
