@@ -113,15 +113,17 @@ thread_local std::vector<const ado::Handle*> t_open;
 
 void InTransaction(const com::Ref<ado::Connection>& conn, const std::function<void()>& work) {
     if (!conn) com::Raise(com::err::ObjectNotSet);
-    const ado::Handle* db = conn->handle().get();
     // Inside a transaction of the same database (a guide saving its lines,
     // a line its services) the enclosing one decides: a failure here reaches
     // it, and it rolls all of it back. A savepoint of our own would only cost.
-    if (db && !t_open.empty() && t_open.back() == db) {
+    if (const ado::Handle* open = conn->handle().get(); open && !t_open.empty() && t_open.back() == open) {
         work();
         return;
     }
+    // A connection whose open failed earlier opens here: its database is
+    // known only then.
     conn->BeginTrans();
+    const ado::Handle* db = conn->handle().get();
     t_open.push_back(db);
     try {
         work();

@@ -12,8 +12,10 @@
 #include "records/cls_Parametro.h"
 #include "records/mdl_Biz.h"
 #include "records_fixture.h"
+#include "statement_trace.h"
 #include "unwritable_folder.h"
 #include "vb/convert.h"
+#include "vb/datetime.h"
 
 namespace {
 const std::string kClause = ";Jet OLEDB:Database Password=QRW7315;";
@@ -136,11 +138,25 @@ TEST_F(RecordsTest, ARecordWhoseConnectionCouldNotOpenTellsWhyAtItsFirstUse) {
         }
         EXPECT_TRUE(messages_.empty());
     }
-    // Once the folder can be written again, the record kept recovers.
+    // Once the folder can be written again, the record kept recovers. Its
+    // save with a contract is one transaction: the contract's save, on a
+    // connection of its own to the same file, takes part in the customer's
+    // rather than opening one of its own inside it.
+    conn_->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
+    int savepoints = 0;
+    const testsupport::StatementTrace trace(*conn_, [&](const std::string& sql) {
+        if (sql.rfind("SAVEPOINT", 0) == 0) ++savepoints;
+    });
+    kept->iId_Cliente = 3;
+    kept->vCod_Cliente = "30";
+    kept->vNome = "Terceiro";
+    kept->AddContrato(3, "300", "C", false, com::Variant(""), "", "", true, vb::Today(), com::Variant(true));
+    kept->DoSave();
+    EXPECT_EQ(savepoints, 1);
+    EXPECT_EQ(vb::CLng(scalar("SELECT COUNT(*) FROM Tbl_Contrato WHERE Id_Cliente = 3")), 1);
     com::Ref<ado::Recordset> rs;
     kept->SelectAll(rs);
-    EXPECT_GE(rs->RecordCount(), 1);
-    conn_->Open("Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;");
+    EXPECT_GE(rs->RecordCount(), 2);
 }
 
 namespace {
