@@ -61,6 +61,26 @@ protected:
         }
         return values;
     }
+    // Writes `bytes` to `path` and reads the import's tables from it: they
+    // read as `expected` (`table` nullptr), or the file is refused as
+    // damaged naming `table`. Nothing is read past the file's end either way.
+    void ExpectReadOrRefused(const std::string& path, const std::string& bytes, const char* table,
+                             const std::vector<std::string>& expected) {
+        testsupport::WriteFile(path, bytes);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> read;
+        const Error e = Raised([&] { read = ReadAll(path); });
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
+        if (!table) {
+            EXPECT_EQ(e.number(), 0) << e.description();
+            EXPECT_TRUE(read == expected);
+            return;
+        }
+        EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
+        EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find(std::string("'") + table + "'"), std::string::npos) << e.description();
+    }
     // Column `col` of every row, described with its kind.
     static std::vector<std::string> Column(ado::Recordset& rs, int col) {
         std::vector<std::string> out;
@@ -772,20 +792,7 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
             continue;
         }
         ++tried;
-        testsupport::WriteFile(path, c.bytes);
-        ::testing::internal::CaptureStderr();
-        std::vector<std::string> read;
-        const Error e = Raised([&] { read = ReadAll(path); });
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
-        if (!c.table) {
-            EXPECT_EQ(e.number(), 0) << e.description();
-            EXPECT_TRUE(read == expected);
-            continue;
-        }
-        EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
-        EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
-        EXPECT_NE(e.description().find(std::string("'") + c.table + "'"), std::string::npos) << e.description();
+        ExpectReadOrRefused(path, c.bytes, c.table, expected);
     }
     EXPECT_EQ(tried, cases.size() - 1);
 }
@@ -870,22 +877,9 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
     testsupport::Watchdog watchdog;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::WriteFile(path, c.bytes);
-        ::testing::internal::CaptureStderr();
-        std::vector<std::string> read;
         watchdog.Arm(c.what);
-        const Error e = Raised([&] { read = ReadAll(path); });
+        ExpectReadOrRefused(path, c.bytes, c.refused ? "MSysObjects" : nullptr, expected);
         watchdog.Disarm();
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
-        if (!c.refused) {
-            EXPECT_EQ(e.number(), 0) << e.description();
-            EXPECT_TRUE(read == expected);
-            continue;
-        }
-        EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
-        EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
-        EXPECT_NE(e.description().find("'MSysObjects'"), std::string::npos) << e.description();
     }
 }
 
