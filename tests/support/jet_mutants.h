@@ -205,6 +205,10 @@ public:
         std::string name;
         unsigned type = 0, number = 0, varIndex = 0, fixedOffset = 0;
         bool fixed = false;
+        // Where its entry (the type its first byte) and its name's UCS-2
+        // characters lie in the definition, counted from the start of its
+        // first page.
+        size_t entry = 0, nameAt = 0;
     };
     // A value of a row: where it starts in the file and its size; the row
     // (page << 8 | row) and the row's size.
@@ -230,6 +234,7 @@ public:
         size_t pos = 63 + Get32(d, 51) * 12;  // after the real indexes' entries
         std::vector<Column> columns(count);
         for (Column& c : columns) {
+            c.entry = pos;
             c.type = static_cast<unsigned char>(d[pos]);
             c.number = Get16(d, pos + 5);
             c.varIndex = Get16(d, pos + 7);
@@ -239,6 +244,7 @@ public:
         }
         for (Column& c : columns) {  // UCS-2 names, each after its size
             const size_t size = Get16(d, pos);
+            c.nameAt = pos + 2;
             for (size_t i = 0; i < size; i += 2) c.name += d[pos + 2 + i];
             pos += 2 + size;
         }

@@ -127,6 +127,9 @@ void frmDataGrid::Show() {
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->cmbAno, ui_->cmbMes, ui_->cmbCliente})
         w->setEnabled(draft_.SelectorsEnabled());
     ui_->cmdRefresh->setEnabled(draft_.RefreshEnabled());
+    // A report whose opening could not read has "&Refrescar" alone to use:
+    // the keyboard starts there.
+    if (!draft_.SelectorsEnabled() && draft_.RefreshEnabled()) ui_->cmdRefresh->setFocus();
     for (QPushButton* b : {ui_->CmdExportar, ui_->cmdSort, ui_->cmdFilter}) b->setEnabled(draft_.CommandsEnabled());
     panel_->setText(draft_.Status());
 }

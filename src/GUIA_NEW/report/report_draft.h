@@ -124,9 +124,9 @@ public:
     // query ends the opening where it stands (later choices then query
     // nothing).
     void Load();
-    // The opening again, from the start, after an import replaced the
-    // guides and customers: the selectors, the choice and the lines are the
-    // imported data's, as in a report opened now.
+    // The opening again, from the start (after an import replaced the
+    // guides and customers, or an opening that could not read): the
+    // selectors, the choice and the lines are those of a report opened now.
     void Reload();
 
     // ---- the selectors: their entries, the chosen ones, whether enabled
@@ -137,10 +137,10 @@ public:
     int AnoIndex() const { return ano_; }
     int MesIndex() const { return mes_; }
     int ClienteIndex() const { return cliente_; }
-    // The selectors and "&Refrescar".
+    // The selectors (and "&Refrescar", see RefreshEnabled).
     bool SelectorsEnabled() const { return selectores_; }
-    // "&Refrescar" is also enabled when the opening could not read the
-    // guides' years (not when there are none): it then opens again.
+    // "&Refrescar": with the selectors, and also when the opening could not
+    // read the guides' years (not when there are none): it then opens again.
     bool RefreshEnabled() const { return selectores_ || aberturaFalhou_; }
 
     void Preenche_Ano();

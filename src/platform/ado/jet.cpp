@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 // glib and iconv come before mdbtools.h, which would otherwise include them
 // inside its extern "C" block (glib's C++ templates cannot have C linkage).
@@ -446,7 +447,7 @@ private:
     // Reads the rows of a table after checking its definition, handing each
     // row's fields to `row` with the number of rows the definition counts
     // (at most MaxRows()); returns the number of rows read, which must be
-    // that number unless it is 0.
+    // that number.
     size_t ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
                      const std::function<void(const MdbField* fields, size_t counted)>& row);
     // Checks the definition of the table on page `page` (its pages, counts,
@@ -476,8 +477,8 @@ private:
     std::unique_ptr<PageReader> file_;
     std::unique_ptr<MdbHandle, MdbCloser> handle_;
     MdbHandle* mdb_ = nullptr;  // handle_, for short
-    // The tables the catalog lists, and the catalog itself; ours, not
-    // libmdb's list (which is never read).
+    // The tables the catalog lists; ours, not libmdb's list (which is never
+    // read).
     std::vector<std::unique_ptr<MdbCatalogEntry>> tables_;
     std::string reading_;  // the table being read, for messages
     // The rows of the pages of long values (page << 8 | row) that the long
@@ -543,41 +544,51 @@ void Database::ReadCatalog() {
     // read here as every table is, after its definition is checked and with
     // each row whole (its long values walked as any other), and the tables
     // are its rows of type 1: the name, and the page of the definition in
-    // the lower 24 bits of the Id. Nothing else of an entry is used.
-    auto objects = std::make_unique<MdbCatalogEntry>();
-    objects->mdb = mdb_;
-    objects->object_type = MDB_TABLE;
-    objects->table_pg = 2;
-    std::snprintf(objects->object_name, sizeof objects->object_name, "%s", "MSysObjects");
+    // the lower 24 bits of the Id. Nothing else of an entry is used. The
+    // catalog lists itself; it names no table twice (Jet's names are unique
+    // whatever their case).
+    MdbCatalogEntry objects{};
+    objects.mdb = mdb_;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2;
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
     std::vector<ColumnInfo> columns;
-    const std::vector<std::vector<Variant>> rows = ReadTable(objects.get(), columns);
-    const auto damaged = [&] { Damaged(path_, "the list of tables (table 'MSysObjects') cannot be read"); };
+    const std::vector<std::vector<Variant>> rows = ReadTable(&objects, columns);
+    const auto damaged = [&](const std::string& what) {
+        Damaged(path_, "the list of tables (table 'MSysObjects') " + what);
+    };
     const auto column = [&](const char* name, int kind) {
         size_t found = columns.size();
         for (size_t i = 0; i < columns.size(); ++i)
             if (EqualsNoCase(columns[i].column.name, name)) {
-                if (found != columns.size()) damaged();  // which one would be meant?
+                if (found != columns.size()) damaged("has two columns named " + std::string(name));
                 found = i;
             }
-        if (found == columns.size() || columns[found].type != kind) damaged();
+        if (found == columns.size() || columns[found].type != kind)
+            damaged("has no column " + std::string(name) + " of the kind expected");
         return found;
     };
     const size_t id = column("Id", MDB_LONGINT), name = column("Name", MDB_TEXT), type = column("Type", MDB_INT);
-    tables_.push_back(std::move(objects));
+    bool listsItself = false;
+    std::unordered_set<std::string> names;  // in lower case
     for (const std::vector<Variant>& row : rows) {
         const Variant& kind = row[type];
         if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) continue;
         const Variant &number = row[id], &named = row[name];
         if (number.type() != com::VarType::Long || named.type() != com::VarType::String || named.str().empty() ||
             named.str().size() >= sizeof(MdbCatalogEntry::object_name))
-            damaged();
+            damaged("has a table without a name or a definition");
+        const std::string& table = named.str();
+        if (!names.insert(com::LowerAscii(table)).second) damaged("names table '" + table + "' twice");
         auto entry = std::make_unique<MdbCatalogEntry>();
         entry->mdb = mdb_;
         entry->object_type = MDB_TABLE;
         entry->table_pg = static_cast<uint32_t>(number.lng()) & 0x00FFFFFF;
-        std::memcpy(entry->object_name, named.str().data(), named.str().size());
+        std::memcpy(entry->object_name, table.data(), table.size());
+        if (table == "MSysObjects" && entry->table_pg == objects.table_pg) listsItself = true;
         tables_.push_back(std::move(entry));
     }
+    if (!listsItself) damaged("is missing");
 }
 
 void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const {
@@ -810,11 +821,10 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
             row(fields.data(), t->num_rows);
         }
     }
-    // Every row the table counts must have been read: pages that are cut
-    // off or unreadable show here. A count of 0 is not kept up by a file
-    // that was not closed properly, so its table gives the rows its pages
-    // hold (they are read above whatever the count says).
-    if (t->num_rows != 0 && read != t->num_rows)
+    // Exactly the rows the table counts must have been read, a count of 0
+    // as any other: pages that are cut off or unreadable, and rows a count
+    // leaves out, show here.
+    if (read != t->num_rows)
         Damaged(path_, "table '" + reading_ + "' holds " + std::to_string(t->num_rows) + " rows, " +
                            std::to_string(read) + " could be read");
     return read;
@@ -823,7 +833,7 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
 namespace {
 
 // The catalogue entry of the table a statement reads, whatever the case of
-// its name; the last one of that name when there are several.
+// its name.
 MdbCatalogEntry* FindTable(const std::vector<std::unique_ptr<MdbCatalogEntry>>& tables, const std::string& name) {
     MdbCatalogEntry* entry = nullptr;
     for (const auto& e : tables)

@@ -26,8 +26,7 @@
 // pages of long values is walked before it is read and taken only as rows
 // of such pages inside the file, none twice, holding exactly its declared
 // length, and every table read must give exactly the rows its definition
-// counts (a count of 0, left by a file not closed properly, gives the rows
-// its pages hold). Writing statements are not supported.
+// counts (0 included). Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.
 #pragma once

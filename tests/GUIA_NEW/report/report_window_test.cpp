@@ -305,6 +305,7 @@ TEST_F(ReportTest, AFailedReadIsToldOnceForEachChoice) {
     for (const char* name : {"cmbAno", "cmbMes", "cmbCliente", "CmdExportar", "cmdFilter", "cmdSort"})
         EXPECT_FALSE(Named(f, name)->isEnabled()) << name;
     ASSERT_TRUE(Named(f, "cmdRefresh")->isEnabled());
+    EXPECT_EQ(f->focusWidget(), Named(f, "cmdRefresh")) << "the keyboard starts on it";
     script_->messages.clear();
     Named<QPushButton>(f, "cmdRefresh")->click();
     ExpectEmptyState(f);

@@ -660,8 +660,9 @@ TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
     ASSERT_EQ(Get32(whole, catalogMap + 1), 0u);
     ASSERT_EQ(whole[linesMap], 1);
     // Row 3 of the catalog's page 14 (the database's own entry, of type 2)
-    // holds its properties on a page of long values; libmdb reads those of
-    // the tables' entries (type 1) as it reads the catalog.
+    // holds its properties on a page of long values; libmdb read those of
+    // the tables' entries (type 1) as it read the catalog, and the reader
+    // now walks every long value of the catalog.
     const size_t type = 14 * 4096 + 3774, property = 14 * 4096 + 3810;
     ASSERT_EQ(Get16(whole, type), 2u);
     ASSERT_EQ(Get32(whole, property) >> 24, 0x40u);
@@ -799,22 +800,31 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
 
 namespace {
 
-// Where the entry of column `name` of the table defined on page `definition`
-// lies in a Jet 4 file, and where its name lies (after its 2-byte size);
-// both on the definition's first page.
-std::pair<size_t, size_t> ColumnEntry(const std::string& b, size_t definition, const std::string& name) {
-    const size_t base = definition * 4096, count = Get16(b, base + 45);
-    const size_t entries = base + 63 + Get32(b, base + 51) * 12;
-    size_t at = entries + count * 25;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t size = Get16(b, at);
-        std::string named;
-        for (size_t k = 0; k < size; k += 2) named += b[at + 2 + k];
-        if (named == name) return {entries + i * 25, at + 2};
-        at += 2 + size;
+// The catalog's entry (the column `column` of the table defined on
+// `definition`) as JetLayout finds it; every test file keeps the catalog's
+// definition on one page.
+testsupport::JetLayout::Column ColumnOf(const std::string& b, size_t definition, const std::string& column) {
+    for (const auto& c : testsupport::JetLayout(b).Columns(definition))
+        if (c.name == column) {
+            EXPECT_LT(c.nameAt, 4096u);
+            return c;
+        }
+    ADD_FAILURE() << "no column " << column;
+    return {};
+}
+
+// Renames in place, to a name of the same length, the catalog's entry named
+// `from` (its name kept in UCS-2, as the fixtures keep it).
+void RenameEntry(std::string& b, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    for (const auto& v : testsupport::JetLayout(b).Values(2, "Name")) {
+        std::string name;
+        for (size_t k = 0; k < v.size; k += 2) name += b[v.at + k];
+        if (name != from) continue;
+        for (size_t k = 0; k < to.size(); ++k) b[v.at + 2 * k] = to[k];
+        return;
     }
-    ADD_FAILURE() << "no column " << name;
-    return {0, 0};
+    FAIL() << "no entry " << from;
 }
 
 }  // namespace
@@ -822,54 +832,61 @@ std::pair<size_t, size_t> ColumnEntry(const std::string& b, size_t definition, c
 TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
     // libmdb's own reading of the catalog (MSysObjects, defined on page 2)
     // read whatever its definition and pages said, and followed a table's
-    // properties by itself; the reader's check of those properties read the
-    // catalog as the reader does. Where the two read apart (a count of 0, a
-    // page of 0 rows, two columns of one name, a column of another kind),
-    // a table's properties linking back to their own row reached libmdb: the
-    // import never ended. Each copy below carries that loop, and is refused
-    // naming the catalog; libmdb never reads the catalog now.
+    // properties by itself: with the catalog counting no rows, properties
+    // linking back to their own row made it read for ever. The catalog is
+    // now read by the reader alone, as every table is: its long values
+    // walked, every row it counts read and no more, one column each of Id,
+    // Name and Type of the kinds expected, itself listed and no table listed
+    // twice. Each copy below is refused naming the catalog (or the table
+    // whose count is wrong), in bounded time.
     const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
     const std::string looped =
         testsupport::ChainedLongValues(original, "", testsupport::LongValueChain::LoopWithText);
     ASSERT_FALSE(looped.empty());
     const size_t catalog = 2, counted = catalog * 4096 + 16;  // the rows a definition counts
-    const size_t typeEntry = ColumnEntry(original, catalog, "Type").first;
-    const size_t nameName = ColumnEntry(original, catalog, "Name").second;
-    const size_t propertiesEntry = ColumnEntry(original, catalog, "LvProp").first;
+    const auto entry = [&](const char* column) { return catalog * 4096 + ColumnOf(original, catalog, column).entry; };
+    const size_t typeEntry = entry("Type"), idEntry = entry("Id"), propertiesEntry = entry("LvProp");
+    const size_t nameName = catalog * 4096 + ColumnOf(original, catalog, "Name").nameAt;
     ASSERT_EQ(static_cast<unsigned char>(original[typeEntry]), 3u);         // Integer
+    ASSERT_EQ(static_cast<unsigned char>(original[idEntry]), 4u);           // Long
     ASSERT_EQ(static_cast<unsigned char>(original[propertiesEntry]), 0x0Bu);  // OLE
     ASSERT_GT(Get32(original, counted), 0u);
     ASSERT_EQ(static_cast<unsigned char>(original[14 * 4096]), 1u);  // a page of the catalog's rows
     ASSERT_EQ(Get32(original, 14 * 4096 + 4), catalog);
+    size_t customers = 0;
+    for (const auto& t : testsupport::JetLayout(original).Tables())
+        if (t.name == "Tbl_Cliente") customers = t.definition;
+    ASSERT_NE(customers, 0u);
 
     const auto changed = [](std::string b, const std::function<void(std::string&)>& change) {
         change(b);
         return b;
     };
-    const auto put16 = [](size_t at, uint32_t v) { return [=](std::string& b) { Put16(b, at, v); }; };
     const auto put32 = [](size_t at, uint32_t v) { return [=](std::string& b) { Put32(b, at, v); }; };
     const auto setByte = [](size_t at, unsigned char v) { return [=](std::string& b) { b[at] = static_cast<char>(v); }; };
-    // The customers' table counting no rows: a file not closed properly.
-    const testsupport::JetLayout layout(original);
-    size_t customers = 0;
-    for (const auto& t : layout.Tables())
-        if (t.name == "Tbl_Cliente") customers = t.definition;
-    ASSERT_NE(customers, 0u);
-
+    const auto renamed = [](const char* from, const char* to) {
+        return [=](std::string& b) { RenameEntry(b, from, to); };
+    };
     struct Case {
         std::string what, bytes;
-        bool refused;  // naming the catalog; otherwise it reads as the undamaged fixture
+        const char* table;  // named by the refusal
     };
     const Case cases[] = {
-        {"the catalog counting no rows", changed(looped, put32(counted, 0)), true},
-        {"a page of the catalog holding no rows", changed(looped, put16(14 * 4096 + 0x0c, 0)), true},
-        {"the catalog's Type a Long", changed(looped, setByte(typeEntry, 4)), true},
-        {"the catalog's Name named Type", changed(looped, [&](std::string& b) {
+        // The table's properties looping: the first never ended.
+        {"looping, the catalog counting no rows", changed(looped, put32(counted, 0)), "MSysObjects"},
+        {"looping, a page of the catalog holding no rows", changed(looped, [](std::string& b) { Put16(b, 14 * 4096 + 0x0c, 0); }),
+         "MSysObjects"},
+        {"looping, the catalog's LvProp a Memo", changed(looped, setByte(propertiesEntry, 0x0C)), "MSysObjects"},
+        // The catalog otherwise whole.
+        {"the catalog counting no rows", changed(original, put32(counted, 0)), "MSysObjects"},
+        {"the customers counting no rows", changed(original, put32(customers * 4096 + 16, 0)), "Tbl_Cliente"},
+        {"the catalog's Type a Long", changed(original, setByte(typeEntry, 4)), "MSysObjects"},
+        {"the catalog's Id an Integer", changed(original, setByte(idEntry, 3)), "MSysObjects"},
+        {"the catalog's Name named Type", changed(original, [&](std::string& b) {
              for (size_t i = 0; i < 4; ++i) b[nameName + 2 * i] = "Type"[i];
-         }), true},
-        {"the catalog's LvProp a Memo", changed(looped, setByte(propertiesEntry, 0x0C)), true},
-        {"the undamaged catalog counting no rows", changed(original, put32(counted, 0)), false},
-        {"the customers counting no rows", changed(original, put32(customers * 4096 + 16, 0)), false},
+         }), "MSysObjects"},
+        {"the catalog not listing itself", changed(original, renamed("MSysObjects", "MSysObjectz")), "MSysObjects"},
+        {"a table listed twice", changed(original, renamed("Tbl_Cliente", "msysobjects")), "MSysObjects"},
     };
 
     const std::vector<std::string> expected = ReadAll(Copy("Tarvelas200_5_3_14.mdb"));
@@ -878,7 +895,7 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         watchdog.Arm(c.what);
-        ExpectReadOrRefused(path, c.bytes, c.refused ? "MSysObjects" : nullptr, expected);
+        ExpectReadOrRefused(path, c.bytes, c.table, expected);
         watchdog.Disarm();
     }
 }
