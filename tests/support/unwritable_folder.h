@@ -15,6 +15,11 @@
 // Nothing of the folder may be open in the process when the object is made:
 // a database handle opened before would be shared, and SQLite would go on
 // using the log files it made then.
+//
+// FilesOnly keeps only the files from being written (another account's
+// database, 644, in a folder every account writes: SQLite opens it
+// read-only), and MendFiles gives them their write permission back while
+// the object lives, as an administrator mending them.
 #pragma once
 
 #include <pwd.h>
@@ -31,26 +36,45 @@ namespace testsupport {
 
 class UnwritableFolder {
 public:
-    explicit UnwritableFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+    enum Kept { FolderAndFiles, FilesOnly };
+
+    explicit UnwritableFolder(std::filesystem::path folder, Kept kept = FolderAndFiles) : folder_(std::move(folder)) {
         namespace fs = std::filesystem;
         const bool root = ::geteuid() == 0;
         // What another account may do with the folder of its own, 755 and
         // 644; for this process's own account the same without writing.
-        const fs::perms folderPerms = root ? fs::perms(0755) : fs::perms(0555);
+        // (FilesOnly: a folder every account writes, the process's own as it is.)
+        const fs::perms folderPerms = kept == FilesOnly ? (root ? fs::perms(0777) : fs::status(folder_).permissions())
+                                                        : (root ? fs::perms(0755) : fs::perms(0555));
         const fs::perms filePerms = root ? fs::perms(0644) : fs::perms(0444);
         for (const fs::directory_entry& e : fs::directory_iterator(folder_)) {
             if (!e.is_regular_file()) continue;
             kept_.emplace_back(e.path(), e.status().permissions());
             fs::permissions(e.path(), filePerms, fs::perm_options::replace);
         }
+        files_ = kept_.size();
         kept_.emplace_back(folder_, fs::status(folder_).permissions());
         fs::permissions(folder_, folderPerms, fs::perm_options::replace);
         if (!root) return;
         const struct passwd* nobody = ::getpwnam("nobody");
-        const uid_t uid = nobody ? nobody->pw_uid : 65534;
-        const gid_t gid = nobody ? nobody->pw_gid : 65534;
-        asAnother_ = ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+        uid_ = nobody ? nobody->pw_uid : 65534;
+        gid_ = nobody ? nobody->pw_gid : 65534;
+        asAnother_ = ::setegid(gid_) == 0 && ::seteuid(uid_) == 0;
         EXPECT_TRUE(asAnother_) << "root could not act as another account";
+    }
+    // Every account may write the files again; the process acts as before.
+    void MendFiles() {
+        if (asAnother_) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+        }
+        for (size_t i = 0; i < files_; ++i)
+            std::filesystem::permissions(kept_[i].first, std::filesystem::perms(0666),
+                                         std::filesystem::perm_options::replace);
+        if (asAnother_) {
+            EXPECT_EQ(::setegid(gid_), 0);
+            EXPECT_EQ(::seteuid(uid_), 0);
+        }
     }
     ~UnwritableFolder() {
         if (asAnother_) {
@@ -67,7 +91,10 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> kept_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> kept_;  // the files first, then the folder
+    size_t files_ = 0;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
     bool asAnother_ = false;
 };
 

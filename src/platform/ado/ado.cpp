@@ -347,24 +347,35 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     }
 }
 
+// SQLite opens a file that may only be read (another account's, say)
+// read-only, and its handle stays so. Once this program may write the file,
+// such a handle is no longer the one to share: the file is opened afresh.
+bool ReadOnlyButWritableNow(const Handle& h) {
+    return sqlite3_db_readonly(h.db(), "main") == 1 && ::faccessat(AT_FDCWD, h.path().c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The handle kept for a file, when it is still that file's and fit to share.
+std::shared_ptr<Handle> Kept(const std::unordered_map<std::string, std::weak_ptr<Handle>>& handles,
+                             const std::string& key, const struct stat& st) {
+    const auto it = handles.find(key);
+    if (it == handles.end()) return nullptr;
+    std::shared_ptr<Handle> h = it->second.lock();
+    if (!h || h->device != st.st_dev || h->inode != st.st_ino || ReadOnlyButWritableNow(*h)) return nullptr;
+    return h;
+}
+
 // Opens (or finds) the shared handle of an existing database file; `seen` is
 // what stat said of `path` a moment ago.
 std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
     // Opened by this name before, and still the same file.
-    if (auto it = t_handlesByName.find(path); it != t_handlesByName.end()) {
-        auto h = it->second.lock();
-        if (h && h->device == seen.st_dev && h->inode == seen.st_ino) return h;
-    }
+    if (auto h = Kept(t_handlesByName, path, seen)) return h;
     std::error_code ec;
     fs::path canonical = fs::canonical(fs::path(path), ec);
     std::string key = ec ? path : canonical.string();
     struct stat st {};
     const bool known = ::stat(key.c_str(), &st) == 0;
-    auto it = t_handles.find(key);
-    if (it != t_handles.end() && known) {
-        auto h = it->second.lock();
-        if (h && h->device == st.st_dev && h->inode == st.st_ino) return h;
-    }
+    if (known)
+        if (auto h = Kept(t_handles, key, st)) return h;
     // A database of the earlier versions: read-only, through its own provider (jet.cpp).
     if (jet::IsJetFile(key)) return jet::Open(path, password);
 
@@ -693,6 +704,28 @@ void Connection::requireOpen() {
     if (!handle_) EnsureOpen();
 }
 
+void Connection::requireWritable() {
+    requireOpen();
+    // A connection outside every transaction of its handle whose file was
+    // read-only when it was opened, and may be written now, takes the handle
+    // of the file opened afresh (which the connections opened from now on
+    // share too): a save tried again after the file was mended then works
+    // without closing anything. The connections that keep the old handle
+    // read on, and move at their own next write. Should the file not open
+    // now, the connection keeps its handle, and the write tells why it fails.
+    if (!savepoints_.empty() || !handle_->Active().empty() || !ReadOnlyButWritableNow(*handle_)) return;
+    std::shared_ptr<Handle> kept = std::move(handle_);
+    const std::shared_ptr<const Names> names = names_;
+    try {
+        Open(names->connectionString);
+    } catch (const com::Error&) {
+        handle_ = std::move(kept);
+        names_ = names;
+        openFailure_.reset();
+        failedWith_.clear();
+    }
+}
+
 int32_t Connection::State() const { return handle_ ? adStateOpen : adStateClosed; }
 
 void Connection::put_ConnectionString(std::string s) {
@@ -838,7 +871,7 @@ void Connection::Close() {
 }
 
 int64_t Connection::Execute(const std::string& sql, const std::vector<Variant>& params) {
-    requireOpen();
+    requireWritable();
     sqlite3* db = handle_->db();
     if (sqlite3_stmt* st = handle_->Cached(sql)) {
         ResetOnExit reset{st};
@@ -885,7 +918,7 @@ Ref<Recordset> Connection::Query(const std::string& sql, const std::vector<Varia
 }
 
 int32_t Connection::BeginTrans() {
-    requireOpen();
+    requireWritable();
     std::string name = handle_->NextSavepoint();
     auto& active = handle_->Active();
     handle_->Run("SAVEPOINT " + Handle::SqlName(active.size()));

@@ -229,6 +229,9 @@ protected:
 
 private:
     void requireOpen();
+    // requireOpen, for a use that may write: a handle opened read-only on a
+    // file that may be written now is traded for a fresh one (see ado.cpp).
+    void requireWritable();
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
     void endTrans(bool rollback);
     // The connection string and the file's path, shared with the connections

@@ -466,6 +466,9 @@ private:
     std::vector<unsigned char> RowAt(uint32_t pgRow, const std::string& subject, bool longValue) const;
     // The most rows a table can hold in a file of this size.
     size_t MaxRows() const;
+    // Where the rows of a data page of `rows` rows may begin: after its
+    // head and its table of where each row begins.
+    size_t RowsStart(size_t rows) const { return mdb_->fmt->row_count_offset + 2 + 2 * rows; }
     Variant Decode(const ColumnInfo& col, const MdbField& f);
     // The whole value of a Memo or OLE field, from its 12-byte descriptor;
     // the rows it is kept in are walked as they are read (see there).
@@ -528,10 +531,11 @@ std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& su
     // a table's data page names its definition's page.
     if (longValue && std::memcmp(buf.data() + 4, "LVAL", 4) != 0)
         Damaged(path_, subject + " points to a page that holds no long values");
-    if (row >= Le16(buf.data() + rco) || rco + 4 + row * 2 > size) Damaged(path_, subject + " points outside the file");
+    const size_t rows = Le16(buf.data() + rco);
+    if (row >= rows || rco + 4 + row * 2 > size) Damaged(path_, subject + " points outside the file");
     const size_t start = Le16(buf.data() + rco + 2 + row * 2) & kRowOffsetMask;
     const size_t end = row == 0 ? size : (Le16(buf.data() + rco + row * 2) & kRowOffsetMask);
-    if (start >= end || end > size) Damaged(path_, subject + " is broken");
+    if (start < RowsStart(rows) || start >= end || end > size) Damaged(path_, subject + " is broken");
     return std::vector<unsigned char>(buf.begin() + static_cast<std::ptrdiff_t>(start),
                                       buf.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -546,7 +550,7 @@ void Database::ReadCatalog() {
     // are its rows of type 1: the name, and the page of the definition in
     // the lower 24 bits of the Id. Nothing else of an entry is used. The
     // catalog lists itself; it names no table twice (Jet's names are unique
-    // whatever their case).
+    // whatever their case), and no two tables share a definition.
     MdbCatalogEntry objects{};
     objects.mdb = mdb_;
     objects.object_type = MDB_TABLE;
@@ -571,6 +575,7 @@ void Database::ReadCatalog() {
     const size_t id = column("Id", MDB_LONGINT), name = column("Name", MDB_TEXT), type = column("Type", MDB_INT);
     bool listsItself = false;
     std::unordered_set<std::string> names;  // in lower case
+    std::unordered_set<unsigned long> definitions;
     for (const std::vector<Variant>& row : rows) {
         const Variant& kind = row[type];
         if (kind.type() != com::VarType::Integer || kind.integer() != MDB_TABLE) continue;
@@ -584,6 +589,8 @@ void Database::ReadCatalog() {
         entry->mdb = mdb_;
         entry->object_type = MDB_TABLE;
         entry->table_pg = static_cast<uint32_t>(number.lng()) & 0x00FFFFFF;
+        if (!definitions.insert(entry->table_pg).second)
+            damaged("gives table '" + table + "' the definition of another");
         std::memcpy(entry->object_name, table.data(), table.size());
         if (table == "MSysObjects" && entry->table_pg == objects.table_pg) listsItself = true;
         tables_.push_back(std::move(entry));
@@ -813,7 +820,8 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
             size_t size = 0;
             const int rc = mdb_find_row(mdb_, r, &start, &size);
             if (start & kRowDeleted) continue;
-            if (rc != 0 || size == 0) Damaged(path_, "a row of table '" + reading_ + "' is broken");
+            if (rc != 0 || size == 0 || static_cast<size_t>(start & kRowOffsetMask) < RowsStart(static_cast<size_t>(count)))
+                Damaged(path_, "a row of table '" + reading_ + "' is broken");
             start &= kRowOffsetMask;
             if (mdb_crack_row(t, start, size, fields.data()) < 0)
                 Damaged(path_, "a row of table '" + reading_ + "' cannot be read");

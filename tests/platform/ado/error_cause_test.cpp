@@ -293,6 +293,53 @@ TEST_F(AdoDb, NoLockWaitGivesEveryHandleBackTheWaitItHad) {
     }
 }
 
+// A database file that may only be read (another account's, 644, in a folder
+// every account writes) is opened read-only, and SQLite keeps a handle so
+// for its life. Once the file may be written, a connection's next
+// transaction or command outside a transaction opens the file again: a save
+// tried again after the file was mended works without closing any window,
+// the connections that only read go on, and each writes at its next try.
+TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
+    Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+    // As the library saves: a transaction, rolled back when it fails.
+    const auto save = [](ado::Connection& c, int x) {
+        c.BeginTrans();
+        try {
+            c.Execute("INSERT INTO t VALUES (?)", {Variant(x)});
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            throw;
+        }
+    };
+    Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
+    Ref<ado::Connection> beside = ado::Connection::New();
+    {
+        testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
+        saving->Open(ConnString(path));
+        listing->Open(ConnString(path));
+        beside->OpenBeside(*saving);
+        EXPECT_EQ(Count(*listing, "t"), 0);
+        for (ado::Connection* c : {saving.get(), listing.get()}) {
+            EXPECT_EQ(ado::CauseOf(Raised([&] { save(*c, 1); })), ado::Cause::ReadOnly);
+            EXPECT_EQ(ado::CauseOf(Raised([&] { c->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+        }
+        files.MendFiles();
+        save(*saving, 2);
+        EXPECT_EQ(Column0(*listing, "SELECT x FROM t"), (std::vector<std::string>{Describe(Variant(int32_t{2}))}));
+        listing->Execute("INSERT INTO t VALUES (3)");
+        // A save whose parts write on connections opened beside it, each
+        // within the transaction of the first.
+        saving->BeginTrans();
+        beside->BeginTrans();
+        beside->Execute("INSERT INTO t VALUES (4)");
+        beside->CommitTrans();
+        saving->RollbackTrans();
+        EXPECT_EQ(Count(*saving, "t"), 2) << "the part was rolled back with the whole";
+    }
+    for (ado::Connection* c : {saving.get(), listing.get(), beside.get()}) c->Close();
+}
+
 // A connection whose Open failed keeps why: every later use that needs the
 // database tries the Open again and, while the cause lasts, raises the same
 // error, its number, text and SQLite code (a record object keeps such a

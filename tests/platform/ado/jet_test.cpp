@@ -836,9 +836,10 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
     // linking back to their own row made it read for ever. The catalog is
     // now read by the reader alone, as every table is: its long values
     // walked, every row it counts read and no more, one column each of Id,
-    // Name and Type of the kinds expected, itself listed and no table listed
-    // twice. Each copy below is refused naming the catalog (or the table
-    // whose count is wrong), in bounded time.
+    // Name and Type of the kinds expected, itself listed, no table listed
+    // twice and no definition given to two. Each copy below is refused
+    // naming the catalog (or the table whose rows are wrong), in bounded
+    // time.
     const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
     const std::string looped =
         testsupport::ChainedLongValues(original, "", testsupport::LongValueChain::LoopWithText);
@@ -853,10 +854,34 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
     ASSERT_GT(Get32(original, counted), 0u);
     ASSERT_EQ(static_cast<unsigned char>(original[14 * 4096]), 1u);  // a page of the catalog's rows
     ASSERT_EQ(Get32(original, 14 * 4096 + 4), catalog);
-    size_t customers = 0;
-    for (const auto& t : testsupport::JetLayout(original).Tables())
+    size_t customers = 0, contracts = 0;
+    for (const auto& t : testsupport::JetLayout(original).Tables()) {
         if (t.name == "Tbl_Cliente") customers = t.definition;
+        if (t.name == "Tbl_Contrato") contracts = t.definition;
+    }
     ASSERT_NE(customers, 0u);
+    ASSERT_NE(contracts, 0u);
+    // The page of the customers' rows: one row more in its count (where the
+    // next row would begin, 0, lies in the page's head) and in the table's.
+    const size_t customersPage = testsupport::JetLayout(original).Values(customers, "Id_Cliente").at(0).pgRow >> 8;
+    const size_t customersRows = Get16(original, customersPage * 4096 + 0x0c);
+    ASSERT_EQ(Get16(original, customersPage * 4096 + 0x0e + 2 * customersRows), 0u);
+    const auto oneRowMore = [&](std::string& b) {
+        Put16(b, customersPage * 4096 + 0x0c, static_cast<uint32_t>(customersRows + 1));
+        Put32(b, customers * 4096 + 16, Get32(b, customers * 4096 + 16) + 1);
+    };
+    // The catalog's Id of the customers given the contracts' definition.
+    const auto customersOnContracts = [&](std::string& b) {
+        const testsupport::JetLayout layout(b);
+        const auto ids = layout.Values(catalog, "Id"), names = layout.Values(catalog, "Name");
+        for (const auto& n : names) {
+            std::string name;
+            for (size_t k = 0; k < n.size; k += 2) name += b[n.at + k];
+            if (name != "Tbl_Cliente") continue;
+            for (const auto& i : ids)
+                if (i.pgRow == n.pgRow) Put32(b, i.at, static_cast<uint32_t>(contracts));
+        }
+    };
 
     const auto changed = [](std::string b, const std::function<void(std::string&)>& change) {
         change(b);
@@ -887,6 +912,8 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
          }), "MSysObjects"},
         {"the catalog not listing itself", changed(original, renamed("MSysObjects", "MSysObjectz")), "MSysObjects"},
         {"a table listed twice", changed(original, renamed("Tbl_Cliente", "msysobjects")), "MSysObjects"},
+        {"two tables on one definition", changed(original, customersOnContracts), "MSysObjects"},
+        {"a row of the customers in its page's head", changed(original, oneRowMore), "Tbl_Cliente"},
     };
 
     const std::vector<std::string> expected = ReadAll(Copy("Tarvelas200_5_3_14.mdb"));
