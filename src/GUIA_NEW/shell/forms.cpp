@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
 
@@ -155,6 +157,18 @@ void QuillarForm::hideEvent(QHideEvent* e) {
 // ---------------------------------------------------------------- placing
 
 void QuillarForm::SetModalPosition(int leftTwips, int topTwips) { modalPosition_ = QPoint(Px(leftTwips), Px(topTwips)); }
+
+void QuillarForm::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
 
 void QuillarForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

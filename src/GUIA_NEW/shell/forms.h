@@ -99,6 +99,10 @@ protected:
     bool event(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Enter (the keypad's too) presses the button that has the focus, as
+    // Space does, in every form (a form's own default button, where it has
+    // one, is pressed by DialogKeys when no button has the focus).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Puts a modal form in its place over the main window (SetModalPosition).

@@ -347,11 +347,16 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
     }
 }
 
+bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
 // SQLite opens a file that may only be read (another account's, say)
 // read-only, and its handle stays so. Once this program may write the file,
 // such a handle is no longer the one to share: the file is opened afresh.
+// Only a handle that opening afresh can help (Handle::mayReopen), so that a
+// file that the system calls writable but that opens read-only all the same
+// is not opened again at every write.
 bool ReadOnlyButWritableNow(const Handle& h) {
-    return sqlite3_db_readonly(h.db(), "main") == 1 && ::faccessat(AT_FDCWD, h.path().c_str(), W_OK, AT_EACCESS) == 0;
+    return h.mayReopen && sqlite3_db_readonly(h.db(), "main") == 1 && MayWrite(h.path());
 }
 
 // The handle kept for a file, when it is still that file's and fit to share.
@@ -414,6 +419,14 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
             RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource,
                      sqlite3_extended_errcode(raw));
         throw;
+    }
+    // Opened read-only because the file may not be written: opening it
+    // afresh once it may be helps, unless the write-ahead log's shared
+    // memory (-shm) is another account's. SQLite keeps that memory, read-only
+    // then, for every handle of the file in the process while one is open.
+    if (sqlite3_db_readonly(raw, "main") == 1 && !MayWrite(key)) {
+        const std::string shm = key + "-shm";
+        handle->mayReopen = MayWrite(shm) || ::access(shm.c_str(), F_OK) != 0;
     }
     return handle;
 }
@@ -579,7 +592,9 @@ Cause CauseOf(const com::Error& e) {
         // SQLITE_LOCKED is no other program's lock: SQLite gives it for a
         // conflict inside one connection (or among connections sharing a
         // cache, which we never open), and this program keeps one handle
-        // per file and thread. Here it can only mean that a statement of
+        // per file and thread (two only while a read-only one is left for a
+        // handle opened afresh, which shares none of its statements). Here
+        // it can only mean that a statement of
         // this program needed a table another of its own statements was
         // still reading on the same handle (our recordsets are read whole
         // and their statements reset at once, so that is a fault of ours):
@@ -712,17 +727,23 @@ void Connection::requireWritable() {
     // share too): a save tried again after the file was mended then works
     // without closing anything. The connections that keep the old handle
     // read on, and move at their own next write. Should the file not open
-    // now, the connection keeps its handle, and the write tells why it fails.
-    if (!savepoints_.empty() || !handle_->Active().empty() || !ReadOnlyButWritableNow(*handle_)) return;
+    // now, the connection keeps its handle, and the write fails with why.
+    // Not within a NoLockWait scope either: the scope gives the handles it
+    // knows their wait back, and optional work can wait for the next time.
+    if (t_noLockWait > 0 || !savepoints_.empty() || !handle_->Active().empty() || !ReadOnlyButWritableNow(*handle_))
+        return;
     std::shared_ptr<Handle> kept = std::move(handle_);
     const std::shared_ptr<const Names> names = names_;
     try {
         Open(names->connectionString);
     } catch (const com::Error&) {
+        // The write fails with why the file could not be opened now (another
+        // program's lock, say); the connection keeps its handle for reading.
         handle_ = std::move(kept);
         names_ = names;
         openFailure_.reset();
         failedWith_.clear();
+        throw;
     }
 }
 

@@ -47,6 +47,10 @@ public:
     // same name gets a handle of its own).
     unsigned long long device = 0, inode = 0;
 
+    // Opened read-only on a file that could not be written, and fit to be
+    // opened afresh once it can (see ado.cpp, ReadOnlyButWritableNow).
+    bool mayReopen = false;
+
     // The wait for another program's lock (SQLite's busy timeout, in
     // milliseconds) the handle has outside NoLockWait scopes: kept by the
     // first scope, given back by the last.

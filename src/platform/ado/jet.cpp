@@ -592,7 +592,7 @@ void Database::ReadCatalog() {
         if (!definitions.insert(entry->table_pg).second)
             damaged("gives table '" + table + "' the definition of another");
         std::memcpy(entry->object_name, table.data(), table.size());
-        if (table == "MSysObjects" && entry->table_pg == objects.table_pg) listsItself = true;
+        if (EqualsNoCase(table, "MSysObjects") && entry->table_pg == objects.table_pg) listsItself = true;
         tables_.push_back(std::move(entry));
     }
     if (!listsItself) damaged("is missing");

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "../guideform/guide_fixture.h"
@@ -87,6 +89,39 @@ TEST_F(KeyboardTest, AnAltLetterThatNoControlTakesTypesNothing) {
             QTest::keyClick(box, c.key, c.modifiers);
         EXPECT_EQ(textOf(box).toStdString(), c.after);
         EXPECT_TRUE(c.form->isVisible());
+    }
+}
+
+// Enter, and the keypad's, press the button that has the focus, as Space
+// does; with Ctrl or Alt they do not. Here "&Sair" of the customer editor
+// and of the guide form, which close them.
+TEST_F(KeyboardTest, EnterPressesTheButtonThatHasTheFocus) {
+    struct Case {
+        std::function<QWidget*()> open;
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {newCustomer, "cmdCom_1", Qt::Key_Return, Qt::NoModifier, true},
+        {newCustomer, "cmdCom_1", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {newCustomer, "cmdCom_1", Qt::Key_Return, Qt::ControlModifier, false},
+        {newGuide, "cmdCom_2", Qt::Key_Return, Qt::NoModifier, true},
+        {newGuide, "cmdCom_2", Qt::Key_Return, Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + QKeySequence(c.modifiers | c.key).toString().toStdString());
+        QPointer<QWidget> form = c.open();
+        activate(form);
+        auto* button = Named<QPushButton>(form, c.button);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, c.key, c.modifiers);
+        ProcessEvents();
+        EXPECT_EQ(!form || !form->isVisible(), c.pressed);
+        shell::UnloadAll();
+        ProcessEvents();
     }
 }
 

@@ -3,7 +3,11 @@
 // file name may read like a busy error).
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -324,7 +328,14 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
             EXPECT_EQ(ado::CauseOf(Raised([&] { save(*c, 1); })), ado::Cause::ReadOnly);
             EXPECT_EQ(ado::CauseOf(Raised([&] { c->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
         }
+        // A transaction open on the handle when the file is mended decides
+        // for every connection on it until it ends: nothing is opened afresh
+        // under it.
+        listing->BeginTrans();
         files.MendFiles();
+        EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+        EXPECT_EQ(saving->handle(), listing->handle());
+        listing->RollbackTrans();
         save(*saving, 2);
         EXPECT_EQ(Column0(*listing, "SELECT x FROM t"), (std::vector<std::string>{Describe(Variant(int32_t{2}))}));
         listing->Execute("INSERT INTO t VALUES (3)");
@@ -338,6 +349,56 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
         EXPECT_EQ(Count(*saving, "t"), 2) << "the part was rolled back with the whole";
     }
     for (ado::Connection* c : {saving.get(), listing.get(), beside.get()}) c->Close();
+}
+
+// The same file whose write-ahead log's shared memory (-shm) is another
+// account's, left by that account's program: SQLite keeps that memory
+// read-only for every handle of the file in the process while one is open,
+// so opening the file afresh cannot help. A write then fails at once, as
+// read-only, without opening anything; once every connection has let the
+// file go, the next one writes.
+TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsIsNotOpenedAgainInVain) {
+    Open()->Execute("CREATE TABLE t (x)");
+    // Another account's program: it has the file open, and writes, before
+    // this one opens it, and ends after.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_exec(db, "INSERT INTO t VALUES (9)", nullptr, nullptr, nullptr);
+        char c = rc == SQLITE_OK ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ASSERT_TRUE(std::filesystem::exists(path + "-shm"));
+    Ref<ado::Connection> saving = ado::Connection::New();
+    {
+        testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
+        saving->Open(ConnString(path));
+        EXPECT_EQ(Count(*saving, "t"), 1);
+        ASSERT_EQ(::write(go[1], &c, 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        files.MendFiles();
+        const ado::Handle* opened = saving->handle().get();
+        EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+        EXPECT_EQ(saving->handle().get(), opened) << "nothing was opened afresh";
+        saving->Close();
+        saving->Open(ConnString(path));
+        saving->Execute("INSERT INTO t VALUES (2)");
+        EXPECT_EQ(Count(*saving, "t"), 2);
+        saving->Close();
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 // A connection whose Open failed keeps why: every later use that needs the

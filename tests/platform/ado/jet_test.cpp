@@ -798,6 +798,31 @@ TEST_F(JetFile, ChainsOfLongValuesAreWalkedBeforeAnythingFollowsThem) {
     EXPECT_EQ(tried, cases.size() - 1);
 }
 
+TEST_F(JetFile, ARowOfLongValuesBeginningInItsPagesHeadIsRefused) {
+    // A page of long values whose one row begins at byte 13, inside the
+    // page's head (its table of rows ends at 16), and a customer's remark
+    // kept in that row, declared as long as the row: the remark read the
+    // head's own bytes as text.
+    std::string b = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const uint32_t page = static_cast<uint32_t>(b.size() / 4096);
+    std::string values(4096, '\0');
+    values[0] = 1;
+    values[1] = 1;
+    values.replace(4, 4, "LVAL");
+    Put16(values, 12, 1);
+    Put16(values, 14, 13);
+    b += values;
+    size_t customers = 0;
+    for (const auto& t : testsupport::JetLayout(b).Tables())
+        if (t.name == "Tbl_Cliente") customers = t.definition;
+    const auto remarks = testsupport::JetLayout(b).Values(customers, "Observacoes");
+    const auto remark = std::find_if(remarks.begin(), remarks.end(), [](const auto& v) { return v.size >= 12; });
+    ASSERT_NE(remark, remarks.end());
+    Put32(b, remark->at, 0x40000000u | (4096 - 13));
+    Put32(b, remark->at + 4, page << 8);
+    ExpectReadOrRefused(dir.file("remark.mdb"), b, "Tbl_Cliente", {});
+}
+
 namespace {
 
 // The catalog's entry (the column `column` of the table defined on
