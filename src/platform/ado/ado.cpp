@@ -352,9 +352,9 @@ bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str
 // SQLite opens a file that may only be read (another account's, say)
 // read-only, and its handle stays so. Once this program may write the file,
 // such a handle is no longer the one to share: the file is opened afresh.
-// Only a handle that opening afresh can help (Handle::mayReopen), so that a
-// file that the system calls writable but that opens read-only all the same
-// is not opened again at every write.
+// Only a handle that opening afresh may help (Handle::mayReopen): not one of
+// a file that the system called writable and that opened read-only all the
+// same, nor one whose reopening did not help (see requireWritable).
 bool ReadOnlyButWritableNow(const Handle& h) {
     return h.mayReopen && sqlite3_db_readonly(h.db(), "main") == 1 && MayWrite(h.path());
 }
@@ -421,13 +421,8 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
         throw;
     }
     // Opened read-only because the file may not be written: opening it
-    // afresh once it may be helps, unless the write-ahead log's shared
-    // memory (-shm) is another account's. SQLite keeps that memory, read-only
-    // then, for every handle of the file in the process while one is open.
-    if (sqlite3_db_readonly(raw, "main") == 1 && !MayWrite(key)) {
-        const std::string shm = key + "-shm";
-        handle->mayReopen = MayWrite(shm) || ::access(shm.c_str(), F_OK) != 0;
-    }
+    // afresh once it may be can help.
+    handle->mayReopen = sqlite3_db_readonly(raw, "main") == 1 && !MayWrite(key);
     return handle;
 }
 
@@ -734,15 +729,39 @@ void Connection::requireWritable() {
         return;
     std::shared_ptr<Handle> kept = std::move(handle_);
     const std::shared_ptr<const Names> names = names_;
-    try {
-        Open(names->connectionString);
-    } catch (const com::Error&) {
-        // The write fails with why the file could not be opened now (another
-        // program's lock, say); the connection keeps its handle for reading.
-        handle_ = std::move(kept);
+    const auto keep = [&] {  // the connection as it was, its handle the file's shared one again
+        handle_ = kept;
         names_ = names;
         openFailure_.reset();
         failedWith_.clear();
+        t_handles[kept->path()] = kept;
+        t_handlesByName[names->dataSource] = kept;
+    };
+    try {
+        Open(names->connectionString);
+        // The write-ahead log's shared memory is the process's for the file:
+        // when a handle opened it read-only (another account's -shm), it
+        // stays so for every handle of the file while one lives, and the
+        // file opened afresh cannot be written either. A write lock taken
+        // and let go at once tells; then the old handle is kept, and not
+        // opened afresh again. (A handle inside another connection's
+        // transaction was opened afresh, and tried, by that connection.)
+        sqlite3* db = handle_->db();
+        if (sqlite3_get_autocommit(db) == 0) return;
+        const int rc = sqlite3_db_readonly(db, "main") == 1 ? SQLITE_READONLY
+                                                              : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            Exec(db, "ROLLBACK");
+            return;
+        }
+        if ((rc & 0xff) != SQLITE_READONLY) RaiseSqlite(db, sqlite3_extended_errcode(db));
+        kept->mayReopen = false;
+        keep();
+    } catch (const com::Error&) {
+        // The write fails with why the file could not be opened or locked
+        // now (another program's lock, say); the connection keeps its handle
+        // for reading.
+        keep();
         throw;
     }
 }

@@ -4,6 +4,7 @@
 // digits-only boxes refuse letters while the editing keys work in them.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "core/Module1_core.h"
+#include "shell/forms.h"
 
 namespace {
 
@@ -123,6 +125,34 @@ TEST_F(KeyboardTest, EnterPressesTheButtonThatHasTheFocus) {
         shell::UnloadAll();
         ProcessEvents();
     }
+}
+
+// A held Enter presses the focused button once, when it is let go, as
+// Space does: the repeats the keyboard sends meanwhile (a release and a
+// press each, marked as repeats) press nothing, and so cannot answer a
+// question the button asks.
+TEST_F(KeyboardTest, AHeldEnterPressesTheFocusedButtonOnceWhenLetGo) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* button = new QPushButton(QStringLiteral("&Remover"), form);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    activate(form);
+    button->setFocus();
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(button, &e);
+    };
+    send(QEvent::KeyPress, false);
+    EXPECT_TRUE(button->isDown());
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(clicks, 0) << "nothing while the key is held";
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->isDown());
+    if (form) form->close();
 }
 
 TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {

@@ -297,14 +297,14 @@ TEST_F(AdoDb, NoLockWaitGivesEveryHandleBackTheWaitItHad) {
     }
 }
 
-// A database file that may only be read (another account's, 644, in a folder
-// every account writes) is opened read-only, and SQLite keeps a handle so
-// for its life. Once the file may be written, a connection's next
-// transaction or command outside a transaction opens the file again: a save
-// tried again after the file was mended works without closing any window,
-// the connections that only read go on, and each writes at its next try.
+// A database file that may only be read (another account's, 644, in a
+// folder every account writes; or the account's own, 444) is opened
+// read-only, and SQLite keeps a handle so for its life. Once the file may be
+// written, a connection's next transaction or command outside a transaction
+// opens the file afresh: a save tried again after the file was mended works
+// without closing any window, the connections that only read go on, and
+// each writes at its next try.
 TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
-    Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
     // As the library saves: a transaction, rolled back when it fails.
     const auto save = [](ado::Connection& c, int x) {
         c.BeginTrans();
@@ -316,48 +316,63 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
             throw;
         }
     };
-    Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
-    Ref<ado::Connection> beside = ado::Connection::New();
-    {
-        testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
-        saving->Open(ConnString(path));
-        listing->Open(ConnString(path));
-        beside->OpenBeside(*saving);
-        EXPECT_EQ(Count(*listing, "t"), 0);
-        for (ado::Connection* c : {saving.get(), listing.get()}) {
-            EXPECT_EQ(ado::CauseOf(Raised([&] { save(*c, 1); })), ado::Cause::ReadOnly);
-            EXPECT_EQ(ado::CauseOf(Raised([&] { c->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+    using testsupport::UnwritableFolder;
+    for (const UnwritableFolder::Kept kind : {UnwritableFolder::FilesOnly, UnwritableFolder::OwnFiles}) {
+        SCOPED_TRACE(kind == UnwritableFolder::FilesOnly ? "another account's file" : "the account's own file");
+        const std::string folder = dir.file(kind == UnwritableFolder::FilesOnly ? "another" : "own");
+        std::filesystem::create_directory(folder);
+        const std::string file = folder + "/data.db";
+        ado::CreateDatabase(file, kPassword);
+        {
+            Ref<ado::Connection> c = ado::Connection::New();
+            c->Open(ConnString(file));
+            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+            c->Close();
         }
-        // A transaction open on the handle when the file is mended decides
-        // for every connection on it until it ends: nothing is opened afresh
-        // under it.
-        listing->BeginTrans();
-        files.MendFiles();
-        EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
-        EXPECT_EQ(saving->handle(), listing->handle());
-        listing->RollbackTrans();
-        save(*saving, 2);
-        EXPECT_EQ(Column0(*listing, "SELECT x FROM t"), (std::vector<std::string>{Describe(Variant(int32_t{2}))}));
-        listing->Execute("INSERT INTO t VALUES (3)");
-        // A save whose parts write on connections opened beside it, each
-        // within the transaction of the first.
-        saving->BeginTrans();
-        beside->BeginTrans();
-        beside->Execute("INSERT INTO t VALUES (4)");
-        beside->CommitTrans();
-        saving->RollbackTrans();
-        EXPECT_EQ(Count(*saving, "t"), 2) << "the part was rolled back with the whole";
+        Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
+        Ref<ado::Connection> beside = ado::Connection::New();
+        {
+            UnwritableFolder files(folder, kind);
+            saving->Open(ConnString(file));
+            listing->Open(ConnString(file));
+            beside->OpenBeside(*saving);
+            EXPECT_EQ(Count(*listing, "t"), 0);
+            for (ado::Connection* c : {saving.get(), listing.get()}) {
+                EXPECT_EQ(ado::CauseOf(Raised([&] { save(*c, 1); })), ado::Cause::ReadOnly);
+                EXPECT_EQ(ado::CauseOf(Raised([&] { c->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+            }
+            // A transaction open on the handle when the file is mended decides
+            // for every connection on it until it ends: nothing is opened afresh
+            // under it.
+            listing->BeginTrans();
+            files.MendFiles();
+            EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+            EXPECT_EQ(saving->handle(), listing->handle());
+            listing->RollbackTrans();
+            save(*saving, 2);
+            EXPECT_EQ(Column0(*listing, "SELECT x FROM t"), (std::vector<std::string>{Describe(Variant(int32_t{2}))}));
+            listing->Execute("INSERT INTO t VALUES (3)");
+            // A save whose parts write on connections opened beside it, each
+            // within the transaction of the first.
+            saving->BeginTrans();
+            beside->BeginTrans();
+            beside->Execute("INSERT INTO t VALUES (4)");
+            beside->CommitTrans();
+            saving->RollbackTrans();
+            EXPECT_EQ(Count(*saving, "t"), 2) << "the part was rolled back with the whole";
+        }
+        for (ado::Connection* c : {saving.get(), listing.get(), beside.get()}) c->Close();
     }
-    for (ado::Connection* c : {saving.get(), listing.get(), beside.get()}) c->Close();
 }
 
 // The same file whose write-ahead log's shared memory (-shm) is another
 // account's, left by that account's program: SQLite keeps that memory
 // read-only for every handle of the file in the process while one is open,
-// so opening the file afresh cannot help. A write then fails at once, as
-// read-only, without opening anything; once every connection has let the
-// file go, the next one writes.
-TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsIsNotOpenedAgainInVain) {
+// so the file opened afresh cannot be written either. The write fails as
+// read-only, the connection keeps its handle, and the file is not opened
+// afresh at every write; once every connection has let the file go, the
+// next one writes.
+TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsKeepsItsHandle) {
     Open()->Execute("CREATE TABLE t (x)");
     // Another account's program: it has the file open, and writes, before
     // this one opens it, and ends after.
@@ -390,8 +405,11 @@ TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsIsNotOpenedAgainInVain) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         files.MendFiles();
         const ado::Handle* opened = saving->handle().get();
-        EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
-        EXPECT_EQ(saving->handle().get(), opened) << "nothing was opened afresh";
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+            EXPECT_EQ(saving->handle().get(), opened) << "the handle is kept";
+            EXPECT_FALSE(opened->mayReopen) << "and not opened afresh again";
+        }
         saving->Close();
         saving->Open(ConnString(path));
         saving->Execute("INSERT INTO t VALUES (2)");
