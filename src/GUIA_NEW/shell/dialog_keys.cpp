@@ -1,6 +1,7 @@
 #include "shell/dialog_keys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -27,13 +28,16 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // A button with the focus is pressed itself, by the form (when the
-        // key is let go); otherwise the default one, once however long the
-        // key is held.
-        auto* focused = qobject_cast<QPushButton*>(form_->focusWidget());
-        if (focused && focused->isEnabled() && focused->isVisible()) return false;
+        // A held key presses once: its repeats do nothing.
+        if (key->isAutoRepeat()) return true;
+        // A button with the focus is pressed itself; otherwise the default one.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && form_->isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+            return true;
+        }
         if (default_ && default_->isEnabled() && default_->isVisible()) {
-            if (!key->isAutoRepeat()) default_->click();
+            default_->click();
             return true;
         }
     }

@@ -1,6 +1,5 @@
-// Default and cancel buttons of a form: Enter presses the default button
-// (the button that has the focus is pressed by the form itself, see
-// QuillarForm::keyPressEvent), Esc presses the cancel button. The keys
+// Default and cancel buttons of a form: Enter presses the default button (or
+// the button that has the focus), Esc presses the cancel button. The keys
 // reach the form when the focused control does not use them itself (text
 // boxes, check boxes and option buttons leave Enter and Esc to the form).
 #pragma once

@@ -4,16 +4,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
 
 #include <algorithm>
-#include <utility>
 
 #include "com/object.h"
 #include "core/clerk_errors.h"
@@ -158,35 +155,6 @@ void QuillarForm::hideEvent(QHideEvent* e) {
 // ---------------------------------------------------------------- placing
 
 void QuillarForm::SetModalPosition(int leftTwips, int topTwips) { modalPosition_ = QPoint(Px(leftTwips), Px(topTwips)); }
-
-QPushButton* QuillarForm::EnterButton(const QKeyEvent* e) const {
-    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return nullptr;
-    if (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return nullptr;
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
-    return button && button->isEnabled() && button->isVisible() ? button : nullptr;
-}
-
-void QuillarForm::keyPressEvent(QKeyEvent* e) {
-    if (QPushButton* button = EnterButton(e)) {
-        if (!e->isAutoRepeat()) {
-            button->setDown(true);
-            enterDown_ = button;
-        }
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void QuillarForm::keyReleaseEvent(QKeyEvent* e) {
-    if (QPushButton* button = EnterButton(e)) {
-        if (e->isAutoRepeat()) return;
-        const QPointer<QPushButton> down = std::exchange(enterDown_, nullptr);
-        if (down) down->setDown(false);
-        if (down == button) button->click();
-        return;
-    }
-    QWidget::keyReleaseEvent(e);
-}
 
 void QuillarForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

@@ -24,8 +24,6 @@
 
 #include <QMdiSubWindow>
 
-class QPushButton;
-
 namespace shell {
 
 // The forms' sizes and positions are given in twips; a pixel is 15 twips.
@@ -101,21 +99,10 @@ protected:
     bool event(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    // Enter (the keypad's too, with Shift or without) presses the button
-    // that has the focus, as Space does, in every form: when the key is let
-    // go, and once however long it is held, so that a held key neither
-    // presses again nor answers what the button opens. (A form's own default
-    // button, where it has one, is pressed by DialogKeys when no button has
-    // the focus.)
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     // Puts a modal form in its place over the main window (SetModalPosition).
     void PlaceInMainWindow();
-    // The button Enter presses: the focused one, when `e` is Enter.
-    QPushButton* EnterButton(const QKeyEvent* e) const;
-    QPointer<QPushButton> enterDown_;  // held down by Enter, pressed when it is let go
 
     // Kept as a plain QObject: when the main window goes, the frame destroys
     // the form from its own destructor, and a pointer to the half-destroyed

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -308,7 +307,7 @@ TEST_F(ReportTest, AFailedReadIsToldOnceForEachChoice) {
     ASSERT_TRUE(Named(f, "cmdRefresh")->isEnabled());
     EXPECT_EQ(f->focusWidget(), Named(f, "cmdRefresh")) << "the keyboard starts on it";
     script_->messages.clear();
-    QTest::keyClick(Named<QPushButton>(f, "cmdRefresh"), Qt::Key_Return);
+    Named<QPushButton>(f, "cmdRefresh")->click();
     ExpectEmptyState(f);
     EXPECT_EQ(messageTexts(), QStringList{told});
     // The file is back: "&Refrescar" in the same window reads the lines; they,

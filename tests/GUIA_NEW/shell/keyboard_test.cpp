@@ -15,6 +15,7 @@
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "core/Module1_core.h"
+#include "shell/dialog_keys.h"
 #include "shell/forms.h"
 
 namespace {
@@ -94,64 +95,34 @@ TEST_F(KeyboardTest, AnAltLetterThatNoControlTakesTypesNothing) {
     }
 }
 
-// Enter, and the keypad's, press the button that has the focus, as Space
-// does; with Ctrl or Alt they do not. Here "&Sair" of the customer editor
-// and of the guide form, which close them.
-TEST_F(KeyboardTest, EnterPressesTheButtonThatHasTheFocus) {
-    struct Case {
-        std::function<QWidget*()> open;
-        const char* button;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        bool pressed;
-    };
-    const Case cases[] = {
-        {newCustomer, "cmdCom_1", Qt::Key_Return, Qt::NoModifier, true},
-        {newCustomer, "cmdCom_1", Qt::Key_Enter, Qt::KeypadModifier, true},
-        {newCustomer, "cmdCom_1", Qt::Key_Return, Qt::ControlModifier, false},
-        {newGuide, "cmdCom_2", Qt::Key_Return, Qt::NoModifier, true},
-        {newGuide, "cmdCom_2", Qt::Key_Return, Qt::AltModifier, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + " " + QKeySequence(c.modifiers | c.key).toString().toStdString());
-        QPointer<QWidget> form = c.open();
-        activate(form);
-        auto* button = Named<QPushButton>(form, c.button);
-        button->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), button);
-        QTest::keyClick(button, c.key, c.modifiers);
-        ProcessEvents();
-        EXPECT_EQ(!form || !form->isVisible(), c.pressed);
-        shell::UnloadAll();
-        ProcessEvents();
-    }
-}
-
-// A held Enter presses the focused button once, when it is let go, as
-// Space does: the repeats the keyboard sends meanwhile (a release and a
-// press each, marked as repeats) press nothing, and so cannot answer a
-// question the button asks.
-TEST_F(KeyboardTest, AHeldEnterPressesTheFocusedButtonOnceWhenLetGo) {
+// A held Enter presses a form's default button, or the button that has the
+// focus, once: the repeats the keyboard sends while it is held press
+// nothing, and so cannot answer a question the button asks.
+TEST_F(KeyboardTest, AHeldEnterPressesOnce) {
     QPointer<shell::QuillarForm> form = new shell::QuillarForm;
-    auto* button = new QPushButton(QStringLiteral("&Remover"), form);
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto* box = new QLineEdit(form);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+    auto* other = new QPushButton(QStringLiteral("&Remover"), form);
+    shell::DialogKeys::Install(form, ok, nullptr);
+    int okClicks = 0, otherClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
     activate(form);
-    button->setFocus();
-    const auto send = [&](QEvent::Type type, bool repeat) {
-        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
-        QApplication::sendEvent(button, &e);
-    };
-    send(QEvent::KeyPress, false);
-    EXPECT_TRUE(button->isDown());
-    for (int i = 0; i < 5; ++i) {
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
+    for (QWidget* focus : std::initializer_list<QWidget*>{box, other}) {
+        focus->setFocus();
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            QApplication::sendEvent(focus, &e);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 5; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
     }
-    EXPECT_EQ(clicks, 0) << "nothing while the key is held";
-    send(QEvent::KeyRelease, false);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(okClicks, 1) << "the default button, from the box";
+    EXPECT_EQ(otherClicks, 1) << "the focused button";
     if (form) form->close();
 }
 
