@@ -1,11 +1,14 @@
 // Damaged copies of the Jet fixtures, for the tests that a damaged file of an
 // earlier version is refused and harms nothing:
-// - made from a fixed seed: bytes changed in the pages libmdb trusts most (the
-//   catalog's data pages, every table-definition page and the pages holding
-//   the tables' page maps), and files cut short;
+// - made from a fixed seed: bytes changed in the pages libmdb trusts most
+//   (every table-definition page, the pages holding the tables' page maps and
+//   every page of a table's rows, the catalog's included), and files cut
+//   short;
 // - made by hand: long values (the catalog's properties of a table, the
 //   tables' long texts) moved to pages of long values appended to the file,
-//   whole or with one damage of their chain of rows.
+//   whole or with one damage of their chain of rows;
+// - single changes of the customers' definition and rows in the 5.3.14 file
+//   (CustomerDamages), and copies whose pages are encrypted (Encrypted).
 //
 // QUILLAROS_FUZZ_MUTANTS raises (or lowers) the number of mutants a test tries.
 #pragma once
@@ -20,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -60,9 +64,12 @@ public:
                    static_cast<uint32_t>(static_cast<unsigned char>(original[at + 2])) << 16 |
                    static_cast<uint32_t>(static_cast<unsigned char>(original[at + 3])) << 24;
         };
+        std::vector<bool> definition(pages, false);
+        for (size_t p = 0; p < pages; ++p) definition[p] = original[p * kPage] == 0x02;
         for (size_t p = 0; p < pages; ++p) {
             const unsigned char type = static_cast<unsigned char>(original[p * kPage]);
-            if (type == 0x01 && u32(p * kPage + 4) == 2) targets_.push_back(p);  // the catalog's rows
+            const size_t owner = u32(p * kPage + 4);
+            if (type == 0x01 && owner < pages && definition[owner]) targets_.push_back(p);  // a table's rows
             if (type != 0x02) continue;
             targets_.push_back(p);  // a table definition, and the pages of its two page maps
             for (size_t at : {size_t{55}, size_t{59}}) {
@@ -70,11 +77,15 @@ public:
                 if (mapPage < pages) targets_.push_back(mapPage);
             }
         }
+        for (size_t p : targets_) definitionsOnly_.push_back(definition[p]);
     }
 
-    // The next damaged copy; `what` says what was changed.
-    std::string Next(std::string& what) {
+    // The next damaged copy; `what` says what was changed, and
+    // `definitionsOnly` (when given) whether only bytes of table definitions
+    // were changed.
+    std::string Next(std::string& what, bool* definitionsOnly = nullptr) {
         std::string b = original_;
+        if (definitionsOnly) *definitionsOnly = false;
         if (rng_.Below(8) == 0) {
             // Cut short: at a page's end or anywhere inside one.
             const size_t page = targets_[rng_.Below(targets_.size())];
@@ -85,8 +96,11 @@ public:
         }
         what = "bytes";
         const size_t changes = 1 + rng_.Below(3);
+        bool onlyDefinitions = true;
         for (size_t i = 0; i < changes; ++i) {
-            const size_t page = targets_[rng_.Below(targets_.size())];
+            const size_t target = rng_.Below(targets_.size());
+            const size_t page = targets_[target];
+            onlyDefinitions = onlyDefinitions && definitionsOnly_[target];
             // Half of the changes fall among the counts and pointers at a page's start.
             const size_t offset = rng_.Below(2) ? rng_.Below(256) : rng_.Below(kPage);
             char& byte = b[page * kPage + offset];
@@ -99,6 +113,7 @@ public:
             what += " " + std::to_string(page) + ":" + std::to_string(offset) + "=" +
                     std::to_string(static_cast<unsigned char>(byte));
         }
+        if (definitionsOnly) *definitionsOnly = onlyDefinitions;
         return b;
     }
 
@@ -106,6 +121,7 @@ private:
     std::string original_;
     Rng rng_;
     std::vector<size_t> targets_;
+    std::vector<bool> definitionsOnly_;  // for each target, whether it is a definition's page
 };
 
 // Ends the test program, naming the mutant, when one mutant takes longer
@@ -174,6 +190,88 @@ inline void Put16(std::string& b, size_t at, uint32_t v) {
 inline void Put32(std::string& b, size_t at, uint32_t v) {
     Put16(b, at, v & 0xFFFF);
     Put16(b, at + 2, v >> 16);
+}
+
+// ---------------------------------------------------------------- definitions and rows
+
+// One change of the 5.3.14 file's customers (Tarvelas200_5_3_14.mdb): their
+// definition on page 24 (the count of variable columns at 98347, the column
+// entries from 98379, 25 bytes each: the type first, the column's number at
+// 5, its place among the variable columns at 7, its flags at 15, where it
+// lies among the fixed bytes at 21 and its size at 23), their rows on page 27
+// (the table of where each row begins at 110606; customer 1's row from
+// 114514, its end: where its variable columns begin, their count at 114684
+// and the bits of its columns that are not Null at 114686) and the map of
+// their pages on page 28 (the bits from 114692, one a page). The bytes at
+// `at` (from the file's start) hold `was` and are given `now`. The copy reads
+// whole, its values changed or emptied, unless the reader checks what it
+// hands libmdb.
+struct ByteDamage {
+    const char* what;
+    size_t at;
+    std::string was, now;
+};
+
+inline const std::vector<ByteDamage>& CustomerDamages() {
+    using s = std::string;
+    static const std::vector<ByteDamage> damages = {
+        // The definition: its counts and each column's entry.
+        {"the count of variable columns 0", 98347, s("\x07\x00", 2), s("\x00\x00", 2)},
+        {"Nome's place among the variable columns 12", 98436, s("\x00\x00", 2), s("\x0c\x00", 2)},
+        {"Localidade of an unknown type", 98504, "\x0a", "\xff"},
+        {"Localidade a Yes/No", 98504, "\x0a", "\x01"},
+        {"Localidade a Byte", 98504, "\x0a", "\x02"},
+        {"Localidade a Long", 98504, "\x0a", "\x04"},
+        {"Localidade among the fixed columns", 98519, "\x02", "\x03"},
+        {"Cod_Cliente among the variable columns", 98419, "\x03", "\x02"},
+        {"Cod_Cliente from byte 6 of the fixed ones", 98425, s("\x04\x00", 2), s("\x06\x00", 2)},
+        {"Nome numbered as iTipoCliente", 98434, s("\x02\x00", 2), s("\x03\x00", 2)},
+        {"Nome declared 1 character long", 98452, s("\xc8\x00", 2), s("\x02\x00", 2)},
+        {"iTipoCliente declared 4 bytes long", 98477, s("\x02\x00", 2), s("\x04\x00", 2)},
+        // The rows.
+        {"customer 1's variable columns beginning at 0", 114682, s("\x0e\x00", 2), s("\x00\x00", 2)},
+        {"customer 1's variable columns out of order", 114682, s("\x0e\x00", 2), s("\x32\x00", 2)},
+        {"customer 1 holding 12 columns", 114514, s("\x0b\x00", 2), s("\x0c\x00", 2)},
+        {"customer 1 counting 6 variable columns", 114684, s("\x07\x00", 2), s("\x06\x00", 2)},
+        {"customer 1's Nome marked Null", 114686, "\xff", "\xfb"},
+        {"customer 1 marking a 12th column not Null", 114687, "\x07", "\x0f"},
+        {"customer 4's row beginning inside customer 5's", 110612, s("\xa5\x0d", 2), s("\x75\x0d", 2)},
+        // The map of the pages: page 14, the catalog's, named as theirs.
+        {"the map naming the catalog's page", 114693, s("\x00", 1), "\x40"},
+    };
+    return damages;
+}
+
+// RC4, with which a Jet file's pages are encrypted.
+inline void Rc4(const std::string& key, char* data, size_t n) {
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
+    for (size_t i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    for (size_t k = 0, i = 0, j = 0; k < n; ++k) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        data[k] = static_cast<char>(data[k] ^ s[(s[i] + s[j]) & 0xFF]);
+    }
+}
+
+// A copy of a Jet 4 file with the key of its pages set to `key` (the 4 bytes
+// at 0x3e, masked in the header as every byte from 0x18 is: an unencrypted
+// file keeps 0 there) and, with `encrypt`, every page after the header
+// encrypted as Jet encrypts it: RC4 under the key XOR the page's number.
+inline std::string Encrypted(const std::string& original, uint32_t key, bool encrypt) {
+    std::string b = original;
+    Put32(b, 0x3e, Get32(b, 0x3e) ^ key);
+    if (!encrypt) return b;
+    for (size_t page = 1; page < b.size() / JetMutants::kPage; ++page) {
+        std::string pageKey(4, '\0');
+        Put32(pageKey, 0, key ^ static_cast<uint32_t>(page));
+        Rc4(pageKey, &b[page * JetMutants::kPage], JetMutants::kPage);
+    }
+    return b;
 }
 
 // A page of long values of a Jet 4 file holding `rows`, row 0 at the page's end.

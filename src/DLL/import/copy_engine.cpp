@@ -4,7 +4,10 @@
 // Every copy runs inside one transaction on the live database: the five data
 // tables are emptied, the source's rows copied in, and the whole is committed
 // at the end or rolled back on any failure, so a failed import leaves the
-// live data exactly as it was. Every value is bound to its statement.
+// live data exactly as it was. Every value is bound to its statement, and
+// only text that can be real text is stored (StorableText): a source table
+// whose columns are not those its layout holds, or a text that is not, is
+// damage of the file, and the whole import is refused.
 #include <cstdint>
 #include <limits>
 
@@ -14,9 +17,11 @@
 #include "records/mdl_Biz.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+#include "vb/strings.h"
 
 using oq::importacao::Kind;
 using oq::importacao::Layout;
+using oq::importacao::SourceColumn;
 using oq::importacao::TableCopy;
 using oq::importacao::TargetColumn;
 
@@ -138,11 +143,23 @@ void cls_Importacao::CopyTable(const Layout& layout, const TableCopy& table, con
     rs->put_CursorType(ado::adOpenStatic);
     rs->put_LockType(ado::adLockReadOnly);
     rs->Open(std::string("SELECT * FROM  ") + table.source, source);
-    // A source table must have every column its copy reads, rows or not.
-    if (rs->FieldCount() < oq::importacao::ColumnsNeeded(table))
+    // A source table must have every column its copy reads, rows or not,
+    // each named and of the kind its layout's files hold: the values of a
+    // column that is not would be taken for another's.
+    if (rs->FieldCount() < static_cast<int>(table.reads.size()))
         com::Raise(ado::adErrItemNotFound,
                    "Item cannot be found in the collection corresponding to the requested name or ordinal.",
                    "ADODB.Fields");
+    for (size_t i = 0; i < table.reads.size(); ++i) {
+        const SourceColumn& c = table.reads[i];
+        const int index = static_cast<int>(i);
+        if (!vb::EqualsNoCase(rs->FieldName(index), c.name) ||
+            rs->GetFields()->Item(com::Variant(int32_t{index}))->Type() != oq::importacao::AdoType(c.type))
+            com::Raise(ado::E_FAIL,
+                       "The source's table " + std::string(table.target) + " holds " + rs->FieldName(index) +
+                           " where its layout holds " + c.name + ".",
+                       "cls_Importacao");
+    }
 
     const std::string insert = oq::importacao::InsertStatement(table);
     const bool counts = Has(table, Kind::NReq2);
@@ -161,7 +178,14 @@ void cls_Importacao::CopyTable(const Layout& layout, const TableCopy& table, con
             state.contracts = cliente->get_mColContrato() ? cliente->get_mColContrato()->Count() : 0;
             state.customerId = cliente->get_iId_Cliente();
         }
-        for (size_t i = 0; i < table.columns.size(); ++i) values[i] = ColumnValue(table.columns[i], *rs, state);
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            values[i] = ColumnValue(table.columns[i], *rs, state);
+            if (values[i].isString() && !oq::importacao::StorableText(values[i].str()))
+                com::Raise(ado::E_FAIL,
+                           "The source's table " + std::string(table.target) + " holds a text that is not text in " +
+                               table.columns[i].name + ".",
+                           "cls_Importacao");
+        }
         target.Execute(insert, values);
     }
     rs->Close();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ado/ado.h"
 #include "com/object.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -21,6 +22,79 @@ constexpr const char* kContratosPorCodigo = " TBL_CONTRATO order by Cod_cliente,
 constexpr const char* kGuias = " TBL_CAB order by N_Req";
 constexpr const char* kLinhas = " TBL_LINHA order by N_Req,N_linha";
 constexpr const char* kServicos = " TBL_LINHA_SERVICOESPECIAL order by N_Req,N_linha";
+
+// ---------------------------------------------------------------- the files
+
+// The source tables as the files of the earlier versions hold them, column
+// by column in their order; a copy reads the first columns of one of them.
+// Layout A is that of versions 5.3.13 and 5.3.14, whose first columns are
+// the tables of versions 5.3.8 to 5.3.12 and of the older layouts; the
+// guides of layout D lack the annual number, and layout E, the oldest,
+// names a customer by its code alone.
+struct SourceTable {
+    char layout;
+    const char* table;
+    std::vector<SourceColumn> columns;
+};
+
+const std::vector<SourceTable>& SourceTables() {
+    using S = SourceType;
+    static const std::vector<SourceTable> tables = {
+        {'A', "Tbl_Cliente",
+         {{"Id_Cliente", S::Long}, {"Cod_Cliente", S::Long}, {"Nome", S::Text}, {"iTipoCliente", S::Integer},
+          {"Morada", S::Text}, {"Localidade", S::Text}, {"Cod_Postal", S::Text}, {"Desig_Postal", S::Text},
+          {"NContribuinte", S::Text}, {"Observacoes", S::Memo}, {"IAcessoRede", S::Integer}}},
+        {'E', "Tbl_Cliente",
+         {{"Cod_Cliente", S::Long}, {"Nome", S::Text}, {"Morada", S::Text}, {"Localidade", S::Text},
+          {"Cod_Postal", S::Text}, {"Desig_Postal", S::Text}, {"NContribuinte", S::Text}, {"Observacoes", S::Memo}}},
+        {'A', "Tbl_Contrato",
+         {{"Id_Cliente", S::Long}, {"Cod_Contrato", S::Long}, {"Designacao", S::Text}, {"Jpp_Credenciado", S::YesNo},
+          {"Cod_Credencial", S::Text}, {"Validacao", S::Text}, {"Descricao", S::Text}, {"bActivo", S::YesNo},
+          {"dDataActividade", S::DateTime}}},
+        {'E', "Tbl_Contrato",
+         {{"Cod_Cliente", S::Long}, {"Cod_Contrato", S::Long}, {"Designacao", S::Text}, {"Jpp_Credenciado", S::YesNo},
+          {"Cod_Credencial", S::Text}, {"Validacao", S::Text}, {"Descricao", S::Text}}},
+        {'A', "Tbl_Cab",
+         {{"N_Req", S::Long}, {"Id_Cliente", S::Long}, {"Id_Req_Anual", S::Long}, {"Cod_Cliente", S::Long},
+          {"Cod_Contrato", S::Long}, {"CodigoTerceiro", S::Text}, {"N_Pag", S::Long}, {"D_Req", S::DateTime},
+          {"Pagamento", S::Integer}, {"Credenciado", S::YesNo}, {"N_Credencial", S::Text}, {"Recolhido", S::YesNo},
+          {"Situacao", S::Text}, {"Ficheiro", S::Text}, {"Observacoes", S::Text}, {"N_Req2", S::Long},
+          {"nCompromisso", S::Text}}},
+        {'D', "Tbl_Cab",
+         {{"N_Req", S::Long}, {"Id_Cliente", S::Long}, {"Cod_Cliente", S::Long}, {"Cod_Contrato", S::Long},
+          {"CodigoTerceiro", S::Text}, {"N_Pag", S::Long}, {"D_Req", S::DateTime}, {"Pagamento", S::Integer},
+          {"Credenciado", S::YesNo}, {"N_Credencial", S::Text}, {"Recolhido", S::YesNo}, {"Situacao", S::Text},
+          {"Ficheiro", S::Text}, {"Observacoes", S::Text}, {"N_Req2", S::Long}}},
+        {'E', "Tbl_Cab",
+         {{"N_Req", S::Long}, {"Cod_Cliente", S::Long}, {"Cod_Contrato", S::Long}, {"CodigoTerceiro", S::Text},
+          {"N_Pag", S::Long}, {"D_Req", S::DateTime}, {"Pagamento", S::Integer}, {"Credenciado", S::YesNo},
+          {"N_Credencial", S::Text}, {"Recolhido", S::YesNo}, {"Situacao", S::Text}, {"Ficheiro", S::Text},
+          {"Observacoes", S::Text}}},
+        {'A', "Tbl_Linha",
+         {{"N_Req", S::Long}, {"N_Linha", S::Integer}, {"A_Zona_Taxacao", S::Text}, {"B_Produto", S::Text},
+          {"C_Escalao", S::Long}, {"D_Quantidade", S::Long}, {"E_Velocidade", S::Text}, {"F_Formato", S::Text},
+          {"G_Pre_Tratamento", S::YesNo}, {"H_Descontos", S::Text}, {"I_Servicos_Especiais", S::Long},
+          {"KM_Trivaxo", S::Long}, {"K_Entrega_Sampling", S::Text}, {"L_TaxEsp_Semana", S::Integer},
+          {"M_TaxEsp_Quantidade", S::Integer}, {"N_Ambito_Distrib", S::Text}, {"LinhaContinuacao", S::YesNo},
+          {"CodigoCampanha", S::Text}, {"O_Divisao_Remetente", S::Text}}},
+        {'A', "Tbl_Linha_ServicoEspecial",
+         {{"N_Req", S::Long}, {"N_Linha", S::Integer}, {"CodigoServicoEspecial", S::Text}, {"Valor", S::Text}}},
+    };
+    return tables;
+}
+
+// Gives `copy` the first columns of the source table `layout` keeps for its
+// live table, as many as it reads.
+TableCopy Reading(TableCopy copy, char layout) {
+    for (const SourceTable& t : SourceTables())
+        if (t.layout == layout && std::string_view(t.table) == copy.target) {
+            const size_t n = static_cast<size_t>(ColumnsNeeded(copy));
+            if (n > t.columns.size()) com::Raise(com::err::InvalidCall);
+            copy.reads.assign(t.columns.begin(), t.columns.begin() + static_cast<std::ptrdiff_t>(n));
+            return copy;
+        }
+    com::Raise(com::err::InvalidCall);
+}
 
 // ---------------------------------------------------------------- customers
 
@@ -170,14 +244,16 @@ std::vector<TargetColumn> Servicos() {
             {"Valor", 3, K::Text}};
 }
 
+// A layout whose customers, contracts, lines and services are layout A's;
+// its guides are those of `guides`.
 Layout Make(std::string_view name, std::vector<TargetColumn> clientes, std::vector<TargetColumn> guias,
-            std::vector<TargetColumn> linhas, bool deactivateE03 = false) {
+            std::vector<TargetColumn> linhas, bool deactivateE03 = false, char guides = 'A') {
     return Layout{name,
-                  {{kClientes, "Tbl_Cliente", std::move(clientes), 20},
-                   {kContratos, "Tbl_Contrato", Contratos(), 30},
-                   {kGuias, "Tbl_Cab", std::move(guias), 40},
-                   {kLinhas, "Tbl_Linha", std::move(linhas), 70},
-                   {kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 100}},
+                  {Reading({kClientes, "Tbl_Cliente", std::move(clientes), 20}, 'A'),
+                   Reading({kContratos, "Tbl_Contrato", Contratos(), 30}, 'A'),
+                   Reading({kGuias, "Tbl_Cab", std::move(guias), 40}, guides),
+                   Reading({kLinhas, "Tbl_Linha", std::move(linhas), 70}, 'A'),
+                   Reading({kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 100}, 'A')},
                   deactivateE03,
                   false};
 }
@@ -188,15 +264,15 @@ std::vector<Layout> Build() {
     l.push_back(Make("ImportaVersao_0513", Clientes11(), Guias16(), Linhas19()));
     l.push_back(Make("ImportaVersao_05083_0512", Clientes10AcessoZero(), Guias16(), Linhas18()));
     l.push_back(Layout{"ImportaVersaoAntiga_1",
-                       {{kClientes, "Tbl_Cliente", ClientesAntigos(), 20},
-                        {kContratosPorCodigo, "Tbl_Contrato", ContratosAntigos(), 30},
-                        {kGuias, "Tbl_Cab", GuiasAntigas(), 40},
-                        {kLinhas, "Tbl_Linha", Linhas17(), 70},
-                        {kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 80}},
+                       {Reading({kClientes, "Tbl_Cliente", ClientesAntigos(), 20}, 'E'),
+                        Reading({kContratosPorCodigo, "Tbl_Contrato", ContratosAntigos(), 30}, 'E'),
+                        Reading({kGuias, "Tbl_Cab", GuiasAntigas(), 40}, 'E'),
+                        Reading({kLinhas, "Tbl_Linha", Linhas17(), 70}, 'A'),
+                        Reading({kServicos, "Tbl_Linha_ServicoEspecial", Servicos(), 80}, 'A')},
                        false,
                        true});
-    l.push_back(Make("ImportaVersaoAntiga_2", Clientes10(), Guias15(), Linhas17()));
-    l.push_back(Make("ImportaVersaoAntiga_3", Clientes10(), Guias15Anual(), Linhas17()));
+    l.push_back(Make("ImportaVersaoAntiga_2", Clientes10(), Guias15(), Linhas17(), false, 'D'));
+    l.push_back(Make("ImportaVersaoAntiga_3", Clientes10(), Guias15Anual(), Linhas17(), false, 'D'));
     l.push_back(Make("ImportaVersaoAntiga_4", Clientes10(), Guias16(), Linhas17()));
     l.push_back(Make("ImportaVersaoAntiga_5", Clientes10(), Guias16(), Linhas17()));
     l.push_back(Make("ImportaVersaoAntiga_6", Clientes10(), Guias16(), Linhas17(), true));
@@ -258,6 +334,42 @@ int ColumnsNeeded(const TableCopy& table) {
     int n = 0;
     for (const TargetColumn& c : table.columns) n = std::max({n, c.position + 1, c.position2 + 1});
     return n;
+}
+
+int32_t AdoType(SourceType type) {
+    constexpr int32_t adLongVarWChar = 203;  // a long text
+    switch (type) {
+        case SourceType::Long: return ado::adInteger;
+        case SourceType::Integer: return ado::adSmallInt;
+        case SourceType::YesNo: return ado::adBoolean;
+        case SourceType::DateTime: return ado::adDate;
+        case SourceType::Text: return ado::adVarWChar;
+        case SourceType::Memo: return adLongVarWChar;
+    }
+    com::Raise(com::err::InvalidCall);
+}
+
+bool StorableText(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        // One character: its bytes as UTF-8 lays them out, the shortest form,
+        // no surrogate, nothing past U+10FFFF.
+        const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0E ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || n > text.size() - i) return false;
+        uint32_t cp = n == 1 ? lead : lead & (0x7Fu >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (next & 0x3F);
+        }
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        // The control characters (C0, DEL and C1), but the tab and the ends of lines.
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        if (control && cp != '\t' && cp != '\n' && cp != '\r') return false;
+        i += n;
+    }
+    return true;
 }
 
 Variant Convert(Kind kind, Variant source) {

@@ -1,7 +1,8 @@
 // What each copy procedure of the import reads and writes: per source layout
-// and table, the source statement and the list of live columns with where
-// each value comes from and how it is converted. The procedures themselves
-// run one engine over these tables (cls_Importacao.cpp).
+// and table, the source statement, the source columns it reads as the files
+// hold them, and the list of live columns with where each value comes from
+// and how it is converted. The procedures themselves run one engine over
+// these tables (cls_Importacao.cpp).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,18 @@ enum class Kind {
     AnnualNumber,     // running number per calendar year of the date at `position`, in guide order
 };
 
+// The kind of a column of a source table, as the Jet reader gives it. Each
+// kind has one form in a file (the reader refuses any other): a number, a
+// date or a Yes/No among a row's fixed bytes, a text or a long text among
+// its variable ones. A column of the kind expected is so also fixed or
+// variable as expected.
+enum class SourceType { Long, Integer, YesNo, DateTime, Text, Memo };
+
+struct SourceColumn {
+    const char* name;  // matched without regard to case
+    SourceType type;
+};
+
 struct TargetColumn {
     const char* name;  // live column
     int position;      // source position read (-1: none)
@@ -51,6 +64,10 @@ struct TableCopy {
     const char* target;  // live table
     std::vector<TargetColumn> columns;
     int16_t progress;  // the progress bar's value after the table
+    // The source table's first columns, in their order, as the files of the
+    // layout hold them: as many as the copy reads (ColumnsNeeded). A source
+    // whose columns are not these is refused.
+    std::vector<SourceColumn> reads = {};
 };
 
 struct Layout {
@@ -67,6 +84,15 @@ const std::vector<Layout>& Layouts();
 
 // The number of source columns a table copy needs: its highest position + 1.
 int ColumnsNeeded(const TableCopy& table);
+
+// The ADO type (Field::Type) the Jet reader gives a column of `type`.
+int32_t AdoType(SourceType type);
+
+// Whether an import may store `text`: UTF-8 holding no NUL and no other
+// control character than the tab, the line feed and the carriage return,
+// which a clerk's remark may hold. Anything else in a text is damage of the
+// file it came from.
+bool StorableText(std::string_view text);
 
 // The live value of `kind` for a source value (kinds up to Constant).
 com::Variant Convert(Kind kind, com::Variant source);

@@ -123,14 +123,10 @@ private:
 
 // A Text or Memo value as stored: Jet 4 keeps UCS-2, optionally compressed
 // (a leading FF FE, then runs of one byte per character, a 0x00 byte
-// switching between one-byte and two-byte runs); Jet 3 keeps code-page bytes.
-std::string DecodeText(const unsigned char* p, size_t n, bool jet4) {
+// switching between one-byte and two-byte runs).
+std::string DecodeText(const unsigned char* p, size_t n) {
     // One object returned on every path, so that it is built in place.
     std::string out;
-    if (!jet4) {
-        out = vb::FromCp1252(std::string_view(reinterpret_cast<const char*>(p), n));
-        return out;
-    }
     out.reserve(n);
     {
         Utf16ToUtf8 sink(out);  // flushes a last lone surrogate when it goes, before `out` is returned
@@ -386,6 +382,47 @@ ColumnInfo Describe(const MdbColumn* c) {
     return info;
 }
 
+// The size of a value of a column of `type`: the fixed types' own, 0 for
+// the variable ones (texts, binary, long values); nullopt for a type the
+// reader does not know.
+std::optional<size_t> TypeSize(unsigned type) {
+    switch (type) {
+        case MDB_BOOL:
+        case MDB_BYTE: return 1;
+        case MDB_INT: return 2;
+        case MDB_LONGINT:
+        case MDB_FLOAT: return 4;
+        case MDB_MONEY:
+        case MDB_DOUBLE:
+        case MDB_DATETIME: return 8;
+        case MDB_REPID: return 16;
+        case MDB_NUMERIC: return 17;
+        case MDB_BINARY:
+        case MDB_TEXT:
+        case MDB_OLE:
+        case MDB_MEMO: return 0;
+        default: return std::nullopt;
+    }
+}
+
+// A table's columns as its definition lays out their values in a row.
+struct ColumnShape {
+    unsigned type = 0;
+    size_t size = 0;    // as the definition declares it
+    size_t offset = 0;  // a fixed column: where it lies among the fixed bytes
+    size_t var = 0;     // a variable column: its place among the variable ones
+    bool fixed = false;
+};
+
+struct TableShape {
+    std::vector<ColumnShape> columns;  // by their numbers in the rows
+    size_t variable = 0;               // how many are variable
+    // For a row holding the first k columns (by number, k = 0 to all of
+    // them): where its fixed bytes end, the count of columns before them
+    // included, and how many variable columns it holds.
+    std::vector<size_t> fixedEnd, varCount;
+};
+
 class TableDef {
 public:
     explicit TableDef(MdbTableDef* t) : t_(t) {}
@@ -410,10 +447,15 @@ struct MdbCloser {
 };
 
 // A page of the file read with our own descriptor, for checking the
-// structures that libmdb would otherwise trust.
+// structures that libmdb would otherwise trust; only the pages the file held
+// when it was opened are read. A file whose header gives
+// its pages a key (`key` not 0) has every page after the header encrypted:
+// each is decrypted as libmdb decrypts it (RC4 under the key XOR the page's
+// number), so that the checks see the bytes libmdb reads.
 class PageReader {
 public:
-    PageReader(const std::string& path, size_t pageSize) : pageSize_(pageSize) {
+    PageReader(const std::string& path, size_t pageSize, size_t pages, uint32_t key)
+        : pageSize_(pageSize), pages_(pages), key_(key) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     }
     ~PageReader() {
@@ -421,16 +463,25 @@ public:
     }
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
+    // False for a page outside the file.
     bool Read(size_t page, std::vector<unsigned char>& out) const {
         out.assign(pageSize_, 0);
-        if (fd_ < 0) return false;
+        if (fd_ < 0 || page >= pages_) return false;
         const ssize_t n = ::pread(fd_, out.data(), pageSize_, static_cast<off_t>(page * pageSize_));
-        return n == static_cast<ssize_t>(pageSize_);
+        if (n != static_cast<ssize_t>(pageSize_)) return false;
+        if (key_ != 0 && page != 0) {
+            const uint32_t pageKey = key_ ^ static_cast<uint32_t>(page);
+            unsigned char key[4];
+            std::memcpy(key, &pageKey, sizeof key);  // little-endian, as libmdb takes it
+            Rc4(key, sizeof key, out.data(), pageSize_);
+        }
+        return true;
     }
 
 private:
     int fd_ = -1;
-    size_t pageSize_;
+    size_t pageSize_, pages_;
+    uint32_t key_;
 };
 
 class Database {
@@ -452,11 +503,22 @@ private:
                      const std::function<void(const MdbField* fields, size_t counted)>& row);
     // Checks the definition of the table on page `page` (its pages, counts,
     // column entries and names, and the maps of its pages) before libmdb
-    // reads it: libmdb trusts every count and pointer it finds there.
-    void CheckDefinition(unsigned long page, const std::string& table) const;
-    // Checks that every page a table's map of its pages names lies inside
+    // reads it, and returns how its rows lay out their values: libmdb
+    // trusts every count, number and pointer it finds there.
+    TableShape CheckDefinition(unsigned long page, const std::string& table) const;
+    // Checks that every page a table's map of its pages names is a page of
+    // that table's rows (`definition`, the page of its definition) inside
     // the file: libmdb reads each of them by itself as it walks the table.
-    void CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const;
+    void CheckMappedPages(const std::vector<unsigned char>& map, unsigned long definition,
+                          const std::string& table) const;
+    // Checks the rows of the data page libmdb holds (`page`) where its table
+    // of rows says they lie: each inside the page, after the page's head and
+    // that table, and below the one before it, so that no two share a byte.
+    void CheckRowsOfPage(const unsigned char* page) const;
+    // Checks that the row of `size` bytes at `row` lays out its values as the
+    // table being read does (shape_), before libmdb takes it apart: its count
+    // of columns, its bits of Nulls, and where each variable column lies.
+    void CheckRow(const unsigned char* row, size_t size) const;
     // Reads the catalog, the table MSysObjects, as every table is read, and
     // takes from its rows the tables the file holds.
     void ReadCatalog();
@@ -484,6 +546,7 @@ private:
     // read).
     std::vector<std::unique_ptr<MdbCatalogEntry>> tables_;
     std::string reading_;  // the table being read, for messages
+    TableShape shape_;     // how its rows lay out their values
     // The rows of the pages of long values (page << 8 | row) that the long
     // values of the table being read have taken; sized when first needed.
     std::vector<bool> taken_;
@@ -493,6 +556,9 @@ Database::Database(const std::string& path, const std::string& password) : path_
     std::optional<Header> h = ReadHeader(path);
     if (!h) Unrecognized(path);
     header_ = std::move(*h);
+    // The earlier versions wrote Jet 4 files (Access 2000), and the rows are
+    // checked as Jet 4 lays them out; a Jet 3 file is not read.
+    if (!header_.jet4) Unrecognized(path);
     if (!header_.password.empty() && !SamePassword(header_.password, password))
         RaiseAdo(DB_SEC_E_AUTH_FAILED, "Not a valid password.", kJetSource);
 
@@ -503,12 +569,14 @@ Database::Database(const std::string& path, const std::string& password) : path_
     if (size % header_.pageSize != 0 || size / header_.pageSize < 3)
         Damaged(path, "the file does not hold whole pages");
     pages_ = size / header_.pageSize;
-    file_ = std::make_unique<PageReader>(path, header_.pageSize);
 
     handle_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     mdb_ = handle_.get();
     if (!mdb_) Unrecognized(path);
     if (static_cast<size_t>(mdb_->fmt->pg_size) != header_.pageSize) Unrecognized(path);
+    // The pages are read with the key libmdb takes from the header, as
+    // libmdb reads them (it has read only the header so far).
+    file_ = std::make_unique<PageReader>(path, header_.pageSize, pages_, mdb_->f->db_key);
     ReadCatalog();
 }
 
@@ -525,7 +593,7 @@ std::vector<unsigned char> Database::RowAt(uint32_t pgRow, const std::string& su
     std::vector<unsigned char> buf;
     const size_t size = header_.pageSize;
     const size_t rco = mdb_->fmt->row_count_offset;
-    if (page == 0 || page >= pages_ || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA)
+    if (page == 0 || !file_->Read(page, buf) || buf[0] != MDB_PAGE_DATA)
         Damaged(path_, subject + " points outside the file");
     // A page of long values is a data page owned by no table: "LVAL" where
     // a table's data page names its definition's page.
@@ -562,12 +630,9 @@ void Database::ReadCatalog() {
         Damaged(path_, "the list of tables (table 'MSysObjects') " + what);
     };
     const auto column = [&](const char* name, int kind) {
-        size_t found = columns.size();
+        size_t found = columns.size();  // names are unique (CheckDefinition)
         for (size_t i = 0; i < columns.size(); ++i)
-            if (EqualsNoCase(columns[i].column.name, name)) {
-                if (found != columns.size()) damaged("has two columns named " + std::string(name));
-                found = i;
-            }
+            if (EqualsNoCase(columns[i].column.name, name)) found = i;
         if (found == columns.size() || columns[found].type != kind)
             damaged("has no column " + std::string(name) + " of the kind expected");
         return found;
@@ -598,15 +663,24 @@ void Database::ReadCatalog() {
     if (!listsItself) damaged("is missing");
 }
 
-void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std::string& table) const {
+void Database::CheckMappedPages(const std::vector<unsigned char>& map, unsigned long definition,
+                                const std::string& table) const {
     auto damaged = [&](const std::string& what) { Damaged(path_, "the definition of table '" + table + "' " + what); };
-    // The pages whose bits are set in `n` bytes of bits, the first bit for page `first`.
+    // The pages whose bits are set in `n` bytes of bits, the first bit for
+    // page `first`: each must be a page of the table's rows. libmdb reads
+    // every page the map names; one of another kind or of another table it
+    // would skip with a warning on standard error.
+    std::vector<unsigned char> buf;
     auto check = [&](const unsigned char* bits, size_t n, uint64_t first) {
         for (size_t byte = 0; byte < n; ++byte) {
             if (bits[byte] == 0) continue;
-            for (unsigned bit = 0; bit < 8; ++bit)
-                if ((bits[byte] >> bit) & 1 && first + byte * 8 + bit >= pages_)
-                    damaged("has a map of pages outside the file");
+            for (unsigned bit = 0; bit < 8; ++bit) {
+                if (!((bits[byte] >> bit) & 1)) continue;
+                const uint64_t page = first + byte * 8 + bit;
+                if (!file_->Read(page, buf)) damaged("has a map of pages outside the file");
+                if (buf[0] != MDB_PAGE_DATA || Le32(buf.data() + 4) != definition)
+                    damaged("has a map naming page " + std::to_string(page) + ", which holds none of its rows");
+            }
         }
     };
     if (map[0] == 0) {
@@ -616,12 +690,12 @@ void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std
         // The numbers of the pages holding the bits (0 for none), each for
         // as many pages as its bits, after a 4-byte head.
         const size_t perPage = (header_.pageSize - 4) * 8;
-        std::vector<unsigned char> buf;
+        std::vector<unsigned char> bits;
         for (size_t i = 0; 1 + 4 * i + 4 <= map.size(); ++i) {
             const uint32_t page = Le32(map.data() + 1 + 4 * i);
             if (page == 0) continue;
-            if (page >= pages_ || !file_->Read(page, buf)) damaged("has a map of pages outside the file");
-            check(buf.data() + 4, header_.pageSize - 4, static_cast<uint64_t>(i) * perPage);
+            if (!file_->Read(page, bits)) damaged("has a map of pages outside the file");
+            check(bits.data() + 4, header_.pageSize - 4, static_cast<uint64_t>(i) * perPage);
         }
     } else {
         // libmdb would read every page from the table's first to past the end.
@@ -629,20 +703,20 @@ void Database::CheckMappedPages(const std::vector<unsigned char>& map, const std
     }
 }
 
-void Database::CheckDefinition(unsigned long page, const std::string& table) const {
+TableShape Database::CheckDefinition(unsigned long page, const std::string& table) const {
     const MdbFormatConstants& fmt = *mdb_->fmt;
     const size_t size = header_.pageSize;
     auto damaged = [&](const std::string& what) { Damaged(path_, "the definition of table '" + table + "' " + what); };
-    if (page == 0 || page >= pages_) damaged("points outside the file");
+    if (page == 0) damaged("points to the file's header");
 
     // The definition, as libmdb reads it: the first page whole, then the
     // pages chained from offset 4, each without its 8-byte head.
     std::vector<unsigned char> def, buf;
     std::vector<bool> seen(pages_, false);
     for (size_t pg = page; pg != 0;) {
-        if (pg >= pages_ || seen[pg]) damaged("runs outside the file");
+        if (!file_->Read(pg, buf) || seen[pg]) damaged("runs outside the file");
         seen[pg] = true;
-        if (!file_->Read(pg, buf) || buf[0] != MDB_PAGE_TABLE) damaged("is not on a definition page");
+        if (buf[0] != MDB_PAGE_TABLE) damaged("is not on a definition page");
         def.insert(def.end(), buf.begin() + (def.empty() ? 0 : 8), buf.end());
         pg = Le32(buf.data() + 4);
     }
@@ -653,25 +727,68 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
     const size_t realIndexes = Le32(d + fmt.tab_num_ridxs_offset);
     if (rows > MaxRows())
         damaged("counts " + std::to_string(rows) + " rows, more than the file can hold");
-    if (cols == 0 || cols > MDB_MAX_COLS || varCols > cols) damaged("has an impossible number of columns");
+    if (cols == 0 || cols > MDB_MAX_COLS) damaged("has an impossible number of columns");
     if (realIndexes > def.size() / fmt.tab_ridx_entry_size) damaged("has an impossible number of indexes");
 
     // The column entries, then the column names, all inside the definition.
+    // Every column is of a kind the reader knows, and has the one form of
+    // its kind: a number, a date or a Yes/No among a row's fixed bytes, of
+    // its kind's size; a text, binary or long value among its variable
+    // ones, a text or binary value of at most 255 characters. The columns
+    // are numbered 0 to their count (libmdb takes the number as one byte),
+    // and in the order of their numbers the variable ones are a row's first,
+    // second... variable column, as many as the definition counts, and the
+    // fixed ones lie one after another from the first fixed byte (a Yes/No
+    // column is its bit of Nulls alone, and lies at 0).
     size_t pos = fmt.tab_cols_start_offset + realIndexes * fmt.tab_ridx_entry_size;
     if (pos + cols * fmt.tab_col_entry_size > def.size()) damaged("is cut short");
+    TableShape shape;
+    shape.columns.resize(cols);
+    std::vector<bool> numbered(cols, false);
     for (size_t i = 0; i < cols; ++i, pos += fmt.tab_col_entry_size) {
         const unsigned char* c = d + pos;
-        const size_t fixedOffset = Le16(c + fmt.tab_col_offset_fixed);
-        const size_t colSize = Le16(c + fmt.col_size_offset);
-        if (fixedOffset + colSize > size) damaged("has a column larger than a page");
+        const size_t number = Le16(c + fmt.col_num_offset);
+        if (number >= cols || numbered[number]) damaged("numbers its columns wrongly");
+        numbered[number] = true;
+        ColumnShape& col = shape.columns[number];
+        col.type = c[0];
+        col.fixed = (c[fmt.col_flags_offset] & 0x01) != 0;
+        col.size = Le16(c + fmt.col_size_offset);
+        col.offset = Le16(c + fmt.tab_col_offset_fixed);
+        col.var = Le16(c + fmt.tab_col_offset_var);
+        const std::optional<size_t> typeSize = TypeSize(col.type);
+        if (!typeSize) damaged("has a column of an unknown kind");
+        if (col.fixed != (*typeSize != 0)) damaged("has a column of the wrong form for its kind");
+        if (col.fixed ? col.size != *typeSize
+                      : (col.type == MDB_TEXT || col.type == MDB_BINARY) && (col.size == 0 || col.size > 510))
+            damaged("has a column of the wrong size for its kind");
     }
-    const bool jet4 = header_.jet4;
+    shape.fixedEnd.push_back(2);  // a row begins with its count of columns
+    shape.varCount.push_back(0);
+    size_t fixedBytes = 0;
+    for (const ColumnShape& col : shape.columns) {
+        if (!col.fixed) {
+            if (col.var != shape.variable++) damaged("places its variable columns wrongly");
+        } else if (col.type == MDB_BOOL ? col.offset != 0 : col.offset != fixedBytes) {
+            damaged("places its fixed columns wrongly");
+        } else if (col.type != MDB_BOOL) {
+            fixedBytes += col.size;
+        }
+        shape.fixedEnd.push_back(2 + fixedBytes);
+        shape.varCount.push_back(shape.variable);
+    }
+    if (shape.variable != varCols) damaged("counts its variable columns wrongly");
+    if (2 + fixedBytes > size) damaged("has columns larger than a page");
+    // The names, UCS-2, no two alike whatever their case.
+    std::unordered_set<std::string> names;
     for (size_t i = 0; i < cols; ++i) {
-        if (pos + (jet4 ? 2 : 1) > def.size()) damaged("is cut short");
-        const size_t nameSize = jet4 ? Le16(d + pos) : d[pos];
-        pos += jet4 ? 2 : 1;
+        if (pos + 2 > def.size()) damaged("is cut short");
+        const size_t nameSize = Le16(d + pos);
+        pos += 2;
         if (nameSize == 0 || nameSize > 2 * MDB_MAX_OBJ_NAME || pos + nameSize > def.size())
             damaged("has a broken column name");
+        if (!names.insert(com::LowerAscii(DecodeText(d + pos, nameSize))).second)
+            damaged("has two columns of one name");
         pos += nameSize;
     }
 
@@ -686,7 +803,63 @@ void Database::CheckDefinition(unsigned long page, const std::string& table) con
         if (map[0] == 1)
             for (size_t i = 1; i + 4 <= map.size(); i += 4)
                 if (Le32(map.data() + i) >= pages_) damaged("has a map of pages outside the file");
-        if (at == fmt.tab_usage_map_offset) CheckMappedPages(map, table);
+        if (at == fmt.tab_usage_map_offset) CheckMappedPages(map, page, table);
+    }
+    return shape;
+}
+
+void Database::CheckRowsOfPage(const unsigned char* page) const {
+    const size_t rco = mdb_->fmt->row_count_offset;
+    const size_t rows = Le16(page + rco);
+    // Rows are stored from the page's end down, each ending where the one
+    // before it begins: where each begins (deleted ones included, which
+    // keep their place) must lie below the one before it.
+    if (RowsStart(rows) > header_.pageSize) Damaged(path_, "a page of table '" + reading_ + "' is broken");
+    size_t end = header_.pageSize;
+    for (size_t r = 0; r < rows; ++r) {
+        const size_t start = Le16(page + rco + 2 + 2 * r) & kRowOffsetMask;
+        if (start < RowsStart(rows) || start >= end) Damaged(path_, "a row of table '" + reading_ + "' is broken");
+        end = start;
+    }
+}
+
+void Database::CheckRow(const unsigned char* row, size_t size) const {
+    const auto broken = [&](const char* what) {
+        Damaged(path_, "a row of table '" + reading_ + "' " + what);
+    };
+    const TableShape& t = shape_;
+    // The row's count of columns: the first ones by number (a row written
+    // before columns were added to its table holds fewer, and they are Null).
+    if (size < 2) broken("is cut short");
+    const size_t held = Le16(row);
+    if (held == 0 || held > t.columns.size()) broken("holds a number of columns its table does not have");
+    // At the row's end a bit for each column it holds, set when not Null.
+    const size_t maskSize = (held + 7) / 8;
+    const size_t fixedEnd = t.fixedEnd[held], vars = t.varCount[held];
+    // Before the bits: the count of the variable columns, then from the end
+    // backwards where each begins, and where the last ends, which is where
+    // that table of places begins. A table without variable columns has
+    // none of it.
+    const size_t places = t.variable ? 2 + 2 * (vars + 1) : 0;
+    if (size < fixedEnd + places + maskSize) broken("is cut short");
+    const unsigned char* mask = row + size - maskSize;
+    if (held % 8 != 0 && (mask[maskSize - 1] >> (held % 8)) != 0) broken("marks columns it does not hold");
+    if (t.variable == 0) return;
+    if (Le16(mask - 2) != vars) broken("counts its variable columns wrongly");
+    const auto place = [&](size_t i) { return static_cast<size_t>(Le16(mask - 4 - 2 * i)); };
+    if (place(0) != fixedEnd || place(vars) != size - maskSize - places)
+        broken("has its variable columns out of place");
+    for (size_t i = 0; i < vars; ++i)
+        if (place(i) > place(i + 1)) broken("has its variable columns out of place");
+    // A variable column marked Null holds nothing, and a text no more than
+    // its column declares.
+    for (size_t number = 0; number < held; ++number) {
+        const ColumnShape& col = t.columns[number];
+        if (col.fixed) continue;
+        const size_t length = place(col.var + 1) - place(col.var);
+        if (!((mask[number / 8] >> (number % 8)) & 1) && length != 0) broken("holds a value marked Null");
+        if ((col.type == MDB_TEXT || col.type == MDB_BINARY) && length > col.size)
+            broken("holds a text longer than its column");
     }
 }
 
@@ -703,14 +876,17 @@ std::string Database::LongValue(const unsigned char* p, size_t n) {
     }
     // Kept on pages of long values: in one row (kind 0x40), or in a chain of
     // rows (kind 0), each starting with the link to the next, the last
-    // linking to 0. libmdb reads a chain (the catalog's) from its first link
-    // to a link of 0, whatever length the value declares. So the value is
-    // walked here, as libmdb reads it, and taken only where this walk and
-    // libmdb read the same: rows of pages of long values inside the file,
-    // each holding something, together exactly the declared length, the one
-    // that completes it the last. No row is taken twice among the long
-    // values of a table: a chain coming back to a row would never end for
-    // libmdb, and rows shared between values would multiply the file. So the
+    // linking to 0. libmdb reads no long value: every one, the catalog's
+    // included (ReadCatalog reads the catalog as every table), is read here,
+    // from the descriptor libmdb hands over, by this walk alone. The links
+    // and lengths are the file's own, so each step is checked before it is
+    // taken: a row is taken only on a page of long values inside the file,
+    // holding something, and no more than the value's declared length with
+    // the rows before it; no row is taken twice among the long values of a
+    // table (a chain coming back to a row would never end, and rows shared
+    // between values would multiply the file); and the rows must hold
+    // exactly the declared length, the one that completes it linking to 0
+    // (a link on from it names a row that can hold nothing more). So the
     // walk ends, and what it takes never exceeds the file.
     const bool chain = !(kind & 0x40);
     if (chain && kind != 0) damaged(" has an unknown form");
@@ -731,7 +907,6 @@ std::string Database::LongValue(const unsigned char* p, size_t n) {
         out.append(row.begin() + static_cast<std::ptrdiff_t>(link), row.end());
         pgRow = chain ? Le32(row.data()) : 0;
         if (pgRow == 0) break;
-        if (out.size() == length) damaged(" runs on past its declared length");
     }
     if (out.size() < length) damaged(" is cut short");
     return out;
@@ -740,30 +915,25 @@ std::string Database::LongValue(const unsigned char* p, size_t n) {
 Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
     if (col.type == MDB_BOOL) return Variant(!f.is_null);  // a Yes/No value is its null bit
     if (f.is_null) return Variant::Null();
+    // The value lies inside its row, and a fixed one holds its kind's size:
+    // the definition and the row were checked (CheckDefinition, CheckRow).
     const auto* p = static_cast<const unsigned char*>(f.value);
     const size_t n = f.siz < 0 ? 0 : static_cast<size_t>(f.siz);
-    if (f.start < 0 || static_cast<size_t>(f.start) + n > header_.pageSize)
-        Damaged(path_, "a row of table '" + reading_ + "' runs past its page");
-    auto need = [&](size_t bytes) {
-        if (n < bytes) Damaged(path_, "a value of table '" + reading_ + "' is cut short");
-    };
     switch (col.type) {
-        case MDB_BYTE: need(1); return Variant(static_cast<int16_t>(p[0]));
-        case MDB_INT: need(2); return Variant(Raw<int16_t>(p));
-        case MDB_LONGINT: need(4); return Variant(Raw<int32_t>(p));
-        case MDB_MONEY: need(8); return Variant(com::Currency{Raw<int64_t>(p)});
-        case MDB_FLOAT: need(4); return Variant(Raw<float>(p));
-        case MDB_DOUBLE: need(8); return Variant(Raw<double>(p));
-        case MDB_DATETIME: need(8); return Variant(com::Date{Raw<double>(p)});
-        case MDB_TEXT: return Variant(DecodeText(p, n, header_.jet4));
+        case MDB_BYTE: return Variant(static_cast<int16_t>(p[0]));
+        case MDB_INT: return Variant(Raw<int16_t>(p));
+        case MDB_LONGINT: return Variant(Raw<int32_t>(p));
+        case MDB_MONEY: return Variant(com::Currency{Raw<int64_t>(p)});
+        case MDB_FLOAT: return Variant(Raw<float>(p));
+        case MDB_DOUBLE: return Variant(Raw<double>(p));
+        case MDB_DATETIME: return Variant(com::Date{Raw<double>(p)});
+        case MDB_TEXT: return Variant(DecodeText(p, n));
         case MDB_MEMO: {
             const std::string bytes = LongValue(p, n);
-            return Variant(DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                      header_.jet4));
+            return Variant(DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
         }
         case MDB_OLE: return Variant(LongValue(p, n));
         case MDB_REPID: {
-            need(16);
             char text[40];
             std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(p),
                           Le16(p + 4), Le16(p + 6), p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
@@ -772,7 +942,6 @@ Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
         case MDB_NUMERIC: {
             // Sign byte, then a 128-bit whole number as four little-endian
             // 32-bit words, the most significant first; scaled by 10^scale.
-            need(17);
             double v = 0;
             for (int w = 0; w < 4; ++w) v = v * 4294967296.0 + Le32(p + 1 + 4 * w);
             v /= std::pow(10.0, col.scale);
@@ -798,7 +967,7 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
                            const std::function<void(const MdbField* fields, size_t counted)>& row) {
     reading_ = entry->object_name;
     taken_.clear();
-    CheckDefinition(entry->table_pg, reading_);
+    shape_ = CheckDefinition(entry->table_pg, reading_);
     TableDef def(mdb_read_table(entry));
     MdbTableDef* t = def.get();
     if (!t || !t->usage_map || t->map_sz < 1 || !mdb_read_columns(t) || t->num_cols == 0 ||
@@ -814,15 +983,16 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
     const int rco = mdb_->fmt->row_count_offset;
     mdb_rewind_table(t);
     while (mdb_read_next_dpg(t)) {
+        CheckRowsOfPage(mdb_->pg_buf);
         const int count = Le16(mdb_->pg_buf + rco);
         for (int r = 0; r < count; ++r) {
             int start = 0;
             size_t size = 0;
             const int rc = mdb_find_row(mdb_, r, &start, &size);
             if (start & kRowDeleted) continue;
-            if (rc != 0 || size == 0 || static_cast<size_t>(start & kRowOffsetMask) < RowsStart(static_cast<size_t>(count)))
-                Damaged(path_, "a row of table '" + reading_ + "' is broken");
+            if (rc != 0) Damaged(path_, "a row of table '" + reading_ + "' is broken");  // libmdb reads 1001 rows a page
             start &= kRowOffsetMask;
+            CheckRow(mdb_->pg_buf + start, size);
             if (mdb_crack_row(t, start, size, fields.data()) < 0)
                 Damaged(path_, "a row of table '" + reading_ + "' cannot be read");
             ++read;

@@ -18,15 +18,27 @@
 // Opening checks the database password held in the file's header against the
 // connection string's "Jet OLEDB:Database Password" and refuses another one
 // with the provider's "Not a valid password." (a file without a password
-// takes any). A file that is truncated or damaged is an error, never an
-// empty database: no page outside the file is read (the pages libmdb reaches
-// on its own, a table's definition, the maps of its pages and the pages they
-// name, are checked before it reads them), the list of tables is read by
-// this reader as every table is (never by libmdb), a long value kept on
-// pages of long values is walked before it is read and taken only as rows
-// of such pages inside the file, none twice, holding exactly its declared
-// length, and every table read must give exactly the rows its definition
-// counts (0 included). Writing statements are not supported.
+// takes any). Jet 4 files are read (Access 2000, what the earlier versions
+// wrote); a Jet 3 file is an unrecognized format. Pages that Jet encrypted
+// (the header gives them a key) are read decrypted, as libmdb reads them. A
+// file that is truncated or damaged is an error, never an empty database or
+// values read from other bytes; libmdb is handed nothing it would warn of.
+// No page outside the file is read (the pages libmdb reaches on its own, a
+// table's definition, the maps of its pages and the pages they name, are
+// checked before it reads them, and every page a map names must hold that
+// table's rows); a table's definition must agree with itself (every column
+// of a kind the reader knows, in that kind's one form and size, numbered
+// once, the variable ones counted and placed in the order of their numbers,
+// the fixed ones one after another, no two of one name); every row must lie
+// in its page below the row before it and lay out its values as the
+// definition says (its count of columns and of variable columns, its bits of
+// Nulls, where each variable column lies, no text longer than its column)
+// before libmdb takes it apart; the list of tables is read by this reader as
+// every table is (never by libmdb); a long value kept on pages of long values
+// is walked before it is read and taken only as rows of such pages inside
+// the file, none twice, holding exactly its declared length; and every table
+// read must give exactly the rows its definition counts (0 included).
+// Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.
 #pragma once

@@ -41,10 +41,12 @@ TEST(CopyMaps, EachProcedureReadsTheColumnsOfItsLayout) {
         }
         EXPECT_EQ(columns, c.columns) << c.procedure;
         EXPECT_EQ(progress, c.progress) << c.procedure;
-        // Every live column is written once.
+        // Every live column is written once, and every source column read is
+        // one the copy checks (its name and kind).
         for (const auto& t : layout->tables) {
             std::set<std::string> names;
             for (const auto& col : t.columns) EXPECT_TRUE(names.insert(col.name).second) << c.procedure << " " << col.name;
+            EXPECT_EQ(static_cast<int>(t.reads.size()), oq::importacao::ColumnsNeeded(t)) << c.procedure << " " << t.target;
         }
     }
     EXPECT_EQ(oq::importacao::FindLayout("ImportaVersaoAntiga_10"), nullptr);
@@ -103,4 +105,31 @@ TEST(CopyMaps, SourceValuesBecomeLiveValues) {
         }
         EXPECT_EQ(got, c.expected) << "kind " << static_cast<int>(c.kind) << " of " << Describe(c.source);
     }
+}
+
+TEST(CopyMaps, OnlyTextThatCanBeRealTextMayBeStored) {
+    // UTF-8 without control characters, but a tab and the ends of a line.
+    const struct {
+        std::string text;
+        bool storable;
+    } cases[] = {
+        {"", true},
+        {"Sant'Ana Lda", true},
+        {"Valor máx. 250 €", true},
+        {"Linha 1\r\nLinha 2\tfim", true},
+        {"\xF0\x9F\x93\xA6 caixa", true},  // U+1F4E6, four bytes
+        {std::string("a\0b", 3), false},     // a NUL
+        {"a\x01" "b", false},
+        {"a\x1b" "b", false},
+        {"a\x7f" "b", false},                // DEL
+        {"a\xC2\x85" "b", false},           // U+0085, a C1 control
+        {"a\xC2\xA0" "b", true},            // U+00A0, no control
+        {"\xFF\xFE" "Amadora", false},      // not UTF-8
+        {"a\xC3", false},                    // cut short
+        {"a\xC3\x28", false},               // a lead byte without its continuation
+        {"\xC0\xAF", false},                // "/" in two bytes
+        {"\xED\xA0\x80", false},           // a surrogate
+        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(oq::importacao::StorableText(c.text), c.storable) << c.text;
 }

@@ -1,11 +1,14 @@
 // Damaged sources: copies of the fixtures with bytes changed in their
-// catalog, table definitions and page maps, or cut short (fixed seed), and
-// copies with their long values moved to damaged chains of rows, each
-// imported over live data. Every one ends in the import's success or its
-// failure message, never in a crash, a hang or a read past the file's end;
-// every one refused leaves the live tables exactly as they were.
+// catalog, table definitions, page maps and pages of rows, or cut short
+// (fixed seed), copies with their long values moved to damaged chains of
+// rows, and single changes of a definition, a row or a text, each imported
+// over live data. Every one ends in the import's success or its failure
+// message, never in a crash, a hang or a warning of libmdb; every one refused
+// leaves the live tables exactly as they were, and every one imported stores
+// only text that can be real text.
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 #include "import_fixture.h"
 #include "jet_mutants.h"
@@ -14,6 +17,7 @@ namespace {
 
 const Message kSucesso{cls_Importacao::kMsgSucesso, 64, cls_Importacao::kTituloImportacao};
 const Message kFalhou{cls_Importacao::kMsgFalhou, 16, cls_Importacao::kTituloImportacao};
+const Message kErro{cls_Importacao::kMsgErro, 64, "Orvane_Quillar"};
 
 struct Source {
     const char* file;
@@ -23,10 +27,62 @@ const Source kSources[] = {{"Tarvelas200_5_3_14.mdb", "0514"}, {"Tarvelas200_5_3
                            {"Tarvelas200_5_3_10.mdb", "0512"}, {"nulls_in_numbers.mdb", "0514"},
                            {"empty.mdb", "0514"}};
 
+// A source of the mutants: a version code the import takes, or (no code) a
+// copy procedure run by name, for the layouts no version code selects.
+struct MutatedSource {
+    const char* file;
+    const char* code;
+    const char* procedure;
+};
+const MutatedSource kMutated[] = {
+    {"Tarvelas200_5_3_14.mdb", "0514", nullptr}, {"Tarvelas200_5_3_13.mdb", "0513", nullptr},
+    {"Tarvelas200_5_3_10.mdb", "0512", nullptr}, {"nulls_in_numbers.mdb", "0514", nullptr},
+    {"empty.mdb", "0514", nullptr},              {"legacy_layout_C.mdb", nullptr, "ImportaVersaoAntiga_4"},
+    {"legacy_layout_D.mdb", nullptr, "ImportaVersaoAntiga_3"},
+    {"legacy_layout_E.mdb", nullptr, "ImportaVersaoAntiga_1"},
+};
+
+// Whether `text` is what an import may store: UTF-8, and no control
+// character but the tab, the line feed and the carriage return.
+bool RealText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d >> 6) != 2) return false;
+            cp = cp << 6 | (d & 0x3F);
+        }
+        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp < 0xA0)) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Every text of the live data tables that is not what an import may store.
+std::vector<std::string> NotRealTexts(ado::Connection& live) {
+    std::vector<std::string> bad;
+    for (const char* t : {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha", "Tbl_Linha_ServicoEspecial"}) {
+        com::Ref<ado::Recordset> rs = live.Query(std::string("SELECT * FROM ") + t);
+        for (; !rs->Eof(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                if (rs->Value(i).isString() && !RealText(rs->Value(i).str()))
+                    bad.push_back(std::string(t) + "." + rs->FieldName(i) + ": " + rs->Value(i).str());
+    }
+    return bad;
+}
+
 }  // namespace
 
 TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
-    // First the two bytes seen to crash the import, then mutants.
+    // First the two bytes seen to crash the import, then mutants of every
+    // source the import reads. Nothing is imported with libmdb's warning,
+    // nor with texts that cannot be real text; a copy changed only in its
+    // tables' definitions is refused or imports exactly what the file does.
     struct Change {
         size_t page, offset;
         unsigned char value;
@@ -34,45 +90,68 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
     const Change seen[] = {{29, 55, 0xA8}, {34, 19, 0x5F}};
     const size_t count = testsupport::FuzzCount(4000) / 2;
 
+    // What each source imports undamaged.
+    std::vector<std::string> imported;
+    const auto importSource = [&](const MutatedSource& s, const std::string& file) {
+        messages_.clear();
+        if (s.code) {
+            importa(file, s.code);
+            return !messages_.empty() && messages_.back() == kSucesso;
+        }
+        return run(s.procedure, file).boolean();
+    };
     std::vector<testsupport::JetMutants> mutants;
-    for (const Source& s : kSources)
+    for (const MutatedSource& s : kMutated) {
         mutants.emplace_back(testsupport::ReadFile(Fixture(s.file)), 0xF022 + mutants.size());
+        copySource(s.file);
+        seedLiveData();
+        ASSERT_TRUE(importSource(s, s.file)) << s.file;
+        imported.push_back(dump());
+    }
     seedLiveData();
     std::string before = dump();
     testsupport::Watchdog watchdog;
-    size_t refused = 0;
+    size_t refused = 0, definitionsOnly = 0;
     for (size_t i = 0; i < std::size(seen) + count; ++i) {
-        const size_t which = i < std::size(seen) ? 0 : i % std::size(kSources);
+        const size_t which = i < std::size(seen) ? 0 : i % std::size(kMutated);
+        const MutatedSource& source = kMutated[which];
         std::string what, bytes;
+        bool onlyDefinitions = false;
         if (i < std::size(seen)) {
-            bytes = testsupport::ReadFile(Fixture(kSources[0].file));
+            bytes = testsupport::ReadFile(Fixture(source.file));
             bytes[seen[i].page * 4096 + seen[i].offset] = static_cast<char>(seen[i].value);
             what = "page " + std::to_string(seen[i].page) + " byte " + std::to_string(seen[i].offset);
         } else {
-            bytes = mutants[which].Next(what);
+            bytes = mutants[which].Next(what, &onlyDefinitions);
         }
-        what = std::string(kSources[which].file) + " #" + std::to_string(i) + ": " + what;
+        what = std::string(source.file) + " #" + std::to_string(i) + ": " + what;
         SCOPED_TRACE(what);
         testsupport::WriteFile(sourceFolder() + "/damaged.mdb", bytes);
-        messages_.clear();
         watchdog.Arm(what);
         ::testing::internal::CaptureStderr();
-        importa("damaged.mdb", kSources[which].code);
+        const bool ok = importSource(source, "damaged.mdb");
         const std::string said = ::testing::internal::GetCapturedStderr();
         watchdog.Disarm();
-        // Nothing is read past the file's end (libmdb would say so).
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
-        ASSERT_FALSE(messages_.empty());
-        if (i < std::size(seen)) { EXPECT_EQ(messages_.back(), kFalhou); }
-        if (messages_.back() == kSucesso) {
+        // libmdb is handed nothing it would warn of (a page past the file's
+        // end, a row it cannot take apart, a page of another table).
+        EXPECT_EQ(said, "");
+        ASSERT_TRUE(!source.code || !messages_.empty());
+        if (i < std::size(seen)) { EXPECT_FALSE(ok); }
+        if (ok) {
+            EXPECT_EQ(NotRealTexts(*conn_), std::vector<std::string>{});
+            if (onlyDefinitions) {
+                ++definitionsOnly;
+                EXPECT_EQ(dump(), imported[which]);
+            }
             before = dump();  // the live data the next import starts from
             continue;
         }
-        ASSERT_EQ(messages_.back(), kFalhou);
+        if (source.code) { ASSERT_EQ(messages_.back(), kFalhou); }
         ++refused;
         ASSERT_EQ(dump(), before);
     }
-    std::printf("%zu damaged sources imported, %zu refused\n", std::size(seen) + count, refused);
+    std::printf("%zu damaged sources imported (%zu changed in their definitions alone), %zu refused\n",
+                std::size(seen) + count - refused, definitionsOnly, refused);
     EXPECT_GT(refused, count / 10);
 }
 
@@ -134,4 +213,110 @@ TEST_F(ImportTest, DamagedChainsOfLongValuesAreRefusedAndLeaveTheLiveDataAsItWas
     // with remarks; a shared row only among the remarks.
     const size_t damages = std::size(testsupport::kLongValueDamages);
     EXPECT_EQ(refused, std::size(kSources) * (damages - 1) + (std::size(kSources) - 1) * damages);
+}
+
+TEST_F(ImportTest, DefinitionsAndRowsThatDisagreeAreRefusedAndChangeNothing) {
+    // Each copy of the 5.3.14 file below was imported "com sucesso": with
+    // the customers' texts emptied, of another kind or taken from other
+    // bytes, or with libmdb's warning on the terminal. Beside the changes the
+    // reader refuses (CustomerDamages), columns of the kinds the reader takes
+    // but not those this version's files hold, or named otherwise; and pages
+    // encrypted as Jet encrypts them, which import as the file does. Every
+    // refusal leaves the live data as it was, and libmdb says nothing.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const testsupport::JetLayout layout(original);
+    const auto entry = [&](size_t definition, const char* column) {
+        for (const auto& c : layout.Columns(definition))
+            if (c.name == column) return definition * 4096 + c.entry;
+        ADD_FAILURE() << "no column " << column;
+        return size_t{0};
+    };
+    std::vector<testsupport::ByteDamage> damages = testsupport::CustomerDamages();
+    damages.push_back({"Cod_Cliente a Single", entry(24, "Cod_Cliente"), "\x04", "\x06"});
+    damages.push_back({"Observacoes a Text", entry(24, "Observacoes"), "\x0c", "\x0a"});
+    damages.push_back({"dDataActividade a Double", entry(29, "dDataActividade"), "\x08", "\x07"});
+    damages.push_back({"Morada named Moradb", 98738 + 10, "a", "b"});
+
+    copySource("Tarvelas200_5_3_14.mdb");
+    seedLiveData();
+    importa("Tarvelas200_5_3_14.mdb", "0514");
+    const std::string whole = dump();
+    seedLiveData();
+    std::string before = dump();
+    struct Case {
+        std::string what, bytes;
+        bool imports;  // as the file does
+    };
+    std::vector<Case> cases;
+    for (const testsupport::ByteDamage& d : damages) {
+        EXPECT_EQ(original.substr(d.at, d.was.size()), d.was) << d.what;
+        std::string bytes = original;
+        bytes.replace(d.at, d.now.size(), d.now);
+        cases.push_back({d.what, bytes, false});
+    }
+    cases.push_back({"encrypted", testsupport::Encrypted(original, 0x5EC2E7A1, true), true});
+    cases.push_back({"a key, the pages as stored", testsupport::Encrypted(original, 0x5EC2E7A1, false), false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(sourceFolder() + "/damaged.mdb", c.bytes);
+        messages_.clear();
+        ::testing::internal::CaptureStderr();
+        importa("damaged.mdb", "0514");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        if (c.imports) {
+            EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
+            EXPECT_EQ(dump(), whole);
+            before = dump();  // the live data the next import starts from
+            continue;
+        }
+        EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(ImportTest, OnlyTextThatCanBeRealTextIsImported) {
+    // A customer's name with a character changed, kept in its row as the
+    // file keeps it: in the 5.3.14 file one byte a character (Sant'Ana Lda's
+    // apostrophe), in the 5.3.10 file two (Livraria's "i"). A control
+    // character or a NUL is damage: such a text is never stored, and the
+    // import is refused as for any damaged file. A tab, a line feed or a
+    // carriage return can be text typed by a clerk (a remark's lines), and is
+    // imported as it stands.
+    struct Case {
+        const char* file;
+        const char* code;
+        std::string from, to;
+        const char* stored;  // the name imported; nullptr: refused
+    } cases[] = {
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", std::string("Sant\x01" "Ana"), nullptr},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x1b" "Ana", nullptr},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x7f" "Ana", nullptr},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x85" "Ana", nullptr},  // U+0085
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\tAna", "Sant\tAna Lda"},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\nAna", "Sant\nAna Lda"},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\rAna", "Sant\rAna Lda"},
+        {"Tarvelas200_5_3_10.mdb", "0512", std::string("L\0i\0v\0r\0a\0", 10), std::string("L\0\0\0v\0r\0a\0", 10), nullptr},
+        {"Tarvelas200_5_3_10.mdb", "0512", std::string("L\0i\0v\0r\0a\0", 10), std::string("L\0\x0b\0v\0r\0a\0", 10), nullptr},
+    };
+    seedLiveData();
+    std::string before = dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+        std::string bytes = testsupport::ReadFile(Fixture(c.file));
+        const size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(c.from, at + 1), std::string::npos);
+        bytes.replace(at, c.to.size(), c.to);
+        testsupport::WriteFile(sourceFolder() + "/text.mdb", bytes);
+        messages_.clear();
+        importa("text.mdb", c.code);
+        if (!c.stored) {
+            EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
+            EXPECT_EQ(dump(), before);
+            continue;
+        }
+        EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
+        EXPECT_EQ(query("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 2")->Value(0).str(), c.stored);
+        before = dump();
+    }
 }

@@ -63,7 +63,9 @@ protected:
     }
     // Writes `bytes` to `path` and reads the import's tables from it: they
     // read as `expected` (`table` nullptr), or the file is refused as
-    // damaged naming `table`. Nothing is read past the file's end either way.
+    // damaged naming `table`. Either way libmdb says nothing (it warns on
+    // standard error of what it finds wrong, a page past the file's end
+    // among them): the reader checks what libmdb reads before it reads it.
     void ExpectReadOrRefused(const std::string& path, const std::string& bytes, const char* table,
                              const std::vector<std::string>& expected) {
         testsupport::WriteFile(path, bytes);
@@ -71,7 +73,7 @@ protected:
         std::vector<std::string> read;
         const Error e = Raised([&] { read = ReadAll(path); });
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
+        EXPECT_EQ(said, "");
         if (!table) {
             EXPECT_EQ(e.number(), 0) << e.description();
             EXPECT_TRUE(read == expected);
@@ -184,6 +186,15 @@ TEST_F(JetFile, FilesThatAreNoDatabaseAreRefused) {
         EXPECT_EQ(e.number(), ado::E_FAIL) << name;
         EXPECT_NE(e.description().find("Unrecognized database format"), std::string::npos) << e.description();
     }
+    // A Jet 3 (Access 97) header: the earlier versions wrote Jet 4 files, and
+    // the reader checks rows as Jet 4 lays them out.
+    std::string jet3 = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    jet3[0x14] = 0;
+    const std::string path = dir.file("jet3.mdb");
+    testsupport::WriteFile(path, jet3);
+    Error e = Raised([&] { Open(path); });
+    EXPECT_EQ(e.number(), ado::E_FAIL);
+    EXPECT_NE(e.description().find("Unrecognized database format"), std::string::npos) << e.description();
 }
 
 // ---------------------------------------------------------------- values
@@ -589,10 +600,10 @@ TEST_F(JetFile, APathThatIsNoRegularFileIsRefusedAtOnce) {
 }
 
 TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
-    // Damaged catalogs, table definitions and page maps, and files cut short
-    // (fixed seed): each copy either reads or is refused with the provider's
-    // error; none crashes, hangs, asks for memory beyond the file's size or
-    // has libmdb read past the file's end.
+    // Damaged table definitions, page maps and pages of rows (the catalog's
+    // among them), and files cut short (fixed seed): each copy either reads
+    // or is refused with the provider's error; none crashes, hangs, asks for
+    // memory beyond the file's size or has libmdb warn of anything.
     const char* const fixtures[] = {"Tarvelas200_5_3_14.mdb", "Tarvelas200_5_3_13.mdb", "Tarvelas200_5_3_10.mdb",
                                     "legacy_layout_C.mdb",    "legacy_layout_D.mdb",    "legacy_layout_E.mdb",
                                     "empty.mdb",              "nulls_in_numbers.mdb"};
@@ -615,7 +626,9 @@ TEST_F(JetFile, DamagedCopiesOfEveryFixtureAreReadOrRefusedNeverCrashing) {
         });
         const std::string said = ::testing::internal::GetCapturedStderr();
         watchdog.Disarm();
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << what << (e.number() ? " (refused)" : " (read)") << ": " << said;
+        // libmdb is handed nothing it would warn of (a page past the end of
+        // the file, a row it cannot take apart, a page of another table).
+        EXPECT_EQ(said, "") << what << (e.number() ? " (refused)" : " (read)");
         if (e.number() == 0) continue;
         ++refused;
         EXPECT_TRUE(e.number() == ado::E_FAIL || e.number() == ado::jet::DB_E_NOTABLE)
@@ -701,10 +714,9 @@ TEST_F(JetFile, APageLibmdbWouldReadPastTheEndIsToldAsDamageBeforeItIsRead) {
             for (const char* t : kTables) conn->Query(std::string("SELECT * FROM ") + t);
         });
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("beyond EOF"), std::string::npos) << said;
+        EXPECT_EQ(said, "");  // libmdb read nothing past the end ("offset N is beyond EOF")
         if (!c.table) {
             EXPECT_EQ(e.number(), 0) << e.description();
-            EXPECT_EQ(said, "");
             continue;
         }
         EXPECT_EQ(e.number(), ado::E_FAIL) << e.description();
@@ -949,6 +961,54 @@ TEST_F(JetFile, TheListOfTablesIsReadAsEveryTableIs) {
         watchdog.Arm(c.what);
         ExpectReadOrRefused(path, c.bytes, c.table, expected);
         watchdog.Disarm();
+    }
+}
+
+TEST_F(JetFile, DefinitionsAndRowsAreCheckedBeforeLibmdbTakesThemApart) {
+    // libmdb takes a row apart as the table's definition and the row itself
+    // say, whatever they say, and follows a table's map to every page it
+    // names. Each copy below (one change of the customers' definition, of
+    // their rows or of the map of their pages) read whole with texts emptied
+    // or of another kind, values taken from other bytes, or libmdb's warning
+    // on standard error. A definition's counts, column numbers, kinds, sizes
+    // and places, a row's count of columns, bits of Nulls and where its
+    // variable columns lie, and a page the map names, must now agree with
+    // each other and with the table: each copy is refused naming the
+    // customers, and libmdb says nothing.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("damaged.mdb");
+    for (const testsupport::ByteDamage& d : testsupport::CustomerDamages()) {
+        SCOPED_TRACE(d.what);
+        ASSERT_EQ(original.substr(d.at, d.was.size()), d.was);
+        std::string bytes = original;
+        bytes.replace(d.at, d.now.size(), d.now);
+        ExpectReadOrRefused(path, bytes, "Tbl_Cliente", {});
+    }
+}
+
+TEST_F(JetFile, EncryptedPagesAreCheckedAsLibmdbReadsThem) {
+    // A header whose key of the pages is not 0 has libmdb decrypt every page
+    // after it; the reader checked the pages as stored, bytes libmdb never
+    // read. The reader reads them as libmdb does: an encrypted copy reads as
+    // the file, and a key that does not fit the pages is damage, told before
+    // libmdb reads anything.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const uint32_t key = 0x5EC2E7A1;
+    const std::string encrypted = testsupport::Encrypted(original, key, true);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* table;  // named by the refusal; nullptr: reads as the file
+    } cases[] = {
+        {"encrypted", encrypted, nullptr},
+        {"a key, the pages as stored", testsupport::Encrypted(original, key, false), "MSysObjects"},
+        {"encrypted, the key taken away", testsupport::Encrypted(encrypted, key, false), "MSysObjects"},
+    };
+    const std::vector<std::string> expected = ReadAll(Copy("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("encrypted.mdb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectReadOrRefused(path, c.bytes, c.table, expected);
     }
 }
 
