@@ -28,18 +28,25 @@ const Source kSources[] = {{"Tarvelas200_5_3_14.mdb", "0514"}, {"Tarvelas200_5_3
                            {"empty.mdb", "0514"}};
 
 // A source of the mutants: a version code the import takes, or (no code) a
-// copy procedure run by name, for the layouts no version code selects.
+// copy procedure run by name, for the layouts no version code selects. Every
+// Jet fixture, those the import refuses whole included.
 struct MutatedSource {
     const char* file;
     const char* code;
     const char* procedure;
 };
 const MutatedSource kMutated[] = {
-    {"Tarvelas200_5_3_14.mdb", "0514", nullptr}, {"Tarvelas200_5_3_13.mdb", "0513", nullptr},
-    {"Tarvelas200_5_3_10.mdb", "0512", nullptr}, {"nulls_in_numbers.mdb", "0514", nullptr},
-    {"empty.mdb", "0514", nullptr},              {"legacy_layout_C.mdb", nullptr, "ImportaVersaoAntiga_4"},
+    {"Tarvelas200_5_3_14.mdb", "0514", nullptr},
+    {"Tarvelas200_5_3_13.mdb", "0513", nullptr},
+    {"Tarvelas200_5_3_10.mdb", "0512", nullptr},
+    {"nulls_in_numbers.mdb", "0514", nullptr},
+    {"empty.mdb", "0514", nullptr},
+    {"legacy_layout_C.mdb", nullptr, "ImportaVersaoAntiga_4"},
     {"legacy_layout_D.mdb", nullptr, "ImportaVersaoAntiga_3"},
     {"legacy_layout_E.mdb", nullptr, "ImportaVersaoAntiga_1"},
+    {"bad_duplicate_guide.mdb", "0514", nullptr},
+    {"bad_short_lines.mdb", "0514", nullptr},
+    {"bad_missing_services_table.mdb", "0514", nullptr},
 };
 
 // Whether `text` is what an import may store: UTF-8, and no control
@@ -80,9 +87,10 @@ std::vector<std::string> NotRealTexts(ado::Connection& live) {
 
 TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
     // First the two bytes seen to crash the import, then mutants of every
-    // source the import reads. Nothing is imported with libmdb's warning,
-    // nor with texts that cannot be real text; a copy changed only in its
-    // tables' definitions is refused or imports exactly what the file does.
+    // Jet fixture, each imported as its version (or layout) is. Nothing is
+    // imported with libmdb's warning, nor with texts that cannot be real
+    // text; a copy changed only in its tables' definitions is refused or
+    // imports exactly what the file does.
     struct Change {
         size_t page, offset;
         unsigned char value;
@@ -90,7 +98,7 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
     const Change seen[] = {{29, 55, 0xA8}, {34, 19, 0x5F}};
     const size_t count = testsupport::FuzzCount(4000) / 2;
 
-    // What each source imports undamaged.
+    // What each source imports undamaged ("" for those refused whole).
     std::vector<std::string> imported;
     const auto importSource = [&](const MutatedSource& s, const std::string& file) {
         messages_.clear();
@@ -105,8 +113,9 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
         mutants.emplace_back(testsupport::ReadFile(Fixture(s.file)), 0xF022 + mutants.size());
         copySource(s.file);
         seedLiveData();
-        ASSERT_TRUE(importSource(s, s.file)) << s.file;
-        imported.push_back(dump());
+        const bool whole = std::string(s.file).rfind("bad_", 0) != 0;
+        ASSERT_EQ(importSource(s, s.file), whole) << s.file;
+        imported.push_back(whole ? dump() : "");
     }
     seedLiveData();
     std::string before = dump();
@@ -141,7 +150,7 @@ TEST_F(ImportTest, DamagedSourcesAreRefusedAndLeaveTheLiveDataAsItWas) {
             EXPECT_EQ(NotRealTexts(*conn_), std::vector<std::string>{});
             if (onlyDefinitions) {
                 ++definitionsOnly;
-                EXPECT_EQ(dump(), imported[which]);
+                EXPECT_EQ(dump(), imported[which]);  // none of a file refused whole
             }
             before = dump();  // the live data the next import starts from
             continue;
