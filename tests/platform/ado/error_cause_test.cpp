@@ -372,12 +372,18 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
 // file (644, the file alone), a save writes, in the same window and after
 // every window was closed (the read-only handles leave the log's files as
 // they were): the log's files the account owns get the file's permissions
-// before SQLite opens them, those SQLite would make them with now.
+// before SQLite opens them, those SQLite would make them with now. Windows
+// opened again while the file was still read-only found a -shm they could
+// only read, which SQLite keeps so for every handle of the file in the
+// process: a save says so, and writes once those windows are closed.
 TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith) {
     using testsupport::UnwritableFolder;
-    for (const bool reopened : {false, true}) {
-        SCOPED_TRACE(reopened ? "opened again after every window was closed" : "in the same window");
-        const std::string folder = dir.file(reopened ? "again" : "same");
+    enum When { InTheSameWindow, OpenedAgainAfterTheMend, OpenedAgainBeforeTheMend };
+    for (const When when : {InTheSameWindow, OpenedAgainAfterTheMend, OpenedAgainBeforeTheMend}) {
+        SCOPED_TRACE(when == InTheSameWindow          ? "in the same window"
+                     : when == OpenedAgainAfterTheMend ? "opened again after every window was closed"
+                                                       : "opened again before the file was mended");
+        const std::string folder = dir.file(std::to_string(when));
         std::filesystem::create_directory(folder);
         const std::string file = folder + "/data.db";
         ado::CreateDatabase(file, kPassword);
@@ -388,22 +394,32 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
             c->Close();
         }
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
-        {
-            UnwritableFolder files(folder, UnwritableFolder::OwnFiles);
+        const auto open = [&] {
             saving->Open(ConnString(file));
             listing->Open(ConnString(file));
+        };
+        const auto close = [&] {
+            saving->Close();
+            listing->Close();
+        };
+        {
+            UnwritableFolder files(folder, UnwritableFolder::OwnFiles);
+            open();
             EXPECT_EQ(Count(*listing, "t"), 0);
             EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
-            if (reopened) {
-                saving->Close();
-                listing->Close();
+            if (when != InTheSameWindow) {
+                close();
                 ASSERT_TRUE(std::filesystem::exists(file + "-shm"));
             }
+            if (when == OpenedAgainBeforeTheMend) open();
             // The account mends its own file, the file alone.
             std::filesystem::permissions(file, std::filesystem::perms(0644), std::filesystem::perm_options::replace);
-            if (reopened) {
-                saving->Open(ConnString(file));
-                listing->Open(ConnString(file));
+            if (when == OpenedAgainAfterTheMend) open();
+            if (when == OpenedAgainBeforeTheMend) {
+                EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })),
+                          ado::Cause::SharedMemoryReadOnly);
+                close();
+                open();
             }
             EXPECT_NO_THROW(saving->Execute("INSERT INTO t VALUES (1)"));
             EXPECT_EQ(Count(*listing, "t"), 1);
@@ -415,8 +431,7 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
                 }
             }
         }
-        saving->Close();
-        listing->Close();
+        close();
     }
 }
 
