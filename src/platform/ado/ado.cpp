@@ -487,28 +487,24 @@ void RememberFailedReopen(Handle& h, const com::Error& e) {
                                           std::chrono::steady_clock::now()};
 }
 
-// The handle kept for a file, when it is still that file's and fit to share.
+// The handle kept for a file, when it is still that file's: fit to share,
+// or (`stale`) one opened read-only to be traded for the file opened afresh.
 std::shared_ptr<Handle> Kept(const std::unordered_map<std::string, std::weak_ptr<Handle>>& handles,
-                             const std::string& key, const struct stat& st) {
+                             const std::string& key, const struct stat& st, std::shared_ptr<Handle>& stale) {
     const auto it = handles.find(key);
     if (it == handles.end()) return nullptr;
     std::shared_ptr<Handle> h = it->second.lock();
-    if (!h || h->device != st.st_dev || h->inode != st.st_ino || WorthOpeningAfresh(*h)) return nullptr;
-    return h;
+    if (!h || h->device != st.st_dev || h->inode != st.st_ino) return nullptr;
+    if (!WorthOpeningAfresh(*h)) return h;
+    stale = std::move(h);
+    return nullptr;
 }
 
-// Opens (or finds) the shared handle of an existing database file; `seen` is
-// what stat said of `path` a moment ago.
-std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
-    // Opened by this name before, and still the same file.
-    if (auto h = Kept(t_handlesByName, path, seen)) return h;
-    std::error_code ec;
-    fs::path canonical = fs::canonical(fs::path(path), ec);
-    std::string key = ec ? path : canonical.string();
-    struct stat st {};
-    const bool known = ::stat(key.c_str(), &st) == 0;
-    if (known)
-        if (auto h = Kept(t_handles, key, st)) return h;
+// Opens an existing database file afresh: `path` as a connection string
+// named it, `key` its canonical path, `file` what stat said of it (null when
+// it could not).
+std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& key, const std::string& password,
+                                   const struct stat* file) {
     // What the file is, by its first bytes; a file an SQLite handle of the
     // process holds (another thread's, one being traded for the file opened
     // afresh) is a database of ours, and is not read (ado_internal.h).
@@ -527,16 +523,16 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     }
 
     SqliteHold hold;
-    if (known) {
-        GiveOwnLogFilesTheFilesPermissions(key, st);
-        hold = SqliteHold(st, SharedMemoryUnwritable(key));
+    if (file) {
+        GiveOwnLogFilesTheFilesPermissions(key, *file);
+        hold = SqliteHold(*file, SharedMemoryUnwritable(key));
     }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(key.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_shared<Handle>(raw, key);  // closes raw whatever happens next
     handle->hold = std::move(hold);
-    handle->device = known ? st.st_dev : 0;
-    handle->inode = known ? st.st_ino : 0;
+    handle->device = file ? file->st_dev : 0;
+    handle->inode = file ? file->st_ino : 0;
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource,
@@ -562,6 +558,30 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     // afresh once it may be can help.
     handle->mayReopen = sqlite3_db_readonly(raw, "main") == 1 && !MayWrite(key);
     return handle;
+}
+
+// Opens (or finds) the shared handle of an existing database file; `seen` is
+// what stat said of `path` a moment ago.
+std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
+    // This thread's handle of the file opened read-only, when it is opened
+    // afresh here: a failure to is kept with it (WorthOpeningAfresh).
+    std::shared_ptr<Handle> stale;
+    // Opened by this name before, and still the same file.
+    if (auto h = Kept(t_handlesByName, path, seen, stale)) return h;
+    std::error_code ec;
+    fs::path canonical = fs::canonical(fs::path(path), ec);
+    std::string key = ec ? path : canonical.string();
+    struct stat st {};
+    const bool known = ::stat(key.c_str(), &st) == 0;
+    if (known)
+        if (auto h = Kept(t_handles, key, st, stale)) return h;
+    if (!stale) return OpenHandle(path, key, password, known ? &st : nullptr);
+    try {
+        return OpenHandle(path, key, password, known ? &st : nullptr);
+    } catch (const com::Error& e) {
+        RememberFailedReopen(*stale, e);
+        throw;
+    }
 }
 
 void ForgetExpiredHandles() {
@@ -609,11 +629,6 @@ void SqliteHold::Leave() noexcept {
     // no lock of theirs.
     for (int fd : it->second.descriptors) ::close(fd);
     Held().erase(it);
-}
-
-bool HeldBySqlite(const struct stat& file) {
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    return Held().count(KeyOf(file)) > 0;
 }
 
 bool SharedMemoryHeldReadOnly(const struct stat& file) {
@@ -982,10 +997,9 @@ void Connection::requireWritable() {
         t_handlesByName[names->dataSource] = kept;
     };
     try {
-        Open(names->connectionString);
-    } catch (const com::Error& e) {
+        Open(names->connectionString);  // a failure is kept with `kept` (AcquireHandle)
+    } catch (const com::Error&) {
         keep();
-        RememberFailedReopen(*kept, e);
         throw;
     }
     // The write-ahead log's shared memory is the process's for the file:

@@ -71,8 +71,6 @@ private:
 // to a held file between the look and the opening leaves the descriptor open
 // until the file's last hold ends.
 std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n);
-// True when an SQLite handle of the process holds the file.
-bool HeldBySqlite(const struct stat& file);
 // True when SQLite handles of the process hold the file and its
 // write-ahead log's shared memory was opened read-only (see SqliteHold).
 bool SharedMemoryHeldReadOnly(const struct stat& file);

@@ -494,9 +494,10 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
 // password's check and the wait for the write lock): only once the file,
 // its folder or the log's files beside it change (their permissions, their
 // owner, the file itself), or some seconds later; meanwhile a write tells
-// why at once. When the file opens but another program holds the write
-// lock, the handle opened afresh is kept, and the next write waits for that
-// lock as any write does, without opening the file again.
+// why at once, and a connection opened meanwhile shares the read-only
+// handle. When the file opens but another program holds the write lock, the
+// handle opened afresh is kept, and the next write waits for that lock as
+// any write does, without opening the file again.
 TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
     Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
     testsupport::AnotherProgram other(path);
@@ -534,6 +535,12 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
                 EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause) << i;
                 EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
             }
+            // A connection opened meanwhile shares the handle there is.
+            Ref<ado::Connection> listing = ado::Connection::New();
+            listing->Open(ConnString(path));
+            EXPECT_EQ(Count(*listing, "t"), 0);
+            EXPECT_EQ(opens.Opens() - before, 1);
+            listing->Close();
             k.release();
             saving->Execute("INSERT INTO t VALUES (1)");
             EXPECT_EQ(Count(*saving, "t"), 1);
