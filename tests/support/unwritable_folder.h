@@ -21,7 +21,7 @@
 // read-only); OwnFiles too, the files being the account's own (444, in its
 // own folder: root's process acts on files given to "nobody"). MendFiles
 // gives them their write permission back while the object lives, as an
-// administrator mending them.
+// administrator mending them; MendFile one of them.
 #pragma once
 
 #include <pwd.h>
@@ -74,14 +74,17 @@ public:
     // Every account may write the folder's files again, those made since
     // (the write-ahead log's) too; the process acts as before.
     void MendFiles() {
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder_))
+            if (e.is_regular_file()) MendFile(e.path());
+    }
+    // Every account may write the file at `path` (one of the folder's, the
+    // database alone, say); the process acts as before.
+    void MendFile(const std::filesystem::path& path) {
         if (asAnother_) {
             EXPECT_EQ(::seteuid(0), 0);
             EXPECT_EQ(::setegid(0), 0);
         }
-        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder_))
-            if (e.is_regular_file())
-                std::filesystem::permissions(e.path(), std::filesystem::perms(0666),
-                                             std::filesystem::perm_options::replace);
+        std::filesystem::permissions(path, std::filesystem::perms(0666), std::filesystem::perm_options::replace);
         if (asAnother_) {
             EXPECT_EQ(::setegid(gid_), 0);
             EXPECT_EQ(::seteuid(uid_), 0);

@@ -36,7 +36,7 @@ constexpr int64_t kSqlitePageCacheKiB = 2000;
 // after it may double the cache, which keeps its pages, until it holds those
 // the report reads. A sort keeps as much in memory as this size, so it grows
 // alike.
-int64_t ManyPagesCacheKiB(const ado::Connection& conn) {
+int64_t ManyPagesCacheKiB(ado::Connection& conn) {
     return std::clamp<int64_t>(2 * ado::PageCacheHeldKiB(conn), kSqlitePageCacheKiB, ado::kPageCacheKiB);
 }
 

@@ -40,6 +40,7 @@ constexpr FileFault kFileFaults[] = {
     {ErrorKind::DiskFull, ado::Cause::DiskFull},   {ErrorKind::Damaged, ado::Cause::Damaged},
     {ErrorKind::CannotOpen, ado::Cause::CannotOpen}, {ErrorKind::InputOutput, ado::Cause::InputOutput},
     {ErrorKind::CannotWriteFolder, ado::Cause::FolderReadOnly},
+    {ErrorKind::CannotWriteSharedMemory, ado::Cause::SharedMemoryReadOnly},
 };
 
 // The clerk's other sentences. Each says what happened and what to do.

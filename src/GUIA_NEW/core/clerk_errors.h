@@ -28,6 +28,7 @@ enum class ErrorKind {
     Duplicate,     // a record with the same key already exists
     CannotOpen,    // the database cannot be opened (missing, not a database, refused)
     CannotWrite,   // the database cannot be written (read-only, no permission)
+    CannotWriteSharedMemory,  // the database's shared memory (its -shm) cannot be written by this program
     CannotWriteFolder,  // the database's folder cannot be written (its write-ahead log cannot be made)
     DiskFull,      // the disk is full
     Damaged,       // the database file is damaged

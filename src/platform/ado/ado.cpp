@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -63,6 +65,29 @@ int LockWaitOf(sqlite3* db) {
 // SQLite's settings that must precede its start (sqlite_settings.cpp), made
 // when this library loads, before any connection opens.
 [[maybe_unused]] const bool kSqliteConfigured = ConfigureSqlite();
+
+// The files SQLite handles of the process hold (ado_internal.h, SqliteHold),
+// by device and inode. Made once and never destroyed: a handle may end while
+// the process's static objects are being destroyed.
+struct HeldFile {
+    int handles = 0;
+    bool sharedMemoryReadOnly = false;
+    // Descriptors of ours that came to the file while it was held
+    // (FileStartUnlessHeld): closed once no handle holds it.
+    std::vector<int> descriptors;
+};
+using FileKey = std::pair<unsigned long long, unsigned long long>;
+FileKey KeyOf(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+std::mutex& HeldMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::map<FileKey, HeldFile>& Held() {
+    static auto* held = new std::map<FileKey, HeldFile>;
+    return *held;
+}
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -197,9 +222,8 @@ std::string NewSalt() {
     return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex().toStdString();
 }
 
-// True when the file starts with the SQLite header.
-bool HasSqliteHeader(const std::string& path) {
-    const std::string head = jet::FileStart(path, 16);
+// True when a file's first bytes are the SQLite header.
+bool IsSqliteHead(const std::string& head) {
     return head.size() == 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
@@ -349,6 +373,58 @@ void SetJournal(sqlite3* db, const std::string& path, const std::string& file) {
 
 bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
+// The write-ahead log's files beside a database.
+constexpr const char* kLogFiles[] = {"-wal", "-shm"};
+
+// SQLite makes the write-ahead log's files (-wal, -shm) beside a database
+// with the permissions the database file has then, and a handle that cannot
+// write them opens them read-only: a database the account made read-only
+// (444) and mended (644) keeps log files of 444, which keep every later
+// handle from writing it, also after the program is started again. So,
+// before SQLite opens a file the account may write, the log's files the
+// account owns get the file's permissions, those SQLite would make them
+// with now. Another account's are left as they are.
+void GiveOwnLogFilesTheFilesPermissions(const std::string& key, const struct stat& file) {
+    if (!MayWrite(key)) return;
+    const mode_t wanted = file.st_mode & 07777;
+    for (const char* suffix : kLogFiles) {
+        const std::string companion = key + suffix;
+        struct stat st {};
+        if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            (st.st_mode & 07777) == wanted)
+            continue;
+        ::chmod(companion.c_str(), wanted);
+    }
+}
+
+// True when the log's shared memory beside the file is there and this
+// account cannot write it: SQLite then opens it read-only.
+bool SharedMemoryUnwritable(const std::string& key) {
+    const std::string shm = key + "-shm";
+    return ::access(shm.c_str(), F_OK) == 0 && !MayWrite(shm);
+}
+
+// A write that SQLite refused as read-only (SQLITE_READONLY, without more)
+// on a database file this account may write: what cannot be written is the
+// write-ahead log's shared memory beside it (or the log itself), made by
+// another account's program with the file's permissions of then, or opened
+// read-only by this process when it could only be read (SQLite keeps it so
+// for every handle of the file in the process while one is open). SQLite
+// answers alike for a file that may only be read; the files tell them apart.
+bool LogReadOnlyFor(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!name || !*name) return false;
+    const std::string file = name;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !MayWrite(file)) return false;
+    if (SharedMemoryHeldReadOnly(st)) return true;
+    for (const char* suffix : kLogFiles) {
+        const std::string companion = file + suffix;
+        if (::access(companion.c_str(), F_OK) == 0 && !MayWrite(companion)) return true;
+    }
+    return false;
+}
+
 // SQLite opens a file that may only be read (another account's, say)
 // read-only, and its handle stays so. Once this program may write the file,
 // such a handle is no longer the one to share: the file is opened afresh.
@@ -359,46 +435,104 @@ bool ReadOnlyButWritableNow(const Handle& h) {
     return h.mayReopen && sqlite3_db_readonly(h.db(), "main") == 1 && MayWrite(h.path());
 }
 
-// The handle kept for a file, when it is still that file's and fit to share.
+// What opening a file afresh depends on, as the system tells it: the file,
+// its folder and the log's files beside it, each by identity, permissions
+// and owner (or its absence).
+std::string FilesState(const std::string& key) {
+    const std::string folder = fs::path(key).parent_path().string();
+    std::string state;
+    for (const std::string& p : {key, folder.empty() ? std::string(".") : folder, key + "-wal", key + "-shm"}) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) {
+            state += "-;";
+            continue;
+        }
+        for (const unsigned long long v : {static_cast<unsigned long long>(st.st_dev),
+                                           static_cast<unsigned long long>(st.st_ino),
+                                           static_cast<unsigned long long>(st.st_mode),
+                                           static_cast<unsigned long long>(st.st_uid),
+                                           static_cast<unsigned long long>(st.st_gid)})
+            state += std::to_string(v) + ':';
+        state += ';';
+    }
+    return state;
+}
+
+// A failed opening afresh of a read-only handle's file is tried again only
+// once what it depends on has changed (FilesState: the permissions mended,
+// the log's files made or removed), or after this long, for what the files
+// do not show (space freed on a full disk): an opening costs a schema read,
+// the password's check and, when another program holds the file, a wait of
+// up to kBusyTimeoutMs, which every write of a clerk's repeated saves would
+// otherwise pay again.
+constexpr std::chrono::seconds kReopenRetryAfter{10};
+
+// True when a read-only handle of a file that may be written now is to be
+// traded for the file opened afresh: not while an opening that failed stays
+// as it was.
+bool WorthOpeningAfresh(const Handle& h) {
+    if (!ReadOnlyButWritableNow(h)) return false;
+    if (!h.failedReopen) return true;
+    return std::chrono::steady_clock::now() - h.failedReopen->when >= kReopenRetryAfter ||
+           FilesState(h.path()) != h.failedReopen->files;
+}
+
+// Keeps why opening a read-only handle's file afresh failed. Another
+// program's lock (SQLITE_BUSY) is not kept: it ends when that program lets
+// go, which no file shows, and trying again costs what any write on a
+// locked file costs, the wait.
+void RememberFailedReopen(Handle& h, const com::Error& e) {
+    if ((e.nativeError() & 0xff) == SQLITE_BUSY) return;
+    h.failedReopen = Handle::FailedReopen{std::make_shared<const com::Error>(e), FilesState(h.path()),
+                                          std::chrono::steady_clock::now()};
+}
+
+// The handle kept for a file, when it is still that file's: fit to share,
+// or (`stale`) one opened read-only to be traded for the file opened afresh.
 std::shared_ptr<Handle> Kept(const std::unordered_map<std::string, std::weak_ptr<Handle>>& handles,
-                             const std::string& key, const struct stat& st) {
+                             const std::string& key, const struct stat& st, std::shared_ptr<Handle>& stale) {
     const auto it = handles.find(key);
     if (it == handles.end()) return nullptr;
     std::shared_ptr<Handle> h = it->second.lock();
-    if (!h || h->device != st.st_dev || h->inode != st.st_ino || ReadOnlyButWritableNow(*h)) return nullptr;
-    return h;
+    if (!h || h->device != st.st_dev || h->inode != st.st_ino) return nullptr;
+    if (!WorthOpeningAfresh(*h)) return h;
+    stale = std::move(h);
+    return nullptr;
 }
 
-// Opens (or finds) the shared handle of an existing database file; `seen` is
-// what stat said of `path` a moment ago.
-std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
-    // Opened by this name before, and still the same file.
-    if (auto h = Kept(t_handlesByName, path, seen)) return h;
-    std::error_code ec;
-    fs::path canonical = fs::canonical(fs::path(path), ec);
-    std::string key = ec ? path : canonical.string();
-    struct stat st {};
-    const bool known = ::stat(key.c_str(), &st) == 0;
-    if (known)
-        if (auto h = Kept(t_handles, key, st)) return h;
-    // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-    if (jet::IsJetFile(key)) return jet::Open(path, password);
-
-    if (!HasSqliteHeader(key)) {
-        if (::access(key.c_str(), R_OK) != 0)
-            RaiseAdo(E_FAIL,
-                     "The database engine cannot open the file '" + path +
-                         "'. It is already opened exclusively by another user, or you need permission to view "
-                         "its data.",
-                     kProviderSource, SQLITE_CANTOPEN);
-        RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
+// Opens an existing database file afresh: `path` as a connection string
+// named it, `key` its canonical path, `file` what stat said of it (null when
+// it could not).
+std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& key, const std::string& password,
+                                   const struct stat* file) {
+    // What the file is, by its first bytes; a file an SQLite handle of the
+    // process holds (another thread's, one being traded for the file opened
+    // afresh) is a database of ours, and is not read (ado_internal.h).
+    if (const std::optional<std::string> head = FileStartUnlessHeld(key, 16)) {
+        // A database of the earlier versions: read-only, through its own provider (jet.cpp).
+        if (jet::IsJetFile(key)) return jet::Open(path, password);
+        if (!IsSqliteHead(*head)) {
+            if (::access(key.c_str(), R_OK) != 0)
+                RaiseAdo(E_FAIL,
+                         "The database engine cannot open the file '" + path +
+                             "'. It is already opened exclusively by another user, or you need permission to view "
+                             "its data.",
+                         kProviderSource, SQLITE_CANTOPEN);
+            RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
+        }
     }
 
+    SqliteHold hold;
+    if (file) {
+        GiveOwnLogFilesTheFilesPermissions(key, *file);
+        hold = SqliteHold(*file, SharedMemoryUnwritable(key));
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(key.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_shared<Handle>(raw, key);  // closes raw whatever happens next
-    handle->device = known ? st.st_dev : 0;
-    handle->inode = known ? st.st_ino : 0;
+    handle->hold = std::move(hold);
+    handle->device = file ? file->st_dev : 0;
+    handle->inode = file ? file->st_ino : 0;
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource,
@@ -426,6 +560,30 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     return handle;
 }
 
+// Opens (or finds) the shared handle of an existing database file; `seen` is
+// what stat said of `path` a moment ago.
+std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string& password, const struct stat& seen) {
+    // This thread's handle of the file opened read-only, when it is opened
+    // afresh here: a failure to is kept with it (WorthOpeningAfresh).
+    std::shared_ptr<Handle> stale;
+    // Opened by this name before, and still the same file.
+    if (auto h = Kept(t_handlesByName, path, seen, stale)) return h;
+    std::error_code ec;
+    fs::path canonical = fs::canonical(fs::path(path), ec);
+    std::string key = ec ? path : canonical.string();
+    struct stat st {};
+    const bool known = ::stat(key.c_str(), &st) == 0;
+    if (known)
+        if (auto h = Kept(t_handles, key, st, stale)) return h;
+    if (!stale) return OpenHandle(path, key, password, known ? &st : nullptr);
+    try {
+        return OpenHandle(path, key, password, known ? &st : nullptr);
+    } catch (const com::Error& e) {
+        RememberFailedReopen(*stale, e);
+        throw;
+    }
+}
+
 void ForgetExpiredHandles() {
     for (auto* map : {&t_handles, &t_handlesByName}) {
         for (auto it = map->begin(); it != map->end();) {
@@ -436,6 +594,86 @@ void ForgetExpiredHandles() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the files SQLite holds
+
+SqliteHold::SqliteHold(const struct stat& file, bool sharedMemoryReadOnly)
+    : held_(true), device_(KeyOf(file).first), inode_(KeyOf(file).second) {
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    HeldFile& f = Held()[{device_, inode_}];
+    if (f.handles++ == 0) f.sharedMemoryReadOnly = sharedMemoryReadOnly;
+}
+
+SqliteHold::~SqliteHold() { Leave(); }
+
+SqliteHold::SqliteHold(SqliteHold&& other) noexcept
+    : held_(std::exchange(other.held_, false)), device_(other.device_), inode_(other.inode_) {}
+
+SqliteHold& SqliteHold::operator=(SqliteHold&& other) noexcept {
+    if (this != &other) {
+        Leave();
+        held_ = std::exchange(other.held_, false);
+        device_ = other.device_;
+        inode_ = other.inode_;
+    }
+    return *this;
+}
+
+void SqliteHold::Leave() noexcept {
+    if (!held_) return;
+    held_ = false;
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    const auto it = Held().find({device_, inode_});
+    if (it == Held().end() || --it->second.handles > 0) return;
+    // No SQLite handle of ours has the file open now: closing these drops
+    // no lock of theirs.
+    for (int fd : it->second.descriptors) ::close(fd);
+    Held().erase(it);
+}
+
+bool SharedMemoryHeldReadOnly(const struct stat& file) {
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    const auto it = Held().find(KeyOf(file));
+    return it != Held().end() && it->second.sharedMemoryReadOnly;
+}
+
+std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {
+    std::string out;
+    // No hold starts or ends meanwhile: a file not held when looked at is
+    // opened by no handle of ours before its descriptor is closed.
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    // What is no regular file (a pipe, a device, a folder) is never opened:
+    // even an open that does not wait would be a reader of a pipe, which a
+    // program writing to it takes for one. The descriptor is checked again,
+    // for a path replaced between the two.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return out;
+    if (Held().count(KeyOf(st)) > 0) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return out;
+    if (::fstat(fd, &st) == 0) {
+        const auto held = Held().find(KeyOf(st));
+        if (held != Held().end()) {
+            // The name came to a held file after the look: closing the
+            // descriptor now would drop its handles' locks.
+            held->second.descriptors.push_back(fd);
+            return std::nullopt;
+        }
+        if (S_ISREG(st.st_mode)) {
+            out.resize(n);
+            size_t got = 0;
+            while (got < n) {
+                const ssize_t r = ::read(fd, out.data() + got, n - got);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) break;
+                got += static_cast<size_t>(r);
+            }
+            out.resize(got);
+        }
+    }
+    ::close(fd);
+    return out;
+}
 
 // ---------------------------------------------------------------- shared helpers
 
@@ -500,6 +738,9 @@ int CarriedCode(int rc, int systemErrno) {
 void RaiseSqlite(sqlite3* db, int rc) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     rc = CarriedCode(rc, db ? sqlite3_system_errno(db) : 0);
+    // A file that can be written whose log's shared memory this program
+    // cannot write: carried as SQLite's own code for such shared memory.
+    if (rc == SQLITE_READONLY && LogReadOnlyFor(db)) rc = SQLITE_READONLY_CANTINIT;
     int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT) {
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
@@ -580,6 +821,10 @@ Cause CauseOf(const com::Error& e) {
     // A folder this account cannot write, where the file's write-ahead log
     // must be made: not even a read can be done, however the file stands.
     if (e.nativeError() == SQLITE_READONLY_DIRECTORY) return Cause::FolderReadOnly;
+    // The log's shared memory, which this program cannot write (SQLite's
+    // codes for it; the data layer's for a write refused because of it).
+    if (e.nativeError() == SQLITE_READONLY_CANTINIT || e.nativeError() == SQLITE_READONLY_CANTLOCK)
+        return Cause::SharedMemoryReadOnly;
     switch (e.nativeError() & 0xff) {
         // Another program or connection holds the file: its lock outlasted
         // the wait every handle allows (kBusyTimeoutMs).
@@ -614,6 +859,13 @@ std::string_view CauseText(Cause cause) {
         case Cause::ReadOnly:
             return "Não foi possível gravar na base de dados: o ficheiro só pode ser lido.\r\n"
                    "Verifique as permissões do ficheiro e da sua pasta.";
+        case Cause::SharedMemoryReadOnly:
+            return "Não foi possível gravar na base de dados: este programa não pode escrever no ficheiro de memória "
+                   "partilhada que está ao lado dela (o que termina em \"-shm\"). Esse ficheiro foi feito pelo "
+                   "programa de outro utilizador, que tem ou teve a base de dados aberta, ou só podia ser lido quando "
+                   "este programa a abriu.\r\n"
+                   "Feche as janelas deste programa que usam a base de dados e, depois, o programa do outro "
+                   "utilizador; então tente de novo.";
         case Cause::FolderReadOnly:
             return "Não foi possível usar a base de dados: este utilizador não pode escrever na pasta onde ela "
                    "está.\r\nVerifique as permissões da pasta da base de dados.";
@@ -642,7 +894,11 @@ void CreateDatabase(const std::string& path, const std::string& password) {
         RaiseAdo(E_FAIL, "Could not create the database '" + path + "': " + std::strerror(errno), kProviderSource);
     }
     ::fchmod(fd, 0600);
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
+    // Held for the handle that writes it (ado_internal.h), until it is closed.
+    const SqliteHold hold = known ? SqliteHold(made, false) : SqliteHold();
 
     sqlite3* db = nullptr;
     auto cleanup = [&] {
@@ -693,11 +949,10 @@ const std::shared_ptr<const Connection::Names>& Connection::NoNames() {
 
 namespace {
 
-// The handle of a connection for a use that only reads the connection: a
-// connection whose Open failed opens again first (EnsureOpen), which
-// changes it, though the use does not.
-std::shared_ptr<Handle> HandleFor(const Connection& conn) {
-    if (!conn.handle()) const_cast<Connection&>(conn).EnsureOpen();
+// The handle of a connection for a use of it (as every use, EnsureOpen: a
+// connection whose Open failed opens again first).
+std::shared_ptr<Handle> HandleFor(Connection& conn) {
+    conn.EnsureOpen();
     return conn.handle();
 }
 
@@ -722,11 +977,15 @@ void Connection::requireWritable() {
     // share too): a save tried again after the file was mended then works
     // without closing anything. The connections that keep the old handle
     // read on, and move at their own next write. Should the file not open
-    // now, the connection keeps its handle, and the write fails with why.
+    // now, the connection keeps its handle, and the write fails with why;
+    // that opening is not tried again while the files it depends on stay as
+    // they were, for some seconds (WorthOpeningAfresh): the write fails with
+    // the same error at once.
     // Not within a NoLockWait scope either: the scope gives the handles it
     // knows their wait back, and optional work can wait for the next time.
     if (t_noLockWait > 0 || !savepoints_.empty() || !handle_->Active().empty() || !ReadOnlyButWritableNow(*handle_))
         return;
+    if (!WorthOpeningAfresh(*handle_)) throw com::Error(*handle_->failedReopen->error);
     std::shared_ptr<Handle> kept = std::move(handle_);
     const std::shared_ptr<const Names> names = names_;
     const auto keep = [&] {  // the connection as it was, its handle the file's shared one again
@@ -738,30 +997,41 @@ void Connection::requireWritable() {
         t_handlesByName[names->dataSource] = kept;
     };
     try {
-        Open(names->connectionString);
-        // The write-ahead log's shared memory is the process's for the file:
-        // when a handle opened it read-only (another account's -shm), it
-        // stays so for every handle of the file while one lives, and the
-        // file opened afresh cannot be written either. A write lock taken
-        // and let go at once tells; then the old handle is kept, and not
-        // opened afresh again. (A handle inside another connection's
-        // transaction was opened afresh, and tried, by that connection.)
-        sqlite3* db = handle_->db();
-        if (sqlite3_get_autocommit(db) == 0) return;
-        const int rc = sqlite3_db_readonly(db, "main") == 1 ? SQLITE_READONLY
-                                                              : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            Exec(db, "ROLLBACK");
-            return;
-        }
-        if ((rc & 0xff) != SQLITE_READONLY) RaiseSqlite(db, sqlite3_extended_errcode(db));
+        Open(names->connectionString);  // a failure is kept with `kept` (AcquireHandle)
+    } catch (const com::Error&) {
+        keep();
+        throw;
+    }
+    // The write-ahead log's shared memory is the process's for the file:
+    // when a handle opened it read-only (another account's -shm), it stays
+    // so for every handle of the file while one lives, and the file opened
+    // afresh cannot be written either. A write lock taken and let go at once
+    // tells; then the old handle is kept, and not opened afresh again. (A
+    // handle inside another connection's transaction was opened afresh, and
+    // tried, by that connection.)
+    sqlite3* db = handle_->db();
+    if (sqlite3_get_autocommit(db) == 0) return;
+    const int rc = sqlite3_db_readonly(db, "main") == 1 ? SQLITE_READONLY
+                                                          : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        Exec(db, "ROLLBACK");
+        return;
+    }
+    // Another program is writing: the file opened afresh can be written, and
+    // stays this connection's and the file's shared handle; the write tells
+    // that the database is in use, as a write after the same wait would, and
+    // the next one waits for the lock, without opening the file again.
+    if ((rc & 0xff) == SQLITE_BUSY) RaiseSqlite(db, sqlite3_extended_errcode(db));
+    if ((rc & 0xff) == SQLITE_READONLY) {
         kept->mayReopen = false;
         keep();
-    } catch (const com::Error&) {
-        // The write fails with why the file could not be opened or locked
-        // now (another program's lock, say); the connection keeps its handle
-        // for reading.
+        return;
+    }
+    try {
+        RaiseSqlite(db, sqlite3_extended_errcode(db));
+    } catch (const com::Error& e) {
         keep();
+        RememberFailedReopen(*kept, e);
         throw;
     }
 }
@@ -813,12 +1083,12 @@ void Connection::Open(const std::string& connectionString) {
 void Connection::OpenBeside(const Connection& other) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
     if (!other.handle_) {
-        // Kept as this one's own failure, and tried again as this one's own
-        // Open at its next use.
-        openFailure_ = other.openFailure_;
-        failedWith_ = other.failedWith_;
-        if (!openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
-        throw com::Error(*openFailure_);
+        // `other`'s Open failed: it is tried again, as this one's own (whose
+        // failure this one then keeps), since its cause may be gone by now.
+        if (!other.openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
+        const std::string connectionString = other.failedWith_;
+        Open(connectionString);
+        return;
     }
     openFailure_.reset();
     failedWith_.clear();
@@ -846,7 +1116,7 @@ void Connection::endAll() noexcept {
     ForgetExpiredHandles();
 }
 
-PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(HandleFor(conn)) {
+PageCacheScope::PageCacheScope(Connection& conn, int64_t kib) : handle_(HandleFor(conn)) {
     sqlite3_stmt* st = handle_->Cached("PRAGMA cache_size");
     {
         ResetOnExit reset{st};
@@ -858,14 +1128,14 @@ PageCacheScope::PageCacheScope(const Connection& conn, int64_t kib) : handle_(Ha
 
 PageCacheScope::~PageCacheScope() { SetPageCache(handle_->db(), previous_); }
 
-int64_t PageCacheHeldKiB(const Connection& conn) {
+int64_t PageCacheHeldKiB(Connection& conn) {
     const std::shared_ptr<Handle> handle = HandleFor(conn);
     int bytes = 0, highest = 0;
     sqlite3_db_status(handle->db(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
     return bytes / 1024;
 }
 
-int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params) {
+int64_t ReadThrough(Connection& conn, const std::string& sql, const std::vector<Variant>& params) {
     const std::shared_ptr<Handle> handle = HandleFor(conn);
     sqlite3* db = handle->db();
     const char* pos = sql.data();

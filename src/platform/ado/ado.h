@@ -120,6 +120,15 @@ enum class Cause {
     None,         // nothing of the database file: the statement, the data, this program itself (SQLITE_LOCKED)
     InUse,        // another program or connection holds the file, after the busy wait (SQLITE_BUSY)
     ReadOnly,     // the file cannot be written (SQLITE_READONLY, SQLITE_PERM)
+    // The file can be written, but this program cannot write the write-ahead
+    // log's shared memory beside it (its -shm): another account's program
+    // made it and has (or had) the database open, or it could only be read
+    // when this program opened the database. SQLite answers SQLITE_READONLY
+    // alone, as for a file that may only be read; the data layer tells the
+    // two apart by the files when it raises the error, and carries
+    // SQLITE_READONLY_CANTINIT, SQLite's own code for shared memory the
+    // process cannot write (as is SQLITE_READONLY_CANTLOCK).
+    SharedMemoryReadOnly,
     FolderReadOnly,  // the file's folder cannot be written, where the write-ahead log's files go (SQLITE_READONLY_DIRECTORY)
     DiskFull,     // SQLITE_FULL
     Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
@@ -181,9 +190,11 @@ public:
     // Opens this connection on the database `other` has open, with the same
     // connection string, without looking for the file or checking the
     // password again (`other` did both). Its transactions are its own, as
-    // after Open. Raises 3705 when this one is open, 3704 when `other` is not
-    // (or the error of `other`'s failed Open, which this one then remembers
-    // as its own).
+    // after Open. Raises 3705 when this one is open, 3704 when `other` is
+    // not. When `other`'s last Open failed, this one tries that Open again,
+    // as its own Open with the string `other` was given (its cause may be
+    // gone by now): it is opened, or raises and keeps that attempt's error
+    // as any failed Open does; `other` stays as it was.
     void OpenBeside(const Connection& other);
     // Rolls back this connection's open transactions; closing the last
     // connection of a file closes the physical handle. Raises 3704 when the
@@ -230,7 +241,9 @@ protected:
 private:
     void requireOpen();
     // requireOpen, for a use that may write: a handle opened read-only on a
-    // file that may be written now is traded for a fresh one (see ado.cpp).
+    // file that may be written now is traded for a fresh one, unless such an
+    // opening failed a moment ago and nothing it depends on has changed
+    // since; then the write raises that failure's error (see ado.cpp).
     void requireWritable();
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
     void endTrans(bool rollback);
@@ -258,10 +271,12 @@ inline constexpr int64_t kPageCacheKiB = 65536;
 // physical handle, so every connection open on that file in this thread
 // shares the size meanwhile; scopes nest. A size below what the cache holds
 // gives the pages beyond it back. Raises 3704 when the connection is not
-// open.
+// open. Like every use of a connection (Connection::EnsureOpen), this,
+// PageCacheHeldKiB and ReadThrough open again a connection whose Open
+// failed, and so take it as one they may change.
 class PageCacheScope {
 public:
-    PageCacheScope(const Connection& conn, int64_t kib);
+    PageCacheScope(Connection& conn, int64_t kib);
     ~PageCacheScope();
     PageCacheScope(const PageCacheScope&) = delete;
     PageCacheScope& operator=(const PageCacheScope&) = delete;
@@ -274,7 +289,7 @@ private:
 // The memory the page cache of the database a connection has open holds
 // now, in KiB (the pages it keeps with their headers). Raises 3704 when the
 // connection is not open.
-int64_t PageCacheHeldKiB(const Connection& conn);
+int64_t PageCacheHeldKiB(Connection& conn);
 
 // Runs a query on the database `conn` has open through to its last row,
 // keeping none, and returns how many rows it gave; raises the database's
@@ -282,7 +297,7 @@ int64_t PageCacheHeldKiB(const Connection& conn);
 // runs again a read that failed where its error was kept from it (the
 // library's report lists answer a failure with nothing) to learn why.
 // Raises 3704 when the connection is not open.
-int64_t ReadThrough(const Connection& conn, const std::string& sql, const std::vector<Variant>& params = {});
+int64_t ReadThrough(Connection& conn, const std::string& sql, const std::vector<Variant>& params = {});
 
 // While it lives, what this thread opens and reads of a database does not
 // wait for another program's lock: a lock held is told at once (SQLite's

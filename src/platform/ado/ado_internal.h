@@ -3,8 +3,11 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +23,57 @@ inline constexpr const char* kConnectionSource = "ADODB.Connection";
 inline constexpr const char* kRecordsetSource = "ADODB.Recordset";
 inline constexpr const char* kFieldSource = "ADODB.Field";
 inline constexpr const char* kProviderSource = "Quillaros SQLite Provider";
+
+// ---------------------------------------------------------------- the files SQLite holds
+//
+// SQLite's locks on a database file are the process's (POSIX locks), and
+// closing any descriptor of the file drops every one of them, those of
+// SQLite's handles included, which SQLite then still believes it holds: its
+// handles share their locks within the process and keep their own
+// descriptors open while one is held, but a descriptor of ours knows nothing
+// of that. Another program could then take the database out of the
+// write-ahead log, or end the log, under this one's handles, and what they
+// commit would be lost for every other program. So the files the data
+// layer's SQLite handles have open are known, process-wide (the locks are
+// the process's, the handles each thread's), by identity: a handle holds its
+// file from before SQLite opens it until after SQLite has closed it
+// (SqliteHold), and our own code reads no held file's bytes
+// (FileStartUnlessHeld).
+
+// A file held for an SQLite handle while the object lives (empty: none).
+class SqliteHold {
+public:
+    SqliteHold() = default;
+    // `sharedMemoryReadOnly`: the write-ahead log's shared memory beside the
+    // file (its -shm) is there and this account cannot write it, so SQLite
+    // opens it read-only, for every handle of the file in the process while
+    // one is open. Taken into account when no handle of the process holds
+    // the file yet.
+    SqliteHold(const struct stat& file, bool sharedMemoryReadOnly);
+    ~SqliteHold();
+    SqliteHold(SqliteHold&& other) noexcept;
+    SqliteHold& operator=(SqliteHold&& other) noexcept;
+    SqliteHold(const SqliteHold&) = delete;
+    SqliteHold& operator=(const SqliteHold&) = delete;
+
+private:
+    void Leave() noexcept;
+    bool held_ = false;
+    unsigned long long device_ = 0, inode_ = 0;
+};
+
+// The first `n` bytes of the regular file at `path` (fewer when it is
+// shorter; empty for what is no regular file or cannot be opened), read
+// without waiting (a pipe is refused before it is opened), or nullopt,
+// unread, when an SQLite handle of the process holds the file: a database of
+// ours. The look and the read are made with every hold's start and end kept
+// waiting, so that no handle opens the file in between; a name that comes
+// to a held file between the look and the opening leaves the descriptor open
+// until the file's last hold ends.
+std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n);
+// True when SQLite handles of the process hold the file and its
+// write-ahead log's shared memory was opened read-only (see SqliteHold).
+bool SharedMemoryHeldReadOnly(const struct stat& file);
 
 // One open SQLite database, shared by the logical connections of a thread.
 class Handle {
@@ -50,6 +104,19 @@ public:
     // Opened read-only on a file that could not be written, and fit to be
     // opened afresh once it can (see ado.cpp, ReadOnlyButWritableNow).
     bool mayReopen = false;
+    // The last opening afresh of such a handle's file that failed (see
+    // Connection::requireWritable): its error, the state of the files it
+    // depended on then (ado.cpp, FilesState) and when.
+    struct FailedReopen {
+        std::shared_ptr<const com::Error> error;
+        std::string files;
+        std::chrono::steady_clock::time_point when;
+    };
+    std::optional<FailedReopen> failedReopen;
+
+    // The file held for SQLite while the handle lives (SqliteHold): it ends
+    // after the destructor has closed the database.
+    SqliteHold hold;
 
     // The wait for another program's lock (SQLite's busy timeout, in
     // milliseconds) the handle has outside NoLockWait scopes: kept by the

@@ -1155,28 +1155,9 @@ struct JetHandle {
 }  // namespace
 
 std::string FileStart(const std::string& path, size_t n) {
-    std::string out;
-    // What is no regular file (a pipe, a device, a folder) is never opened:
-    // even an open that does not wait would be a reader of a pipe, which a
-    // program writing to it takes for one. The descriptor is checked again,
-    // for a path replaced between the two.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        out.resize(n);
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd, out.data() + got, n - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
-        out.resize(got);
-    }
-    ::close(fd);
-    return out;
+    // A file an SQLite handle of the process holds is no Jet file, and is
+    // never opened here (ado_internal.h).
+    return FileStartUnlessHeld(path, n).value_or(std::string());
 }
 
 bool IsJetFile(const std::string& path) {

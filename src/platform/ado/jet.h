@@ -61,8 +61,11 @@ inline constexpr int32_t DB_E_NOTABLE = static_cast<int32_t>(0x80040E37);
 
 // The first `n` bytes of a regular file (fewer when it is shorter); empty for
 // a path that is not a regular file (a named pipe, a device, a folder) or
-// cannot be opened. It never waits: a pipe is refused before it is read, and
-// opened without blocking. Both providers recognise their files through it.
+// cannot be opened, and for a file an SQLite handle of the process has open,
+// which is never opened here (closing a descriptor of it would drop the
+// process's locks on it: ado_internal.h, FileStartUnlessHeld). It never
+// waits: a pipe is refused before it is read, and opened without blocking.
+// Both providers recognise their files through it.
 std::string FileStart(const std::string& path, size_t n);
 
 // True when the file starts with the header of a Jet 3 or Jet 4 database.

@@ -107,6 +107,8 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         {kFail, "database table is locked", SQLITE_LOCKED, ErrorKind::Database},
         {kFail, "Could not find file '/dados/Guias is busy.mdb'.", SQLITE_CANTOPEN, ErrorKind::CannotOpen},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY, ErrorKind::CannotWrite},
+        {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTINIT, ErrorKind::CannotWriteSharedMemory},
+        {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTLOCK, ErrorKind::CannotWriteSharedMemory},
         {kFail, "database or disk is full", SQLITE_FULL, ErrorKind::DiskFull},
         {kFail, "database disk image is malformed", SQLITE_CORRUPT, ErrorKind::Damaged},
         {kFail, "Unrecognized database format '/dados/Guias.mdb'.", SQLITE_NOTADB, ErrorKind::Damaged},

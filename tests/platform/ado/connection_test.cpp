@@ -5,9 +5,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "ado/jet.h"
 #include "ado_test_util.h"
+#include "another_program.h"
+#include "counted_opens.h"
+#include "lock_waits.h"
+#include "process_locks.h"
+#include "unwritable_folder.h"
 #include "vb/datetime.h"
 
 using namespace adotest;
@@ -409,4 +416,137 @@ TEST_F(AdoTrans, UncommittedWorkIsInvisibleToAnotherThread) {
         seen = Count(*other, "t");
     }).join();
     EXPECT_EQ(seen, 1);
+}
+
+// ---------------------------------------------------------------- the process's locks
+
+// SQLite's locks on a database file are the process's (POSIX locks), and
+// closing any descriptor of the file drops every one of them, whatever SQLite
+// believes it holds. Nothing of ours reads the file's bytes with a
+// descriptor of its own while an SQLite handle of the process has it open:
+// not the file opened afresh once a read-only one may be written (the file
+// of another account, 644 in a folder every account writes, then made 666),
+// not another thread opening it, not the question whether it is a database
+// of the earlier versions. So the process's lock stays, and another program
+// cannot take the database out of the write-ahead log under it (which needs
+// it to itself), nor lose what this one commits there.
+TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
+    using testsupport::UnwritableFolder;
+    struct Step {
+        const char* what;
+        std::function<void(ado::Connection& saving)> reads;
+    };
+    const std::vector<Step> steps = {
+        {"asking whether it is a database of the earlier versions",
+         [](ado::Connection& saving) { EXPECT_FALSE(ado::jet::IsJetFile(saving.DataSource())); }},
+        {"another thread opening it",
+         [](ado::Connection& saving) {
+             std::thread([&] {
+                 Ref<ado::Connection> c = ado::Connection::New();
+                 c->Open(ConnString(saving.DataSource()));
+                 EXPECT_EQ(c->Query("SELECT count(*) FROM t")->Value(0).lng(), 0);
+             }).join();
+         }},
+        {"the file opened afresh at a write", [](ado::Connection& saving) { saving.Execute("INSERT INTO t VALUES (1)"); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::string folder = dir.file(std::to_string(&s - steps.data()));
+        std::filesystem::create_directory(folder);
+        const std::string file = folder + "/data.db";
+        ado::CreateDatabase(file, kPassword);
+        {
+            Ref<ado::Connection> c = ado::Connection::New();
+            c->Open(ConnString(file));
+            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+            c->Close();
+        }
+        testsupport::AnotherProgram other(file, testsupport::AnotherProgram::AsNobody);
+        Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
+        {
+            UnwritableFolder files(folder, UnwritableFolder::FilesOnly);
+            saving->Open(ConnString(file));
+            listing->Open(ConnString(file));
+            EXPECT_EQ(Count(*listing, "t"), 0);
+            files.MendFile(file);
+            const int held = testsupport::LocksHeldOn(file);
+            ASSERT_GE(held, 1) << "the handle holds its lock on the file";
+            const testsupport::AnotherProgram::Answer before = other.Run("PRAGMA journal_mode = DELETE");
+            EXPECT_NE(before.rc, SQLITE_OK) << "another program took the database out of the log: " << before.text;
+            EXPECT_NO_THROW(s.reads(*saving));
+            EXPECT_GE(testsupport::LocksHeldOn(file), held);
+            const testsupport::AnotherProgram::Answer after = other.Run("PRAGMA journal_mode = DELETE");
+            EXPECT_NE(after.rc, SQLITE_OK) << "another program took the database out of the log: " << after.text;
+            // What this program commits, every program reads.
+            EXPECT_NO_THROW({
+                saving->Execute("INSERT INTO t VALUES (2)");
+                EXPECT_EQ(other.Run("SELECT count(*) FROM t").text, std::to_string(Count(*saving, "t")));
+            });
+        }
+        saving->Close();
+        listing->Close();
+    }
+}
+
+// A read-only handle of a file that may be written now is traded at a write
+// for the file opened afresh. When that opening fails, it is not tried again
+// at every write (each would repeat the opening, the schema's read, the
+// password's check and the wait for the write lock): only once the file,
+// its folder or the log's files beside it change (their permissions, their
+// owner, the file itself), or some seconds later; meanwhile a write tells
+// why at once, and a connection opened meanwhile shares the read-only
+// handle. When the file opens but another program holds the write lock, the
+// handle opened afresh is kept, and the next write waits for that lock as
+// any write does, without opening the file again.
+TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
+    Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+    testsupport::AnotherProgram other(path);
+    testsupport::LockWaits waits;
+    testsupport::CountedOpens opens;
+    struct Case {
+        const char* what;
+        std::function<void()> hold, release;
+        ado::Cause cause;
+    };
+    const std::vector<Case> cases = {
+        {"the file cannot be opened now", [&] { opens.Refuse(true); },
+         [&] {
+             opens.Refuse(false);
+             // The log's shared memory is this account's own (it made it).
+             std::filesystem::permissions(path + "-shm", std::filesystem::perms::owner_exec,
+                                          std::filesystem::perm_options::add);
+         },
+         ado::Cause::CannotOpen},
+        {"another program holds the write lock",
+         [&] { ASSERT_EQ(other.Open("BEGIN IMMEDIATE").rc, SQLITE_OK); }, [&] { other.Close(); },
+         ado::Cause::InUse},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Ref<ado::Connection> saving = ado::Connection::New();
+        {
+            testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
+            saving->Open(ConnString(path));
+            EXPECT_EQ(Count(*saving, "t"), 0);
+            files.MendFile(path);
+            k.hold();
+            const int before = opens.Opens();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause) << i;
+                EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
+            }
+            // A connection opened meanwhile shares the handle there is.
+            Ref<ado::Connection> listing = ado::Connection::New();
+            listing->Open(ConnString(path));
+            EXPECT_EQ(Count(*listing, "t"), 0);
+            EXPECT_EQ(opens.Opens() - before, 1);
+            listing->Close();
+            k.release();
+            saving->Execute("INSERT INTO t VALUES (1)");
+            EXPECT_EQ(Count(*saving, "t"), 1);
+            EXPECT_LE(opens.Opens() - before, 2);
+            saving->Execute("DELETE FROM t");
+        }
+        saving->Close();
+    }
 }

@@ -13,6 +13,7 @@
 
 #include "ado/ado_internal.h"
 #include "ado_test_util.h"
+#include "another_program.h"
 #include "lock_waits.h"
 #include "unwritable_folder.h"
 #include "vb/convert.h"
@@ -365,58 +366,131 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
     }
 }
 
-// The same file whose write-ahead log's shared memory (-shm) is another
-// account's, left by that account's program: SQLite keeps that memory
-// read-only for every handle of the file in the process while one is open,
-// so the file opened afresh cannot be written either. The write fails as
-// read-only, the connection keeps its handle, and the file is not opened
-// afresh at every write; once every connection has let the file go, the
-// next one writes.
-TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsKeepsItsHandle) {
-    Open()->Execute("CREATE TABLE t (x)");
-    // Another account's program: it has the file open, and writes, before
-    // this one opens it, and ends after.
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t other = ::fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const int rc = sqlite3_exec(db, "INSERT INTO t VALUES (9)", nullptr, nullptr, nullptr);
-        char c = rc == SQLITE_OK ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
-        sqlite3_close(db);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    ASSERT_TRUE(std::filesystem::exists(path + "-shm"));
-    Ref<ado::Connection> saving = ado::Connection::New();
-    {
-        testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
-        saving->Open(ConnString(path));
-        EXPECT_EQ(Count(*saving, "t"), 1);
-        ASSERT_EQ(::write(go[1], &c, 1), 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(other, &status, 0), other);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        files.MendFiles();
-        const ado::Handle* opened = saving->handle().get();
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
-            EXPECT_EQ(saving->handle().get(), opened) << "the handle is kept";
-            EXPECT_FALSE(opened->mayReopen) << "and not opened afresh again";
+// The account's own database made read-only (444): SQLite makes the log's
+// -wal and -shm beside it with the file's permissions, 444, and a handle
+// that cannot write them opens them read-only. Once the account mends its
+// file (644, the file alone), a save writes, in the same window and after
+// every window was closed (the read-only handles leave the log's files as
+// they were): the log's files the account owns get the file's permissions
+// before SQLite opens them, those SQLite would make them with now. Windows
+// opened again while the file was still read-only found a -shm they could
+// only read, which SQLite keeps so for every handle of the file in the
+// process: a save says so, and writes once those windows are closed.
+TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith) {
+    using testsupport::UnwritableFolder;
+    enum When { InTheSameWindow, OpenedAgainAfterTheMend, OpenedAgainBeforeTheMend };
+    for (const When when : {InTheSameWindow, OpenedAgainAfterTheMend, OpenedAgainBeforeTheMend}) {
+        SCOPED_TRACE(when == InTheSameWindow          ? "in the same window"
+                     : when == OpenedAgainAfterTheMend ? "opened again after every window was closed"
+                                                       : "opened again before the file was mended");
+        const std::string folder = dir.file(std::to_string(when));
+        std::filesystem::create_directory(folder);
+        const std::string file = folder + "/data.db";
+        ado::CreateDatabase(file, kPassword);
+        {
+            Ref<ado::Connection> c = ado::Connection::New();
+            c->Open(ConnString(file));
+            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+            c->Close();
         }
-        saving->Close();
-        saving->Open(ConnString(path));
-        saving->Execute("INSERT INTO t VALUES (2)");
-        EXPECT_EQ(Count(*saving, "t"), 2);
-        saving->Close();
+        Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
+        const auto open = [&] {
+            saving->Open(ConnString(file));
+            listing->Open(ConnString(file));
+        };
+        const auto close = [&] {
+            saving->Close();
+            listing->Close();
+        };
+        {
+            UnwritableFolder files(folder, UnwritableFolder::OwnFiles);
+            open();
+            EXPECT_EQ(Count(*listing, "t"), 0);
+            EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::ReadOnly);
+            if (when != InTheSameWindow) {
+                close();
+                ASSERT_TRUE(std::filesystem::exists(file + "-shm"));
+            }
+            if (when == OpenedAgainBeforeTheMend) open();
+            // The account mends its own file, the file alone.
+            std::filesystem::permissions(file, std::filesystem::perms(0644), std::filesystem::perm_options::replace);
+            if (when == OpenedAgainAfterTheMend) open();
+            if (when == OpenedAgainBeforeTheMend) {
+                EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })),
+                          ado::Cause::SharedMemoryReadOnly);
+                close();
+                open();
+            }
+            EXPECT_NO_THROW(saving->Execute("INSERT INTO t VALUES (1)"));
+            EXPECT_EQ(Count(*listing, "t"), 1);
+            for (const char* companion : {"-wal", "-shm"}) {
+                std::error_code ec;
+                const auto status = std::filesystem::status(file + companion, ec);
+                if (!ec) {
+                    EXPECT_EQ(status.permissions(), std::filesystem::perms(0644)) << companion;
+                }
+            }
+        }
+        close();
     }
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// The same file while another account's program has it open: that program
+// made the log's shared memory (-shm) with the file's permissions then
+// (644), and this account cannot write it. SQLite keeps that memory
+// read-only for every handle of the file in the process while one is open,
+// and the file opened afresh cannot be written either, however the file's
+// permissions are mended. A save says so, not that the file can only be
+// read (it can be written), and what helps: closing this program's windows
+// that use the database, and then the other program (the last program to
+// close the database removes the log's files). The connection keeps its
+// handle, and the file is not opened afresh at every write.
+TEST_F(AdoDb, AFileWhoseSharedMemoryIsAnotherAccountsTellsItAndKeepsItsHandle) {
+    Open()->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
+    testsupport::AnotherProgram other(path);
+    using testsupport::UnwritableFolder;
+    struct Case {
+        const char* what;
+        std::function<void(UnwritableFolder&)> mend, afterwards;
+    };
+    const std::vector<Case> cases = {
+        {"the file made writable while the other program has it open",
+         [&](UnwritableFolder& files) { files.MendFile(path); }, [&](UnwritableFolder&) { other.Close(); }},
+        {"every file made writable once the other program has ended",
+         [&](UnwritableFolder& files) {
+             other.Close();
+             files.MendFiles();
+         },
+         [](UnwritableFolder&) {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Another account's program has the file open, and writes, before
+        // this one opens it.
+        ASSERT_EQ(other.Open("INSERT INTO t VALUES (9)").rc, SQLITE_OK);
+        ASSERT_TRUE(std::filesystem::exists(path + "-shm"));
+        Ref<ado::Connection> saving = ado::Connection::New();
+        {
+            UnwritableFolder files(dir.path(), UnwritableFolder::FilesOnly);
+            saving->Open(ConnString(path));
+            const int64_t rows = Count(*saving, "t");
+            k.mend(files);
+            const ado::Handle* opened = saving->handle().get();
+            for (int i = 0; i < 2; ++i) {
+                const com::Error e = Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); });
+                EXPECT_EQ(ado::CauseOf(e), ado::Cause::SharedMemoryReadOnly) << e.description();
+                EXPECT_EQ(saving->handle().get(), opened) << "the handle is kept";
+                EXPECT_FALSE(opened->mayReopen) << "and not opened afresh again";
+            }
+            // This program's windows closed, then the other program.
+            saving->Close();
+            k.afterwards(files);
+            saving->Open(ConnString(path));
+            saving->Execute("INSERT INTO t VALUES (2)");
+            EXPECT_EQ(Count(*saving, "t"), rows + 1);
+            saving->Close();
+        }
+    }
 }
 
 // A connection whose Open failed keeps why: every later use that needs the
@@ -487,6 +561,13 @@ TEST_F(AdoDb, AConnectionWhoseOpenFailedRaisesItsCauseAtEveryUse) {
             // The cause gone (the folder can be written again), the next use
             // opens the connection again and is done: a record that keeps
             // it recovers.
+            // A connection opened beside it tries that Open again, as its
+            // own, and is opened; so is the connection at its next use.
+            Ref<ado::Connection> beside = ado::Connection::New();
+            beside->OpenBeside(*c);
+            EXPECT_EQ(beside->State(), ado::adStateOpen);
+            EXPECT_EQ(beside->Query("SELECT x FROM t")->RecordCount(), 0);
+            beside->Close();
             EXPECT_EQ(c->Query("SELECT x FROM t")->RecordCount(), 0);
             EXPECT_EQ(c->State(), ado::adStateOpen);
         } else {
