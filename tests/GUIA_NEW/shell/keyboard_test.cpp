@@ -6,15 +6,20 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
+
 #include "../guideform/guide_fixture.h"
+#include "../key_script.h"
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "core/Module1_core.h"
+#include "core/dialogs.h"
 #include "shell/dialog_keys.h"
 #include "shell/forms.h"
 
@@ -123,6 +128,103 @@ TEST_F(KeyboardTest, AHeldEnterPressesOnce) {
     }
     EXPECT_EQ(okClicks, 1) << "the default button, from the box";
     EXPECT_EQ(otherClicks, 1) << "the focused button";
+    if (form) form->close();
+}
+
+// The same with the key held as a busy machine delivers it: a press and a
+// release 40 ms apart, none marked as a repeat (KeyScript). A button a key
+// presses is pressed once for each press of the key, by the form's default
+// (Enter in a text box), the button that has the focus, the default button
+// itself when it has the focus (Qt's own button presses itself on every
+// Enter) and Space on a button (Qt's button presses itself on every release
+// of Space). Two separate presses press twice.
+TEST_F(KeyboardTest, AKeyPressesAButtonOnceForEachPressOfIt) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+    auto* other = new QPushButton(QStringLiteral("&Remover"), form);
+    shell::DialogKeys::Install(form, ok, nullptr);
+    std::map<QPushButton*, int> clicks;
+    for (QPushButton* b : {ok, other}) QObject::connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });
+    activate(form);
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        Qt::Key key;
+        QPushButton* pressed;
+    };
+    const Case cases[] = {
+        {"Enter in a text box", box, Qt::Key_Return, ok},
+        {"Enter on the default button", ok, Qt::Key_Return, ok},
+        {"Enter on another button", other, Qt::Key_Return, other},
+        {"Space on the default button", ok, Qt::Key_Space, ok},
+        {"Space on another button", other, Qt::Key_Space, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(form);
+        c.focus->setFocus();
+        clicks.clear();
+        ASSERT_TRUE(KeyScript().Hold(c.key, 25).Run());
+        EXPECT_EQ(clicks[c.pressed], 1) << "held";
+        clicks.clear();
+        ASSERT_TRUE(KeyScript().Tap(c.key).Tap(c.key).Run());
+        EXPECT_EQ(clicks[c.pressed], 2) << "pressed twice";
+        EXPECT_EQ(clicks.size(), 1u) << "no other button";
+    }
+    if (form) form->close();
+}
+
+// A question a key opened takes its answer only from a key pressed after it
+// opened: the repeats of the key that opened it, however long it is held,
+// leave it open, and a single short press then answers it at once. The box
+// is the program's own (the Qt back end), as the clerk sees it.
+TEST_F(KeyboardTest, AQuestionAHeldKeyOpenedWaitsForTheNextPress) {
+    core::dialogs::SetBackend(nullptr);
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+    auto* remove = new QPushButton(QStringLiteral("&Remover"), form);
+    shell::DialogKeys::Install(form, ok, nullptr);
+    QVector<int> answers;
+    const auto ask = [&] {
+        answers << core::dialogs::MsgBox(QStringLiteral("Quer mesmo remover?"), core::dialogs::vbYesNo | core::dialogs::vbQuestion);
+    };
+    QObject::connect(ok, &QPushButton::clicked, ask);
+    QObject::connect(remove, &QPushButton::clicked, ask);
+    activate(form);
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        Qt::Key held;
+        Qt::Key answer;
+    };
+    const Case cases[] = {
+        {"Space on a button, answered by Space", remove, Qt::Key_Space, Qt::Key_Space},
+        {"Space on a button, answered by Enter", remove, Qt::Key_Space, Qt::Key_Return},
+        {"Enter on a button", remove, Qt::Key_Return, Qt::Key_Return},
+        {"Enter in a text box", box, Qt::Key_Return, Qt::Key_Return},
+        {"Enter on the default button", ok, Qt::Key_Return, Qt::Key_Return},
+        {"Space on a button, answered by Esc", remove, Qt::Key_Space, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(form);
+        c.focus->setFocus();
+        answers.clear();
+        QString question;
+        const bool ran = KeyScript()
+                             .Hold(c.held, 50)
+                             .Then([&] {
+                                 auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 question = open ? open->text() : QString();
+                             })
+                             .Tap(c.answer)
+                             .Run();
+        EXPECT_TRUE(ran) << "the single press answered the question";
+        EXPECT_EQ(question.toStdString(), "Quer mesmo remover?") << "open after the key was let go";
+        EXPECT_EQ(answers, QVector<int>{c.answer == Qt::Key_Escape ? core::dialogs::vbNo : core::dialogs::vbYes});
+    }
     if (form) form->close();
 }
 
