@@ -8,18 +8,24 @@
 //
 // The events are sent from the event loop, one at a time, so that a box a
 // key opens runs its own loop while the next events reach it, as on the
-// screen; the steps between them (Then) run there too, while the box is
-// open. The times go on from script to script, far apart.
+// screen; the steps between them (Then, WaitFor) run there too, while the
+// box is open. The times go on from script to script, far apart.
 #pragma once
 
 #include <QEvent>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class KeyScript {
 public:
+    KeyScript();
+    ~KeyScript();
+    KeyScript(const KeyScript&) = delete;
+    KeyScript& operator=(const KeyScript&) = delete;
+
     // A key held down for `presses` presses: a press, then a release and a
     // press 40 ms apart each, none marked as a repeat, then the last release.
     KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -27,19 +33,21 @@ public:
     KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Runs `step` at that point, in the loop the events are sent from.
     KeyScript& Then(std::function<void()> step);
-    // Sends the events and runs the steps, and returns once all are done and
-    // the loops they opened have ended (every box the keys opened must be
-    // closed by the script's end). False when the script did not end.
+    // Goes on once `condition` holds (a window the test opens is shown).
+    KeyScript& WaitFor(std::function<bool()> condition);
+
+    // Starts the script: it goes on in whatever loop runs next, a modal
+    // window's that the test then opens included.
+    void Start();
+    // Returns once the script has run to its end and the loops it opened have
+    // ended. Every box the keys opened must be closed by the script's end: a
+    // box still open then is closed, and the script failed. False also when
+    // the script did not end.
+    bool Wait();
+    // Start, then Wait.
     bool Run();
 
 private:
-    struct Step {
-        QEvent::Type type = QEvent::None;  // None: `step`
-        int key = 0;
-        Qt::KeyboardModifiers modifiers;
-        quint64 time = 0;
-        std::function<void()> step;
-    };
-    void Add(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint64 gapMs);
-    std::vector<Step> steps_;
+    struct Runner;
+    std::shared_ptr<Runner> runner_;
 };

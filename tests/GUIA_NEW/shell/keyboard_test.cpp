@@ -2,6 +2,7 @@
 // keyboard gives them (through the shortcut map, where access keys are
 // taken): an Alt+letter that no control takes types nothing, and the
 // digits-only boxes refuse letters while the editing keys work in them.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -172,6 +173,67 @@ TEST_F(KeyboardTest, AKeyPressesAButtonOnceForEachPressOfIt) {
         EXPECT_EQ(clicks[c.pressed], 2) << "pressed twice";
         EXPECT_EQ(clicks.size(), 1u) << "no other button";
     }
+    if (form) form->close();
+}
+
+// A shortcut (a menu's key, an access key given with Alt) fires once for
+// each press of its key however long the key is held, from a text box as
+// from a button; the held key's repeats type nothing either.
+TEST_F(KeyboardTest, AShortcutFiresOnceForEachPressOfItsKey) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* button = new QPushButton(QStringLiteral("&Remover"), form);
+    activate(form);
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+        {"Alt+X", Qt::Key_X, Qt::AltModifier},
+    };
+    for (const Case& c : cases) {
+        auto* action = new QAction(form);
+        action->setShortcut(QKeySequence(c.modifiers | c.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(action);
+        int fired = 0;
+        QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
+        for (QWidget* focus : std::initializer_list<QWidget*>{box, button}) {
+            SCOPED_TRACE(std::string(c.what) + (focus == box ? " in a text box" : " on a button"));
+            activate(form);
+            box->clear();
+            focus->setFocus();
+            fired = 0;
+            ASSERT_TRUE(KeyScript().Hold(c.key, 25, c.modifiers).Run());
+            EXPECT_EQ(fired, 1) << "held";
+            ASSERT_TRUE(KeyScript().Tap(c.key, c.modifiers).Tap(c.key, c.modifiers).Run());
+            EXPECT_EQ(fired, 3) << "pressed twice more";
+            EXPECT_EQ(box->text().toStdString(), "");
+        }
+        delete action;
+    }
+    if (form) form->close();
+}
+
+// A held key that types, edits or moves in a text box repeats there as
+// ever: a letter, Backspace, an arrow, and Enter in a multi-line box.
+TEST_F(KeyboardTest, AHeldKeyThatTypesRepeatsInATextBox) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* line = new QLineEdit(form);
+    auto* lines = new QPlainTextEdit(form);
+    activate(form);
+    line->setFocus();
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_A, 10).Run());
+    EXPECT_EQ(line->text().toStdString(), "aaaaaaaaaa");
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_Left, 4).Hold(Qt::Key_Backspace, 3).Run());
+    EXPECT_EQ(line->text().toStdString(), "aaaaaaa") << "the cursor moved back 4, then 3 removed";
+    EXPECT_EQ(line->cursorPosition(), 3);
+    lines->setFocus();
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_Return, 5).Run());
+    EXPECT_EQ(lines->blockCount(), 6);
     if (form) form->close();
 }
 
