@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QHash>
+#include <QtCore/qnamespace.h>
 #include <QtGlobal>
 
 namespace core {
