@@ -1,7 +1,9 @@
 // What a clerk meets at the keyboard in the forms, with key events as the
 // keyboard gives them (through the shortcut map, where access keys are
-// taken): an Alt+letter that no control takes types nothing, and the
-// digits-only boxes refuse letters while the editing keys work in them.
+// taken): an Alt+letter that no control takes types nothing, the
+// digits-only boxes refuse letters while the editing keys work in them, and
+// a held key presses what it presses once (held as a busy machine delivers
+// it, key_script.h).
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
