@@ -12,6 +12,7 @@
 #include "guideform/guide_print.h"
 #include "app/Module1_start.h"
 #include "shell/alt_keys.h"
+#include "shell/held_keys.h"
 #include "shell/qt_dialogs.h"
 #include "shell/forms.h"
 #include "app/qt_portuguese.h"
@@ -56,6 +57,9 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     InstallPortuguese(*this);
     InstallWindows();
     shell::RefuseUnusedAltKeys(*this);
+    // Installed last, it sees the keys first: a held key's repeats reach
+    // no other watcher either.
+    shell::PressOncePerKey(*this);
 }
 
 void InstallWindows() {

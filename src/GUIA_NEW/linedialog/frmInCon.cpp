@@ -21,6 +21,7 @@
 #include "linedialog/line_load.h"
 #include "linedialog/line_services.h"
 #include "shell/code_combo.h"
+#include "shell/held_keys.h"
 #include "shell/key_filters.h"
 #include "shell/stored_text.h"
 #include "ui_frmInCon.h"
@@ -246,7 +247,7 @@ bool frmInCon::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
+            if (shell::ContinuesHeldKey(*key) || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
             if (campo == Campo::Escalao || campo == Campo::Quantidade)
                 Acao([&] { linedialog::TeclaLargada(draft_, campo); });
             else if (campo == Campo::CodigoCampanha)

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "shell/held_keys.h"
+
 namespace shell {
 
 DialogKeys* DialogKeys::Install(QWidget* form, QPushButton* defaultButton, QAbstractButton* cancelButton) {
@@ -28,8 +30,9 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // A held key presses once: its repeats do nothing.
-        if (key->isAutoRepeat()) return true;
+        // A held key presses once: its repeats do nothing (the program's
+        // watcher keeps them from every control before they come here).
+        if (ContinuesHeldKey(*key)) return true;
         // A button with the focus is pressed itself; otherwise the default one.
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         if (focused && form_->isAncestorOf(focused) && focused->isEnabled()) {

@@ -2,10 +2,13 @@
 // options dialog and its handshake, and the commands of the report and the
 // guide list.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -17,6 +20,8 @@
 #include <memory>
 
 #include "../admin_fixture.h"
+#include "../key_script.h"
+#include "core/dialogs.h"
 #include "another_programs_lock.h"
 #include "com/hooks.h"
 #include "report/frmDataGrid.h"
@@ -467,4 +472,46 @@ TEST_F(ReportExportOnANetworkFolderTest, AServicesReadTheDatabaseAnswersIsToldIn
     EXPECT_NE(testsupport::ReadFile(Module1::LogPath()).find("Exportação: Erro: cls_Guia.getRSServEspExport: "),
               std::string::npos);
     EXPECT_FALSE(report->Exporting());
+}
+
+// Return held in the export dialog, delivered as a busy machine delivers it
+// (KeyScript), in the file name's box (Enter presses the default button)
+// and on that button reached with Tab (a focused default button presses
+// itself on every Enter): one export, and its "concluido" message is still
+// open when the key is let go; a single short press then closes it. The
+// message is the program's own box (the Qt back end).
+TEST_F(ExportCommandTest, AHeldReturnExportsOnceAndItsMessageStays) {
+    core::dialogs::SetBackend(nullptr);
+    com::Ref<ado::Recordset> rs = GuideList(scratch_);
+    for (int tabs : {0, 2}) {
+        SCOPED_TRACE(tabs ? "on the default button, reached with Tab" : "in the file name's box");
+        const std::string path = dir_.file("lista" + std::to_string(tabs) + ".txt");
+        QPointer<frmExport> dialog;
+        QString focused, message;
+        KeyScript keys;
+        keys.WaitFor([&] {
+                dialog = qobject_cast<frmExport*>(shell::IfLoaded(QStringLiteral("frmExport")));
+                return dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+            })
+            .Then([&] {
+                dialog->SetFileName(QString::fromStdString(path));
+                Named<QLineEdit>(dialog, "Text2")->setFocus();
+            });
+        for (int i = 0; i < tabs; ++i) keys.Tap(Qt::Key_Tab);
+        keys.Then([&] { focused = QApplication::focusWidget()->objectName(); })
+            .Hold(Qt::Key_Return, 50)
+            .Then([&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                message = box ? box->text() : QString();
+            })
+            .Tap(Qt::Key_Return);
+        keys.Start();
+        exports::ExportaLista(rs);
+        EXPECT_TRUE(keys.Wait()) << "the single press closed the message";
+        EXPECT_EQ(focused.toStdString(), tabs ? "Command1" : "Text2");
+        EXPECT_EQ(message.toStdString(), "Processo de exportação concluido!");
+        EXPECT_EQ(Read(path).substr(0, 12), "Cod_Cliente\t");
+        EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmExport")));
+        ProcessEvents();
+    }
 }

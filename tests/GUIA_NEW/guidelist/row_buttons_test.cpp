@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "../customers/lists_fixture.h"
+#include "../key_script.h"
 #include "app/MDICorre.h"
 #include "core/Module1_core.h"
+#include "core/dialogs.h"
 #include "shell/forms.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
@@ -273,6 +277,48 @@ TEST_F(RowButtonsTest, TheChosenRecordStaysChosenAfterTheFormItOpenedCloses) {
         }
         RecordingForm::WhileOpen() = nullptr;
         f->Unload();
+        ProcessEvents();
+    }
+}
+
+// Space held on a focused "&Remover", delivered as a busy machine delivers
+// it (each release would press the button again, each press answer the
+// question, KeyScript): the list asks once, the question is still open when
+// the key is let go and nothing is removed; a single short press then
+// answers it at once, and removes the chosen record alone. The question is
+// the program's own box (the Qt back end), as the clerk sees it.
+TEST_F(RowButtonsTest, AHeldSpaceOnRemoverAsksOnceAndOnlyANewPressAnswers) {
+    core::dialogs::SetBackend(nullptr);
+    const std::pair<const ListDef*, const char*> cases[] = {{&kGuides, "A linha de produto será eliminada"},
+                                                            {&kCustomers, "Ao remover um Cliente"}};
+    for (const auto& [l, asks] : cases) {
+        SCOPED_TRACE(l->form);
+        const std::string all = std::string("SELECT Count(*) FROM ") + l->keyTable;
+        const int64_t before = count(all);
+        QPointer<shell::QuillarForm> f = open(*l);
+        QApplication::setActiveWindow(MDICorre::Instance());
+        chooseRow(f, *l, 0);
+        const int32_t chosen = keyOfCurrentRow(f, *l);
+        QPushButton* remover = button(f, *l, Command::Remover);
+        remover->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == remover; }));
+        QString question;
+        int64_t whileOpen = -1;
+        const bool ran = KeyScript()
+                             .Hold(Qt::Key_Space, 50)
+                             .Then([&] {
+                                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 question = box ? box->text() : QString();
+                                 whileOpen = count(all);
+                             })
+                             .Tap(Qt::Key_Space)
+                             .Run();
+        EXPECT_TRUE(ran) << "the single press answered the question";
+        EXPECT_TRUE(question.startsWith(QString::fromUtf8(asks))) << question.toStdString();
+        EXPECT_EQ(whileOpen, before) << "nothing removed while the key was held";
+        EXPECT_EQ(count(all), before - 1);
+        EXPECT_EQ(stored(*l, chosen), 0) << "the chosen record removed";
+        if (f) f->Unload();
         ProcessEvents();
     }
 }

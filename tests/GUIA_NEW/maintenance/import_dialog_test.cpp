@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <sstream>
 
 #include "../admin_fixture.h"
+#include "../key_script.h"
+#include "core/dialogs.h"
 #include "com/settings.h"
 #include "maintenance/frmImportacao.h"
 #include "maintenance/import_rules.h"
@@ -358,4 +361,43 @@ TEST_F(ImportDialogTest, MenuOpensTheDialogModal) {
     });
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuRaizImportar"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// Return held on a focused "Importar Dados", delivered as a busy machine
+// delivers it (KeyScript): the question "Deseja continuar?" is still open
+// when the key is let go, and the live data stays; Esc then answers it at
+// once. The question is the program's own box (the Qt back end).
+TEST_F(ImportDialogTest, AHeldReturnOnImportarDadosLeavesTheQuestionToTheClerk) {
+    core::dialogs::SetBackend(nullptr);
+    addCustomer(1, 1001, "Expedidor", 11);
+    testsupport::TempDir source;
+    const std::string name = "Tarvelas200_5_3_14.mdb";
+    fs::copy_file(std::string(OQ_FIXTURES_DIR "/import/") + name, source.file(name));
+    frmImportacao* f = open();
+    Named<QLineEdit>(f, "txtcaminho")->setText(QString::fromStdString(source.file(name)));
+    Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(6);
+    f->show();
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    auto* importa = Named<QPushButton>(f, "cmdImporta");
+    importa->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == importa; }));
+    QString question;
+    int whileOpen = -1;
+    const bool ran = KeyScript()
+                         .Hold(Qt::Key_Return, 25)
+                         .Then([&] {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             question = box ? box->text() : QString();
+                             whileOpen = count("Tbl_Cliente");
+                         })
+                         .Tap(Qt::Key_Escape)
+                         .Run();
+    EXPECT_TRUE(ran) << "Esc answered the question";
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Deseja continuar?"))) << question.toStdString();
+    EXPECT_EQ(whileOpen, 1);
+    EXPECT_EQ(count("Tbl_Cliente"), 1) << "the live data stays";
+    EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente")), "Expedidor");
+    EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmImportacao")));
 }

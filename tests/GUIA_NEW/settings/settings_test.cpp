@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -12,8 +13,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "../admin_fixture.h"
+#include "../key_script.h"
+#include "core/dialogs.h"
 #include "../shell/number_boxes.h"
 #include "pdf417/pdf417.h"
 #include "settings/frmConfiguracao.h"
@@ -759,4 +763,50 @@ TEST_F(SettingsDialogTest, MenuOpensTheDialogModal) {
     MDICorre::Instance()->MenuItem(QStringLiteral("mnuOptions"))->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
     EXPECT_FALSE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
+}
+
+// Return held with an Error level out of range, delivered as a busy machine
+// delivers it (KeyScript), in a box (Enter presses the default "OK") and on
+// "OK" itself reached with Tab (a focused default button presses itself on
+// every Enter): OK is pressed once, its message is still open when the key
+// is let go, and a single short press then closes it; the dialog stays, and
+// nothing is stored. The message is the program's own box (the Qt back end).
+TEST_F(SettingsDialogTest, AHeldReturnPressesOkOnceAndItsMessageStays) {
+    core::dialogs::SetBackend(nullptr);
+    struct Case {
+        const char* what;
+        const char* focus;  // the box the clerk is in
+        int tabs;           // Tab pressed then
+    };
+    const Case cases[] = {{"in the Error level box", "TxtErrorLevel", 0}, {"on OK, reached with Tab", "txtCodTerceiro", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmConfiguracao* f = open();
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+        Named<QLineEdit>(f, "TxtErrorLevel")->setText(QStringLiteral("9"));
+        auto* ok = Named<QPushButton>(f, "cmdCom_0");
+        int presses = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&presses] { ++presses; });
+        Named<QLineEdit>(f, c.focus)->setFocus();
+        KeyScript keys;
+        for (int i = 0; i < c.tabs; ++i) keys.Tap(Qt::Key_Tab);
+        QString message, focused;
+        keys.Then([&] { focused = QApplication::focusWidget()->objectName(); })
+            .Hold(Qt::Key_Return, 50)
+            .Then([&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                message = box ? box->text() : QString();
+            })
+            .Tap(Qt::Key_Return);
+        EXPECT_TRUE(keys.Run()) << "the single press closed the message";
+        EXPECT_EQ(focused.toStdString(), c.tabs ? "cmdCom_0" : c.focus);
+        EXPECT_EQ(presses, 1);
+        EXPECT_EQ(message.toStdString(), "Error level deve estar entre 1 e 8.");
+        EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmConfiguracao")));
+        EXPECT_EQ(stored("Cod2DErroLevel"), "5");
+        f->Unload();
+        ProcessEvents();
+    }
 }

@@ -1,20 +1,28 @@
 // What a clerk meets at the keyboard in the forms, with key events as the
 // keyboard gives them (through the shortcut map, where access keys are
-// taken): an Alt+letter that no control takes types nothing, and the
-// digits-only boxes refuse letters while the editing keys work in them.
+// taken): an Alt+letter that no control takes types nothing, the
+// digits-only boxes refuse letters while the editing keys work in them, and
+// a held key presses what it presses once (held as a busy machine delivers
+// it, key_script.h).
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
+
 #include "../guideform/guide_fixture.h"
+#include "../key_script.h"
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "core/Module1_core.h"
+#include "core/dialogs.h"
 #include "shell/dialog_keys.h"
 #include "shell/forms.h"
 
@@ -123,6 +131,164 @@ TEST_F(KeyboardTest, AHeldEnterPressesOnce) {
     }
     EXPECT_EQ(okClicks, 1) << "the default button, from the box";
     EXPECT_EQ(otherClicks, 1) << "the focused button";
+    if (form) form->close();
+}
+
+// The same with the key held as a busy machine delivers it: a press and a
+// release 40 ms apart, none marked as a repeat (KeyScript). A button a key
+// presses is pressed once for each press of the key, by the form's default
+// (Enter in a text box), the button that has the focus, the default button
+// itself when it has the focus (Qt's own button presses itself on every
+// Enter) and Space on a button (Qt's button presses itself on every release
+// of Space). Two separate presses press twice.
+TEST_F(KeyboardTest, AKeyPressesAButtonOnceForEachPressOfIt) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+    auto* other = new QPushButton(QStringLiteral("&Remover"), form);
+    shell::DialogKeys::Install(form, ok, nullptr);
+    std::map<QPushButton*, int> clicks;
+    for (QPushButton* b : {ok, other}) QObject::connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });
+    activate(form);
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        Qt::Key key;
+        QPushButton* pressed;
+    };
+    const Case cases[] = {
+        {"Enter in a text box", box, Qt::Key_Return, ok},
+        {"Enter on the default button", ok, Qt::Key_Return, ok},
+        {"Enter on another button", other, Qt::Key_Return, other},
+        {"Space on the default button", ok, Qt::Key_Space, ok},
+        {"Space on another button", other, Qt::Key_Space, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(form);
+        c.focus->setFocus();
+        clicks.clear();
+        ASSERT_TRUE(KeyScript().Hold(c.key, 25).Run());
+        EXPECT_EQ(clicks[c.pressed], 1) << "held";
+        clicks.clear();
+        ASSERT_TRUE(KeyScript().Tap(c.key).Tap(c.key).Run());
+        EXPECT_EQ(clicks[c.pressed], 2) << "pressed twice";
+        EXPECT_EQ(clicks.size(), 1u) << "no other button";
+    }
+    if (form) form->close();
+}
+
+// A shortcut (a menu's key, an access key given with Alt) fires once for
+// each press of its key however long the key is held, from a text box as
+// from a button; the held key's repeats type nothing either.
+TEST_F(KeyboardTest, AShortcutFiresOnceForEachPressOfItsKey) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* button = new QPushButton(QStringLiteral("&Remover"), form);
+    activate(form);
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+        {"Alt+X", Qt::Key_X, Qt::AltModifier},
+    };
+    for (const Case& c : cases) {
+        auto* action = new QAction(form);
+        action->setShortcut(QKeySequence(c.modifiers | c.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(action);
+        int fired = 0;
+        QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
+        for (QWidget* focus : std::initializer_list<QWidget*>{box, button}) {
+            SCOPED_TRACE(std::string(c.what) + (focus == box ? " in a text box" : " on a button"));
+            activate(form);
+            box->clear();
+            focus->setFocus();
+            fired = 0;
+            ASSERT_TRUE(KeyScript().Hold(c.key, 25, c.modifiers).Run());
+            EXPECT_EQ(fired, 1) << "held";
+            ASSERT_TRUE(KeyScript().Tap(c.key, c.modifiers).Tap(c.key, c.modifiers).Run());
+            EXPECT_EQ(fired, 3) << "pressed twice more";
+            EXPECT_EQ(box->text().toStdString(), "");
+        }
+        delete action;
+    }
+    if (form) form->close();
+}
+
+// A held key that types, edits or moves in a text box repeats there as
+// ever: a letter, Backspace, an arrow, and Enter in a multi-line box.
+TEST_F(KeyboardTest, AHeldKeyThatTypesRepeatsInATextBox) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* line = new QLineEdit(form);
+    auto* lines = new QPlainTextEdit(form);
+    activate(form);
+    line->setFocus();
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_A, 10).Run());
+    EXPECT_EQ(line->text().toStdString(), "aaaaaaaaaa");
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_Left, 4).Hold(Qt::Key_Backspace, 3).Run());
+    EXPECT_EQ(line->text().toStdString(), "aaaaaaa") << "the cursor moved back 4, then 3 removed";
+    EXPECT_EQ(line->cursorPosition(), 3);
+    lines->setFocus();
+    ASSERT_TRUE(KeyScript().Hold(Qt::Key_Return, 5).Run());
+    EXPECT_EQ(lines->blockCount(), 6);
+    if (form) form->close();
+}
+
+// A question a key opened takes its answer only from a key pressed after it
+// opened: the repeats of the key that opened it, however long it is held,
+// leave it open, and a single short press then answers it at once. The box
+// is the program's own (the Qt back end), as the clerk sees it.
+TEST_F(KeyboardTest, AQuestionAHeldKeyOpenedWaitsForTheNextPress) {
+    core::dialogs::SetBackend(nullptr);
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+    auto* remove = new QPushButton(QStringLiteral("&Remover"), form);
+    shell::DialogKeys::Install(form, ok, nullptr);
+    QVector<int> answers;
+    const auto ask = [&] {
+        answers << core::dialogs::MsgBox(QStringLiteral("Quer mesmo remover?"), core::dialogs::vbYesNo | core::dialogs::vbQuestion);
+    };
+    QObject::connect(ok, &QPushButton::clicked, ask);
+    QObject::connect(remove, &QPushButton::clicked, ask);
+    activate(form);
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        Qt::Key held;
+        Qt::Key answer;
+    };
+    const Case cases[] = {
+        {"Space on a button, answered by Space", remove, Qt::Key_Space, Qt::Key_Space},
+        {"Space on a button, answered by Enter", remove, Qt::Key_Space, Qt::Key_Return},
+        {"Enter on a button", remove, Qt::Key_Return, Qt::Key_Return},
+        {"Enter in a text box", box, Qt::Key_Return, Qt::Key_Return},
+        {"Enter on the default button", ok, Qt::Key_Return, Qt::Key_Return},
+        {"Space on a button, answered by Esc", remove, Qt::Key_Space, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(form);
+        c.focus->setFocus();
+        answers.clear();
+        QString question;
+        const bool ran = KeyScript()
+                             .Hold(c.held, 50)
+                             .Then([&] {
+                                 auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 question = open ? open->text() : QString();
+                             })
+                             .Tap(c.answer)
+                             .Run();
+        EXPECT_TRUE(ran) << "the single press answered the question";
+        EXPECT_EQ(question.toStdString(), "Quer mesmo remover?") << "open after the key was let go";
+        EXPECT_EQ(answers, QVector<int>{c.answer == Qt::Key_Escape ? core::dialogs::vbNo : core::dialogs::vbYes});
+    }
     if (form) form->close();
 }
 

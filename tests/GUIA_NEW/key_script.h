@@ -1,0 +1,53 @@
+// Keys as the window system gives them to a busy program, for the tests of
+// a held key. Every event carries the window system's time; none is marked
+// as a repeat (Qt marks a repeat only when it finds the release and the
+// press in its queue together, which on a busy machine it often does not);
+// a press goes through the shortcut map first, as the keyboard's do; and
+// each event goes to the control that has the focus when it is sent (once a
+// box or a modal window opened, the control that has the focus in it).
+//
+// The events are sent from the event loop, one at a time, so that a box a
+// key opens runs its own loop while the next events reach it, as on the
+// screen; the steps between them (Then, WaitFor) run there too, while the
+// box is open. The times go on from script to script, far apart.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KeyScript {
+public:
+    KeyScript();
+    ~KeyScript();
+    KeyScript(const KeyScript&) = delete;
+    KeyScript& operator=(const KeyScript&) = delete;
+
+    // A key held down for `presses` presses: a press, then a release and a
+    // press 40 ms apart each, none marked as a repeat, then the last release.
+    KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key pressed once, briefly, a moment after what came before.
+    KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Runs `step` at that point, in the loop the events are sent from.
+    KeyScript& Then(std::function<void()> step);
+    // Goes on once `condition` holds (a window the test opens is shown).
+    KeyScript& WaitFor(std::function<bool()> condition);
+
+    // Starts the script: it goes on in whatever loop runs next, a modal
+    // window's that the test then opens included.
+    void Start();
+    // Returns once the script has run to its end and the loops it opened have
+    // ended. Every box the keys opened must be closed by the script's end: a
+    // box still open then is closed, and the script failed. False also when
+    // the script did not end.
+    bool Wait();
+    // Start, then Wait.
+    bool Run();
+
+private:
+    struct Runner;
+    std::shared_ptr<Runner> runner_;
+};
