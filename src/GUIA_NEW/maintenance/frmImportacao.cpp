@@ -11,6 +11,7 @@
 #include "com/registry.h"
 #include "maintenance/maintenance_commands.h"
 #include "maintenance/import_rules.h"
+#include "shell/file_icons.h"
 #include "shell/dialog_keys.h"
 #include "core/Module1_core.h"
 #include "core/clerk_errors.h"
@@ -57,6 +58,8 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
     ui_->txtcaminho->setText(QDir::home().filePath(QStringLiteral("Orvane/BACKUPS/Tarvelas200.mdb")));
 
     folders_ = new QFileSystemModel(this);
+    // Told by their names: the tree never opens a file it passes (file_icons.h).
+    folders_->setIconProvider(shell::NameOnlyIcons());
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders_->setRootPath(QDir::rootPath());
     path_ = new FolderPath(folders_, this);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "shell/file_icons.h"
 #include "shell/forms.h"
 
 namespace shell {
@@ -106,6 +107,8 @@ int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); 
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
     auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
                                                r.kind == core::dialogs::FileRequest::Folder ? QString() : core::dialogs::QtFilter(r.filter));
+    // Qt's own dialog tells the files' kinds by their names alone (file_icons.h).
+    dialog->setIconProvider(NameOnlyIcons());
     switch (r.kind) {
         case core::dialogs::FileRequest::Open:
             dialog->setAcceptMode(QFileDialog::AcceptOpen);

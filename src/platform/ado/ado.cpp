@@ -865,7 +865,7 @@ std::string_view CauseText(Cause cause) {
                    "programa de outro utilizador, que tem ou teve a base de dados aberta, ou só podia ser lido quando "
                    "este programa a abriu.\r\n"
                    "Feche as janelas deste programa que usam a base de dados e, depois, o programa do outro "
-                   "utilizador; então tente de novo.";
+                   "utilizador (se ele já o fechou, peça-lhe que o abra e feche de novo); então tente de novo.";
         case Cause::FolderReadOnly:
             return "Não foi possível usar a base de dados: este utilizador não pode escrever na pasta onde ela "
                    "está.\r\nVerifique as permissões da pasta da base de dados.";

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,11 +18,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "../admin_fixture.h"
 #include "../key_script.h"
+#include "process_locks.h"
 #include "core/dialogs.h"
 #include "com/settings.h"
 #include "maintenance/frmImportacao.h"
@@ -28,6 +32,7 @@
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "shell/forms.h"
+#include "shell/qt_dialogs.h"
 #include "vb/convert.h"
 
 namespace fs = std::filesystem;
@@ -284,6 +289,68 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     EXPECT_TRUE(files().isEmpty());
     Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
+}
+
+// The program's file views pass the live database's folder, where the
+// write-ahead log's files lie: the import window's tree of folders and Qt's
+// own file dialog (the backup's, the exports'). Each tells the files by
+// their names and never opens them, since closing a descriptor of a file
+// drops the locks the program's open database holds on it.
+TEST_F(ImportDialogTest, FileViewsKeepTheLocksOfTheOpenDatabase) {
+    addCustomer(1, 1001, "Expedidor", 11);
+    const std::string shm = dbPath() + "-shm";
+    const int held = testsupport::LocksHeldOn(shm);
+    ASSERT_GT(held, 0) << "the open database holds its shared memory";
+    const QString data = QString::fromStdString(std::filesystem::path(dbPath()).parent_path().string());
+    // Waits until `folders` has read the data folder, then asks what a view
+    // shows of each of its entries.
+    const auto readAndShow = [&](QFileSystemModel* folders, const std::function<void()>& go) {
+        bool loaded = false;
+        QObject::connect(folders, &QFileSystemModel::directoryLoaded, folders, [&](const QString& path) {
+            if (path == data) loaded = true;
+        });
+        go();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << "the view read the data folder";
+        const QModelIndex folder = folders->index(data);
+        for (int row = 0; row < folders->rowCount(folder); ++row)
+            for (int column = 0; column < folders->columnCount(folder); ++column) {
+                folders->data(folders->index(row, column, folder), Qt::DecorationRole);
+                folders->data(folders->index(row, column, folder), Qt::DisplayRole);
+            }
+        ProcessEvents();
+    };
+    {
+        SCOPED_TRACE("the import window's tree of folders");
+        frmImportacao* f = open();
+        f->show();
+        auto* folders = f->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(folders);
+        readAndShow(folders, [&] {
+            auto* path = Named<QLineEdit>(f, "txtcaminho");
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClick(path, Qt::Key_Delete);
+            QTest::keyClicks(path, data + QLatin1Char('/'));
+        });
+        EXPECT_EQ(testsupport::LocksHeldOn(shm), held);
+        Named<QPushButton>(f, "cmdCancel")->click();
+        ProcessEvents();
+    }
+    {
+        SCOPED_TRACE("Qt's own file dialog");
+        core::dialogs::FileRequest request;
+        request.kind = core::dialogs::FileRequest::Save;
+        request.title = QStringLiteral("Cópia de Segurança");
+        request.initialPath = data + QStringLiteral("/Copia.mdb");
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+        dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* folders = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(folders);
+        readAndShow(folders, [&] { dialog->show(); });
+        EXPECT_EQ(testsupport::LocksHeldOn(shm), held);
+        dialog->hide();
+    }
 }
 
 TEST_F(ImportDialogTest, RefusalsChangeNothing) {
