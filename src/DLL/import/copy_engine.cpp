@@ -9,12 +9,15 @@
 // whose columns are not those its layout holds, or a text that is not, is
 // damage of the file, and the whole import is refused.
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <string>
 
 #include "com/hooks.h"
 #include "import/cls_Importacao.h"
 #include "records/cls_Cliente.h"
 #include "records/mdl_Biz.h"
+#include "validation/library_log.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 #include "vb/strings.h"
@@ -104,12 +107,18 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         // that cannot be written, a full disk, a damaged file) is no fault
         // of the source: it is told by its cause. Only the live database's
         // errors carry SQLite's code; the source is read by the Jet reader.
+        // Its technical text goes to the library's log: the clerk reads the
+        // cause's sentence, or that the file cannot be imported.
         ado::Cause cause = ado::Cause::None;
         try {
             throw;
         } catch (const com::Error& e) {
             cause = ado::CauseOf(e);
+            validation::WriteLibraryLog("ImportaDados-Erro " + std::to_string(e.number()) + ": " + e.description());
+        } catch (const std::exception& e) {
+            validation::WriteLibraryLog(std::string("ImportaDados-Erro: ") + e.what());
         } catch (...) {
+            validation::WriteLibraryLog("ImportaDados-Erro: erro desconhecido");
         }
         for (int16_t value : {int16_t{20}, int16_t{10}, int16_t{0}}) {
             try {

@@ -12,6 +12,7 @@
 #include "ado/ado_internal.h"
 #include "com/registry.h"
 #include "import_fixture.h"
+#include "printing/print_log.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
 
@@ -484,6 +485,7 @@ TEST_F(ImportTest, EveryFailureLeavesTheLiveDataAsItWas) {
         {"nao_existe.mdb", "0514", {kNaoExiste, kFalhou}, {0}},
     };
     const std::string before = dump();
+    size_t logged = testsupport::ReadFile(oq::printing::LogPath()).size();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " as " + c.code);
         messages_.clear();
@@ -497,6 +499,12 @@ TEST_F(ImportTest, EveryFailureLeavesTheLiveDataAsItWas) {
         EXPECT_EQ(bar_->values, c.progress);
         EXPECT_EQ(pointers_, (std::vector<int>{11, 0}));
         EXPECT_EQ(dump(), before);
+        // Why, in technical words, goes to the library's log.
+        if (c.messages.front() == kErro) {
+            const std::string log = testsupport::ReadFile(oq::printing::LogPath());
+            EXPECT_NE(log.find("ImportaDados-Erro", logged), std::string::npos) << "no technical text logged";
+            logged = log.size();
+        }
     }
 
     // The oldest layout's copy too: a live database that refuses the last
