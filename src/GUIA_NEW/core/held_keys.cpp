@@ -2,6 +2,11 @@
 
 namespace core {
 
+int KeyIdentity(int key, quint32 nativeScanCode) {
+    // Qt's key codes stay below 0x02000000; a scan code is put above them.
+    return nativeScanCode != 0 ? static_cast<int>(0x40000000u | (nativeScanCode & 0x3fffffffu)) : key;
+}
+
 bool KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat) {
     if (timestamp == 0) return markedRepeat;
     Key& k = keys_[key];

@@ -17,14 +17,22 @@
 
 namespace core {
 
-// The state of the keys as their events arrive. A key is known by its code.
+// Which key of the keyboard an event is of: its scan code where the window
+// system gives one, so that a key let go with Shift down ("1" pressed, "!"
+// released) or after Num Lock changed is the key that was pressed; else its
+// code (the program's and the tests' own events).
+int KeyIdentity(int key, quint32 nativeScanCode);
+
+// The state of the keys as their events arrive, each known by its
+// KeyIdentity.
 class KeyHolds {
 public:
     // A press that comes less than this after the key's release continues
-    // the hold (the window system gives a repeat's release and press the
-    // same time; a busy machine may deliver them further apart, never a
-    // hand pressing the key again).
-    static constexpr quint64 kRepeatGapMs = 100;
+    // the hold. The window system gives a repeat's release and press the
+    // same time; the margin takes in a repeat stamped a repeat's interval
+    // (40 ms) later, still shorter than a hand needs to lift a key and
+    // press it again, which is a new press.
+    static constexpr quint64 kRepeatGapMs = 50;
     // A press that comes less than this after the key's last press, with no
     // release between, continues the hold too; later, the release was lost
     // (it went to another program) and the press is a new one.

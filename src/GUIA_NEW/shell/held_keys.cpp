@@ -71,8 +71,12 @@ protected:
 bool ContinuesHeldKey(const QKeyEvent& event) {
     switch (event.type()) {
         case QEvent::ShortcutOverride:
-        case QEvent::KeyPress: return holds().Press(event.key(), event.timestamp(), event.isAutoRepeat());
-        case QEvent::KeyRelease: return holds().Release(event.key(), event.timestamp(), event.isAutoRepeat());
+        case QEvent::KeyPress:
+            return holds().Press(core::KeyIdentity(event.key(), event.nativeScanCode()), event.timestamp(),
+                                 event.isAutoRepeat());
+        case QEvent::KeyRelease:
+            return holds().Release(core::KeyIdentity(event.key(), event.nativeScanCode()), event.timestamp(),
+                                   event.isAutoRepeat());
         default: return false;
     }
 }

@@ -45,7 +45,11 @@ TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
         {"pressed again by hand, however quickly",
          {{true, kEnter, 1000, false, false},
           {false, kEnter, 1080, false, false},
-          {true, kEnter, 1180, false, false},
+          {true, kEnter, 1140, false, false},
+          {false, kEnter, 1200, false, false},
+          {true, kEnter, 1260, false, false},
+          {false, kEnter, 1300, false, false},
+          {true, kEnter, 1380, false, false},
           {false, kEnter, 1250, false, false},
           {true, kEnter, 2000, false, false}}},
         {"Qt's mark, with a time or without",
@@ -92,6 +96,22 @@ TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
             EXPECT_EQ(continues, e.continues) << "event " << i;
         }
     }
+}
+
+// A key is the key of the keyboard: let go with Shift down, "1" is released
+// as "!", and it is "1" that is no longer down.
+TEST(HeldKeysTest, AKeyIsKnownByItsPlaceOnTheKeyboard) {
+    constexpr quint32 kScan = 10;  // the key "1" under X11
+    EXPECT_EQ(core::KeyIdentity(Qt::Key_1, kScan), core::KeyIdentity(Qt::Key_Exclam, kScan));
+    EXPECT_NE(core::KeyIdentity(Qt::Key_1, kScan), core::KeyIdentity(Qt::Key_1, kScan + 1));
+    EXPECT_EQ(core::KeyIdentity(Qt::Key_Return, 0), Qt::Key_Return) << "an event without a scan code";
+    EXPECT_NE(core::KeyIdentity(Qt::Key_Return, 0), core::KeyIdentity(Qt::Key_Escape, 0));
+
+    core::KeyHolds holds;
+    const int one = core::KeyIdentity(Qt::Key_1, kScan), bang = core::KeyIdentity(Qt::Key_Exclam, kScan);
+    EXPECT_FALSE(holds.Press(one, 1000, false));
+    EXPECT_FALSE(holds.Release(bang, 1100, false));
+    EXPECT_FALSE(holds.Press(one, 1300, false)) << "pressed again, it is a new press";
 }
 
 TEST(HeldKeysTest, AHeldKeyIsKeptFromWhereItPressesSomething) {
