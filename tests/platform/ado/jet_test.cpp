@@ -986,6 +986,39 @@ TEST_F(JetFile, DefinitionsAndRowsAreCheckedBeforeLibmdbTakesThemApart) {
     }
 }
 
+TEST_F(JetFile, ColumnsDeletedInAccessKeepTheirPlaceAndTheRestReadsAsBefore) {
+    // Access deletes a column by leaving its place: its number stays unused,
+    // the table's counts of columns and of variable columns keep counting it,
+    // the other columns keep their places, and the rows keep holding it. The
+    // copies (only the customers' definition changed) were refused as
+    // damaged; each reads, libmdb silent, every column it has holding what
+    // the file's does.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("deleted.mdb");
+    // Every customer's value, "column=value", the columns in their order.
+    const auto customers = [&](const std::string& file, const char* without) {
+        std::vector<std::string> values;
+        Ref<ado::Recordset> rs = Open(file)->Query("SELECT * FROM Tbl_Cliente");
+        for (; !rs->Eof(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                if (!without || rs->FieldName(i) != without)
+                    values.push_back(rs->FieldName(i) + "=" + Describe(rs->Value(i)));
+        return values;
+    };
+    for (const testsupport::SoundCopy& c : testsupport::CustomersWithDeletedColumns(original)) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> expected = customers(Copy("Tarvelas200_5_3_14.mdb"), c.missing);
+        ASSERT_FALSE(expected.empty());
+        testsupport::WriteFile(path, c.bytes);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> read;
+        const Error e = Raised([&] { read = customers(path, nullptr); });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(e.number(), 0) << e.description();
+        EXPECT_EQ(read, expected);
+    }
+}
+
 TEST_F(JetFile, EncryptedPagesAreCheckedAsLibmdbReadsThem) {
     // A header whose key of the pages is not 0 has libmdb decrypt every page
     // after it; the reader checked the pages as stored, bytes libmdb never
