@@ -36,6 +36,8 @@ constexpr const char* kJetSource = "Quillaros Jet Provider";
 
 // ADO type numbers the SQLite side has no use for.
 constexpr int32_t adUnsignedTinyInt = 17;
+constexpr int32_t adBinary = 128;
+constexpr int32_t adWChar = 130;
 constexpr int32_t adGUID = 72;
 constexpr int32_t adNumeric = 131;
 constexpr int32_t adLongVarWChar = 203;
@@ -372,12 +374,12 @@ ColumnInfo Describe(const MdbColumn* c) {
         case MDB_FLOAT: set("SINGLE", adSingle); break;
         case MDB_DOUBLE: set("DOUBLE", adDouble); break;
         case MDB_DATETIME: set("DATETIME", adDate); break;
-        case MDB_TEXT: set("TEXT", adVarWChar); break;
+        case MDB_TEXT: set("TEXT", c->is_fixed ? adWChar : adVarWChar); break;
         case MDB_MEMO: set("MEMO", adLongVarWChar); break;
         case MDB_OLE: set("OLEOBJECT", adLongVarBinary); break;
         case MDB_REPID: set("GUID", adGUID); break;
         case MDB_NUMERIC: set("NUMERIC", adNumeric); break;
-        default: set("BINARY", adVarBinary); break;
+        default: set("BINARY", c->is_fixed ? adBinary : adVarBinary); break;
     }
     return info;
 }
