@@ -424,6 +424,47 @@ private:
     const std::string& b_;
 };
 
+// Copies of the 5.3.14 file whose customers' definition (page 24, on one
+// page) is as Access leaves it when a column is deleted, the rows as they
+// were written: the column's entry and name are gone, its number left
+// unused; the table's highest count of columns (at 0x29) and of variable
+// columns (at 0x2b) keep counting it, its rows keep holding it, and the
+// other columns keep their numbers, places among the variable columns and
+// places among the fixed bytes. A column added and deleted since the rows
+// were written leaves only those two counts raised.
+struct SoundCopy {
+    const char* what;
+    std::string bytes;
+    const char* missing;  // the column the copy lacks, nullptr for none
+};
+inline std::string WithoutColumn(const std::string& original, size_t definition, const std::string& name) {
+    const JetLayout layout(original);
+    std::string page = original.substr(definition * JetMutants::kPage, JetMutants::kPage);
+    for (const JetLayout::Column& c : layout.Columns(definition)) {
+        if (c.name != name) continue;
+        const size_t nameSize = Get16(page, c.nameAt - 2), removed = 25 + 2 + nameSize;
+        page.erase(c.nameAt - 2, 2 + nameSize);  // the names follow the entries
+        page.erase(c.entry, 25);
+        page.append(removed, '\0');
+        Put16(page, 45, Get16(page, 45) - 1);            // the columns it has now
+        Put32(page, 8, Get32(page, 8) - removed);        // the definition's length
+        Put16(page, 2, Get16(page, 2) + removed);        // the page's free space
+    }
+    std::string b = original;
+    b.replace(definition * JetMutants::kPage, JetMutants::kPage, page);
+    return b;
+}
+inline std::vector<SoundCopy> CustomersWithDeletedColumns(const std::string& original) {
+    std::string addedAndDeleted = original;
+    Put16(addedAndDeleted, 24 * JetMutants::kPage + 0x29, 12);
+    Put16(addedAndDeleted, 24 * JetMutants::kPage + 0x2b, 8);
+    return {
+        {"Cod_Postal deleted", WithoutColumn(original, 24, "Cod_Postal"), "Cod_Postal"},
+        {"IAcessoRede, the last, deleted", WithoutColumn(original, 24, "IAcessoRede"), "IAcessoRede"},
+        {"a variable column added and deleted", addedAndDeleted, nullptr},
+    };
+}
+
 // What is done to a long value: moved whole to a chain of rows, or a chain
 // or a row with one damage.
 enum class LongValueChain {

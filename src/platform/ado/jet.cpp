@@ -36,6 +36,8 @@ constexpr const char* kJetSource = "Quillaros Jet Provider";
 
 // ADO type numbers the SQLite side has no use for.
 constexpr int32_t adUnsignedTinyInt = 17;
+constexpr int32_t adBinary = 128;
+constexpr int32_t adWChar = 130;
 constexpr int32_t adGUID = 72;
 constexpr int32_t adNumeric = 131;
 constexpr int32_t adLongVarWChar = 203;
@@ -372,12 +374,12 @@ ColumnInfo Describe(const MdbColumn* c) {
         case MDB_FLOAT: set("SINGLE", adSingle); break;
         case MDB_DOUBLE: set("DOUBLE", adDouble); break;
         case MDB_DATETIME: set("DATETIME", adDate); break;
-        case MDB_TEXT: set("TEXT", adVarWChar); break;
+        case MDB_TEXT: set("TEXT", c->is_fixed ? adWChar : adVarWChar); break;
         case MDB_MEMO: set("MEMO", adLongVarWChar); break;
         case MDB_OLE: set("OLEOBJECT", adLongVarBinary); break;
         case MDB_REPID: set("GUID", adGUID); break;
         case MDB_NUMERIC: set("NUMERIC", adNumeric); break;
-        default: set("BINARY", adVarBinary); break;
+        default: set("BINARY", c->is_fixed ? adBinary : adVarBinary); break;
     }
     return info;
 }
@@ -412,15 +414,27 @@ struct ColumnShape {
     size_t offset = 0;  // a fixed column: where it lies among the fixed bytes
     size_t var = 0;     // a variable column: its place among the variable ones
     bool fixed = false;
+    bool present = false;  // false for the number of a deleted column
 };
 
 struct TableShape {
-    std::vector<ColumnShape> columns;  // by their numbers in the rows
-    size_t variable = 0;               // how many are variable
+    // By their numbers in the rows, as many as the table ever had (a
+    // deleted column keeps its number, unused, and its place in the rows).
+    std::vector<ColumnShape> columns;
+    size_t slots = 0;  // places of variable columns, deleted ones included
     // For a row holding the first k columns (by number, k = 0 to all of
-    // them): where its fixed bytes end, the count of columns before them
-    // included, and how many variable columns it holds.
-    std::vector<size_t> fixedEnd, varCount;
+    // them): where the fixed bytes of its columns end, the count of columns
+    // before them included; whether all k are the table's (none deleted),
+    // when those bytes end its fixed part; and the fewest and most variable
+    // columns it can hold.
+    std::vector<size_t> fixedEnd, fewestVars, mostVars;
+    std::vector<bool> whole;
+    // libmdb takes a row's fixed columns to be the table's first ones by
+    // number, as many as the row holds columns that are not variable (its
+    // count of columns less its count of variable ones), and takes each
+    // whole from where its column lies, a Yes/No one too: for the first n,
+    // where the last of their bytes ends (n = 0 to all of them).
+    std::vector<size_t> fixedReadEnd;
 };
 
 class TableDef {
@@ -723,34 +737,40 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
     const unsigned char* d = def.data();
     const size_t rows = Le32(d + fmt.tab_num_rows_offset);
     const size_t cols = Le16(d + fmt.tab_num_cols_offset);
-    const size_t varCols = Le16(d + fmt.tab_num_cols_offset - 2);
+    const size_t slots = Le16(d + fmt.tab_num_cols_offset - 2);
+    const size_t maxCols = Le16(d + fmt.tab_num_cols_offset - 4);
     const size_t realIndexes = Le32(d + fmt.tab_num_ridxs_offset);
     if (rows > MaxRows())
         damaged("counts " + std::to_string(rows) + " rows, more than the file can hold");
-    if (cols == 0 || cols > MDB_MAX_COLS) damaged("has an impossible number of columns");
+    if (cols == 0 || cols > maxCols || maxCols > MDB_MAX_COLS || slots > maxCols)
+        damaged("has an impossible number of columns");
     if (realIndexes > def.size() / fmt.tab_ridx_entry_size) damaged("has an impossible number of indexes");
 
     // The column entries, then the column names, all inside the definition.
-    // Every column is of a kind the reader knows, and has the one form of
-    // its kind: a number, a date or a Yes/No among a row's fixed bytes, of
-    // its kind's size; a text, binary or long value among its variable
-    // ones, a text or binary value of at most 255 characters. The columns
-    // are numbered 0 to their count (libmdb takes the number as one byte),
-    // and in the order of their numbers the variable ones are a row's first,
-    // second... variable column, as many as the definition counts, and the
-    // fixed ones lie one after another from the first fixed byte (a Yes/No
-    // column is its bit of Nulls alone, and lies at 0).
+    // Every column is of a kind the reader knows, and has a form of its
+    // kind: a number, a date or a Yes/No among a row's fixed bytes, of its
+    // kind's size; a long value among its variable ones; a text or binary
+    // value of at most 255 characters, among either (Jet keeps a CHAR(n)
+    // text among the fixed bytes, n characters long). A deleted column
+    // keeps its place (its number, its place among the variable columns,
+    // its fixed bytes, and its value in the rows written before), so the
+    // numbers run below the most columns the table has had, with gaps; the
+    // variable ones have places of their own below the definition's count
+    // of them; the fixed ones lie apart from each other (a Yes/No column is
+    // its bit of Nulls alone, and has no bytes).
     size_t pos = fmt.tab_cols_start_offset + realIndexes * fmt.tab_ridx_entry_size;
     if (pos + cols * fmt.tab_col_entry_size > def.size()) damaged("is cut short");
     TableShape shape;
-    shape.columns.resize(cols);
-    std::vector<bool> numbered(cols, false);
+    shape.columns.resize(maxCols);
+    shape.slots = slots;
+    std::vector<bool> slotTaken(slots, false);
+    std::vector<std::pair<size_t, size_t>> fixedBytes;  // where each fixed column's bytes begin and end
     for (size_t i = 0; i < cols; ++i, pos += fmt.tab_col_entry_size) {
         const unsigned char* c = d + pos;
         const size_t number = Le16(c + fmt.col_num_offset);
-        if (number >= cols || numbered[number]) damaged("numbers its columns wrongly");
-        numbered[number] = true;
+        if (number >= maxCols || shape.columns[number].present) damaged("numbers its columns wrongly");
         ColumnShape& col = shape.columns[number];
+        col.present = true;
         col.type = c[0];
         col.fixed = (c[fmt.col_flags_offset] & 0x01) != 0;
         col.size = Le16(c + fmt.col_size_offset);
@@ -758,27 +778,53 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
         col.var = Le16(c + fmt.tab_col_offset_var);
         const std::optional<size_t> typeSize = TypeSize(col.type);
         if (!typeSize) damaged("has a column of an unknown kind");
-        if (col.fixed != (*typeSize != 0)) damaged("has a column of the wrong form for its kind");
-        if (col.fixed ? col.size != *typeSize
-                      : (col.type == MDB_TEXT || col.type == MDB_BINARY) && (col.size == 0 || col.size > 510))
+        const bool text = col.type == MDB_TEXT || col.type == MDB_BINARY;
+        if (!text && col.fixed != (*typeSize != 0)) damaged("has a column of the wrong form for its kind");
+        if (text ? col.size == 0 || col.size > 510 : col.fixed && col.size != *typeSize)
             damaged("has a column of the wrong size for its kind");
-    }
-    shape.fixedEnd.push_back(2);  // a row begins with its count of columns
-    shape.varCount.push_back(0);
-    size_t fixedBytes = 0;
-    for (const ColumnShape& col : shape.columns) {
         if (!col.fixed) {
-            if (col.var != shape.variable++) damaged("places its variable columns wrongly");
-        } else if (col.type == MDB_BOOL ? col.offset != 0 : col.offset != fixedBytes) {
-            damaged("places its fixed columns wrongly");
+            if (col.var >= slots || slotTaken[col.var]) damaged("places its variable columns wrongly");
+            slotTaken[col.var] = true;
         } else if (col.type != MDB_BOOL) {
-            fixedBytes += col.size;
+            if (2 + col.offset + col.size > size) damaged("has columns larger than a page");
+            fixedBytes.emplace_back(col.offset, col.offset + col.size);
         }
-        shape.fixedEnd.push_back(2 + fixedBytes);
-        shape.varCount.push_back(shape.variable);
     }
-    if (shape.variable != varCols) damaged("counts its variable columns wrongly");
-    if (2 + fixedBytes > size) damaged("has columns larger than a page");
+    std::sort(fixedBytes.begin(), fixedBytes.end());
+    for (size_t i = 1; i < fixedBytes.size(); ++i)
+        if (fixedBytes[i].first < fixedBytes[i - 1].second) damaged("places its fixed columns wrongly");
+    // What a row holding the first k columns holds: the fixed bytes of
+    // those it has; a variable place for each of its variable columns and
+    // for those deleted among its first k that were variable, and none for
+    // the columns after them (added later, their places come after).
+    shape.fixedEnd.push_back(2);  // a row begins with its count of columns
+    shape.fewestVars.push_back(0);
+    shape.whole.push_back(true);
+    for (size_t k = 1; k <= maxCols; ++k) {
+        const ColumnShape& col = shape.columns[k - 1];
+        size_t end = shape.fixedEnd.back(), fewest = shape.fewestVars.back();
+        if (col.present && col.fixed && col.type != MDB_BOOL) end = std::max(end, 2 + col.offset + col.size);
+        if (col.present && !col.fixed) fewest = std::max(fewest, col.var + 1);
+        shape.fixedEnd.push_back(end);
+        shape.fewestVars.push_back(fewest);
+        shape.whole.push_back(shape.whole.back() && col.present);
+    }
+    shape.mostVars.assign(maxCols + 1, slots);
+    size_t later = slots;  // the first place of the variable columns numbered k and after
+    for (size_t k = maxCols + 1; k-- > 0;) {
+        if (k < maxCols && shape.columns[k].present && !shape.columns[k].fixed)
+            later = std::min(later, shape.columns[k].var);
+        shape.mostVars[k] = std::min(later, k);
+    }
+    shape.fixedReadEnd.push_back(0);
+    for (const ColumnShape& col : shape.columns)
+        if (col.present && col.fixed)
+            shape.fixedReadEnd.push_back(std::max(shape.fixedReadEnd.back(), 2 + col.offset + col.size));
+    size_t fixedCols = 0;
+    for (size_t k = 0; k <= maxCols; ++k) {
+        if (k > 0 && shape.columns[k - 1].present && shape.columns[k - 1].fixed) ++fixedCols;
+        shape.mostVars[k] = std::min(shape.mostVars[k], k - fixedCols);
+    }
     // The names, UCS-2, no two alike whatever their case.
     std::unordered_set<std::string> names;
     for (size_t i = 0; i < cols; ++i) {
@@ -828,26 +874,37 @@ void Database::CheckRow(const unsigned char* row, size_t size) const {
         Damaged(path_, "a row of table '" + reading_ + "' " + what);
     };
     const TableShape& t = shape_;
-    // The row's count of columns: the first ones by number (a row written
-    // before columns were added to its table holds fewer, and they are Null).
+    // The row's count of columns: the first ones by number, deleted ones
+    // included (a row written before columns were added to its table holds
+    // fewer, and they are Null); never more than the table has had.
     if (size < 2) broken("is cut short");
     const size_t held = Le16(row);
-    if (held == 0 || held > t.columns.size()) broken("holds a number of columns its table does not have");
+    if (held == 0 || held >= t.fixedEnd.size()) broken("holds a number of columns its table does not have");
     // At the row's end a bit for each column it holds, set when not Null.
     const size_t maskSize = (held + 7) / 8;
-    const size_t fixedEnd = t.fixedEnd[held], vars = t.varCount[held];
     // Before the bits: the count of the variable columns, then from the end
     // backwards where each begins, and where the last ends, which is where
     // that table of places begins. A table without variable columns has
     // none of it.
-    const size_t places = t.variable ? 2 + 2 * (vars + 1) : 0;
-    if (size < fixedEnd + places + maskSize) broken("is cut short");
+    if (size < t.fixedEnd[held] + maskSize + (t.slots ? 4 : 0)) broken("is cut short");
     const unsigned char* mask = row + size - maskSize;
     if (held % 8 != 0 && (mask[maskSize - 1] >> (held % 8)) != 0) broken("marks columns it does not hold");
-    if (t.variable == 0) return;
-    if (Le16(mask - 2) != vars) broken("counts its variable columns wrongly");
+    const size_t vars = t.slots ? Le16(mask - 2) : 0;
+    if (t.slots && (vars < t.fewestVars[held] || vars > t.mostVars[held]))
+        broken("counts its variable columns wrongly");
+    // The fixed columns libmdb takes lie inside the row (those after the
+    // ones the row holds are Null: ScanTable).
+    if (t.fixedReadEnd[std::min(held - vars, t.fixedReadEnd.size() - 1)] > size)
+        broken("has its fixed columns out of place");
+    if (t.slots == 0) return;
+    const size_t places = 2 + 2 * (vars + 1);
+    if (size < t.fixedEnd[held] + places + maskSize) broken("is cut short");
     const auto place = [&](size_t i) { return static_cast<size_t>(Le16(mask - 4 - 2 * i)); };
-    if (place(0) != fixedEnd || place(vars) != size - maskSize - places)
+    // The variable columns begin where the fixed bytes end: those of its
+    // columns, and of those deleted among them if any (unknown, so only
+    // after its columns' own).
+    if ((t.whole[held] ? place(0) != t.fixedEnd[held] : place(0) < t.fixedEnd[held]) ||
+        place(vars) != size - maskSize - places)
         broken("has its variable columns out of place");
     for (size_t i = 0; i < vars; ++i)
         if (place(i) > place(i + 1)) broken("has its variable columns out of place");
@@ -855,7 +912,7 @@ void Database::CheckRow(const unsigned char* row, size_t size) const {
     // its column declares.
     for (size_t number = 0; number < held; ++number) {
         const ColumnShape& col = t.columns[number];
-        if (col.fixed) continue;
+        if (!col.present || col.fixed) continue;
         const size_t length = place(col.var + 1) - place(col.var);
         if (!((mask[number / 8] >> (number % 8)) & 1) && length != 0) broken("holds a value marked Null");
         if ((col.type == MDB_TEXT || col.type == MDB_BINARY) && length > col.size)
@@ -995,6 +1052,16 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
             CheckRow(mdb_->pg_buf + start, size);
             if (mdb_crack_row(t, start, size, fields.data()) < 0)
                 Damaged(path_, "a row of table '" + reading_ + "' cannot be read");
+            // A column added after the row was written is Null in it: libmdb
+            // would take its bit of Nulls from past the row's bits, and a
+            // fixed one's value from bytes of the row's other columns.
+            const size_t held = Le16(mdb_->pg_buf + start);
+            for (unsigned i = 0; i < t->num_cols; ++i)
+                if (static_cast<const MdbColumn*>(g_ptr_array_index(t->columns, i))->col_num >= static_cast<int>(held)) {
+                    fields[i].is_null = 1;
+                    fields[i].value = nullptr;
+                    fields[i].siz = 0;
+                }
             ++read;
             row(fields.data(), t->num_rows);
         }

@@ -283,6 +283,47 @@ TEST_F(ImportTest, DefinitionsAndRowsThatDisagreeAreRefusedAndChangeNothing) {
     }
 }
 
+TEST_F(ImportTest, ColumnsDeletedInAccessAreNoDamage) {
+    // Copies of the 5.3.14 file whose customers' definition is as Access
+    // leaves it when a column is deleted (their rows as written) were refused
+    // as damaged. A column added and deleted leaves every column the import
+    // reads: it imports as the file does. A copy lacking a column the
+    // version's import reads (Cod_Postal, or IAcessoRede, which 5.3.14 files
+    // hold) is refused for that column, the live data left as it was; one
+    // lacking IAcessoRede imports as the earlier versions, which do not read
+    // it.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    std::map<std::string, std::string> whole;  // by version code
+    for (const char* code : {"0514", "0512"}) {
+        copySource("Tarvelas200_5_3_14.mdb");
+        seedLiveData();
+        messages_.clear();
+        importa("Tarvelas200_5_3_14.mdb", code);
+        ASSERT_EQ(messages_, std::vector<Message>{kSucesso}) << code;
+        whole[code] = dump();
+    }
+    for (const testsupport::SoundCopy& c : testsupport::CustomersWithDeletedColumns(original)) {
+        for (const char* code : {"0514", "0512"}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + code);
+            const bool reads = !c.missing || (std::string(c.missing) == "IAcessoRede" && std::string(code) == "0512");
+            testsupport::WriteFile(sourceFolder() + "/deleted.mdb", c.bytes);
+            seedLiveData();
+            const std::string before = dump();
+            messages_.clear();
+            ::testing::internal::CaptureStderr();
+            importa("deleted.mdb", code);
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            if (reads) {
+                EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
+                EXPECT_EQ(dump(), whole[code]);
+            } else {
+                EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
+                EXPECT_EQ(dump(), before);
+            }
+        }
+    }
+}
+
 TEST_F(ImportTest, OnlyTextThatCanBeRealTextIsImported) {
     // A customer's name with a character changed, kept in its row as the
     // file keeps it: in the 5.3.14 file one byte a character (Sant'Ana Lda's

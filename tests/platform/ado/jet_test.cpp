@@ -986,6 +986,71 @@ TEST_F(JetFile, DefinitionsAndRowsAreCheckedBeforeLibmdbTakesThemApart) {
     }
 }
 
+TEST_F(JetFile, ColumnsDeletedInAccessKeepTheirPlaceAndTheRestReadsAsBefore) {
+    // Access deletes a column by leaving its place: its number stays unused,
+    // the table's counts of columns and of variable columns keep counting it,
+    // the other columns keep their places, and the rows keep holding it. The
+    // copies (only the customers' definition changed) were refused as
+    // damaged; each reads, libmdb silent, every column it has holding what
+    // the file's does.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const std::string path = dir.file("deleted.mdb");
+    // Every customer's value, "column=value", the columns in their order.
+    const auto customers = [&](const std::string& file, const char* without) {
+        std::vector<std::string> values;
+        Ref<ado::Recordset> rs = Open(file)->Query("SELECT * FROM Tbl_Cliente");
+        for (; !rs->Eof(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                if (!without || rs->FieldName(i) != without)
+                    values.push_back(rs->FieldName(i) + "=" + Describe(rs->Value(i)));
+        return values;
+    };
+    for (const testsupport::SoundCopy& c : testsupport::CustomersWithDeletedColumns(original)) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> expected = customers(Copy("Tarvelas200_5_3_14.mdb"), c.missing);
+        ASSERT_FALSE(expected.empty());
+        testsupport::WriteFile(path, c.bytes);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> read;
+        const Error e = Raised([&] { read = customers(path, nullptr); });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(e.number(), 0) << e.description();
+        EXPECT_EQ(read, expected);
+    }
+}
+
+TEST_F(JetFile, ATextKeptAmongTheFixedBytesReads) {
+    // Jet keeps a CHAR(n) text among a row's fixed bytes, n characters long;
+    // such a column was refused as damaged. iTipoCliente made one of 2 bytes
+    // (one character) where its number lies: it reads, as a fixed-length
+    // text (adWChar), each value the character of its two bytes.
+    std::string bytes = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const testsupport::JetLayout layout(bytes);
+    size_t entry = 0;
+    for (const auto& c : layout.Columns(24))
+        if (c.name == "iTipoCliente") entry = 24 * 4096 + c.entry;
+    ASSERT_EQ(bytes[entry], '\x03');
+    bytes[entry] = '\x0a';
+    const std::string path = dir.file("char.mdb");
+    testsupport::WriteFile(path, bytes);
+    std::vector<std::string> read;
+    int32_t type = 0;
+    ::testing::internal::CaptureStderr();
+    const Error e = Raised([&] {
+        Ref<ado::Recordset> rs = Open(path)->Query("SELECT iTipoCliente FROM Tbl_Cliente");
+        type = rs->GetFields()->Item(Variant(int32_t{0}))->Type();
+        read = Column(*rs, 0);
+    });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(e.number(), 0) << e.description();
+    EXPECT_EQ(type, 130);  // adWChar
+    std::vector<std::string> expected;
+    Ref<ado::Recordset> numbers = Open(Copy("Tarvelas200_5_3_14.mdb"))->Query("SELECT iTipoCliente FROM Tbl_Cliente");
+    for (const std::string& v : Column(*numbers, 0))
+        expected.push_back(v == "Null" ? v : Describe(Variant(std::string(1, static_cast<char>(std::stoi(v.substr(8)))))));
+    EXPECT_EQ(read, expected);
+}
+
 TEST_F(JetFile, EncryptedPagesAreCheckedAsLibmdbReadsThem) {
     // A header whose key of the pages is not 0 has libmdb decrypt every page
     // after it; the reader checked the pages as stored, bytes libmdb never
