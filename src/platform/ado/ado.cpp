@@ -472,19 +472,20 @@ constexpr std::chrono::seconds kReopenRetryAfter{10};
 // as it was.
 bool WorthOpeningAfresh(const Handle& h) {
     if (!ReadOnlyButWritableNow(h)) return false;
-    if (!h.failedReopen) return true;
+    if (!h.failedReopen || !h.failedReopen->lasting) return true;
     return std::chrono::steady_clock::now() - h.failedReopen->when >= kReopenRetryAfter ||
            FilesState(h.path()) != h.failedReopen->files;
 }
 
 // Keeps why opening a read-only handle's file afresh failed. Another
-// program's lock (SQLITE_BUSY) is not kept: it ends when that program lets
-// go, which no file shows, and trying again costs what any write on a
-// locked file costs, the wait.
+// program's lock (SQLITE_BUSY) does not hold the next opening back
+// (Handle::FailedReopen::lasting): it ends when that program lets go, which
+// no file shows, and trying again costs what any write on a locked file
+// costs, the wait.
 void RememberFailedReopen(Handle& h, const com::Error& e) {
-    if ((e.nativeError() & 0xff) == SQLITE_BUSY) return;
     h.failedReopen = Handle::FailedReopen{std::make_shared<const com::Error>(e), FilesState(h.path()),
-                                          std::chrono::steady_clock::now()};
+                                          std::chrono::steady_clock::now(),
+                                          (e.nativeError() & 0xff) != SQLITE_BUSY};
 }
 
 // The handle kept for a file, when it is still that file's: fit to share,
@@ -579,8 +580,12 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     try {
         return OpenHandle(path, key, password, known ? &st : nullptr);
     } catch (const com::Error& e) {
-        RememberFailedReopen(*stale, e);
-        throw;
+        // The read-only handle still reads the file: it serves this
+        // connection, which tells the failure only once it writes
+        // (Connection::requireWritable).
+        RememberFailedReopen(*stale, com::Error(e.number(), Scrub(e.description(), password), e.source(),
+                                                e.nativeError()));
+        return stale;
     }
 }
 
@@ -997,11 +1002,14 @@ void Connection::requireWritable() {
         t_handlesByName[names->dataSource] = kept;
     };
     try {
-        Open(names->connectionString);  // a failure is kept with `kept` (AcquireHandle)
+        Open(names->connectionString);
     } catch (const com::Error&) {
         keep();
         throw;
     }
+    // The file did not open afresh: AcquireHandle kept why with `kept`, and
+    // gave this connection `kept` again.
+    if (handle_ == kept) throw com::Error(*kept->failedReopen->error);
     // The write-ahead log's shared memory is the process's for the file:
     // when a handle opened it read-only (another account's -shm), it stays
     // so for every handle of the file while one lives, and the file opened

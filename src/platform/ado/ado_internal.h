@@ -106,11 +106,14 @@ public:
     bool mayReopen = false;
     // The last opening afresh of such a handle's file that failed (see
     // Connection::requireWritable): its error, the state of the files it
-    // depended on then (ado.cpp, FilesState) and when.
+    // depended on then (ado.cpp, FilesState) and when; `lasting` unless
+    // another program's lock made it fail (which does not hold the next
+    // opening back).
     struct FailedReopen {
         std::shared_ptr<const com::Error> error;
         std::string files;
         std::chrono::steady_clock::time_point when;
+        bool lasting = true;
     };
     std::optional<FailedReopen> failedReopen;
 

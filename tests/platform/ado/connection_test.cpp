@@ -512,9 +512,12 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
         {"the file cannot be opened now", [&] { opens.Refuse(true); },
          [&] {
              opens.Refuse(false);
-             // The log's shared memory is this account's own (it made it).
-             std::filesystem::permissions(path + "-shm", std::filesystem::perms::owner_exec,
-                                          std::filesystem::perm_options::add);
+             // A change of the files: the log's shared memory is this
+             // account's own (it made it).
+             namespace fs = std::filesystem;
+             const bool exec = (fs::status(path + "-shm").permissions() & fs::perms::owner_exec) != fs::perms::none;
+             fs::permissions(path + "-shm", fs::perms::owner_exec,
+                             exec ? fs::perm_options::remove : fs::perm_options::add);
          },
          ado::Cause::CannotOpen},
         {"another program holds the write lock",
@@ -522,31 +525,44 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
          ado::Cause::InUse},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        Ref<ado::Connection> saving = ado::Connection::New();
-        {
-            testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
-            saving->Open(ConnString(path));
-            EXPECT_EQ(Count(*saving, "t"), 0);
-            files.MendFile(path);
-            k.hold();
-            const int before = opens.Opens();
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause) << i;
-                EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
+        for (const bool readFirst : {false, true}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(readFirst ? "a connection opened to read before any write" : "a write first");
+            Ref<ado::Connection> saving = ado::Connection::New(), reading = ado::Connection::New();
+            {
+                testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
+                saving->Open(ConnString(path));
+                EXPECT_EQ(Count(*saving, "t"), 0);
+                files.MendFile(path);
+                k.hold();
+                const int before = opens.Opens();
+                // A window opened to read before any write: the file is
+                // opened afresh for it, and when that fails, the read-only
+                // handle serves it.
+                if (readFirst) {
+                    EXPECT_NO_THROW(reading->Open(ConnString(path)));
+                    EXPECT_NO_THROW(EXPECT_EQ(Count(*reading, "t"), 0));
+                    EXPECT_EQ(opens.Opens() - before, 1);
+                }
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause)
+                        << i;
+                    EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
+                }
+                // A connection opened meanwhile shares the handle there is.
+                Ref<ado::Connection> listing = ado::Connection::New();
+                listing->Open(ConnString(path));
+                EXPECT_EQ(Count(*listing, "t"), 0);
+                EXPECT_EQ(opens.Opens() - before, 1);
+                listing->Close();
+                k.release();
+                saving->Execute("INSERT INTO t VALUES (1)");
+                EXPECT_EQ(Count(*saving, "t"), 1);
+                EXPECT_LE(opens.Opens() - before, 2);
+                saving->Execute("DELETE FROM t");
             }
-            // A connection opened meanwhile shares the handle there is.
-            Ref<ado::Connection> listing = ado::Connection::New();
-            listing->Open(ConnString(path));
-            EXPECT_EQ(Count(*listing, "t"), 0);
-            EXPECT_EQ(opens.Opens() - before, 1);
-            listing->Close();
-            k.release();
-            saving->Execute("INSERT INTO t VALUES (1)");
-            EXPECT_EQ(Count(*saving, "t"), 1);
-            EXPECT_LE(opens.Opens() - before, 2);
-            saving->Execute("DELETE FROM t");
+            if (readFirst) reading->Close();
+            saving->Close();  // the last handle, which can write, removes the log's files
         }
-        saving->Close();
     }
 }
