@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -464,8 +465,10 @@ std::string FilesState(const std::string& key) {
 // do not show (space freed on a full disk): an opening costs a schema read,
 // the password's check and, when another program holds the file, a wait of
 // up to kBusyTimeoutMs, which every write of a clerk's repeated saves would
-// otherwise pay again.
+// otherwise pay again. Settable for tests (SetReopenRetryAfter).
 constexpr std::chrono::seconds kReopenRetryAfter{10};
+std::atomic<std::chrono::steady_clock::rep> g_reopenRetryAfter{
+    std::chrono::duration_cast<std::chrono::steady_clock::duration>(kReopenRetryAfter).count()};
 
 // True when a read-only handle of a file that may be written now is to be
 // traded for the file opened afresh: not while an opening that failed stays
@@ -473,7 +476,8 @@ constexpr std::chrono::seconds kReopenRetryAfter{10};
 bool WorthOpeningAfresh(const Handle& h) {
     if (!ReadOnlyButWritableNow(h)) return false;
     if (!h.failedReopen || !h.failedReopen->lasting) return true;
-    return std::chrono::steady_clock::now() - h.failedReopen->when >= kReopenRetryAfter ||
+    return std::chrono::steady_clock::now() - h.failedReopen->when >=
+               std::chrono::steady_clock::duration(g_reopenRetryAfter.load()) ||
            FilesState(h.path()) != h.failedReopen->files;
 }
 
@@ -599,6 +603,10 @@ void ForgetExpiredHandles() {
 }
 
 }  // namespace
+
+std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_clock::duration period) {
+    return std::chrono::steady_clock::duration(g_reopenRetryAfter.exchange(period.count()));
+}
 
 // ---------------------------------------------------------------- the files SQLite holds
 

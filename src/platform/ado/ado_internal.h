@@ -75,6 +75,12 @@ std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n
 // write-ahead log's shared memory was opened read-only (see SqliteHold).
 bool SharedMemoryHeldReadOnly(const struct stat& file);
 
+// How long a failed opening afresh of a read-only handle's file holds the
+// next one back while the files stay as they were (ado.cpp,
+// kReopenRetryAfter: 10 s); gives the period it replaces. For tests that
+// count the openings, which a slow run must not see repeated.
+std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_clock::duration period);
+
 // One open SQLite database, shared by the logical connections of a thread.
 class Handle {
 public:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "ado/ado_internal.h"
 #include "ado/jet.h"
 #include "ado_test_util.h"
 #include "another_program.h"
@@ -503,6 +504,11 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
     testsupport::AnotherProgram other(path);
     testsupport::LockWaits waits;
     testsupport::CountedOpens opens;
+    // A failed opening is held back far longer than a slow run takes.
+    struct LongRetry {
+        std::chrono::steady_clock::duration was = ado::SetReopenRetryAfter(std::chrono::hours(1));
+        ~LongRetry() { ado::SetReopenRetryAfter(was); }
+    } longRetry;
     struct Case {
         const char* what;
         std::function<void()> hold, release;
