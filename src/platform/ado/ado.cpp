@@ -225,7 +225,7 @@ std::string NewSalt() {
 
 // True when a file's first bytes are the SQLite header.
 bool IsSqliteHead(const std::string& head) {
-    return head.size() == 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
+    return head.size() >= 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
 std::string QuickDigest(const std::string& salt, const std::string& password) {
@@ -513,9 +513,10 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     // What the file is, by its first bytes; a file an SQLite handle of the
     // process holds (another thread's, one being traded for the file opened
     // afresh) is a database of ours, and is not read (ado_internal.h).
-    if (const std::optional<std::string> head = FileStartUnlessHeld(key, 16)) {
+    // Enough bytes for either header (SQLite's 16, Jet's), read once.
+    if (const std::optional<std::string> head = FileStartUnlessHeld(key, std::max<size_t>(16, jet::kJetHeadBytes))) {
         // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-        if (jet::IsJetFile(key)) return jet::Open(path, password);
+        if (jet::IsJetHead(*head)) return jet::Open(path, password);
         if (!IsSqliteHead(*head)) {
             if (::access(key.c_str(), R_OK) != 0)
                 RaiseAdo(E_FAIL,

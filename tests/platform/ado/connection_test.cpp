@@ -2,7 +2,9 @@
 // statements with bound parameters, provider errors and the nesting
 // transactions over the shared handle.
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -152,6 +154,39 @@ TEST_F(AdoDb, OpenTwiceAndCloseTwiceRaise) {
     Error e = Raised([&] { c->Close(); });
     EXPECT_EQ(e.number(), ado::adErrObjectClosed);
     EXPECT_EQ(e.description(), "Operation is not allowed when the object is closed.");
+}
+
+// Opening a database reads its first bytes once, to tell an SQLite file
+// from a Jet one (every opening of the file's bytes by our own code is one
+// that could drop the process's locks, were the file held): beyond what
+// SQLite's own opening takes, one opening of the file.
+TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
+    // The openings of the file, as the system tells them (closings watched
+    // too: the system makes one of events alike that follow each other).
+    const auto opensDuring = [&](const std::function<void()>& f) {
+        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(::inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+        f();
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->mask & IN_OPEN) ++opens;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(fd);
+        return opens;
+    };
+    const int bySqlite = opensDuring([&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    });
+    EXPECT_EQ(opensDuring([&] { Open()->Close(); }), bySqlite + 1);
 }
 
 TEST_F(AdoDb, OneHandlePerFileSharedAndReleasedWithTheLastConnection) {
