@@ -487,16 +487,8 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        const std::string folder = dir.file(std::to_string(&s - steps.data()));
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(std::to_string(&s - steps.data()));
+        const std::string folder = std::filesystem::path(file).parent_path();
         testsupport::AnotherProgram other(file, testsupport::AnotherProgram::AsNobody);
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         {

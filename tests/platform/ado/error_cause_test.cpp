@@ -320,16 +320,8 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
     using testsupport::UnwritableFolder;
     for (const UnwritableFolder::Kept kind : {UnwritableFolder::FilesOnly, UnwritableFolder::OwnFiles}) {
         SCOPED_TRACE(kind == UnwritableFolder::FilesOnly ? "another account's file" : "the account's own file");
-        const std::string folder = dir.file(kind == UnwritableFolder::FilesOnly ? "another" : "own");
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(kind == UnwritableFolder::FilesOnly ? "another" : "own");
+        const std::string folder = std::filesystem::path(file).parent_path();
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         Ref<ado::Connection> beside = ado::Connection::New();
         {
@@ -383,16 +375,8 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
         SCOPED_TRACE(when == InTheSameWindow          ? "in the same window"
                      : when == OpenedAgainAfterTheMend ? "opened again after every window was closed"
                                                        : "opened again before the file was mended");
-        const std::string folder = dir.file(std::to_string(when));
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(std::to_string(when));
+        const std::string folder = std::filesystem::path(file).parent_path();
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         const auto open = [&] {
             saving->Open(ConnString(file));
