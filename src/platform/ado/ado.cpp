@@ -378,23 +378,34 @@ bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str
 constexpr const char* kLogFiles[] = {"-wal", "-shm"};
 
 // SQLite makes the write-ahead log's files (-wal, -shm) beside a database
-// with the permissions the database file has then, and a handle that cannot
-// write them opens them read-only: a database the account made read-only
-// (444) and mended (644) keeps log files of 444, which keep every later
-// handle from writing it, also after the program is started again. So,
-// before SQLite opens a file the account may write, the log's files the
-// account owns get the file's permissions, those SQLite would make them
-// with now. Another account's are left as they are.
+// with the permissions the database file has then (its read and write
+// bits), and a handle that cannot write them opens them read-only: a
+// database the account made read-only (444) and mended (644) keeps log
+// files of 444, which keep every later handle from writing it, also after
+// the program is started again. So, before SQLite opens a file the account
+// may write, a log's file the account owns and cannot write gets the file's
+// read and write bits, those SQLite would make it with now. Another
+// account's, and one this account can write, are left as they are.
+//
+// In a folder every account writes, another account could put a link in a
+// log file's place between a look at the name and a change by the name, and
+// have a file of ours changed: so the name is opened without following a
+// link and without reading or writing (O_PATH), and the file that
+// descriptor names is looked at and changed. The descriptor is no reader of
+// the file: closing it drops no lock the process holds on it.
 void GiveOwnLogFilesTheFilesPermissions(const std::string& key, const struct stat& file) {
     if (!MayWrite(key)) return;
-    const mode_t wanted = file.st_mode & 07777;
+    const mode_t wanted = file.st_mode & 0777;
     for (const char* suffix : kLogFiles) {
         const std::string companion = key + suffix;
+        const int fd = ::open(companion.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        const std::string named = "/proc/self/fd/" + std::to_string(fd);
         struct stat st {};
-        if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            (st.st_mode & 07777) == wanted)
-            continue;
-        ::chmod(companion.c_str(), wanted);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !MayWrite(named) &&
+            (st.st_mode & 07777) != wanted)
+            ::chmod(named.c_str(), wanted);
+        ::close(fd);
     }
 }
 

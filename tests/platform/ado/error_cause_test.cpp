@@ -15,6 +15,7 @@
 #include "ado_test_util.h"
 #include "another_program.h"
 #include "lock_waits.h"
+#include "process_locks.h"
 #include "unwritable_folder.h"
 #include "vb/convert.h"
 
@@ -417,6 +418,37 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
         }
         close();
     }
+}
+
+// Of the log's files the account owns, only one it cannot write is given
+// the file's permissions, those SQLite gives the files it makes (read and
+// write bits only, never the file's set-user-id, set-group-id or sticky
+// bits); one it can write is left as it is. The change is made with no
+// descriptor of the file that could drop the locks the process's handles
+// hold on it (a read-only handle has the file and its -shm open).
+TEST_F(AdoDb, OnlyTheLogsFilesThatCannotBeWrittenAreGivenTheFilesReadAndWriteBits) {
+    namespace fs = std::filesystem;
+    const std::string file = DatabaseInAFolder("own");
+    Ref<ado::Connection> reading = ado::Connection::New(), saving = ado::Connection::New();
+    {
+        testsupport::UnwritableFolder files(fs::path(file).parent_path(), testsupport::UnwritableFolder::OwnFiles);
+        reading->Open(ConnString(file));
+        EXPECT_EQ(Count(*reading, "t"), 0);
+        ASSERT_TRUE(fs::exists(file + "-shm"));
+        ASSERT_TRUE(fs::exists(file + "-wal"));
+        const int fileLocks = testsupport::LocksHeldOn(file), shmLocks = testsupport::LocksHeldOn(file + "-shm");
+        EXPECT_GE(shmLocks, 1) << "the read-only handle holds a lock on the log's shared memory";
+        fs::permissions(file, fs::perms(0644) | fs::perms::set_uid, fs::perm_options::replace);
+        fs::permissions(file + "-shm", fs::perms(0600), fs::perm_options::replace);
+        saving->Open(ConnString(file));  // the file opened afresh
+        EXPECT_NE(saving->handle(), reading->handle());
+        EXPECT_EQ(fs::status(file + "-wal").permissions(), fs::perms(0644));
+        EXPECT_EQ(fs::status(file + "-shm").permissions(), fs::perms(0600)) << "it could be written";
+        EXPECT_GE(testsupport::LocksHeldOn(file), fileLocks);
+        EXPECT_GE(testsupport::LocksHeldOn(file + "-shm"), shmLocks);
+    }
+    reading->Close();
+    saving->Close();
 }
 
 // The same file while another account's program has it open: that program
