@@ -616,6 +616,16 @@ void ForgetExpiredHandles() {
 
 }  // namespace
 
+std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc) {
+    auto hold = std::make_shared<SqliteHold>();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) *hold = SqliteHold(st, SharedMemoryUnwritable(path));
+    sqlite3* raw = nullptr;
+    *rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    // The hold ends with the deleter, after the handle is closed.
+    return std::shared_ptr<sqlite3>(raw, [hold](sqlite3* db) { sqlite3_close_v2(db); });
+}
+
 std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_clock::duration period) {
     return std::chrono::steady_clock::duration(g_reopenRetryAfter.exchange(period.count()));
 }

@@ -189,6 +189,19 @@ TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
     EXPECT_EQ(opensDuring([&] { Open()->Close(); }), bySqlite + 1);
 }
 
+// The program's own work on the file beside the connections (a backup, a
+// compaction) holds the file as the connections' handles do: nothing of
+// ours reads its bytes while it is open.
+TEST_F(AdoDb, AFileOpenedWithSqliteItselfIsHeldUntilClosed) {
+    int rc = -1;
+    std::shared_ptr<sqlite3> db = ado::OpenSqliteHeld(path, SQLITE_OPEN_READONLY, &rc);
+    ASSERT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(ado::FileStartUnlessHeld(path, 16), std::nullopt);
+    db.reset();
+    EXPECT_EQ(ado::FileStartUnlessHeld(path, 16), std::optional<std::string>(std::string("SQLite format 3", 16)));
+}
+
 TEST_F(AdoDb, OneHandlePerFileSharedAndReleasedWithTheLastConnection) {
     auto a = Open();
     auto b = Open();
