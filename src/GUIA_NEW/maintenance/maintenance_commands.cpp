@@ -22,21 +22,18 @@ int& faultSteps() {
     return steps;
 }
 
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, Closer>;
+using Db = std::shared_ptr<sqlite3>;
 
-// Opens an existing database file; never creates one.
+// Opens an existing database file; never creates one. The file is held as
+// the data layer's handles hold theirs (ado::OpenSqliteHeld) while it is open.
 Db OpenFile(const std::string& path, int flags, std::string* error) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Db db(raw);
+    int rc = SQLITE_OK;
+    Db db = ado::OpenSqliteHeld(path, flags, &rc);
     if (rc != SQLITE_OK) {
-        if (error) *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        if (error) *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
         return nullptr;
     }
-    sqlite3_busy_timeout(raw, 2000);
+    sqlite3_busy_timeout(db.get(), 2000);
     return db;
 }
 

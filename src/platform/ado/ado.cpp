@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -224,7 +225,7 @@ std::string NewSalt() {
 
 // True when a file's first bytes are the SQLite header.
 bool IsSqliteHead(const std::string& head) {
-    return head.size() == 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
+    return head.size() >= 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
 std::string QuickDigest(const std::string& salt, const std::string& password) {
@@ -377,23 +378,34 @@ bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str
 constexpr const char* kLogFiles[] = {"-wal", "-shm"};
 
 // SQLite makes the write-ahead log's files (-wal, -shm) beside a database
-// with the permissions the database file has then, and a handle that cannot
-// write them opens them read-only: a database the account made read-only
-// (444) and mended (644) keeps log files of 444, which keep every later
-// handle from writing it, also after the program is started again. So,
-// before SQLite opens a file the account may write, the log's files the
-// account owns get the file's permissions, those SQLite would make them
-// with now. Another account's are left as they are.
+// with the permissions the database file has then (its read and write
+// bits), and a handle that cannot write them opens them read-only: a
+// database the account made read-only (444) and mended (644) keeps log
+// files of 444, which keep every later handle from writing it, also after
+// the program is started again. So, before SQLite opens a file the account
+// may write, a log's file the account owns and cannot write gets the file's
+// read and write bits, those SQLite would make it with now. Another
+// account's, and one this account can write, are left as they are.
+//
+// In a folder every account writes, another account could put a link in a
+// log file's place between a look at the name and a change by the name, and
+// have a file of ours changed: so the name is opened without following a
+// link and without reading or writing (O_PATH), and the file that
+// descriptor names is looked at and changed. The descriptor is no reader of
+// the file: closing it drops no lock the process holds on it.
 void GiveOwnLogFilesTheFilesPermissions(const std::string& key, const struct stat& file) {
     if (!MayWrite(key)) return;
-    const mode_t wanted = file.st_mode & 07777;
+    const mode_t wanted = file.st_mode & 0777;
     for (const char* suffix : kLogFiles) {
         const std::string companion = key + suffix;
+        const int fd = ::open(companion.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        const std::string named = "/proc/self/fd/" + std::to_string(fd);
         struct stat st {};
-        if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            (st.st_mode & 07777) == wanted)
-            continue;
-        ::chmod(companion.c_str(), wanted);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !MayWrite(named) &&
+            (st.st_mode & 07777) != wanted)
+            ::chmod(named.c_str(), wanted);
+        ::close(fd);
     }
 }
 
@@ -464,27 +476,31 @@ std::string FilesState(const std::string& key) {
 // do not show (space freed on a full disk): an opening costs a schema read,
 // the password's check and, when another program holds the file, a wait of
 // up to kBusyTimeoutMs, which every write of a clerk's repeated saves would
-// otherwise pay again.
+// otherwise pay again. Settable for tests (SetReopenRetryAfter).
 constexpr std::chrono::seconds kReopenRetryAfter{10};
+std::atomic<std::chrono::steady_clock::rep> g_reopenRetryAfter{
+    std::chrono::duration_cast<std::chrono::steady_clock::duration>(kReopenRetryAfter).count()};
 
 // True when a read-only handle of a file that may be written now is to be
 // traded for the file opened afresh: not while an opening that failed stays
 // as it was.
 bool WorthOpeningAfresh(const Handle& h) {
     if (!ReadOnlyButWritableNow(h)) return false;
-    if (!h.failedReopen) return true;
-    return std::chrono::steady_clock::now() - h.failedReopen->when >= kReopenRetryAfter ||
+    if (!h.failedReopen || !h.failedReopen->lasting) return true;
+    return std::chrono::steady_clock::now() - h.failedReopen->when >=
+               std::chrono::steady_clock::duration(g_reopenRetryAfter.load()) ||
            FilesState(h.path()) != h.failedReopen->files;
 }
 
 // Keeps why opening a read-only handle's file afresh failed. Another
-// program's lock (SQLITE_BUSY) is not kept: it ends when that program lets
-// go, which no file shows, and trying again costs what any write on a
-// locked file costs, the wait.
+// program's lock (SQLITE_BUSY) does not hold the next opening back
+// (Handle::FailedReopen::lasting): it ends when that program lets go, which
+// no file shows, and trying again costs what any write on a locked file
+// costs, the wait.
 void RememberFailedReopen(Handle& h, const com::Error& e) {
-    if ((e.nativeError() & 0xff) == SQLITE_BUSY) return;
     h.failedReopen = Handle::FailedReopen{std::make_shared<const com::Error>(e), FilesState(h.path()),
-                                          std::chrono::steady_clock::now()};
+                                          std::chrono::steady_clock::now(),
+                                          (e.nativeError() & 0xff) != SQLITE_BUSY};
 }
 
 // The handle kept for a file, when it is still that file's: fit to share,
@@ -508,9 +524,10 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     // What the file is, by its first bytes; a file an SQLite handle of the
     // process holds (another thread's, one being traded for the file opened
     // afresh) is a database of ours, and is not read (ado_internal.h).
-    if (const std::optional<std::string> head = FileStartUnlessHeld(key, 16)) {
+    // Enough bytes for either header (SQLite's 16, Jet's), read once.
+    if (const std::optional<std::string> head = FileStartUnlessHeld(key, std::max<size_t>(16, jet::kJetHeadBytes))) {
         // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-        if (jet::IsJetFile(key)) return jet::Open(path, password);
+        if (jet::IsJetHead(*head)) return jet::Open(path, password);
         if (!IsSqliteHead(*head)) {
             if (::access(key.c_str(), R_OK) != 0)
                 RaiseAdo(E_FAIL,
@@ -579,8 +596,12 @@ std::shared_ptr<Handle> AcquireHandle(const std::string& path, const std::string
     try {
         return OpenHandle(path, key, password, known ? &st : nullptr);
     } catch (const com::Error& e) {
-        RememberFailedReopen(*stale, e);
-        throw;
+        // The read-only handle still reads the file: it serves this
+        // connection, which tells the failure only once it writes
+        // (Connection::requireWritable).
+        RememberFailedReopen(*stale, com::Error(e.number(), Scrub(e.description(), password), e.source(),
+                                                e.nativeError()));
+        return stale;
     }
 }
 
@@ -594,6 +615,20 @@ void ForgetExpiredHandles() {
 }
 
 }  // namespace
+
+std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc) {
+    auto hold = std::make_shared<SqliteHold>();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) *hold = SqliteHold(st, SharedMemoryUnwritable(path));
+    sqlite3* raw = nullptr;
+    *rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    // The hold ends with the deleter, after the handle is closed.
+    return std::shared_ptr<sqlite3>(raw, [hold](sqlite3* db) { sqlite3_close_v2(db); });
+}
+
+std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_clock::duration period) {
+    return std::chrono::steady_clock::duration(g_reopenRetryAfter.exchange(period.count()));
+}
 
 // ---------------------------------------------------------------- the files SQLite holds
 
@@ -997,11 +1032,14 @@ void Connection::requireWritable() {
         t_handlesByName[names->dataSource] = kept;
     };
     try {
-        Open(names->connectionString);  // a failure is kept with `kept` (AcquireHandle)
+        Open(names->connectionString);
     } catch (const com::Error&) {
         keep();
         throw;
     }
+    // The file did not open afresh: AcquireHandle kept why with `kept`, and
+    // gave this connection `kept` again.
+    if (handle_ == kept) throw com::Error(*kept->failedReopen->error);
     // The write-ahead log's shared memory is the process's for the file:
     // when a handle opened it read-only (another account's -shm), it stays
     // so for every handle of the file while one lives, and the file opened

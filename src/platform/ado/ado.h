@@ -45,6 +45,8 @@
 
 #include "com/object.h"
 
+struct sqlite3;
+
 namespace ado {
 
 using com::Ref;
@@ -156,6 +158,15 @@ inline constexpr const char* kInUseText =
 using FileSystemProbe = std::function<std::optional<uint32_t>(const std::string& path)>;
 // Replaces how the type is found (tests); an empty probe restores statfs.
 void SetFileSystemProbe(FileSystemProbe probe);
+
+// Opens the database file at `path` with SQLite itself (sqlite3_open_v2 with
+// `flags`; `*rc` its result), for the program's own work on the file beside
+// the connections (a backup, a compaction). The file is held as the data
+// layer's handles hold theirs (ado_internal.h, SqliteHold: nothing of ours
+// reads its bytes meanwhile, which would drop the process's locks) until the
+// pointer ends, which closes the handle. On a failure the pointer keeps the
+// handle SQLite gave, for its message.
+std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc);
 
 // Gives the memory the C library keeps free back to the system. A large
 // report's rows and its sort leave hundreds of megabytes free in the heap

@@ -75,6 +75,12 @@ std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n
 // write-ahead log's shared memory was opened read-only (see SqliteHold).
 bool SharedMemoryHeldReadOnly(const struct stat& file);
 
+// How long a failed opening afresh of a read-only handle's file holds the
+// next one back while the files stay as they were (ado.cpp,
+// kReopenRetryAfter: 10 s); gives the period it replaces. For tests that
+// count the openings, which a slow run must not see repeated.
+std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_clock::duration period);
+
 // One open SQLite database, shared by the logical connections of a thread.
 class Handle {
 public:
@@ -106,11 +112,14 @@ public:
     bool mayReopen = false;
     // The last opening afresh of such a handle's file that failed (see
     // Connection::requireWritable): its error, the state of the files it
-    // depended on then (ado.cpp, FilesState) and when.
+    // depended on then (ado.cpp, FilesState) and when; `lasting` unless
+    // another program's lock made it fail (which does not hold the next
+    // opening back).
     struct FailedReopen {
         std::shared_ptr<const com::Error> error;
         std::string files;
         std::chrono::steady_clock::time_point when;
+        bool lasting = true;
     };
     std::optional<FailedReopen> failedReopen;
 

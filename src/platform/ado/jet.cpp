@@ -1227,10 +1227,12 @@ std::string FileStart(const std::string& path, size_t n) {
     return FileStartUnlessHeld(path, n).value_or(std::string());
 }
 
-bool IsJetFile(const std::string& path) {
-    const std::string head = FileStart(path, sizeof kMagic);
-    return head.size() == sizeof kMagic && std::memcmp(head.data(), kMagic, sizeof kMagic) == 0;
+bool IsJetHead(const std::string& head) {
+    static_assert(sizeof kMagic == kJetHeadBytes);
+    return head.size() >= sizeof kMagic && std::memcmp(head.data(), kMagic, sizeof kMagic) == 0;
 }
+
+bool IsJetFile(const std::string& path) { return IsJetHead(FileStart(path, sizeof kMagic)); }
 
 std::string StoredPassword(const std::string& path) {
     std::optional<Header> h = ReadHeader(path);

@@ -70,6 +70,10 @@ std::string FileStart(const std::string& path, size_t n);
 
 // True when the file starts with the header of a Jet 3 or Jet 4 database.
 bool IsJetFile(const std::string& path);
+// The same for a file's first bytes already read (at least kJetHeadBytes of
+// them, else false).
+inline constexpr size_t kJetHeadBytes = 20;
+bool IsJetHead(const std::string& head);
 
 // The database password kept in a Jet file's header ("" when it has none).
 // Raises E_FAIL "Unrecognized database format" for anything else.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,21 @@ protected:
     int64_t Count(ado::Connection& c, const std::string& table) {
         auto rs = c.Query("SELECT count(*) FROM " + table);
         return rs->Value(0).lng();
+    }
+    // A database of its own in the folder `name` (made here) of the
+    // temporary folder, with an empty table t, and in the write-ahead log,
+    // nothing of it open: for tests that change the folder's or the files'
+    // permissions. Its path.
+    std::string DatabaseInAFolder(const std::string& name) {
+        const std::string folder = dir.file(name);
+        std::filesystem::create_directory(folder);
+        const std::string file = folder + "/data.db";
+        ado::CreateDatabase(file, kPassword);
+        com::Ref<ado::Connection> c = ado::Connection::New();
+        c->Open(ConnString(file));
+        c->Execute("CREATE TABLE t (x)");
+        c->Close();
+        return file;
     }
 
     testsupport::TempDir dir;

@@ -2,12 +2,15 @@
 // statements with bound parameters, provider errors and the nesting
 // transactions over the shared handle.
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "ado/ado_internal.h"
 #include "ado/jet.h"
 #include "ado_test_util.h"
 #include "another_program.h"
@@ -151,6 +154,52 @@ TEST_F(AdoDb, OpenTwiceAndCloseTwiceRaise) {
     Error e = Raised([&] { c->Close(); });
     EXPECT_EQ(e.number(), ado::adErrObjectClosed);
     EXPECT_EQ(e.description(), "Operation is not allowed when the object is closed.");
+}
+
+// Opening a database reads its first bytes once, to tell an SQLite file
+// from a Jet one (every opening of the file's bytes by our own code is one
+// that could drop the process's locks, were the file held): beyond what
+// SQLite's own opening takes, one opening of the file.
+TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
+    // The openings of the file, as the system tells them (closings watched
+    // too: the system makes one of events alike that follow each other).
+    const auto opensDuring = [&](const std::function<void()>& f) {
+        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(::inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+        f();
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->mask & IN_OPEN) ++opens;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(fd);
+        return opens;
+    };
+    const int bySqlite = opensDuring([&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    });
+    EXPECT_EQ(opensDuring([&] { Open()->Close(); }), bySqlite + 1);
+}
+
+// The program's own work on the file beside the connections (a backup, a
+// compaction) holds the file as the connections' handles do: nothing of
+// ours reads its bytes while it is open.
+TEST_F(AdoDb, AFileOpenedWithSqliteItselfIsHeldUntilClosed) {
+    int rc = -1;
+    std::shared_ptr<sqlite3> db = ado::OpenSqliteHeld(path, SQLITE_OPEN_READONLY, &rc);
+    ASSERT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(ado::FileStartUnlessHeld(path, 16), std::nullopt);
+    db.reset();
+    EXPECT_EQ(ado::FileStartUnlessHeld(path, 16), std::optional<std::string>(std::string("SQLite format 3", 16)));
 }
 
 TEST_F(AdoDb, OneHandlePerFileSharedAndReleasedWithTheLastConnection) {
@@ -451,16 +500,8 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        const std::string folder = dir.file(std::to_string(&s - steps.data()));
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(std::to_string(&s - steps.data()));
+        const std::string folder = std::filesystem::path(file).parent_path();
         testsupport::AnotherProgram other(file, testsupport::AnotherProgram::AsNobody);
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         {
@@ -503,6 +544,11 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
     testsupport::AnotherProgram other(path);
     testsupport::LockWaits waits;
     testsupport::CountedOpens opens;
+    // A failed opening is held back far longer than a slow run takes.
+    struct LongRetry {
+        std::chrono::steady_clock::duration was = ado::SetReopenRetryAfter(std::chrono::hours(1));
+        ~LongRetry() { ado::SetReopenRetryAfter(was); }
+    } longRetry;
     struct Case {
         const char* what;
         std::function<void()> hold, release;
@@ -512,9 +558,12 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
         {"the file cannot be opened now", [&] { opens.Refuse(true); },
          [&] {
              opens.Refuse(false);
-             // The log's shared memory is this account's own (it made it).
-             std::filesystem::permissions(path + "-shm", std::filesystem::perms::owner_exec,
-                                          std::filesystem::perm_options::add);
+             // A change of the files: the log's shared memory is this
+             // account's own (it made it).
+             namespace fs = std::filesystem;
+             const bool exec = (fs::status(path + "-shm").permissions() & fs::perms::owner_exec) != fs::perms::none;
+             fs::permissions(path + "-shm", fs::perms::owner_exec,
+                             exec ? fs::perm_options::remove : fs::perm_options::add);
          },
          ado::Cause::CannotOpen},
         {"another program holds the write lock",
@@ -522,31 +571,44 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
          ado::Cause::InUse},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        Ref<ado::Connection> saving = ado::Connection::New();
-        {
-            testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
-            saving->Open(ConnString(path));
-            EXPECT_EQ(Count(*saving, "t"), 0);
-            files.MendFile(path);
-            k.hold();
-            const int before = opens.Opens();
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause) << i;
-                EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
+        for (const bool readFirst : {false, true}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(readFirst ? "a connection opened to read before any write" : "a write first");
+            Ref<ado::Connection> saving = ado::Connection::New(), reading = ado::Connection::New();
+            {
+                testsupport::UnwritableFolder files(dir.path(), testsupport::UnwritableFolder::FilesOnly);
+                saving->Open(ConnString(path));
+                EXPECT_EQ(Count(*saving, "t"), 0);
+                files.MendFile(path);
+                k.hold();
+                const int before = opens.Opens();
+                // A window opened to read before any write: the file is
+                // opened afresh for it, and when that fails, the read-only
+                // handle serves it.
+                if (readFirst) {
+                    EXPECT_NO_THROW(reading->Open(ConnString(path)));
+                    EXPECT_NO_THROW(EXPECT_EQ(Count(*reading, "t"), 0));
+                    EXPECT_EQ(opens.Opens() - before, 1);
+                }
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), k.cause)
+                        << i;
+                    EXPECT_EQ(opens.Opens() - before, 1) << "the file is opened afresh once, not at every write";
+                }
+                // A connection opened meanwhile shares the handle there is.
+                Ref<ado::Connection> listing = ado::Connection::New();
+                listing->Open(ConnString(path));
+                EXPECT_EQ(Count(*listing, "t"), 0);
+                EXPECT_EQ(opens.Opens() - before, 1);
+                listing->Close();
+                k.release();
+                saving->Execute("INSERT INTO t VALUES (1)");
+                EXPECT_EQ(Count(*saving, "t"), 1);
+                EXPECT_LE(opens.Opens() - before, 2);
+                saving->Execute("DELETE FROM t");
             }
-            // A connection opened meanwhile shares the handle there is.
-            Ref<ado::Connection> listing = ado::Connection::New();
-            listing->Open(ConnString(path));
-            EXPECT_EQ(Count(*listing, "t"), 0);
-            EXPECT_EQ(opens.Opens() - before, 1);
-            listing->Close();
-            k.release();
-            saving->Execute("INSERT INTO t VALUES (1)");
-            EXPECT_EQ(Count(*saving, "t"), 1);
-            EXPECT_LE(opens.Opens() - before, 2);
-            saving->Execute("DELETE FROM t");
+            if (readFirst) reading->Close();
+            saving->Close();  // the last handle, which can write, removes the log's files
         }
-        saving->Close();
     }
 }

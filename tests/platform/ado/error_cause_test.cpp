@@ -15,6 +15,7 @@
 #include "ado_test_util.h"
 #include "another_program.h"
 #include "lock_waits.h"
+#include "process_locks.h"
 #include "unwritable_folder.h"
 #include "vb/convert.h"
 
@@ -320,16 +321,8 @@ TEST_F(AdoDb, AFileThatCanBeWrittenAgainIsWrittenWithoutClosingAnything) {
     using testsupport::UnwritableFolder;
     for (const UnwritableFolder::Kept kind : {UnwritableFolder::FilesOnly, UnwritableFolder::OwnFiles}) {
         SCOPED_TRACE(kind == UnwritableFolder::FilesOnly ? "another account's file" : "the account's own file");
-        const std::string folder = dir.file(kind == UnwritableFolder::FilesOnly ? "another" : "own");
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(kind == UnwritableFolder::FilesOnly ? "another" : "own");
+        const std::string folder = std::filesystem::path(file).parent_path();
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         Ref<ado::Connection> beside = ado::Connection::New();
         {
@@ -383,16 +376,8 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
         SCOPED_TRACE(when == InTheSameWindow          ? "in the same window"
                      : when == OpenedAgainAfterTheMend ? "opened again after every window was closed"
                                                        : "opened again before the file was mended");
-        const std::string folder = dir.file(std::to_string(when));
-        std::filesystem::create_directory(folder);
-        const std::string file = folder + "/data.db";
-        ado::CreateDatabase(file, kPassword);
-        {
-            Ref<ado::Connection> c = ado::Connection::New();
-            c->Open(ConnString(file));
-            c->Execute("CREATE TABLE t (x)");  // the file is in the write-ahead log
-            c->Close();
-        }
+        const std::string file = DatabaseInAFolder(std::to_string(when));
+        const std::string folder = std::filesystem::path(file).parent_path();
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
         const auto open = [&] {
             saving->Open(ConnString(file));
@@ -433,6 +418,37 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
         }
         close();
     }
+}
+
+// Of the log's files the account owns, only one it cannot write is given
+// the file's permissions, those SQLite gives the files it makes (read and
+// write bits only, never the file's set-user-id, set-group-id or sticky
+// bits); one it can write is left as it is. The change is made with no
+// descriptor of the file that could drop the locks the process's handles
+// hold on it (a read-only handle has the file and its -shm open).
+TEST_F(AdoDb, OnlyTheLogsFilesThatCannotBeWrittenAreGivenTheFilesReadAndWriteBits) {
+    namespace fs = std::filesystem;
+    const std::string file = DatabaseInAFolder("own");
+    Ref<ado::Connection> reading = ado::Connection::New(), saving = ado::Connection::New();
+    {
+        testsupport::UnwritableFolder files(fs::path(file).parent_path(), testsupport::UnwritableFolder::OwnFiles);
+        reading->Open(ConnString(file));
+        EXPECT_EQ(Count(*reading, "t"), 0);
+        ASSERT_TRUE(fs::exists(file + "-shm"));
+        ASSERT_TRUE(fs::exists(file + "-wal"));
+        const int fileLocks = testsupport::LocksHeldOn(file), shmLocks = testsupport::LocksHeldOn(file + "-shm");
+        EXPECT_GE(shmLocks, 1) << "the read-only handle holds a lock on the log's shared memory";
+        fs::permissions(file, fs::perms(0644) | fs::perms::set_uid, fs::perm_options::replace);
+        fs::permissions(file + "-shm", fs::perms(0600), fs::perm_options::replace);
+        saving->Open(ConnString(file));  // the file opened afresh
+        EXPECT_NE(saving->handle(), reading->handle());
+        EXPECT_EQ(fs::status(file + "-wal").permissions(), fs::perms(0644));
+        EXPECT_EQ(fs::status(file + "-shm").permissions(), fs::perms(0600)) << "it could be written";
+        EXPECT_GE(testsupport::LocksHeldOn(file), fileLocks);
+        EXPECT_GE(testsupport::LocksHeldOn(file + "-shm"), shmLocks);
+    }
+    reading->Close();
+    saving->Close();
 }
 
 // The same file while another account's program has it open: that program
