@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -190,3 +191,13 @@ bool KeyScript::Wait() {
 }
 
 bool KeyScript::Run() { return Wait(); }
+
+KeyScript& KeyScript::HoldReturnThenAnswerItsBox(QString& focused, QString& message) {
+    return Then([&focused] { focused = QApplication::focusWidget()->objectName(); })
+        .Hold(Qt::Key_Return, 50)
+        .Then([&message] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            message = box ? box->text() : QString();
+        })
+        .Tap(Qt::Key_Return);
+}

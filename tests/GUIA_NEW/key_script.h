@@ -33,6 +33,10 @@ public:
     KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Runs `step` at that point, in the loop the events are sent from.
     KeyScript& Then(std::function<void()> step);
+    // Return held on what has the focus (its name kept in `focused`), then the
+    // text of the message box it left open (`message`, empty for none), then
+    // one press of Return, which closes that box.
+    KeyScript& HoldReturnThenAnswerItsBox(QString& focused, QString& message);
     // Goes on once `condition` holds (a window the test opens is shown).
     KeyScript& WaitFor(std::function<bool()> condition);
 

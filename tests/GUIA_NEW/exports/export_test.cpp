@@ -498,13 +498,7 @@ TEST_F(ExportCommandTest, AHeldReturnExportsOnceAndItsMessageStays) {
                 Named<QLineEdit>(dialog, "Text2")->setFocus();
             });
         for (int i = 0; i < tabs; ++i) keys.Tap(Qt::Key_Tab);
-        keys.Then([&] { focused = QApplication::focusWidget()->objectName(); })
-            .Hold(Qt::Key_Return, 50)
-            .Then([&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                message = box ? box->text() : QString();
-            })
-            .Tap(Qt::Key_Return);
+        keys.HoldReturnThenAnswerItsBox(focused, message);
         keys.Start();
         exports::ExportaLista(rs);
         EXPECT_TRUE(keys.Wait()) << "the single press closed the message";

@@ -793,13 +793,7 @@ TEST_F(SettingsDialogTest, AHeldReturnPressesOkOnceAndItsMessageStays) {
         KeyScript keys;
         for (int i = 0; i < c.tabs; ++i) keys.Tap(Qt::Key_Tab);
         QString message, focused;
-        keys.Then([&] { focused = QApplication::focusWidget()->objectName(); })
-            .Hold(Qt::Key_Return, 50)
-            .Then([&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                message = box ? box->text() : QString();
-            })
-            .Tap(Qt::Key_Return);
+        keys.HoldReturnThenAnswerItsBox(focused, message);
         EXPECT_TRUE(keys.Run()) << "the single press closed the message";
         EXPECT_EQ(focused.toStdString(), c.tabs ? "cmdCom_0" : c.focus);
         EXPECT_EQ(presses, 1);
