@@ -6,6 +6,9 @@
 // message, never in a crash, a hang or a warning of libmdb; every one refused
 // leaves the live tables exactly as they were, and every one imported stores
 // only text that can be real text.
+#include <QByteArray>
+#include <QStringDecoder>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -52,21 +55,14 @@ const MutatedSource kMutated[] = {
 // Whether `text` is what an import may store: UTF-8, and no control
 // character but the tab, the line feed and the carriage return.
 bool RealText(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size()) return false;
-        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (size_t k = 1; k < n; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d >> 6) != 2) return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp < 0xA0)) return false;
-        i += n;
-    }
+    // Told by Qt's own decoder, not by the import's check: UTF-8 it decodes
+    // without an error (no stray byte, overlong form or surrogate), holding
+    // no control character but the tab and the ends of lines.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArray::fromStdString(text));
+    if (utf8.hasError()) return false;
+    for (const QChar c : decoded)
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r') return false;
     return true;
 }
 
