@@ -217,8 +217,8 @@ QString ClerkPrinterGone(const QString& printer) {
 
 QString ClerkPrintServiceDown() {
     return QStringLiteral("O serviço de impressão (CUPS) não está a funcionar: nada foi impresso.\r\n"
-                          "Peça ao apoio técnico que o ponha a funcionar, ou imprima na impressora \"%1\".")
-        .arg(Q(print::kPdfPrinterName));
+                          "Peça ao apoio técnico que o ponha a funcionar, ou imprima na impressora \"%1\".\r\n%2")
+        .arg(Q(print::kPdfPrinterName), Q(print::PdfFolderNote()));
 }
 
 }  // namespace core

@@ -85,6 +85,23 @@ int32_t OtherActive(_cls_Cliente& customer, int32_t code) {
     return 0;
 }
 
+// The two postal-code boxes: empty both, or 4 and 3 digits, first box
+// first. Their code is one value, so once either box differs from what was
+// shown of the stored code, both are checked.
+std::optional<Refusal> PostalRefusal(const EditorFields& f) {
+    if (f.cp4.empty() && f.cp3.empty()) return std::nullopt;
+    const std::optional<PostalParts> shown = SplitPostal(f.storedCodPostal);
+    if (shown && shown->cp4 == f.cp4 && shown->cp3 == f.cp3) return std::nullopt;
+    const char* const digits = "O Código Postal só pode conter algarismos.";
+    if (!f.cp4.empty() && !DigitsOnly(f.cp4)) return Info(Box::CP4, digits);
+    if (f.cp4.size() != 4)
+        return Info(Box::CP4, "O Código Postal terá de ter 4 algarismos antes do traço (ou ficar em branco).");
+    if (!f.cp3.empty() && !DigitsOnly(f.cp3)) return Info(Box::CP3, digits);
+    if (f.cp3.size() != 3)
+        return Info(Box::CP3, "O Código Postal terá de ter 3 algarismos depois do traço (ou ficar em branco).");
+    return std::nullopt;
+}
+
 // The rows a customer is stored in: its own row and its contracts.
 const core::RowQueries kCustomerRows = {"SELECT * FROM Tbl_Cliente WHERE Id_Cliente = ?",
                                         "SELECT * FROM Tbl_Contrato WHERE Id_Cliente = ? ORDER BY rowid"};
@@ -150,14 +167,12 @@ std::optional<bool> ContractFieldsEnabled(int tipoCliente) {
 
 std::optional<PostalParts> SplitPostal(const std::string& stored) {
     if (stored.empty()) return std::nullopt;
-    if (stored.size() == 4) return PostalParts{stored, "000"};
-    PostalParts p;
-    p.cp4 = stored.substr(0, 4);
-    // The second box takes the rest whole: a code stored longer than the
-    // two boxes take is shown whole and, untouched, stored again as it is.
-    p.cp3 = stored.size() > 4 ? stored.substr(4) : std::string();
-    while (p.cp3.size() < 3) p.cp3.insert(p.cp3.begin(), '0');
-    return p;
+    // The cut falls after the fourth character, never inside one.
+    size_t cut = 0;
+    for (int characters = 0; cut < stored.size(); ++cut) {
+        if ((static_cast<unsigned char>(stored[cut]) & 0xC0) != 0x80 && ++characters > 4) break;
+    }
+    return PostalParts{stored.substr(0, cut), stored.substr(cut)};
 }
 
 bool UsesTypedContract(int tipoCliente) { return tipoCliente != kAPronto && tipoCliente != kPreAtivo; }
@@ -171,9 +186,7 @@ std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
     if (TrimRight(f.nif).empty()) return Info(Box::Nif, "O Nº de Contribuinte é de preenchimento obrigatório.");
     if (Characters(f.nif) < 9) return Info(Box::Nif, "O Nº de Contribuinte terá de ter no minimo 9 caracteres.");
     if (!DigitsOnly(f.nif)) return Info(Box::Nif, "O Nº de Contribuinte só pode conter algarismos.");
-    // The postal code may stay empty; what is typed must be digits.
-    if (!f.cp4.empty() && !DigitsOnly(f.cp4)) return Info(Box::CP4, "O Código Postal só pode conter algarismos.");
-    if (!f.cp3.empty() && !DigitsOnly(f.cp3)) return Info(Box::CP3, "O Código Postal só pode conter algarismos.");
+    if (auto refusal = PostalRefusal(f)) return refusal;
     if (UsesTypedContract(f.tipoCliente)) {
         if (TrimRight(f.codContrato).empty())
             return Info(Box::CodContrato, "Terá de preencher o Código de Contrato");

@@ -61,11 +61,12 @@ struct PostalParts {
     std::string cp4;
     std::string cp3;
 };
-// The stored postal code split into its two boxes: four characters give
-// "000" as the second part; longer values give their first four characters
-// and the rest, left-padded with "0" to three (a rest longer than three, of
-// a code stored longer than the boxes, is kept whole). nullopt for an empty
-// value (the boxes keep what they hold).
+// The stored postal code split into its two boxes as it is stored: its
+// first four characters in the first box and the rest, whatever its length
+// (none, or more than three), in the second. Nothing is added or dropped, so
+// the two boxes together hold exactly the stored code: a code of another
+// length (an earlier version's, an import's) is shown as it is, never as
+// another code. nullopt for an empty value (the boxes keep what they hold).
 std::optional<PostalParts> SplitPostal(const std::string& stored);
 
 // ---------------------------------------------------------------- validation
@@ -87,6 +88,9 @@ struct EditorFields {
     std::string descContrato;
     bool jpp = false;
     std::string codCredencial;
+    // The postal code stored when the editor opened ("" for a new customer):
+    // the two boxes showed it as SplitPostal splits it.
+    std::string storedCodPostal;
 };
 
 // The boxes a refusal puts the focus on.
@@ -102,8 +106,11 @@ inline constexpr const char* kValidarTitle = "Cliente Expedidor";
 // Validar: the first check that fails, in order, or nullopt when the values
 // may be saved. codeExists answers whether a stored customer has the code
 // (compared as a number); it is asked only in "Inserir", and only for a code
-// of digits. The contract code and description are checked where the
-// contract is the typed one (UsesTypedContract).
+// of digits. The two postal-code boxes hold a code only when they hold 4
+// and 3 digits, or nothing at all; a stored code both boxes still show as
+// they were filled (storedCodPostal) is stored again as it is. The contract
+// code and description are checked where the contract is the typed one
+// (UsesTypedContract).
 std::optional<Refusal> Validar(const EditorFields& f, Mode mode,
                                const std::function<bool(const std::string&)>& codeExists);
 

@@ -194,6 +194,7 @@ customers::EditorFields frmCliente::Fields() const {
     f.descContrato = S(ui_->txtDescContrato->text());
     f.jpp = ui_->chkJpp->isChecked();
     f.codCredencial = S(ui_->txtCodCredencial->text());
+    if (opened_.record) f.storedCodPostal = opened_.record->get_vCodPostal();
     return f;
 }
 

@@ -132,6 +132,8 @@ std::string DefaultPrinterName() {
         if (!problem.empty()) {
             problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
             notice = problem + ". A impressão vai para a impressora \"" + name + "\".";
+            // The clerk is told where the files go as well, not only that they do.
+            if (name == kPdfPrinterName) notice += "\r\n" + PdfFolderNote();
         }
         R().notice = notice;
     }
@@ -203,6 +205,13 @@ std::string PdfFolder() {
         docs = (std::filesystem::path(home && *home ? home : ".") / "Documents").string();
     }
     return (std::filesystem::path(docs) / "Quillaros").string();
+}
+
+std::string PdfFolderNote() {
+    // The folder on a line of its own, so that a long one is not broken in
+    // the middle of the sentence.
+    return std::string("Na impressora \"") + kPdfPrinterName + "\", cada impressão fica num ficheiro na pasta:\r\n" +
+           PdfFolder();
 }
 
 void SetPdfFolder(std::string folder) {

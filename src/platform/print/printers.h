@@ -14,7 +14,8 @@
 // printer was asked for (by $QUILLAROS_PRINTER, LPDEST, PRINTER or
 // lpoptions) and cannot be had, or the scheduler (CUPS) is not running, the
 // change is never silent: a message through the host's message box
-// (DefaultPrinterNotice) names the printer asked for and the one used.
+// (DefaultPrinterNotice) names the printer asked for and the one used, and,
+// when that is "PDF", the folder its files go to (PdfFolderNote).
 //
 // A printer that cannot be had when it is chosen (SetDefaultPrinter) or
 // when a job starts on it is never an error without a reason: the error says
@@ -100,6 +101,10 @@ void AddDevice(std::shared_ptr<Device> device);
 void RemoveDevice(std::string_view name);
 
 std::string PdfFolder();
+// Where the PDF printer puts a print, for every message that sends or points
+// the clerk to it: "Na impressora "PDF", cada impressão fica num ficheiro na
+// pasta:", a line break, and PdfFolder() (the message's last line).
+std::string PdfFolderNote();
 // "" goes back to $QUILLAROS_PDF_DIR or the documents folder.
 void SetPdfFolder(std::string folder);
 // The file name (without folder) the PDF printer gives a job's name.

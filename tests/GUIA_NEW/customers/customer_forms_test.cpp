@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -256,8 +257,82 @@ TEST_F(CustomerFormsTest, ValidarShowsTheFirstRefusalAndFocusesItsBox) {
     EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), 1) << "nothing saved";
 }
 
+// "&Gravar" with a postal code the clerk typed that is not 4 and 3 digits:
+// the message names the box, the cursor is put in it, nothing is written and
+// the editor stays open. A stored code of another length ("47123") is shown
+// as it is and, left alone, stored again as it is, never as another code.
+TEST_F(CustomerFormsTest, GravarRefusesAPostalCodeNotOfFourAndThreeDigits) {
+    const QString first =
+        QStringLiteral("O Código Postal terá de ter 4 algarismos antes do traço (ou ficar em branco).");
+    const QString second =
+        QStringLiteral("O Código Postal terá de ter 3 algarismos depois do traço (ou ficar em branco).");
+    struct Case {
+        const char* mode;
+        const char* cp4;  // typed over what the box shows; nullptr: left as shown
+        const char* cp3;
+        const char* refusedBox;  // nullptr: saved
+        QString message;
+    };
+    const Case cases[] = {
+        {"Inserir", "47", "123", "txtCP4", first},
+        {"Inserir", "4700", "12", "txtCP3", second},
+        {"Inserir", "4700", "", "txtCP3", second},
+        {"Alterar", "47", "123", "txtCP4", first},
+        {"Alterar", "4700", "12", "txtCP3", second},
+        {"Alterar", nullptr, nullptr, nullptr, QString()},
+    };
+    addCustomerWithContract(1, 55, "Empresa", 100);
+    exec("UPDATE Tbl_Cliente SET Cod_Postal = '47123'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + (c.cp4 ? c.cp4 : "(as shown)") + "-" + (c.cp3 ? c.cp3 : ""));
+        script_->messages.clear();
+        const bool inserting = std::string(c.mode) == "Inserir";
+        frmCliente* e = openEditor(c.mode, inserting ? -1 : 1);
+        e->show();
+        QApplication::setActiveWindow(e);
+        auto* cp4 = Named<QLineEdit>(e, "txtCP4");
+        auto* cp3 = Named<QLineEdit>(e, "txtCP3");
+        if (!inserting) {
+            EXPECT_EQ(cp4->text(), QStringLiteral("4712"));
+            EXPECT_EQ(cp3->text(), QStringLiteral("3"));
+        }
+        for (auto [box, typed] : {std::pair{cp4, c.cp4}, std::pair{cp3, c.cp3}}) {
+            if (!typed) continue;
+            box->setFocus();
+            box->clear();
+            TypeText(box, QString::fromUtf8(typed));
+            EXPECT_EQ(box->text(), QString::fromUtf8(typed));
+        }
+        Named<QLineEdit>(e, "txtNome")->setFocus();
+        QPointer<frmCliente> alive(e);
+        if (inserting) EnterNewCustomerAndSave(e);
+        else {
+            Named<QLineEdit>(e, "txtNome")->setText(QStringLiteral("Nome Novo"));
+            Named<QPushButton>(e, "cmdCom_0")->click();
+        }
+        ProcessEvents();
+        if (!c.refusedBox) {
+            EXPECT_TRUE(script_->messages.isEmpty()) << script_->messages.value(0).text.toStdString();
+            EXPECT_EQ(vb::CStr(scalar("SELECT Cod_Postal FROM Tbl_Cliente WHERE Id_Cliente = 1")), "47123");
+            EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 1")), "Nome Novo");
+            continue;
+        }
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text, c.message);
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Cliente Expedidor"));
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Information);
+        ASSERT_TRUE(alive) << "the editor stays open";
+        EXPECT_EQ(e->focusWidget(), Named<QLineEdit>(e, c.refusedBox));
+        EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Cliente"), 1) << "nothing written";
+        EXPECT_EQ(count("SELECT Count(*) FROM Tbl_Contrato"), 1) << "nothing written";
+        EXPECT_EQ(vb::CStr(scalar("SELECT Cod_Postal || '/' || Nome FROM Tbl_Cliente")), "47123/Empresa");
+        e->Unload();
+        ProcessEvents();
+    }
+}
+
 TEST_F(CustomerFormsTest, ExistingCustomerFillsTheBoxesAndAlterarKeepsTheCodeDisabled) {
-    addCustomer(1, 55, "Empresa", 0, 2, "40001");
+    addCustomer(1, 55, "Empresa", 0, 2, "40001");  // a code of five digits is shown as it is stored
     addContract(1, 90, "Velho", false);
     addContract(1, 100, "Geral", true, vb::DateSerial(2024, 1, 15), true, "7654321");
     frmCliente* e = openEditor("Alterar", 1);
@@ -265,7 +340,7 @@ TEST_F(CustomerFormsTest, ExistingCustomerFillsTheBoxesAndAlterarKeepsTheCodeDis
     EXPECT_FALSE(Named<QLineEdit>(e, "txtCodCliente")->isEnabled());
     EXPECT_EQ(Named<QLineEdit>(e, "txtNome")->text(), QStringLiteral("Empresa"));
     EXPECT_EQ(Named<QLineEdit>(e, "txtCP4")->text(), QStringLiteral("4000"));
-    EXPECT_EQ(Named<QLineEdit>(e, "txtCP3")->text(), QStringLiteral("001"));
+    EXPECT_EQ(Named<QLineEdit>(e, "txtCP3")->text(), QStringLiteral("1"));
     EXPECT_TRUE(Named<QRadioButton>(e, "optTipoContrato_2")->isChecked());
     EXPECT_EQ(Named<QLineEdit>(e, "txtCodContrato")->text(), QStringLiteral("100"));
     EXPECT_EQ(Named<QLineEdit>(e, "txtDescContrato")->text(), QStringLiteral("Geral"));

@@ -90,18 +90,21 @@ TEST(CustomerRules, ValidarChecksInOrder) {
     }
 }
 
+// A stored code is shown as it is stored: the first four characters, then
+// the rest; nothing is added, so the boxes never show another code.
 TEST(CustomerRules, PostalSplit) {
     struct Case {
-        const char* stored;
+        std::string stored;
         std::optional<PostalParts> parts;
     };
     const std::vector<Case> cases = {
         {"1000001", PostalParts{"1000", "001"}},
-        {"4000", PostalParts{"4000", "000"}},
-        {"40001", PostalParts{"4000", "001"}},
-        {"400012", PostalParts{"4000", "012"}},
+        {"4000", PostalParts{"4000", ""}},  // an earlier four-digit code: no "000" added
+        {"47123", PostalParts{"4712", "3"}},
+        {"400012", PostalParts{"4000", "12"}},
         {"12345678", PostalParts{"1234", "5678"}},  // longer than the boxes: the second one shows the rest whole
-        {"123", PostalParts{"123", "000"}},
+        {"123", PostalParts{"123", ""}},
+        {"ÁÉÍÓ01", PostalParts{"ÁÉÍÓ", "01"}},  // cut after four characters, not four bytes
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -110,6 +113,57 @@ TEST(CustomerRules, PostalSplit) {
         if (!p) continue;
         EXPECT_EQ(p->cp4, c.parts->cp4) << c.stored;
         EXPECT_EQ(p->cp3, c.parts->cp3) << c.stored;
+    }
+}
+
+// The two postal-code boxes hold a code of 4 and 3 digits or nothing; the
+// refusal names the box and the cursor goes to it. A stored code of another
+// length that both boxes still show as they were filled is no clerk's
+// entry: it is stored again as it is.
+TEST(CustomerRules, PostalBoxesHoldFourAndThreeDigitsOrNothing) {
+    const std::string first = "O Código Postal terá de ter 4 algarismos antes do traço (ou ficar em branco).";
+    const std::string second = "O Código Postal terá de ter 3 algarismos depois do traço (ou ficar em branco).";
+    const std::string digits = "O Código Postal só pode conter algarismos.";
+    struct Case {
+        const char* what;
+        std::string cp4, cp3;
+        std::string stored;      // the code stored when the editor opened
+        std::optional<Box> box;  // nullopt: accepted
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"4 and 3 digits", "4700", "123", "", std::nullopt, ""},
+        {"both empty", "", "", "", std::nullopt, ""},
+        {"both emptied of a stored code", "", "", "4700123", std::nullopt, ""},
+        {"2 and 3 digits", "47", "123", "", Box::CP4, first},
+        {"4 and 2 digits", "4700", "12", "", Box::CP3, second},
+        {"second box empty", "4700", "", "", Box::CP3, second},
+        {"first box empty", "", "123", "", Box::CP4, first},
+        {"both short: the first box first", "47", "12", "", Box::CP4, first},
+        {"the second box longer than three", "4700", "1234", "", Box::CP3, second},
+        {"letters come before the length", "4a", "12", "", Box::CP4, digits},
+        {"a short stored code left as shown", "4712", "3", "47123", std::nullopt, ""},
+        {"a four-digit stored code left as shown", "4000", "", "4000", std::nullopt, ""},
+        {"a long stored code left as shown", "1234", "5678", "12345678", std::nullopt, ""},
+        {"a short stored code with its second box edited", "4712", "", "47123", Box::CP3, second},
+        {"a short stored code with its first box edited", "471", "3", "47123", Box::CP4, first},
+        {"a stored code typed again split elsewhere", "47", "123", "47123", Box::CP4, first},
+        {"a whole stored code changed to a short one", "4700", "12", "1000001", Box::CP3, second},
+    };
+    for (const Case& c : cases) {
+        EditorFields f = Valid();
+        f.cp4 = c.cp4;
+        f.cp3 = c.cp3;
+        f.storedCodPostal = c.stored;
+        const auto r = Validar(f, Mode::Alterar, [](const std::string&) { return false; });
+        if (!c.box) {
+            EXPECT_FALSE(r) << c.what << ": " << (r ? r->message : "");
+            continue;
+        }
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->box, *c.box) << c.what;
+        EXPECT_EQ(r->message, c.message) << c.what;
+        EXPECT_EQ(r->style, core::dialogs::vbInformation) << c.what;
     }
 }
 

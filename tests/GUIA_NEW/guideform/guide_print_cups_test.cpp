@@ -50,15 +50,17 @@ TEST_F(GuidePrintCupsTest, APrinterGoneAfterItWasChosenIsToldAsWhichAndNothingPr
         const char* name;
         const char* queue;
         std::function<void()> afterChoice;
-        const char* message;
+        std::string message;
     };
+    // Pointed to the PDF printer, the clerk is told where its files go.
     const Case cases[] = {
         {"the queue is removed", "Removida", [] { ASSERT_TRUE(Scheduler::Run("lpadmin -x Removida")); },
          "Não foi possível imprimir a Doro.\r\nA impressora \"Removida\" já não existe: nada foi impresso.\r\n"
          "Escolha outra impressora e imprima de novo."},
         {"the print service stops", "Parada", [] { scheduler_->Stop(); },
          "Não foi possível imprimir a Doro.\r\nO serviço de impressão (CUPS) não está a funcionar: nada foi "
-         "impresso.\r\nPeça ao apoio técnico que o ponha a funcionar, ou imprima na impressora \"PDF\"."},
+         "impresso.\r\nPeça ao apoio técnico que o ponha a funcionar, ou imprima na impressora \"PDF\".\r\n"
+         "Na impressora \"PDF\", cada impressão fica num ficheiro na pasta:\r\n" + dir_.file("pdf")},
     };
     const int32_t id = addCliente(Cliente{"1001", "Papelaria Central"});
     const int32_t n = addGuia(id, "1001", "55", {Linha{1, "01", "C01", 20, 11, "1", "0"}});
@@ -78,7 +80,8 @@ TEST_F(GuidePrintCupsTest, APrinterGoneAfterItWasChosenIsToldAsWhichAndNothingPr
         ASSERT_TRUE(scheduler_->Start()) << scheduler_->WhyNot();
 
         EXPECT_TRUE(offered.contains(QString::fromUtf8(c.queue))) << offered.join(',').toStdString();
-        EXPECT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)}) << messageTexts().join('|').toStdString();
+        EXPECT_EQ(messageTexts(), QStringList{QString::fromStdString(c.message)})
+            << messageTexts().join('|').toStdString();
         EXPECT_TRUE(Scheduler::JobTitles(c.queue).empty());
         EXPECT_FALSE(std::filesystem::exists(dir_.file("pdf")));
         // The printer of before the print is the default again.

@@ -196,15 +196,21 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
     }
 
     // No scheduler at all: the PDF printer, and it is said, also when a
-    // printer was asked for (which is not to blame).
+    // printer was asked for (which is not to blame), with the folder its
+    // files go to.
+    testsupport::TempDir pdfFolder;
+    print::SetPdfFolder(pdfFolder.path().string());
+    const std::string where =
+        "\r\nNa impressora \"PDF\", cada impressão fica num ficheiro na pasta:\r\n" + pdfFolder.path().string();
     const struct {
         const char* asked;
         std::string notice;
     } noScheduler[] = {
-        {"", "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\"."},
+        {"", "O serviço de impressão (CUPS) não está a funcionar. A impressão vai para a impressora \"PDF\"." + where},
         {"Aceita",
          "O serviço de impressão (CUPS) não está a funcionar: não é possível imprimir na impressora \"Aceita\" "
-         "pedida em QUILLAROS_PRINTER. A impressão vai para a impressora \"PDF\"."},
+         "pedida em QUILLAROS_PRINTER. A impressão vai para a impressora \"PDF\"." +
+             where},
     };
     for (const auto& c : noScheduler) {
         SCOPED_TRACE(std::string("no scheduler, asked ") + c.asked);
@@ -225,6 +231,7 @@ TEST_F(CupsPrintTest, TheDefaultPrinterNeverChangesSilently) {
         EXPECT_EQ(notice, c.notice);
         EXPECT_EQ(messages_, std::vector<std::string>{"Impressão|48|" + c.notice});
     }
+    print::SetPdfFolder("");
     print::SetDefaultPrinter(print::kPdfPrinterName);
 }
 
