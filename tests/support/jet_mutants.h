@@ -13,8 +13,10 @@
 // QUILLAROS_FUZZ_MUTANTS raises (or lowers) the number of mutants a test tries.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -199,13 +201,13 @@ inline void Put32(std::string& b, size_t at, uint32_t v) {
 // entries from 98379, 25 bytes each: the type first, the column's number at
 // 5, its place among the variable columns at 7, its flags at 15, where it
 // lies among the fixed bytes at 21 and its size at 23), their rows on page 27
-// (the table of where each row begins at 110606; customer 1's row from
-// 114514, its end: where its variable columns begin, their count at 114684
-// and the bits of its columns that are not Null at 114686) and the map of
-// their pages on page 28 (the bits from 114692, one a page). The bytes at
-// `at` (from the file's start) hold `was` and are given `now`. The copy reads
-// whole, its values changed or emptied, unless the reader checks what it
-// hands libmdb.
+// (their count at 110604, the table of where each row begins at 110606;
+// customer 1's row from 114514, its end: where its variable columns begin,
+// their count at 114684 and the bits of its columns that are not Null at
+// 114686) and the map of their pages on page 28 (the bits from 114692, one a
+// page). The bytes at `at` (from the file's start) hold `was` and are given
+// `now`. The copy reads whole, its values changed or emptied, unless the
+// reader checks what it hands libmdb.
 struct ByteDamage {
     const char* what;
     size_t at;
@@ -228,6 +230,9 @@ inline const std::vector<ByteDamage>& CustomerDamages() {
         {"Nome numbered as iTipoCliente", 98434, s("\x02\x00", 2), s("\x03\x00", 2)},
         {"Nome declared 1 character long", 98452, s("\xc8\x00", 2), s("\x02\x00", 2)},
         {"iTipoCliente declared 4 bytes long", 98477, s("\x02\x00", 2), s("\x04\x00", 2)},
+        // The names, each UCS-2 after its size: IAcessoRede's at 98874.
+        {"IAcessoRede named cod_cliente, as Cod_Cliente but for the case", 98874,
+         s("I\0A\0c\0e\0s\0s\0o\0R\0e\0d\0e\0", 22), s("c\0o\0d\0_\0c\0l\0i\0e\0n\0t\0e\0", 22)},
         // The rows.
         {"customer 1's variable columns beginning at 0", 114682, s("\x0e\x00", 2), s("\x00\x00", 2)},
         {"customer 1's variable columns out of order", 114682, s("\x0e\x00", 2), s("\x32\x00", 2)},
@@ -236,6 +241,12 @@ inline const std::vector<ByteDamage>& CustomerDamages() {
         {"customer 1's Nome marked Null", 114686, "\xff", "\xfb"},
         {"customer 1 marking a 12th column not Null", 114687, "\x07", "\x0f"},
         {"customer 4's row beginning inside customer 5's", 110612, s("\xa5\x0d", 2), s("\x75\x0d", 2)},
+        // A seventh row, deleted, beginning at byte 8, inside the page's
+        // head: nothing reads a deleted row, so only the check of the
+        // page's table of rows tells it.
+        {"a deleted row beginning in the page's head", 110604,
+         s("\x06\x00\x52\x0f\xdd\x0e\x2c\x0e\xa5\x0d\xf2\x0c\x4a\x0c\x00\x00", 16),
+         s("\x07\x00\x52\x0f\xdd\x0e\x2c\x0e\xa5\x0d\xf2\x0c\x4a\x0c\x08\x40", 16)},
         // The map of the pages: page 14, the catalog's, named as theirs.
         {"the map naming the catalog's page", 114693, s("\x00", 1), "\x40"},
     };
@@ -423,6 +434,44 @@ public:
 private:
     const std::string& b_;
 };
+
+// A copy of a Jet 4 file whose value `v` of a variable column (`column`, as
+// JetLayout finds it) holds `value` instead, as a Jet writer would have
+// written the row: the row grows (or shrinks) by the change, beginning that
+// much lower in its page, the rows below it on the page moving with it; the
+// places of the row's variable columns after that column move by the change.
+// The page must have the room.
+inline std::string WithVariableValue(const std::string& original, const JetLayout::Column& column,
+                                     const JetLayout::Value& v, const std::string& value) {
+    constexpr size_t kPage = JetMutants::kPage;
+    std::string b = original;
+    const size_t base = (v.pgRow >> 8) * kPage, row = v.pgRow & 0xFF, rows = Get16(b, base + 0x0c);
+    const auto startOf = [&](size_t r) { return Get16(b, base + 0x0e + 2 * r) & 0x1FFF; };
+    const size_t start = startOf(row), end = row == 0 ? kPage : startOf(row - 1);
+    size_t lowest = start;
+    for (size_t r = 0; r < rows; ++r) lowest = std::min<size_t>(lowest, startOf(r));
+    const ptrdiff_t change = static_cast<ptrdiff_t>(value.size()) - static_cast<ptrdiff_t>(v.size);
+    const size_t at = v.at - base;  // where the value begins in its page
+    // The bytes from the lowest row to the value, then the value, end where the old value ended.
+    const std::string moved = b.substr(base + lowest, at - lowest) + value;
+    b.replace(base + lowest, at + v.size - lowest, std::string(at + v.size - lowest, '\0'));
+    b.replace(base + static_cast<size_t>(static_cast<ptrdiff_t>(lowest) - change), moved.size(), moved);
+    for (size_t r = 0; r < rows; ++r) {
+        const size_t entry = base + 0x0e + 2 * r, offset = Get16(b, entry);
+        if ((offset & 0x1FFF) <= start)
+            Put16(b, entry, static_cast<uint32_t>(static_cast<ptrdiff_t>(offset) - change));
+    }
+    Put16(b, base + 2, static_cast<uint32_t>(static_cast<ptrdiff_t>(Get16(b, base + 2)) - change));  // the free space
+    // At the row's end: the bits of Nulls, before them the count of variable
+    // columns and, backwards, where each begins (from the row's start).
+    const size_t newStart = static_cast<size_t>(static_cast<ptrdiff_t>(start) - change);
+    const size_t mask = base + end - (Get16(b, base + newStart) + 7) / 8, vars = Get16(b, mask - 2);
+    for (size_t i = column.varIndex + 1; i <= vars; ++i) {
+        const size_t place = mask - 4 - 2 * i;
+        Put16(b, place, static_cast<uint32_t>(static_cast<ptrdiff_t>(Get16(b, place)) + change));
+    }
+    return b;
+}
 
 // Copies of the 5.3.14 file whose customers' definition (page 24, on one
 // page) is as Access leaves it when a column is deleted, the rows as they

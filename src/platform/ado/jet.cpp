@@ -26,6 +26,7 @@
 #include <mdbtools.h>
 
 #include "ado/ado_internal.h"
+#include "vb/datetime.h"
 #include "vb/textfile.h"
 
 namespace ado::jet {
@@ -123,36 +124,71 @@ private:
     uint16_t high_ = 0;
 };
 
-// A Text or Memo value as stored: Jet 4 keeps UCS-2, optionally compressed
-// (a leading FF FE, then runs of one byte per character, a 0x00 byte
-// switching between one-byte and two-byte runs).
-std::string DecodeText(const unsigned char* p, size_t n) {
-    // One object returned on every path, so that it is built in place.
-    std::string out;
-    out.reserve(n);
-    {
-        Utf16ToUtf8 sink(out);  // flushes a last lone surrogate when it goes, before `out` is returned
-        if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-            bool compressed = true;
-            size_t i = 2;
-            while (i < n) {
-                if (p[i] == 0x00) {
-                    compressed = !compressed;
-                    ++i;
-                } else if (compressed) {
-                    sink.Put(p[i]);
-                    ++i;
-                } else {
-                    if (i + 1 >= n) break;
-                    sink.Put(Le16(p + i));
-                    i += 2;
-                }
+// A Text or Memo value as stored: Jet 4 keeps UCS-2, two bytes a character,
+// or compressed: a leading FF FE, then runs of one byte a character (U+0001
+// to U+00FF), a 0x00 byte switching between one-byte and two-byte runs.
+// Hands each UTF-16 unit to `put`, and says whether the bytes are what a
+// Jet 4 writer writes: false for an odd number of bytes without the marker,
+// and for a two-byte run that ends in half a character (a row whose places
+// of its variable columns moved by a byte leaves texts of such forms, each
+// read as text would drop or take a stray byte).
+template <class Put>
+bool ForEachUnit(const unsigned char* p, size_t n, Put&& put) {
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        for (size_t i = 2; i < n;) {
+            if (p[i] == 0x00) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                put(p[i]);
+                ++i;
+            } else {
+                if (i + 1 >= n) return false;
+                put(Le16(p + i));
+                i += 2;
             }
-        } else {
-            for (size_t i = 0; i + 1 < n; i += 2) sink.Put(Le16(p + i));
         }
+        return true;
     }
+    if (n % 2 != 0) return false;
+    for (size_t i = 0; i < n; i += 2) put(Le16(p + i));
+    return true;
+}
+
+// A text's length in characters (UTF-16 units, as its column counts them);
+// nullopt when its bytes are not what Jet 4 writes (ForEachUnit).
+std::optional<size_t> TextLength(const unsigned char* p, size_t n) {
+    size_t units = 0;
+    if (!ForEachUnit(p, n, [&](uint16_t) { ++units; })) return std::nullopt;
+    return units;
+}
+
+// A text as UTF-8; nullopt when its bytes are not what Jet 4 writes
+// (ForEachUnit).
+std::optional<std::string> DecodeText(const unsigned char* p, size_t n) {
+    // One object returned on every path, so that it is built in place.
+    std::optional<std::string> out(std::in_place);
+    out->reserve(n);
+    bool whole;
+    {
+        Utf16ToUtf8 sink(*out);  // flushes a last lone surrogate when it goes, before `out` is returned
+        whole = ForEachUnit(p, n, [&](uint16_t u) { sink.Put(u); });
+    }
+    if (!whole) out.reset();
     return out;
+}
+
+// Whether a Date/Time value is one Access stores: a day from 100-01-01 to
+// 9999-12-31, to the second as every date is read (vb::SplitDayAndSeconds:
+// a time within half a second of midnight is the next day's). NaN, the
+// infinities and every other double are damage.
+bool StorableDate(double value) {
+    if (!(value > -657435.0 && value < 2958466.0)) return false;  // NaN fails this too
+    int64_t day = 0;
+    int seconds = 0;
+    vb::SplitDayAndSeconds(com::Date{value}, day, seconds);
+    return day >= vb::DayNumber(100, 1, 1) && day <= vb::DayNumber(9999, 12, 31);
 }
 
 // ---------------------------------------------------------------- header
@@ -437,6 +473,50 @@ struct TableShape {
     std::vector<size_t> fixedReadEnd;
 };
 
+// How the rows of a table lay out their values (TableShape), from its
+// columns by number (as many as the table has had, a deleted one's number
+// not present) and its count of places of variable columns, deleted ones
+// included: both checked against each other (CheckDefinition).
+TableShape RowLayout(std::vector<ColumnShape> columns, size_t slots) {
+    TableShape shape;
+    shape.columns = std::move(columns);
+    shape.slots = slots;
+    const size_t maxCols = shape.columns.size();
+    // What a row holding the first k columns holds: the fixed bytes of
+    // those it has; a variable place for each of its variable columns and
+    // for those deleted among its first k that were variable, and none for
+    // the columns after them (added later, their places come after).
+    shape.fixedEnd.push_back(2);  // a row begins with its count of columns
+    shape.fewestVars.push_back(0);
+    shape.whole.push_back(true);
+    for (size_t k = 1; k <= maxCols; ++k) {
+        const ColumnShape& col = shape.columns[k - 1];
+        size_t end = shape.fixedEnd.back(), fewest = shape.fewestVars.back();
+        if (col.present && col.fixed && col.type != MDB_BOOL) end = std::max(end, 2 + col.offset + col.size);
+        if (col.present && !col.fixed) fewest = std::max(fewest, col.var + 1);
+        shape.fixedEnd.push_back(end);
+        shape.fewestVars.push_back(fewest);
+        shape.whole.push_back(shape.whole.back() && col.present);
+    }
+    shape.mostVars.assign(maxCols + 1, slots);
+    size_t later = slots;  // the first place of the variable columns numbered k and after
+    for (size_t k = maxCols + 1; k-- > 0;) {
+        if (k < maxCols && shape.columns[k].present && !shape.columns[k].fixed)
+            later = std::min(later, shape.columns[k].var);
+        shape.mostVars[k] = std::min(later, k);
+    }
+    shape.fixedReadEnd.push_back(0);
+    for (const ColumnShape& col : shape.columns)
+        if (col.present && col.fixed)
+            shape.fixedReadEnd.push_back(std::max(shape.fixedReadEnd.back(), 2 + col.offset + col.size));
+    size_t fixedCols = 0;
+    for (size_t k = 0; k <= maxCols; ++k) {
+        if (k > 0 && shape.columns[k - 1].present && shape.columns[k - 1].fixed) ++fixedCols;
+        shape.mostVars[k] = std::min(shape.mostVars[k], k - fixedCols);
+    }
+    return shape;
+}
+
 class TableDef {
 public:
     explicit TableDef(MdbTableDef* t) : t_(t) {}
@@ -546,6 +626,9 @@ private:
     // head and its table of where each row begins.
     size_t RowsStart(size_t rows) const { return mdb_->fmt->row_count_offset + 2 + 2 * rows; }
     Variant Decode(const ColumnInfo& col, const MdbField& f);
+    // A Text or Memo value of the table being read as UTF-8; one whose bytes
+    // are not what Jet 4 writes is damage (ForEachUnit).
+    std::string Text(const unsigned char* p, size_t n) const;
     // The whole value of a Memo or OLE field, from its 12-byte descriptor;
     // the rows it is kept in are walked as they are read (see there).
     std::string LongValue(const unsigned char* p, size_t n);
@@ -760,16 +843,14 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
     // its bit of Nulls alone, and has no bytes).
     size_t pos = fmt.tab_cols_start_offset + realIndexes * fmt.tab_ridx_entry_size;
     if (pos + cols * fmt.tab_col_entry_size > def.size()) damaged("is cut short");
-    TableShape shape;
-    shape.columns.resize(maxCols);
-    shape.slots = slots;
+    std::vector<ColumnShape> columns(maxCols);
     std::vector<bool> slotTaken(slots, false);
     std::vector<std::pair<size_t, size_t>> fixedBytes;  // where each fixed column's bytes begin and end
     for (size_t i = 0; i < cols; ++i, pos += fmt.tab_col_entry_size) {
         const unsigned char* c = d + pos;
         const size_t number = Le16(c + fmt.col_num_offset);
-        if (number >= maxCols || shape.columns[number].present) damaged("numbers its columns wrongly");
-        ColumnShape& col = shape.columns[number];
+        if (number >= maxCols || columns[number].present) damaged("numbers its columns wrongly");
+        ColumnShape& col = columns[number];
         col.present = true;
         col.type = c[0];
         col.fixed = (c[fmt.col_flags_offset] & 0x01) != 0;
@@ -793,38 +874,6 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
     std::sort(fixedBytes.begin(), fixedBytes.end());
     for (size_t i = 1; i < fixedBytes.size(); ++i)
         if (fixedBytes[i].first < fixedBytes[i - 1].second) damaged("places its fixed columns wrongly");
-    // What a row holding the first k columns holds: the fixed bytes of
-    // those it has; a variable place for each of its variable columns and
-    // for those deleted among its first k that were variable, and none for
-    // the columns after them (added later, their places come after).
-    shape.fixedEnd.push_back(2);  // a row begins with its count of columns
-    shape.fewestVars.push_back(0);
-    shape.whole.push_back(true);
-    for (size_t k = 1; k <= maxCols; ++k) {
-        const ColumnShape& col = shape.columns[k - 1];
-        size_t end = shape.fixedEnd.back(), fewest = shape.fewestVars.back();
-        if (col.present && col.fixed && col.type != MDB_BOOL) end = std::max(end, 2 + col.offset + col.size);
-        if (col.present && !col.fixed) fewest = std::max(fewest, col.var + 1);
-        shape.fixedEnd.push_back(end);
-        shape.fewestVars.push_back(fewest);
-        shape.whole.push_back(shape.whole.back() && col.present);
-    }
-    shape.mostVars.assign(maxCols + 1, slots);
-    size_t later = slots;  // the first place of the variable columns numbered k and after
-    for (size_t k = maxCols + 1; k-- > 0;) {
-        if (k < maxCols && shape.columns[k].present && !shape.columns[k].fixed)
-            later = std::min(later, shape.columns[k].var);
-        shape.mostVars[k] = std::min(later, k);
-    }
-    shape.fixedReadEnd.push_back(0);
-    for (const ColumnShape& col : shape.columns)
-        if (col.present && col.fixed)
-            shape.fixedReadEnd.push_back(std::max(shape.fixedReadEnd.back(), 2 + col.offset + col.size));
-    size_t fixedCols = 0;
-    for (size_t k = 0; k <= maxCols; ++k) {
-        if (k > 0 && shape.columns[k - 1].present && shape.columns[k - 1].fixed) ++fixedCols;
-        shape.mostVars[k] = std::min(shape.mostVars[k], k - fixedCols);
-    }
     // The names, UCS-2, no two alike whatever their case.
     std::unordered_set<std::string> names;
     for (size_t i = 0; i < cols; ++i) {
@@ -833,8 +882,9 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
         pos += 2;
         if (nameSize == 0 || nameSize > 2 * MDB_MAX_OBJ_NAME || pos + nameSize > def.size())
             damaged("has a broken column name");
-        if (!names.insert(com::LowerAscii(DecodeText(d + pos, nameSize))).second)
-            damaged("has two columns of one name");
+        const std::optional<std::string> name = DecodeText(d + pos, nameSize);
+        if (!name) damaged("has a broken column name");
+        if (!names.insert(com::LowerAscii(*name)).second) damaged("has two columns of one name");
         pos += nameSize;
     }
 
@@ -851,7 +901,7 @@ TableShape Database::CheckDefinition(unsigned long page, const std::string& tabl
                 if (Le32(map.data() + i) >= pages_) damaged("has a map of pages outside the file");
         if (at == fmt.tab_usage_map_offset) CheckMappedPages(map, page, table);
     }
-    return shape;
+    return RowLayout(std::move(columns), slots);
 }
 
 void Database::CheckRowsOfPage(const unsigned char* page) const {
@@ -908,15 +958,20 @@ void Database::CheckRow(const unsigned char* row, size_t size) const {
         broken("has its variable columns out of place");
     for (size_t i = 0; i < vars; ++i)
         if (place(i) > place(i + 1)) broken("has its variable columns out of place");
-    // A variable column marked Null holds nothing, and a text no more than
-    // its column declares.
+    // A variable column marked Null holds nothing; a text is in the form
+    // Jet 4 writes, and holds no more characters than its column declares
+    // (two bytes each: a compressed text of n characters takes n + 2 bytes
+    // or more, an uncompressed one 2n); a binary value no more bytes.
     for (size_t number = 0; number < held; ++number) {
         const ColumnShape& col = t.columns[number];
         if (!col.present || col.fixed) continue;
         const size_t length = place(col.var + 1) - place(col.var);
         if (!((mask[number / 8] >> (number % 8)) & 1) && length != 0) broken("holds a value marked Null");
-        if ((col.type == MDB_TEXT || col.type == MDB_BINARY) && length > col.size)
-            broken("holds a text longer than its column");
+        if (col.type == MDB_BINARY && length > col.size) broken("holds a value longer than its column");
+        if (col.type != MDB_TEXT) continue;
+        const std::optional<size_t> characters = TextLength(row + place(col.var), length);
+        if (!characters) broken("holds a text not in the form Jet 4 writes");
+        if (*characters > col.size / 2) broken("holds a text longer than its column");
     }
 }
 
@@ -927,8 +982,8 @@ std::string Database::LongValue(const unsigned char* p, size_t n) {
     const uint32_t head = Le32(p);
     const size_t length = head & 0x00FFFFFF;
     const unsigned kind = head >> 24;
-    if (kind & 0x80) {  // kept in the row itself
-        if (n - MDB_MEMO_OVERHEAD < length) damaged(" is cut short");
+    if (kind & 0x80) {  // kept in the row itself: the rest of the column's bytes, all of them
+        if (n - MDB_MEMO_OVERHEAD != length) damaged(" disagrees with its declared length");
         return std::string(reinterpret_cast<const char*>(p + MDB_MEMO_OVERHEAD), length);
     }
     // Kept on pages of long values: in one row (kind 0x40), or in a chain of
@@ -969,6 +1024,12 @@ std::string Database::LongValue(const unsigned char* p, size_t n) {
     return out;
 }
 
+std::string Database::Text(const unsigned char* p, size_t n) const {
+    std::optional<std::string> text = DecodeText(p, n);
+    if (!text) Damaged(path_, "a row of table '" + reading_ + "' holds a text not in the form Jet 4 writes");
+    return std::move(*text);
+}
+
 Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
     if (col.type == MDB_BOOL) return Variant(!f.is_null);  // a Yes/No value is its null bit
     if (f.is_null) return Variant::Null();
@@ -983,11 +1044,16 @@ Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
         case MDB_MONEY: return Variant(com::Currency{Raw<int64_t>(p)});
         case MDB_FLOAT: return Variant(Raw<float>(p));
         case MDB_DOUBLE: return Variant(Raw<double>(p));
-        case MDB_DATETIME: return Variant(com::Date{Raw<double>(p)});
-        case MDB_TEXT: return Variant(DecodeText(p, n));
+        case MDB_DATETIME: {
+            const double date = Raw<double>(p);
+            if (!StorableDate(date))
+                Damaged(path_, "a row of table '" + reading_ + "' holds a date outside 100-01-01 to 9999-12-31");
+            return Variant(com::Date{date});
+        }
+        case MDB_TEXT: return Variant(Text(p, n));
         case MDB_MEMO: {
             const std::string bytes = LongValue(p, n);
-            return Variant(DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+            return Variant(Text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
         }
         case MDB_OLE: return Variant(LongValue(p, n));
         case MDB_REPID: {

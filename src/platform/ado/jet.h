@@ -32,12 +32,17 @@
 // the fixed ones one after another, no two of one name); every row must lie
 // in its page below the row before it and lay out its values as the
 // definition says (its count of columns and of variable columns, its bits of
-// Nulls, where each variable column lies, no text longer than its column)
-// before libmdb takes it apart; the list of tables is read by this reader as
-// every table is (never by libmdb); a long value kept on pages of long values
-// is walked before it is read and taken only as rows of such pages inside
-// the file, none twice, holding exactly its declared length; and every table
-// read must give exactly the rows its definition counts (0 included).
+// Nulls, where each variable column lies, no text of more characters than
+// its column) before libmdb takes it apart; every text is in the form a Jet 4
+// writer writes (two bytes a character, or compressed: FF FE, then runs of
+// one byte and of two a character, a two-byte run never ending in half a
+// character) and every date is one Access stores (100-01-01 to 9999-12-31, to
+// the second); the list of tables is read by this reader as every table is
+// (never by libmdb); a long value kept in its row is exactly the declared
+// length its head gives, and one kept on pages of long values is walked
+// before it is read and taken only as rows of such pages inside the file,
+// none twice, holding exactly its declared length; and every table read must
+// give exactly the rows its definition counts (0 included).
 // Writing statements are not supported.
 //
 // No libmdb type appears here; everything of mdbtools stays in jet.cpp.

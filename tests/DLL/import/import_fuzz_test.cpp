@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "import_fixture.h"
@@ -277,6 +278,88 @@ TEST_F(ImportTest, DefinitionsAndRowsThatDisagreeAreRefusedAndChangeNothing) {
         EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
         EXPECT_EQ(dump(), before);
     }
+}
+
+TEST_F(ImportTest, DatesAndTextsNoJetWriterWritesAreRefusedAndChangeNothing) {
+    // Each copy below imported "com sucesso", storing what its source never
+    // held: a date outside 100-01-01 to 9999-12-31, a text that is no text a
+    // Jet 4 writer writes (its bytes cut or joined with its neighbour's), a
+    // remark cut to the length its head declares. Each is damage: the
+    // import fails and the live data stays as it was, libmdb silent.
+    const auto changed = [](const char* file, size_t at, unsigned char was, unsigned char now) {
+        std::string bytes = testsupport::ReadFile(Fixture(file));
+        EXPECT_EQ(static_cast<unsigned char>(bytes.at(at)), was) << file << " byte " << at;
+        bytes[at] = static_cast<char>(now);
+        return bytes;
+    };
+    // The first guide's date of the 5.3.14 file (Tbl_Cab's definition on
+    // page 34) made 2958466.0, 10000-01-01.
+    std::string tenThousand = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const auto dates = testsupport::JetLayout(tenThousand).Values(34, "D_Req");
+    ASSERT_FALSE(dates.empty());
+    const double day = 2958466.0;
+    std::memcpy(&tenThousand[dates[0].at], &day, sizeof day);
+    const struct {
+        const char* what;
+        const char* code;
+        std::string bytes;
+    } cases[] = {
+        {"5.3.10, a guide date of 2030437201-06-04", "0512", changed("Tarvelas200_5_3_10.mdb", 155561, 0x40, 0x44)},
+        {"5.3.13, a contract date of 7014979-02-21", "0513", changed("Tarvelas200_5_3_13.mdb", 135093, 0x40, 0x41)},
+        {"5.3.14, a guide date of 10000-01-01", "0514", tenThousand},
+        // The postal designation's marker moved into the postal code:
+        // "6230398ÿ" and "䛾乕썄" (was "FUNDÃO").
+        {"5.3.13, a postal code and designation joined", "0513", changed("Tarvelas200_5_3_13.mdb", 114389, 0x66, 0x67)},
+        // Customer 1's remark, 39 bytes in its row, declaring 11: "Cliente d".
+        {"5.3.14, a remark declaring fewer bytes than it holds", "0514",
+         changed("Tarvelas200_5_3_14.mdb", 114617, 0x27, 0x0b)},
+    };
+    seedLiveData();
+    const std::string before = dump();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(sourceFolder() + "/damaged.mdb", c.bytes);
+        messages_.clear();
+        ::testing::internal::CaptureStderr();
+        importa("damaged.mdb", c.code);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(ImportTest, AOneCharacterTextStoredCompressedImports) {
+    // "Ã" compressed (FF FE C3, three bytes) in the first line's
+    // O_Divisao_Remetente, a Text(1), was refused as longer than its column:
+    // a text's length is its characters. It imports as it stands.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const size_t lines = 39;  // Tbl_Linha's definition
+    const testsupport::JetLayout layout(original);
+    const auto divisions = layout.Values(lines, "O_Divisao_Remetente");
+    ASSERT_FALSE(divisions.empty());
+    testsupport::JetLayout::Column division;
+    for (const auto& c : layout.Columns(lines))
+        if (c.name == "O_Divisao_Remetente") division = c;
+    ASSERT_EQ(division.name, "O_Divisao_Remetente");
+    // The guide and line of that row.
+    int32_t guide = 0, line = 0;
+    for (const auto& v : layout.Values(lines, "N_Req"))
+        if (v.pgRow == divisions[0].pgRow) guide = static_cast<int32_t>(testsupport::Get32(original, v.at));
+    for (const auto& v : layout.Values(lines, "N_Linha"))
+        if (v.pgRow == divisions[0].pgRow) line = static_cast<int16_t>(testsupport::Get16(original, v.at));
+    ASSERT_NE(guide, 0);
+    ASSERT_NE(line, 0);
+    testsupport::WriteFile(sourceFolder() + "/division.mdb",
+                           testsupport::WithVariableValue(original, division, divisions[0], "\xFF\xFE\xC3"));
+    seedLiveData();
+    messages_.clear();
+    importa("division.mdb", "0514");
+    ASSERT_EQ(messages_, std::vector<Message>{kSucesso});
+    EXPECT_EQ(query("SELECT O_Divisao_Remetente FROM Tbl_Linha WHERE N_Req = ? AND N_Linha = ?",
+                    {com::Variant(guide), com::Variant(line)})
+                  ->Value(0)
+                  .str(),
+              "Ã");
 }
 
 TEST_F(ImportTest, ColumnsDeletedInAccessAreNoDamage) {

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +324,172 @@ TEST_F(JetFile, UncompressedTextsAndNullNumbersDecode) {
                            Describe(lin->Value(3)));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"4/1 Long 0 Null", "5/1 Long 0 Long 0", "5/2 Null Long 0"}));
+}
+
+namespace {
+
+// The page of the definition of table `name` in a Jet 4 file's bytes.
+size_t DefinitionOf(const std::string& b, const std::string& name) {
+    for (const auto& t : testsupport::JetLayout(b).Tables())
+        if (t.name == name) return t.definition;
+    ADD_FAILURE() << "no table " << name;
+    return 0;
+}
+
+// The entry of column `name` of the table defined on `definition`.
+testsupport::JetLayout::Column ColumnNamed(const std::string& b, size_t definition, const std::string& name) {
+    for (const auto& c : testsupport::JetLayout(b).Columns(definition))
+        if (c.name == name) return c;
+    ADD_FAILURE() << "no column " << name;
+    return {};
+}
+
+}  // namespace
+
+TEST_F(JetFile, DatesAccessCannotStoreAreDamage) {
+    // A Date/Time value is a double, and Access stores the days from
+    // 100-01-01 to 9999-12-31. The first guide's date of the 5.3.14 file
+    // given other doubles: NaN, the infinities and days outside those were
+    // read as dates no conversion could show (a damaged file stored the
+    // guide date 2030437201-06-04). Such a file is damaged; the limits, to
+    // the second, read as they are.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const size_t guides = DefinitionOf(original, "Tbl_Cab");
+    const std::vector<testsupport::JetLayout::Value> dates = testsupport::JetLayout(original).Values(guides, "D_Req");
+    ASSERT_FALSE(dates.empty());
+    const double lastSecond = 2958465.0 + 86399.0 / 86400.0;  // 9999-12-31 23:59:59
+    const struct {
+        const char* what;
+        double value;
+        bool reads;
+    } cases[] = {
+        {"100-01-01", -657434.0, true},
+        {"100-01-01 12:00", -657434.5, true},
+        {"9999-12-31 23:59:59", lastSecond, true},
+        {"NaN", std::nan(""), false},
+        {"infinity", HUGE_VAL, false},
+        {"minus infinity", -HUGE_VAL, false},
+        {"10000-01-01", 2958466.0, false},
+        {"99-12-31", -657435.0, false},
+        {"9999-12-31 23:59:59.6, read to the second as 10000-01-01", 2958465.0 + 86399.6 / 86400.0, false},
+        {"1e300", 1e300, false},
+    };
+    const std::string path = dir.file("date.mdb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = original;
+        std::memcpy(&bytes[dates[0].at], &c.value, sizeof c.value);
+        if (!c.reads) {
+            ExpectReadOrRefused(path, bytes, "Tbl_Cab", {});
+            continue;
+        }
+        testsupport::WriteFile(path, bytes);
+        Ref<ado::Recordset> rs = Open(path)->Query("SELECT D_Req FROM Tbl_Cab");
+        size_t found = 0;
+        for (; !rs->Eof(); rs->MoveNext())
+            if (rs->Value(0).date().value == c.value) ++found;
+        EXPECT_EQ(found, 1u);
+    }
+}
+
+TEST_F(JetFile, TextsNotInTheFormJet4WritesAreDamage) {
+    // Jet 4 writes a text as two bytes a character, or compressed: FF FE,
+    // then runs of one byte a character, a 00 byte switching between those
+    // and runs of two. A text of an odd number of bytes without the marker,
+    // or a run of two ending in half a character, is no text a writer
+    // wrote: the reader dropped the stray byte. An inline Memo keeps its
+    // length in its 12-byte head, and the rest of its column's bytes are its
+    // text; the reader took the declared length and ignored the rest. Each
+    // copy below is damaged, refused naming the customers.
+    // Customer 1's remark, kept in its row.
+    const std::string stored = std::string("\xFF\xFE") + "Cliente desde 1998; fatura\xE7\xE3o mensal.";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string from, to;  // the only such bytes of the file, and what they become
+    } cases[] = {
+        // 5.3.13, byte 114389 0x66 -> 0x67: where the postal designation
+        // begins moved one byte on, its marker's first byte (FF) ending the
+        // postal code: "6230398ÿ" and "FE" + "FUNDÃO" compressed, 7 bytes.
+        {"the postal designation's place one byte on", "Tarvelas200_5_3_13.mdb",
+         std::string("\x6e\x00\x66\x00\x5d\x00", 6), std::string("\x6e\x00\x67\x00\x5d\x00", 6)},
+        {"a name's compressed text ending in half a character", "Tarvelas200_5_3_14.mdb", "Sant'Ana Lda",
+         std::string("Sant'Ana L\0d", 12)},
+        {"a remark's compressed text ending in half a character", "Tarvelas200_5_3_14.mdb", stored,
+         stored.substr(0, stored.size() - 2) + std::string("\0.", 2)},
+        {"a remark without its marker, 39 bytes", "Tarvelas200_5_3_14.mdb", stored, "\xFF\xFF" + stored.substr(2)},
+        // 5.3.14, byte 114617 0x27 -> 0x0b: customer 1's remark declaring
+        // 11 of its 39 bytes ("Cliente d").
+        {"a remark declaring fewer bytes than it holds", "Tarvelas200_5_3_14.mdb",
+         std::string("\x27\x00\x00\x80", 4) + std::string(8, '\0') + stored,
+         std::string("\x0b\x00\x00\x80", 4) + std::string(8, '\0') + stored},
+        {"a remark declaring more bytes than it holds", "Tarvelas200_5_3_14.mdb",
+         std::string("\x27\x00\x00\x80", 4) + std::string(8, '\0') + stored,
+         std::string("\x28\x00\x00\x80", 4) + std::string(8, '\0') + stored},
+    };
+    const std::string path = dir.file("text.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = testsupport::ReadFile(Fixture(c.file));
+        const size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(c.from, at + 1), std::string::npos);
+        ASSERT_EQ(c.from.size(), c.to.size());
+        bytes.replace(at, c.to.size(), c.to);
+        ExpectReadOrRefused(path, bytes, "Tbl_Cliente", {});
+    }
+}
+
+TEST_F(JetFile, ATextsLengthIsCountedInCharacters) {
+    // A Text(n) column holds n characters: 2n bytes uncompressed, and n + 2
+    // compressed, more than 2n for n = 1. The reader compared bytes: "Ã"
+    // compressed (FF FE C3) in the lines' O_Divisao_Remetente, a Text(1),
+    // was refused as longer than its column, and 101 characters compressed
+    // in a customer's Nome, a Text(100), were read. A value of the first
+    // line and of the first customer given the bytes below, each row grown
+    // or shrunk as a writer would have written it.
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const auto with = [&](const char* table, const char* column, const std::string& value) {
+        const size_t definition = DefinitionOf(original, table);
+        const auto values = testsupport::JetLayout(original).Values(definition, column);
+        EXPECT_FALSE(values.empty());
+        return values.empty() ? original
+                              : testsupport::WithVariableValue(original, ColumnNamed(original, definition, column),
+                                                               values[0], value);
+    };
+    std::string hundred = "\xFF\xFE", hundredRead;
+    for (int i = 0; i < 100; ++i) {
+        hundred += '\xE9';
+        hundredRead += "é";
+    }
+    const struct {
+        const char* what;
+        const char* table;
+        const char* column;
+        std::string value;
+        const char* read;  // the value read; nullptr: the file is refused, naming the table
+    } cases[] = {
+        {"Ã compressed in a Text(1)", "Tbl_Linha", "O_Divisao_Remetente", "\xFF\xFE\xC3", "Ã"},
+        {"Ã as two bytes in a Text(1)", "Tbl_Linha", "O_Divisao_Remetente", std::string("\xC3\0", 2), "Ã"},
+        {"ÃÃ compressed in a Text(1)", "Tbl_Linha", "O_Divisao_Remetente", "\xFF\xFE\xC3\xC3", nullptr},
+        {"100 characters compressed in a Text(100)", "Tbl_Cliente", "Nome", hundred, hundredRead.c_str()},
+        {"101 characters compressed in a Text(100)", "Tbl_Cliente", "Nome", hundred + "\xE9", nullptr},
+    };
+    const std::string path = dir.file("length.mdb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = with(c.table, c.column, c.value);
+        if (!c.read) {
+            ExpectReadOrRefused(path, bytes, c.table, {});
+            continue;
+        }
+        testsupport::WriteFile(path, bytes);
+        std::vector<std::string> read;
+        const std::string sql = std::string("SELECT ") + c.column + " FROM " + c.table;
+        const Error e = Raised([&] { read = Column(*Open(path)->Query(sql), 0); });
+        EXPECT_EQ(e.number(), 0) << e.description();
+        EXPECT_EQ(std::count(read.begin(), read.end(), Describe(Variant(c.read))), 1);
+    }
 }
 
 // ---------------------------------------------------------------- statements
@@ -970,10 +1138,11 @@ TEST_F(JetFile, DefinitionsAndRowsAreCheckedBeforeLibmdbTakesThemApart) {
     // names. Each copy below (one change of the customers' definition, of
     // their rows or of the map of their pages) read whole with texts emptied
     // or of another kind, values taken from other bytes, or libmdb's warning
-    // on standard error. A definition's counts, column numbers, kinds, sizes
-    // and places, a row's count of columns, bits of Nulls and where its
-    // variable columns lie, and a page the map names, must now agree with
-    // each other and with the table: each copy is refused naming the
+    // on standard error. A definition's counts, column numbers, kinds, sizes,
+    // places and names (no two alike), where each row of a page begins (a
+    // deleted one's too), a row's count of columns, bits of Nulls and where
+    // its variable columns lie, and a page the map names, must now agree
+    // with each other and with the table: each copy is refused naming the
     // customers, and libmdb says nothing.
     const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
     const std::string path = dir.file("damaged.mdb");
@@ -1017,6 +1186,41 @@ TEST_F(JetFile, ColumnsDeletedInAccessKeepTheirPlaceAndTheRestReadsAsBefore) {
         EXPECT_EQ(e.number(), 0) << e.description();
         EXPECT_EQ(read, expected);
     }
+}
+
+TEST_F(JetFile, AColumnAddedAfterARowWasWrittenIsNullInIt) {
+    // A row holds the columns its table had when it was written, the first
+    // ones by number. The customers' IAcessoRede renumbered 10 -> 16 (byte
+    // 98634) and their highest count of columns 11 -> 17 (byte 98345): as
+    // if the column was added after the rows (11 columns each) were written,
+    // columns 10 to 15 added and deleted before it. libmdb took its value
+    // from where it lies among the rows' fixed bytes, those of the deleted
+    // column 10; it reads Null in every row, every other value as the file's.
+    std::string bytes = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    ASSERT_EQ(Get16(bytes, 98634), 10u);
+    ASSERT_EQ(Get16(bytes, 98345), 11u);
+    Put16(bytes, 98634, 16);
+    Put16(bytes, 98345, 17);
+    // Every customer's value, "column=value"; with `added`, IAcessoRede Null.
+    const auto customers = [&](const std::string& file, bool added) {
+        std::vector<std::string> values;
+        Ref<ado::Recordset> rs = Open(file)->Query("SELECT * FROM Tbl_Cliente");
+        for (; !rs->Eof(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                values.push_back(rs->FieldName(i) + "=" +
+                                 (added && rs->FieldName(i) == "IAcessoRede" ? "Null" : Describe(rs->Value(i))));
+        return values;
+    };
+    const std::vector<std::string> expected = customers(Copy("Tarvelas200_5_3_14.mdb"), true);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "IAcessoRede=Null"), 6);
+    const std::string path = dir.file("added.mdb");
+    testsupport::WriteFile(path, bytes);
+    ::testing::internal::CaptureStderr();
+    std::vector<std::string> read;
+    const Error e = Raised([&] { read = customers(path, false); });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(e.number(), 0) << e.description();
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(JetFile, ATextKeptAmongTheFixedBytesReads) {
