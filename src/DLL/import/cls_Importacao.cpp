@@ -105,7 +105,7 @@ bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& con
         if (cs.empty()) {
             // A source file: a Jet database of an earlier version, with the
             // live database's password. Anything else is refused here.
-            if (!ado::jet::IsJetFile(path)) com::Raise(ado::E_FAIL, "Unrecognized database format.");
+            if (!ado::jet::IsJetFile(path)) com::Raise(ado::E_FAIL, "Unrecognized database format '" + path + "'.");
             const std::string password =
                 ado::ConnectionStringValue(mdl_Biz::gConnString(), "Jet OLEDB:Database Password");
             cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) +
@@ -113,10 +113,16 @@ bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& con
         }
         conn->Open(cs);
         return true;
-    } catch (...) {
+    } catch (const com::Error& e) {
         conn.reset();
         if (!connString.empty()) throw;
-        return false;
+        // The reader's own error, which the copy writes to the log: why the
+        // file cannot be imported. Without the data layer's code, which only
+        // the live database's errors are told by.
+        throw com::Error(e.number(), e.description(), e.source());
+    } catch (...) {
+        conn.reset();
+        throw;
     }
 }
 

@@ -63,9 +63,11 @@ private:
     com::Variant ColumnValue(const oq::importacao::TargetColumn& column, ado::Recordset& row, CopyState& state);
 
     bool VerificaFicheiroOrigem(const std::string& Caminho, const std::string& Ficheiro);
-    // Opens a source file (connString empty; false when it cannot be
-    // opened) or the live database (connString given; its error is raised,
-    // to be told by its cause).
+    // Opens a source file (connString empty) or the live database
+    // (connString given). An error is raised: the live database's as it
+    // stands, to be told by its cause; a source's without the data layer's
+    // code, so that it is told as a file that cannot be imported, and its
+    // cause is logged.
     bool AbreLigacao(const std::string& path, const std::string& connString, com::Ref<ado::Connection>& conn);
     bool FechaLigacao(com::Ref<ado::Connection>& conn);
     void DeleteDadosDestino(ado::Connection& conn);

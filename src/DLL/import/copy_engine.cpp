@@ -5,12 +5,14 @@
 // tables are emptied, the source's rows copied in, and the whole is committed
 // at the end or rolled back on any failure, so a failed import leaves the
 // live data exactly as it was. Every value is bound to its statement, and
-// only text that can be real text is stored (StorableText): a source table
-// whose columns are not those its layout holds, or a text that is not, is
-// damage of the file, and the whole import is refused.
+// only text that can be real text is stored, its control characters as the
+// clerk's boxes show them (StorableText): a source table whose columns are
+// not those its layout holds, or a text that is not text, is damage of the
+// file, and the whole import is refused.
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "com/hooks.h"
@@ -189,11 +191,14 @@ void cls_Importacao::CopyTable(const Layout& layout, const TableCopy& table, con
         }
         for (size_t i = 0; i < table.columns.size(); ++i) {
             values[i] = ColumnValue(table.columns[i], *rs, state);
-            if (values[i].isString() && !oq::importacao::StorableText(values[i].str()))
+            if (!values[i].isString()) continue;
+            std::optional<std::string> stored = oq::importacao::StorableText(values[i].str());
+            if (!stored)
                 com::Raise(ado::E_FAIL,
                            "The source's table " + std::string(table.target) + " holds a text that is not text in " +
                                table.columns[i].name + ".",
                            "cls_Importacao");
+            if (*stored != values[i].str()) values[i] = com::Variant(std::move(*stored));
         }
         target.Execute(insert, values);
     }

@@ -349,27 +349,33 @@ int32_t AdoType(SourceType type) {
     com::Raise(com::err::InvalidCall);
 }
 
-bool StorableText(std::string_view text) {
+std::optional<std::string> StorableText(std::string_view text) {
+    std::string stored;
+    stored.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         // One character: its bytes as UTF-8 lays them out, the shortest form,
-        // no surrogate, nothing past U+10FFFF.
+        // no surrogate, nothing past U+10FFFF, no NUL.
         const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0E ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || n > text.size() - i) return false;
+        if (n == 0 || n > text.size() - i) return std::nullopt;
         uint32_t cp = n == 1 ? lead : lead & (0x7Fu >> n);
         for (size_t k = 1; k < n; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
+            if ((next & 0xC0) != 0x80) return std::nullopt;
             cp = cp << 6 | (next & 0x3F);
         }
         static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        // The control characters (C0, DEL and C1), but the tab and the ends of lines.
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0) return std::nullopt;
+        // The control characters (C0, DEL and C1) as the boxes show them:
+        // the tab and the ends of lines as they stand, a vertical tab as a
+        // line feed, any other as a blank.
         const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        if (control && cp != '\t' && cp != '\n' && cp != '\r') return false;
+        if (cp == '\v') stored += '\n';
+        else if (control && cp != '\t' && cp != '\n' && cp != '\r') stored += ' ';
+        else stored.append(text, i, n);
         i += n;
     }
-    return true;
+    return stored;
 }
 
 Variant Convert(Kind kind, Variant source) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +89,15 @@ int ColumnsNeeded(const TableCopy& table);
 // The ADO type (Field::Type) the Jet reader gives a column of `type`.
 int32_t AdoType(SourceType type);
 
-// Whether an import may store `text`: UTF-8 holding no NUL and no other
-// control character than the tab, the line feed and the carriage return,
-// which a clerk's remark may hold. Anything else in a text is damage of the
-// file it came from.
-bool StorableText(std::string_view text);
+// The text an import stores for a source's `text`, or nullopt when the
+// text is damage of the file it came from: bytes that are no UTF-8 (the
+// reader's broken UTF-16) or a NUL. The other control characters are text
+// a clerk's box may have taken (a word processor's pasted line break is a
+// vertical tab), stored as the boxes show them: the tab, the line feed and
+// the carriage return as they stand, a vertical tab as the line feed the
+// multi-line boxes store for a line break, any other (C0, DEL, C1) as a
+// blank.
+std::optional<std::string> StorableText(std::string_view text);
 
 // The live value of `kind` for a source value (kinds up to Constant).
 com::Variant Convert(Kind kind, com::Variant source);

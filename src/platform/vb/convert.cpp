@@ -86,13 +86,6 @@ std::string CurrencyToString(int64_t scaled) {
     return out;
 }
 
-// A date runs from 0100-01-01 00:00 (day -657434, whose times are -657434.x)
-// to 9999-12-31 23:59:59 (day 2958465).
-com::Date CheckedDate(double d) {
-    if (!(d > -657435.0 && d < 2958466.0)) com::Raise(com::err::Overflow);
-    return com::Date{d};
-}
-
 }  // namespace
 
 Locale& CurrentLocale() {
@@ -219,7 +212,7 @@ com::Date CDate(const Variant& v) {
     switch (x.type()) {
         case VarType::Empty: return {};
         case VarType::Null: com::Raise(com::err::InvalidUseOfNull);
-        case VarType::Date: return x.date();
+        case VarType::Date: return CheckedDate(x.date().value);
         case VarType::String: {
             std::optional<com::Date> d = ParseDateText(x.str());
             if (!d) com::Raise(com::err::TypeMismatch);

@@ -100,7 +100,12 @@ com::Date FromDayAndSeconds(int64_t dayNumber, double seconds) {
 }
 
 // Splits a date into its day number and the exact fraction of its day.
+// Raises 6 (overflow), as the run time does for a number that is no date,
+// for a value outside the days 0100-01-01 to 9999-12-31 (NaN and the
+// infinities included), before anything is converted.
 void SplitExact(com::Date d, int64_t& dayNumber, double& fraction) {
+    if (!(d.value > static_cast<double>(kFirstDay - 1) && d.value < static_cast<double>(kLastDay + 1)))
+        com::Raise(com::err::Overflow);
     const double whole = std::trunc(d.value);
     fraction = std::fabs(d.value - whole);
     dayNumber = static_cast<int64_t>(whole);
@@ -109,10 +114,10 @@ void SplitExact(com::Date d, int64_t& dayNumber, double& fraction) {
 }  // namespace
 
 int64_t DayNumber(int year, int month, int day) {
-    const int64_t months = static_cast<int64_t>(year) * 12 + (month - 1);
+    const int64_t months = static_cast<int64_t>(year) * 12 + (static_cast<int64_t>(month) - 1);
     const int64_t y = FloorDiv(months, 12);
     const int m = static_cast<int>(months - y * 12) + 1;
-    return DaysFromCivil(y, m, 1) + (day - 1) - kOleEpochFromUnix;
+    return DaysFromCivil(y, m, 1) + (static_cast<int64_t>(day) - 1) - kOleEpochFromUnix;
 }
 
 void CivilFromDayNumber(int64_t dayNumber, int& year, int& month, int& day) {
@@ -141,7 +146,16 @@ void SplitDayAndSeconds(com::Date d, int64_t& dayNumber, int& secondsOfDay) {
         secs -= kSecondsPerDay;
         ++dayNumber;
     }
+    // The last day's last half second rounds to a day that is no date.
+    if (dayNumber > kLastDay) com::Raise(com::err::Overflow);
     secondsOfDay = static_cast<int>(secs);
+}
+
+com::Date CheckedDate(double value) {
+    int64_t dayNumber;
+    int secondsOfDay;
+    SplitDayAndSeconds(com::Date{value}, dayNumber, secondsOfDay);
+    return com::Date{value};
 }
 
 DateParts SplitDate(com::Date d) {

@@ -34,6 +34,15 @@ void CivilFromDayNumber(int64_t dayNumber, int& year, int& month, int& day);
 int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);
 
+// Every function here that takes a date apart (the splits, the parts, the
+// date or time alone, the texts, and the clock's Now, Today and Timer)
+// raises 6 (overflow) for a value that is no date: NaN, an infinity, or a
+// moment outside 0100-01-01 00:00:00 to 9999-12-31 23:59:59 when its time is
+// rounded to the nearest second (the clock's is taken down to the second).
+
+// The date of a number; raises 6 when it is no date (as above).
+com::Date CheckedDate(double value);
+
 // Splits a date into its parts, the time rounded to the nearest second.
 DateParts SplitDate(com::Date d);
 // Builds a date from parts; parts that run over are carried (61 minutes is

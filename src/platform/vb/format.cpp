@@ -484,8 +484,12 @@ bool ToDateValue(const com::Variant& x, com::Date& d) {
             }
             std::optional<double> n = ParseNumber(x.str());
             if (!n) return false;
-            d = com::Date{*n};
-            return true;
+            try {
+                d = CheckedDate(*n);
+                return true;
+            } catch (const com::Error&) {
+                return false;
+            }
         }
         case VarType::Empty:
         case VarType::Integer:

@@ -2,6 +2,8 @@
 // a source value becomes a live one.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "import/copy_maps.h"
@@ -95,6 +97,17 @@ TEST(CopyMaps, SourceValuesBecomeLiveValues) {
         {Kind::DateOnly, Variant::Null(), "Null"},
         {Kind::DateTime, Variant(withTime), "Date 2005-06-05 12:34:00"},
         {Kind::DateTime, Variant("xx"), "error 13"},
+        // A value that is no date (NaN, past 9999-12-31, before 0100-01-01)
+        // overflows, as the run time's dates do.
+        {Kind::DateOnly, Variant(com::Date{std::numeric_limits<double>::quiet_NaN()}), "error 6"},
+        {Kind::DateOnly, Variant(com::Date{std::numeric_limits<double>::infinity()}), "error 6"},
+        {Kind::DateOnly, Variant(com::Date{2958466.0}), "error 6"},
+        {Kind::DateOnly, Variant(com::Date{-657435.0}), "error 6"},
+        {Kind::DateOnly, Variant(com::Date{7.4e14}), "error 6"},
+        {Kind::DateOnly, Variant(com::Date{2958465.75}), "Date 9999-12-31 00:00:00"},
+        {Kind::DateTime, Variant(com::Date{std::numeric_limits<double>::quiet_NaN()}), "error 6"},
+        {Kind::DateTime, Variant(com::Date{2958466.0}), "error 6"},
+        {Kind::DateTime, Variant(1e300), "error 6"},
     };
     for (const Case& c : cases) {
         std::string got;
@@ -107,29 +120,38 @@ TEST(CopyMaps, SourceValuesBecomeLiveValues) {
     }
 }
 
-TEST(CopyMaps, OnlyTextThatCanBeRealTextMayBeStored) {
-    // UTF-8 without control characters, but a tab and the ends of a line.
+TEST(CopyMaps, OnlyTextThatCanBeRealTextIsStoredAsTheBoxesShowIt) {
+    // UTF-8 without a NUL; a tab and the ends of a line as they stand, a
+    // vertical tab (a word processor's pasted line break) as a line feed,
+    // any other control character as a blank.
+    const std::optional<std::string> refused;
     const struct {
         std::string text;
-        bool storable;
+        std::optional<std::string> stored;
     } cases[] = {
-        {"", true},
-        {"Sant'Ana Lda", true},
-        {"Valor máx. 250 €", true},
-        {"Linha 1\r\nLinha 2\tfim", true},
-        {"\xF0\x9F\x93\xA6 caixa", true},  // U+1F4E6, four bytes
-        {std::string("a\0b", 3), false},     // a NUL
-        {"a\x01" "b", false},
-        {"a\x1b" "b", false},
-        {"a\x7f" "b", false},                // DEL
-        {"a\xC2\x85" "b", false},           // U+0085, a C1 control
-        {"a\xC2\xA0" "b", true},            // U+00A0, no control
-        {"\xFF\xFE" "Amadora", false},      // not UTF-8
-        {"a\xC3", false},                    // cut short
-        {"a\xC3\x28", false},               // a lead byte without its continuation
-        {"\xC0\xAF", false},                // "/" in two bytes
-        {"\xED\xA0\x80", false},           // a surrogate
-        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+        {"", ""},
+        {"Sant'Ana Lda", "Sant'Ana Lda"},
+        {"Valor máx. 250 €", "Valor máx. 250 €"},
+        {"Linha 1\r\nLinha 2\tfim", "Linha 1\r\nLinha 2\tfim"},
+        {"\xF0\x9F\x93\xA6 caixa", "\xF0\x9F\x93\xA6 caixa"},  // U+1F4E6, four bytes
+        {"Linha 1\vLinha 2\v", "Linha 1\nLinha 2\n"},          // vertical tabs
+        {"a\x01" "b", "a b"},
+        {"a\x1b" "b", "a b"},
+        {"a\x0c" "b\x1f", "a b "},                            // form feed, unit separator
+        {"a\x7f" "b", "a b"},                                  // DEL
+        {"a\xC2\x85" "b", "a b"},                              // U+0085, a C1 control
+        {"\xC2\x80\xC2\x9F", "  "},                           // the first and last C1
+        {"a\xC2\xA0" "b", "a\xC2\xA0" "b"},                     // U+00A0, no control
+        {std::string("a\0b", 3), refused},                     // a NUL
+        {std::string("\0", 1), refused},
+        {"\xFF\xFE" "Amadora", refused},                       // not UTF-8
+        {"a\xC3", refused},                                    // cut short
+        {"a\xC3\x28", refused},                                // a lead byte without its continuation
+        {"\xC0\xAF", refused},                                 // "/" in two bytes
+        {"\xC0\x80", refused},                                 // a NUL in two bytes
+        {"\xED\xA0\x80", refused},                            // a surrogate
+        {"\xF4\x90\x80\x80", refused},                        // past U+10FFFF
+        {"a\x01\xFF", refused},                                // a control, then no UTF-8
     };
-    for (const auto& c : cases) EXPECT_EQ(oq::importacao::StorableText(c.text), c.storable) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(oq::importacao::StorableText(c.text), c.stored) << c.text;
 }

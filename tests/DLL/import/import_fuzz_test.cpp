@@ -16,6 +16,7 @@
 
 #include "import_fixture.h"
 #include "jet_mutants.h"
+#include "vb/convert.h"
 
 namespace {
 
@@ -406,26 +407,29 @@ TEST_F(ImportTest, ColumnsDeletedInAccessAreNoDamage) {
 TEST_F(ImportTest, OnlyTextThatCanBeRealTextIsImported) {
     // A customer's name with a character changed, kept in its row as the
     // file keeps it: in the 5.3.14 file one byte a character (Sant'Ana Lda's
-    // apostrophe), in the 5.3.10 file two (Livraria's "i"). A control
-    // character or a NUL is damage: such a text is never stored, and the
-    // import is refused as for any damaged file. A tab, a line feed or a
-    // carriage return can be text typed by a clerk (a remark's lines), and is
-    // imported as it stands.
+    // apostrophe), in the 5.3.10 file two (Livraria's "i"). A NUL is
+    // damage: such a text is never stored, and the import is refused as for
+    // any damaged file. A tab, a line feed or a carriage return can be text
+    // typed by a clerk (a remark's lines), and is imported as it stands; a
+    // vertical tab (a word processor's pasted line break) is imported as a
+    // line feed, any other control character as a blank.
     struct Case {
         const char* file;
         const char* code;
         std::string from, to;
         const char* stored;  // the name imported; nullptr: refused
     } cases[] = {
-        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", std::string("Sant\x01" "Ana"), nullptr},
-        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x1b" "Ana", nullptr},
-        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x7f" "Ana", nullptr},
-        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x85" "Ana", nullptr},  // U+0085
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", std::string("Sant\x01" "Ana"), "Sant Ana Lda"},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x1b" "Ana", "Sant Ana Lda"},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x7f" "Ana", "Sant Ana Lda"},
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\x85" "Ana", "Sant Ana Lda"},  // U+0085
+        {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\vAna", "Sant\nAna Lda"},
         {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\tAna", "Sant\tAna Lda"},
         {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\nAna", "Sant\nAna Lda"},
         {"Tarvelas200_5_3_14.mdb", "0514", "Sant'Ana", "Sant\rAna", "Sant\rAna Lda"},
         {"Tarvelas200_5_3_10.mdb", "0512", std::string("L\0i\0v\0r\0a\0", 10), std::string("L\0\0\0v\0r\0a\0", 10), nullptr},
-        {"Tarvelas200_5_3_10.mdb", "0512", std::string("L\0i\0v\0r\0a\0", 10), std::string("L\0\x0b\0v\0r\0a\0", 10), nullptr},
+        {"Tarvelas200_5_3_10.mdb", "0512", std::string("L\0i\0v\0r\0a\0", 10), std::string("L\0\x0b\0v\0r\0a\0", 10),
+         "L\nvraria Académica do Porto"},
     };
     seedLiveData();
     std::string before = dump();
@@ -445,7 +449,7 @@ TEST_F(ImportTest, OnlyTextThatCanBeRealTextIsImported) {
             continue;
         }
         EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
-        EXPECT_EQ(query("SELECT Nome FROM Tbl_Cliente WHERE Id_Cliente = 2")->Value(0).str(), c.stored);
+        EXPECT_EQ(vb::CLng(query("SELECT count(*) FROM Tbl_Cliente WHERE Nome = ?", {c.stored})->Value(0)), 1);
         before = dump();
     }
 }

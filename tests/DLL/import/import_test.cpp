@@ -12,6 +12,7 @@
 #include "ado/ado_internal.h"
 #include "com/registry.h"
 #include "import_fixture.h"
+#include "jet_mutants.h"
 #include "printing/print_log.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -517,6 +518,50 @@ TEST_F(ImportTest, EveryFailureLeavesTheLiveDataAsItWas) {
     EXPECT_EQ(messages_, std::vector<Message>{kErro});
     EXPECT_EQ(bar_->values, (std::vector<int>{20, 30, 40, 70, 20, 10, 0}));
     EXPECT_EQ(dump(), before);
+}
+
+// A source refused while it is opened: the clerk is told the file cannot
+// be imported, and the library's log holds why, as the reader said it
+// (naming the file), not an error of the copy that followed.
+TEST_F(ImportTest, ASourceRefusedWhileItIsOpenedLogsTheReadersCause) {
+    seedLiveData();
+    const std::string original = testsupport::ReadFile(Fixture("Tarvelas200_5_3_14.mdb"));
+    const auto changed = [&](size_t at, unsigned char was, unsigned char now) {
+        std::string bytes = original;
+        EXPECT_EQ(static_cast<unsigned char>(bytes.at(at)), was) << "byte " << at;
+        bytes[at] = static_cast<char>(now);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* cause;  // what the log says after the file's name
+    } cases[] = {
+        {"a Jet 3 header", changed(20, 0x01, 0x00), "Unrecognized database format"},
+        {"the key of the pages set on a plain file", testsupport::Encrypted(original, 0x5EC2E7A1, false),
+         "is damaged or incomplete"},
+        // The catalog's definition (page 2) counting rows the file cannot hold.
+        {"a damaged catalog", changed(2 * 4096 + 19, 0x00, 0x5F), "is damaged or incomplete"},
+        {"a file cut short", original.substr(0, original.size() - 1000), "is damaged or incomplete"},
+        {"a file that is no database", testsupport::ReadFile(Fixture("not_a_database.mdb")),
+         "Unrecognized database format"},
+    };
+    const std::string before = dump();
+    const std::string path = sourceFolder() + "/refused.mdb";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(path, c.bytes);
+        const size_t logged = testsupport::ReadFile(oq::printing::LogPath()).size();
+        messages_.clear();
+        importa("refused.mdb", "0514");
+        EXPECT_EQ(messages_, (std::vector<Message>{kErro, kFalhou}));
+        EXPECT_EQ(dump(), before);
+        const std::string log = testsupport::ReadFile(oq::printing::LogPath()).substr(logged);
+        EXPECT_NE(log.find("ImportaDados-Erro"), std::string::npos) << log;
+        EXPECT_NE(log.find("'" + path + "'"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        EXPECT_EQ(log.find(" 91:"), std::string::npos) << log;
+    }
 }
 
 // A live database that refuses the import: the import says why, in the

@@ -1,11 +1,16 @@
 // Dates: building with overflow, splitting, the clock and the ISO texts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "vb/datetime.h"
+#include "vb/format.h"
 #include "vb_test_util.h"
 
+using com::Variant;
 using vbtest::ErrorOf;
 
 namespace {
@@ -170,6 +175,111 @@ TEST(DateTime, DateToStringForms) {
     EXPECT_EQ(vb::DateToString(vb::MakeDate(vb::DateParts{2026, 1, 5, 7, 8, 9})), "05-01-2026 07:08:09");
     EXPECT_EQ(vb::DateToString(vb::TimeSerial(7, 8, 9)), "07:08:09");
     EXPECT_EQ(vb::DateToString(com::Date{-1.25}), "29-12-1899 06:00:00");
+}
+
+TEST(DateTime, AValueThatIsNoDateRaisesOverflowInEveryConversion) {
+    // A date runs from 0100-01-01 00:00:00 to 9999-12-31 23:59:59, its time
+    // rounded to the second. Any other double (NaN, an infinity, a value
+    // too large for any whole number) raises 6, as the run time does for a
+    // number that is no date, in every conversion that takes a date apart.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lastSecond = 2958465 + 86399.0 / 86400;
+    struct Case {
+        double value;
+        const char* iso;  // nullptr: no date
+    } const cases[] = {
+        {nan, nullptr},
+        {-nan, nullptr},
+        {inf, nullptr},
+        {-inf, nullptr},
+        {std::numeric_limits<double>::max(), nullptr},
+        {-std::numeric_limits<double>::max(), nullptr},
+        {1e300, nullptr},
+        {9.3e18, nullptr},  // past a 64-bit whole number
+        {-9.3e18, nullptr},
+        {2030437201.0 * 365, nullptr},
+        {2958466.0, nullptr},                       // 10000-01-01
+        {2958465 + 86399.6 / 86400, nullptr},       // rounds to 10000-01-01
+        {-657435.0, nullptr},                       // 0099-12-31
+        {-657435.5, nullptr},
+        {lastSecond, "9999-12-31 23:59:59"},
+        {2958465.0, "9999-12-31 00:00:00"},
+        {-657434.0, "0100-01-01 00:00:00"},
+        {-657434.5, "0100-01-01 12:00:00"},
+        {-657434 - 86399.6 / 86400, "0100-01-02 00:00:00"},  // rounds to the next midnight
+        {46027.5, "2026-01-05 12:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.value));
+        const com::Date d{c.value};
+        const int error = c.iso ? 0 : 6;
+        std::string iso;
+        EXPECT_EQ(ErrorOf([&] { iso = vb::ToIso(d); }), error);
+        if (c.iso) {
+            EXPECT_EQ(iso, c.iso);
+        }
+        const std::function<void()> conversions[] = {
+            [&] { vb::SplitDate(d); },
+            [&] {
+                int64_t day;
+                int seconds;
+                vb::SplitDayAndSeconds(d, day, seconds);
+            },
+            [&] { vb::DateOnly(d); },
+            [&] { vb::TimeOnly(d); },
+            [&] { vb::Year(d); },
+            [&] { vb::Month(d); },
+            [&] { vb::Day(d); },
+            [&] { vb::Hour(d); },
+            [&] { vb::Minute(d); },
+            [&] { vb::Second(d); },
+            [&] { vb::Weekday(d); },
+            [&] { vb::DayOfYear(d); },
+            [&] { vb::DateToString(d); },
+            [&] { vb::CStr(Variant(d)); },
+            [&] { vb::Format(Variant(d), "dd-mm-yyyy hh:nn:ss"); },
+            [&] { vb::CDate(Variant(c.value)); },
+            [&] { vb::CDate(Variant(d)); },
+        };
+        for (size_t i = 0; i < std::size(conversions); ++i) EXPECT_EQ(ErrorOf(conversions[i]), error) << "conversion " << i;
+        // A number, or a number's text, that is no date is no date for a
+        // date pattern either: Format gives it as CStr does.
+        if (!c.iso) {
+            EXPECT_EQ(vb::Format(Variant(c.value), "dd-mm-yyyy"), vb::CStr(Variant(c.value)));
+            EXPECT_EQ(vb::Format(Variant("3000000"), "dd-mm-yyyy"), "3000000");
+        }
+    }
+    // The clock's value too: taken to the second downwards, so its last
+    // fraction of a second is still 9999-12-31.
+    const struct {
+        double value;
+        const char* now;  // nullptr: no date
+    } clocks[] = {{nan, nullptr},       {inf, nullptr},        {-inf, nullptr},
+                  {1e300, nullptr},     {2958466.0, nullptr},  {-657435.0, nullptr},
+                  {2958465 + 86399.6 / 86400, "9999-12-31 23:59:59"}, {-657434.0, "0100-01-01 00:00:00"}};
+    for (const auto& c : clocks) {
+        SCOPED_TRACE(testing::PrintToString(c.value));
+        vbtest::ScopedClock clock(c.value);
+        const int error = c.now ? 0 : 6;
+        std::string now;
+        EXPECT_EQ(ErrorOf([&] { now = vb::ToIso(vb::Now()); }), error);
+        if (c.now) {
+            EXPECT_EQ(now, c.now);
+        }
+        EXPECT_EQ(ErrorOf([] { vb::Today(); }), error);
+        EXPECT_EQ(ErrorOf([] { vb::Timer(); }), error);
+    }
+}
+
+TEST(DateTime, DaysAndMonthsFarOutOfRangeAreRefusedByDateSerial) {
+    // Carried in 64 bits, so even the extreme whole numbers land outside
+    // the range of dates.
+    const struct {
+        int y, m, d;
+    } cases[] = {{2026, 1, INT_MIN}, {2026, 1, INT_MAX}, {2026, INT_MIN, 1}, {2026, INT_MAX, 1},
+                 {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}};
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { vb::DateSerial(c.y, c.m, c.d); }), 5);
 }
 
 }  // namespace
