@@ -73,9 +73,14 @@ int LockWaitOf(sqlite3* db) {
 struct HeldFile {
     int handles = 0;
     bool sharedMemoryReadOnly = false;
-    // Descriptors of ours that came to the file while it was held
-    // (FileStartUnlessHeld): closed once no handle holds it.
+    // Descriptors of ours that came to the file, or to a file SQLite keeps
+    // beside it, while it was held (ReadFileHead): closed once no handle
+    // holds it.
     std::vector<int> descriptors;
+    // The names SQLite was given for the file, each with the number of
+    // holds that gave it: SQLite names the files it keeps beside it after
+    // them.
+    std::map<std::string, int> names;
 };
 using FileKey = std::pair<unsigned long long, unsigned long long>;
 FileKey KeyOf(const struct stat& st) {
@@ -88,6 +93,48 @@ std::mutex& HeldMutex() {
 std::map<FileKey, HeldFile>& Held() {
     static auto* held = new std::map<FileKey, HeldFile>;
     return *held;
+}
+
+// The path SQLite names the files it keeps beside a database after, when it
+// is given `path`: the canonical one (SQLite resolves links and "." and ".."
+// in it).
+std::string NameForSqlite(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(fs::path(path), ec);
+    if (!ec) return canonical.string();
+    canonical = fs::absolute(fs::path(path), ec);
+    return ec ? path : canonical.lexically_normal().string();
+}
+
+// The files SQLite keeps beside a database, named after the name it was
+// given: the write-ahead log, the log's shared memory (on which it holds
+// locks of its own) and the rollback journal.
+constexpr const char* kKeptBeside[] = {"-wal", "-shm", "-journal"};
+
+// The held file that the file `st` is, or that keeps it beside itself (by
+// identity: a hard link or any spelling of the path names the same file);
+// null for none. `*companion` tells which. Called with HeldMutex() locked.
+HeldFile* HolderOf(const struct stat& st, bool* companion) {
+    *companion = false;
+    const auto it = Held().find(KeyOf(st));
+    if (it != Held().end()) return &it->second;
+    for (auto& [key, file] : Held())
+        for (const auto& [name, holds] : file.names)
+            for (const char* suffix : kKeptBeside) {
+                struct stat beside {};
+                if (::stat((name + suffix).c_str(), &beside) == 0 && KeyOf(beside) == KeyOf(st)) {
+                    *companion = true;
+                    return &file;
+                }
+            }
+    return nullptr;
+}
+
+// True when the file `st` is one SQLite keeps beside a held file.
+bool KeptBesideAHeldFile(const struct stat& st) {
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    bool companion = false;
+    return HolderOf(st, &companion) && companion;
 }
 
 std::string Trim(std::string_view s) {
@@ -523,26 +570,34 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
                                    const struct stat* file) {
     // What the file is, by its first bytes; a file an SQLite handle of the
     // process holds (another thread's, one being traded for the file opened
-    // afresh) is a database of ours, and is not read (ado_internal.h).
+    // afresh) is a database of ours, and is not read (ado_internal.h), nor is
+    // one of the files SQLite keeps beside such a file, which is no database.
     // Enough bytes for either header (SQLite's 16, Jet's), read once.
-    if (const std::optional<std::string> head = FileStartUnlessHeld(key, std::max<size_t>(16, jet::kJetHeadBytes))) {
-        // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-        if (jet::IsJetHead(*head)) return jet::Open(path, password);
-        if (!IsSqliteHead(*head)) {
-            if (::access(key.c_str(), R_OK) != 0)
-                RaiseAdo(E_FAIL,
-                         "The database engine cannot open the file '" + path +
-                             "'. It is already opened exclusively by another user, or you need permission to view "
-                             "its data.",
-                         kProviderSource, SQLITE_CANTOPEN);
+    const FileHead head = ReadFileHead(key, std::max<size_t>(16, jet::kJetHeadBytes));
+    switch (head.kind) {
+        case FileHead::Kind::HeldDatabase: break;
+        case FileHead::Kind::Read:
+            // A database of the earlier versions: read-only, through its own provider (jet.cpp).
+            if (jet::IsJetHead(head.bytes)) return jet::Open(path, password);
+            if (IsSqliteHead(head.bytes)) break;
+            [[fallthrough]];
+        case FileHead::Kind::NotAFile:
+        case FileHead::Kind::HeldCompanion:
             RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
-        }
+        // A file that could not be opened or read is no damaged file: the
+        // system's cause is kept, and told as SQLite tells its own.
+        case FileHead::Kind::CannotOpen:
+            RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(head.error) + ".",
+                     kProviderSource, SQLITE_CANTOPEN);
+        case FileHead::Kind::CannotRead:
+            RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(head.error) + ".",
+                     kProviderSource, SQLITE_IOERR_READ);
     }
 
     SqliteHold hold;
     if (file) {
         GiveOwnLogFilesTheFilesPermissions(key, *file);
-        hold = SqliteHold(*file, SharedMemoryUnwritable(key));
+        hold = SqliteHold(key, *file, SharedMemoryUnwritable(key));
     }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(key.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -619,7 +674,15 @@ void ForgetExpiredHandles() {
 std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc) {
     auto hold = std::make_shared<SqliteHold>();
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) *hold = SqliteHold(st, SharedMemoryUnwritable(path));
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A file SQLite keeps beside a held database is none, and SQLite's
+        // descriptor of it would drop the process's locks when closed.
+        if (KeptBesideAHeldFile(st)) {
+            *rc = SQLITE_NOTADB;
+            return nullptr;
+        }
+        *hold = SqliteHold(NameForSqlite(path), st, SharedMemoryUnwritable(path));
+    }
     sqlite3* raw = nullptr;
     *rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     // The hold ends with the deleter, after the handle is closed.
@@ -632,17 +695,21 @@ std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_cloc
 
 // ---------------------------------------------------------------- the files SQLite holds
 
-SqliteHold::SqliteHold(const struct stat& file, bool sharedMemoryReadOnly)
-    : held_(true), device_(KeyOf(file).first), inode_(KeyOf(file).second) {
+SqliteHold::SqliteHold(std::string name, const struct stat& file, bool sharedMemoryReadOnly)
+    : held_(true), device_(KeyOf(file).first), inode_(KeyOf(file).second), name_(std::move(name)) {
     std::lock_guard<std::mutex> lock(HeldMutex());
     HeldFile& f = Held()[{device_, inode_}];
     if (f.handles++ == 0) f.sharedMemoryReadOnly = sharedMemoryReadOnly;
+    ++f.names[name_];
 }
 
 SqliteHold::~SqliteHold() { Leave(); }
 
 SqliteHold::SqliteHold(SqliteHold&& other) noexcept
-    : held_(std::exchange(other.held_, false)), device_(other.device_), inode_(other.inode_) {}
+    : held_(std::exchange(other.held_, false)),
+      device_(other.device_),
+      inode_(other.inode_),
+      name_(std::move(other.name_)) {}
 
 SqliteHold& SqliteHold::operator=(SqliteHold&& other) noexcept {
     if (this != &other) {
@@ -650,6 +717,7 @@ SqliteHold& SqliteHold::operator=(SqliteHold&& other) noexcept {
         held_ = std::exchange(other.held_, false);
         device_ = other.device_;
         inode_ = other.inode_;
+        name_ = std::move(other.name_);
     }
     return *this;
 }
@@ -659,7 +727,10 @@ void SqliteHold::Leave() noexcept {
     held_ = false;
     std::lock_guard<std::mutex> lock(HeldMutex());
     const auto it = Held().find({device_, inode_});
-    if (it == Held().end() || --it->second.handles > 0) return;
+    if (it == Held().end()) return;
+    const auto name = it->second.names.find(name_);
+    if (name != it->second.names.end() && --name->second == 0) it->second.names.erase(name);
+    if (--it->second.handles > 0) return;
     // No SQLite handle of ours has the file open now: closing these drops
     // no lock of theirs.
     for (int fd : it->second.descriptors) ::close(fd);
@@ -672,42 +743,82 @@ bool SharedMemoryHeldReadOnly(const struct stat& file) {
     return it != Held().end() && it->second.sharedMemoryReadOnly;
 }
 
-std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {
-    std::string out;
+FileHead ReadFileHead(const std::string& path, size_t n) {
+    using Kind = FileHead::Kind;
+    FileHead head;
+    const auto failed = [&](Kind kind) {
+        head.kind = kind;
+        head.error = errno;
+        return head;
+    };
     // No hold starts or ends meanwhile: a file not held when looked at is
-    // opened by no handle of ours before its descriptor is closed.
+    // opened by no handle of ours before its descriptor is closed, and the
+    // names of the files SQLite keeps beside the held ones stay known.
     std::lock_guard<std::mutex> lock(HeldMutex());
     // What is no regular file (a pipe, a device, a folder) is never opened:
     // even an open that does not wait would be a reader of a pipe, which a
     // program writing to it takes for one. The descriptor is checked again,
     // for a path replaced between the two.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return out;
-    if (Held().count(KeyOf(st)) > 0) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return out;
-    if (::fstat(fd, &st) == 0) {
-        const auto held = Held().find(KeyOf(st));
-        if (held != Held().end()) {
-            // The name came to a held file after the look: closing the
-            // descriptor now would drop its handles' locks.
-            held->second.descriptors.push_back(fd);
-            return std::nullopt;
-        }
-        if (S_ISREG(st.st_mode)) {
-            out.resize(n);
-            size_t got = 0;
-            while (got < n) {
-                const ssize_t r = ::read(fd, out.data() + got, n - got);
-                if (r < 0 && errno == EINTR) continue;
-                if (r <= 0) break;
-                got += static_cast<size_t>(r);
-            }
-            out.resize(got);
-        }
+    if (::stat(path.c_str(), &st) != 0) return failed(Kind::CannotOpen);
+    if (!S_ISREG(st.st_mode)) return head;
+    bool companion = false;
+    if (HolderOf(st, &companion)) {
+        head.kind = companion ? Kind::HeldCompanion : Kind::HeldDatabase;
+        return head;
     }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return failed(Kind::CannotOpen);
+    // The name came to a held file, or to one SQLite keeps beside a held
+    // file, after the look (and SQLite may open that one at any time):
+    // closing the descriptor would drop the handles' locks on it.
+    const auto keptOpen = [&](const struct stat& now) {
+        HeldFile* holder = HolderOf(now, &companion);
+        if (!holder) return false;
+        holder->descriptors.push_back(fd);
+        head.kind = companion ? Kind::HeldCompanion : Kind::HeldDatabase;
+        head.bytes.clear();
+        return true;
+    };
+    if (::fstat(fd, &st) != 0) {
+        const FileHead unknown = failed(Kind::CannotOpen);
+        ::close(fd);
+        return unknown;
+    }
+    if (keptOpen(st)) return head;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return head;
+    }
+    head.bytes.resize(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, head.bytes.data() + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            head.bytes.clear();
+            failed(Kind::CannotRead);
+            break;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    if (head.kind != Kind::CannotRead) {
+        head.bytes.resize(got);
+        head.kind = Kind::Read;
+    }
+    // Looked at again just before the descriptor is closed: a name made
+    // one of SQLite's files meanwhile (a file renamed into the place of a
+    // log's) keeps it open too.
+    if (keptOpen(st)) return head;
     ::close(fd);
-    return out;
+    return head;
+}
+
+std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {
+    FileHead head = ReadFileHead(path, n);
+    if (head.kind == FileHead::Kind::HeldDatabase || head.kind == FileHead::Kind::HeldCompanion) return std::nullopt;
+    return std::move(head.bytes);
 }
 
 // ---------------------------------------------------------------- shared helpers
@@ -933,7 +1044,7 @@ void CreateDatabase(const std::string& path, const std::string& password) {
     const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
     // Held for the handle that writes it (ado_internal.h), until it is closed.
-    const SqliteHold hold = known ? SqliteHold(made, false) : SqliteHold();
+    const SqliteHold hold = known ? SqliteHold(NameForSqlite(path), made, false) : SqliteHold();
 
     sqlite3* db = nullptr;
     auto cleanup = [&] {

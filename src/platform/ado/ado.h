@@ -134,7 +134,7 @@ enum class Cause {
     FolderReadOnly,  // the file's folder cannot be written, where the write-ahead log's files go (SQLITE_READONLY_DIRECTORY)
     DiskFull,     // SQLITE_FULL
     Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
-    CannotOpen,   // the file cannot be opened: missing, no permission (SQLITE_CANTOPEN)
+    CannotOpen,   // the file cannot be opened: missing, no permission, no descriptor left (SQLITE_CANTOPEN)
     InputOutput,  // reading or writing the file failed: the disk, the network (SQLITE_IOERR)
 };
 Cause CauseOf(const com::Error& e);
@@ -165,7 +165,9 @@ void SetFileSystemProbe(FileSystemProbe probe);
 // layer's handles hold theirs (ado_internal.h, SqliteHold: nothing of ours
 // reads its bytes meanwhile, which would drop the process's locks) until the
 // pointer ends, which closes the handle. On a failure the pointer keeps the
-// handle SQLite gave, for its message.
+// handle SQLite gave, for its message. A file SQLite keeps beside a database
+// the process holds (its -wal, -shm or -journal, however named) is no
+// database and is not opened: the pointer is null, `*rc` SQLITE_NOTADB.
 std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc);
 
 // Gives the memory the C library keeps free back to the system. A large

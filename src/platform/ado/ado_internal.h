@@ -37,8 +37,10 @@ inline constexpr const char* kProviderSource = "Quillaros SQLite Provider";
 // layer's SQLite handles have open are known, process-wide (the locks are
 // the process's, the handles each thread's), by identity: a handle holds its
 // file from before SQLite opens it until after SQLite has closed it
-// (SqliteHold), and our own code reads no held file's bytes
-// (FileStartUnlessHeld).
+// (SqliteHold), and our own code reads no held file's bytes, nor those of the
+// files SQLite keeps beside it (ReadFileHead): its write-ahead log (-wal),
+// the log's shared memory (-shm, on which SQLite holds locks of its own,
+// dropped alike) and its rollback journal (-journal).
 
 // A file held for an SQLite handle while the object lives (empty: none).
 class SqliteHold {
@@ -48,8 +50,10 @@ public:
     // file (its -shm) is there and this account cannot write it, so SQLite
     // opens it read-only, for every handle of the file in the process while
     // one is open. Taken into account when no handle of the process holds
-    // the file yet.
-    SqliteHold(const struct stat& file, bool sharedMemoryReadOnly);
+    // the file yet. `name`: the path SQLite is given for the file, after
+    // which it names the files it keeps beside it (SQLite resolves links in
+    // it: the canonical path).
+    SqliteHold(std::string name, const struct stat& file, bool sharedMemoryReadOnly);
     ~SqliteHold();
     SqliteHold(SqliteHold&& other) noexcept;
     SqliteHold& operator=(SqliteHold&& other) noexcept;
@@ -60,16 +64,38 @@ private:
     void Leave() noexcept;
     bool held_ = false;
     unsigned long long device_ = 0, inode_ = 0;
+    std::string name_;
 };
 
-// The first `n` bytes of the regular file at `path` (fewer when it is
-// shorter; empty for what is no regular file or cannot be opened), read
-// without waiting (a pipe is refused before it is opened), or nullopt,
-// unread, when an SQLite handle of the process holds the file: a database of
-// ours. The look and the read are made with every hold's start and end kept
-// waiting, so that no handle opens the file in between; a name that comes
-// to a held file between the look and the opening leaves the descriptor open
-// until the file's last hold ends.
+// What the first bytes of a file are, as ReadFileHead found them.
+struct FileHead {
+    enum class Kind {
+        Read,           // `bytes` holds them (fewer than asked when the file is shorter)
+        NotAFile,       // no regular file there (a folder, a pipe, a device): nothing was opened
+        HeldDatabase,   // a file SQLite handles of the process hold: a database of ours, not read
+        HeldCompanion,  // the -wal, -shm or -journal of such a file (however named): not read
+        CannotOpen,     // the file could not be looked at or opened: `error` is the system's error number
+        CannotRead,     // it was opened, and reading failed: `error` is the system's error number
+    };
+    Kind kind = Kind::NotAFile;
+    std::string bytes;
+    int error = 0;
+};
+// The first `n` bytes of the regular file at `path`, read without waiting (a
+// pipe is refused before it is opened), unless SQLite handles of the process
+// hold the file, or it is a file SQLite keeps beside a held one (its -wal,
+// -shm or -journal, told by identity, whatever the name it is asked by: a
+// hard link, another spelling of the path): closing our descriptor of the
+// file or of its shared memory would drop the locks the process holds on
+// it, and the log and the journal are SQLite's alone. The look and the read
+// are made with every hold's start and end kept waiting, so that no handle
+// opens the file in between; a name that comes to such a file between the
+// look and the opening leaves the descriptor open until the last hold of
+// the database ends.
+FileHead ReadFileHead(const std::string& path, size_t n);
+// ReadFileHead's bytes (empty for what is no regular file, or could not be
+// opened or read), or nullopt, unread, for a held file or a file SQLite
+// keeps beside one.
 std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n);
 // True when SQLite handles of the process hold the file and its
 // write-ahead log's shared memory was opened read-only (see SqliteHold).

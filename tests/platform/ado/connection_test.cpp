@@ -2,7 +2,6 @@
 // statements with bound parameters, provider errors and the nesting
 // transactions over the shared handle.
 #include <sqlite3.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,9 @@
 #include "ado/jet.h"
 #include "ado_test_util.h"
 #include "another_program.h"
+#include "another_programs_lock.h"
 #include "counted_opens.h"
+#include "file_opens.h"
 #include "lock_waits.h"
 #include "process_locks.h"
 #include "unwritable_folder.h"
@@ -161,25 +162,7 @@ TEST_F(AdoDb, OpenTwiceAndCloseTwiceRaise) {
 // that could drop the process's locks, were the file held): beyond what
 // SQLite's own opening takes, one opening of the file.
 TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
-    // The openings of the file, as the system tells them (closings watched
-    // too: the system makes one of events alike that follow each other).
-    const auto opensDuring = [&](const std::function<void()>& f) {
-        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        EXPECT_GE(::inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE), 0);
-        f();
-        int opens = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->mask & IN_OPEN) ++opens;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        ::close(fd);
-        return opens;
-    };
+    const auto opensDuring = [&](const std::function<void()>& f) { return testsupport::OpensDuring(path, f); };
     const int bySqlite = opensDuring([&] {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -476,9 +459,11 @@ TEST_F(AdoTrans, UncommittedWorkIsInvisibleToAnotherThread) {
 // not the file opened afresh once a read-only one may be written (the file
 // of another account, 644 in a folder every account writes, then made 666),
 // not another thread opening it, not the question whether it is a database
-// of the earlier versions. So the process's lock stays, and another program
-// cannot take the database out of the write-ahead log under it (which needs
-// it to itself), nor lose what this one commits there.
+// of the earlier versions. So the locks SQLite holds for as long as it has
+// the file open stay (those its statements take and let go meanwhile are no
+// matter here), another program cannot take the database out of the
+// write-ahead log under them (which needs it to itself), and what this one
+// commits there every program reads.
 TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
     using testsupport::UnwritableFolder;
     struct Step {
@@ -504,18 +489,18 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
         const std::string folder = std::filesystem::path(file).parent_path();
         testsupport::AnotherProgram other(file, testsupport::AnotherProgram::AsNobody);
         Ref<ado::Connection> saving = ado::Connection::New(), listing = ado::Connection::New();
-        {
+        const auto step = [&] {
             UnwritableFolder files(folder, UnwritableFolder::FilesOnly);
             saving->Open(ConnString(file));
             listing->Open(ConnString(file));
             EXPECT_EQ(Count(*listing, "t"), 0);
             files.MendFile(file);
-            const int held = testsupport::LocksHeldOn(file);
-            ASSERT_GE(held, 1) << "the handle holds its lock on the file";
+            ASSERT_EQ(testsupport::LastingLocksMissing(file), "") << "the handle holds its locks";
             const testsupport::AnotherProgram::Answer before = other.Run("PRAGMA journal_mode = DELETE");
             EXPECT_NE(before.rc, SQLITE_OK) << "another program took the database out of the log: " << before.text;
             EXPECT_NO_THROW(s.reads(*saving));
-            EXPECT_GE(testsupport::LocksHeldOn(file), held);
+            // Asked before another program may take the shared memory for its own.
+            ASSERT_EQ(testsupport::LastingLocksMissing(file), "");
             const testsupport::AnotherProgram::Answer after = other.Run("PRAGMA journal_mode = DELETE");
             EXPECT_NE(after.rc, SQLITE_OK) << "another program took the database out of the log: " << after.text;
             // What this program commits, every program reads.
@@ -523,11 +508,97 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
                 saving->Execute("INSERT INTO t VALUES (2)");
                 EXPECT_EQ(other.Run("SELECT count(*) FROM t").text, std::to_string(Count(*saving, "t")));
             });
-        }
-        saving->Close();
-        listing->Close();
+        };
+        step();
+        if (saving->State() == ado::adStateOpen) saving->Close();
+        if (listing->State() == ado::adStateOpen) listing->Close();
     }
 }
+
+// The files SQLite keeps beside a database it has open, the write-ahead log
+// (-wal), its shared memory (-shm) and, on a file system where it keeps the
+// rollback journal, the journal (-journal), are SQLite's alone: nothing of
+// ours opens one, by whatever name it is asked (another spelling of its
+// path, a hard link), since closing a descriptor of the shared memory drops
+// the lock by which SQLite tells other programs that the memory is in use,
+// and one would then start it afresh under this program's map of it. Asked
+// whether such a file is a database of the earlier versions, or asked to open
+// it as a database, we answer without opening it.
+TEST_F(AdoDb, NothingOfOursOpensTheFilesSqliteKeepsBesideAnOpenDatabase) {
+    namespace fs = std::filesystem;
+    testsupport::AnotherProgram other(path);
+    Ref<ado::Connection> c = Open();
+    c->Execute("CREATE TABLE t (x)");
+    ASSERT_EQ(testsupport::LastingLocksMissing(path), "") << "the handle holds its locks";
+    const std::string shm = path + "-shm";
+    const std::string linked = dir.file("linked");
+    ASSERT_EQ(::link(shm.c_str(), linked.c_str()), 0);
+    fs::create_directory_symlink(dir.path(), dir.file("same folder"));
+
+    struct Asker {
+        const char* what;
+        std::function<void(const std::string& name)> asks;
+    };
+    const std::vector<Asker> askers = {
+        {"whether it is a database of the earlier versions",
+         [](const std::string& name) { EXPECT_FALSE(ado::jet::IsJetFile(name)); }},
+        {"its first bytes", [](const std::string& name) { EXPECT_EQ(ado::FileStartUnlessHeld(name, 16), std::nullopt); }},
+        {"a connection on it",
+         [](const std::string& name) {
+             Ref<ado::Connection> conn = ado::Connection::New();
+             const com::Error e = Raised([&] { conn->Open(ConnString(name)); });
+             EXPECT_EQ(e.description(), "Unrecognized database format '" + name + "'.");
+             EXPECT_EQ(conn->State(), ado::adStateClosed);
+         }},
+        {"SQLite itself on it (a backup's, a compaction's)",
+         [](const std::string& name) {
+             int rc = SQLITE_OK;
+             EXPECT_EQ(ado::OpenSqliteHeld(name, SQLITE_OPEN_READONLY, &rc), nullptr);
+             EXPECT_EQ(rc, SQLITE_NOTADB);
+         }},
+    };
+    // Each name asked by each asker: not one opening of the file it names.
+    const auto askAll = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            for (const Asker& a : askers) {
+                SCOPED_TRACE(std::string(a.what) + ": " + name);
+                EXPECT_EQ(testsupport::OpensDuring(name, [&] { a.asks(name); }), 0);
+            }
+    };
+    {
+        SCOPED_TRACE("the write-ahead log and its shared memory");
+        askAll({shm, path + "-wal", linked, dir.path().string() + "/./data.db-shm",
+                dir.file("same folder") + "/data.db-shm"});
+        // Asked before another program may take the shared memory for its own.
+        ASSERT_EQ(testsupport::LastingLocksMissing(path), "");
+        const testsupport::AnotherProgram::Answer mode = other.Run("PRAGMA journal_mode = DELETE");
+        EXPECT_NE(mode.rc, SQLITE_OK) << "another program took the database out of the log: " << mode.text;
+        c->Execute("INSERT INTO t VALUES (1)");
+        EXPECT_EQ(other.Run("SELECT count(*) FROM t").text, "1");
+        c->Close();
+    }
+    {
+        SCOPED_TRACE("the rollback journal of a write under way");
+        NetworkFolder network;
+        c = Open();
+        c->BeginTrans();
+        c->Execute("INSERT INTO t VALUES (2)");
+        ASSERT_TRUE(fs::exists(path + "-journal"));
+        askAll({path + "-journal", dir.file("same folder") + "/data.db-journal"});
+        c->CommitTrans();
+        EXPECT_EQ(other.Run("SELECT count(*) FROM t").text, "2");
+        c->Close();
+    }
+}
+
+// A failed opening afresh is held back far longer than a slow run takes.
+struct LongRetry {
+    std::chrono::steady_clock::duration was = ado::SetReopenRetryAfter(std::chrono::hours(1));
+    ~LongRetry() { ado::SetReopenRetryAfter(was); }
+    LongRetry() = default;
+    LongRetry(const LongRetry&) = delete;
+    LongRetry& operator=(const LongRetry&) = delete;
+};
 
 // A read-only handle of a file that may be written now is traded at a write
 // for the file opened afresh. When that opening fails, it is not tried again
@@ -544,11 +615,7 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
     testsupport::AnotherProgram other(path);
     testsupport::LockWaits waits;
     testsupport::CountedOpens opens;
-    // A failed opening is held back far longer than a slow run takes.
-    struct LongRetry {
-        std::chrono::steady_clock::duration was = ado::SetReopenRetryAfter(std::chrono::hours(1));
-        ~LongRetry() { ado::SetReopenRetryAfter(was); }
-    } longRetry;
+    LongRetry longRetry;
     struct Case {
         const char* what;
         std::function<void()> hold, release;
@@ -611,4 +678,35 @@ TEST_F(AdoDb, AFreshOpeningThatFailsIsNotRepeatedAtEveryWrite) {
             saving->Close();  // the last handle, which can write, removes the log's files
         }
     }
+}
+
+// Another program's lock that kept the file from opening afresh ends when
+// that program lets go, which no file shows: it does not hold the next
+// opening back as a lasting failure does (while the files stay as they
+// were, for some seconds). The write after the lock is let go opens the file
+// afresh and is made.
+TEST_F(AdoDb, AnotherProgramsLockDoesNotHoldTheNextOpeningAfreshBack) {
+    // On a folder of another machine SQLite keeps the rollback journal, and
+    // another program's exclusive lock keeps the file opened afresh from
+    // reading even its schema.
+    NetworkFolder network;
+    const std::string file = DatabaseInAFolder("shared");
+    testsupport::AnotherProgram other(file);
+    testsupport::LockWaits waits;  // the waits for its lock counted, not waited
+    LongRetry longRetry;
+    Ref<ado::Connection> saving = ado::Connection::New();
+    {
+        testsupport::UnwritableFolder files(std::filesystem::path(file).parent_path(),
+                                            testsupport::UnwritableFolder::FilesOnly);
+        saving->Open(ConnString(file));
+        EXPECT_EQ(Count(*saving, "t"), 0);
+        files.MendFile(file);
+        ASSERT_EQ(other.Open("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT").rc, SQLITE_OK);
+        EXPECT_EQ(ado::CauseOf(Raised([&] { saving->Execute("INSERT INTO t VALUES (1)"); })), ado::Cause::InUse);
+        EXPECT_GT(waits.WaitedMs(), 0) << "the opening afresh waited for the lock";
+        other.Close();
+        EXPECT_NO_THROW(saving->Execute("INSERT INTO t VALUES (1)"));
+        EXPECT_EQ(Count(*saving, "t"), 1);
+    }
+    saving->Close();
 }

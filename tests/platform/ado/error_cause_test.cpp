@@ -3,10 +3,12 @@
 // file name may read like a busy error).
 #include <sqlite3.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -116,6 +118,85 @@ TEST_F(AdoDb, AnErrorCarriesSqlitesResultCodeAndItsCauseFollowsIt) {
         EXPECT_EQ(e.nativeError() & 0xff, k.code) << e.description();
         EXPECT_EQ(ado::CauseOf(e), k.cause) << e.description();
     }
+}
+
+// The sanitizers' run time needs descriptors of its own while the program
+// runs (UndefinedBehaviorSanitizer reads the memory of the objects it checks
+// through a pipe): with none left it reports faults that are none. Their
+// build, always with AddressSanitizer, leaves out the case that takes the
+// process's last descriptors.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizersRunTime = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizersRunTime = true;
+#else
+constexpr bool kSanitizersRunTime = false;
+#endif
+#else
+constexpr bool kSanitizersRunTime = false;
+#endif
+
+// A database file the system does not let this program open, or read, is
+// no damaged file: when its first bytes cannot be read to tell what it is,
+// the error says what failed, with the system's words for the log, and its
+// cause is that: the file could not be opened (this account may not read
+// it; the process has no descriptor left), or reading it failed (as on a
+// disk that fails; here a file of the system whose first bytes cannot be
+// read).
+TEST_F(AdoDb, AFileThatCannotBeOpenedOrReadIsNotTakenForADamagedOne) {
+    namespace fs = std::filesystem;
+    const auto opening = [](const std::string& file) {
+        return Raised([&] { ado::Connection::New()->Open(ConnString(file)); });
+    };
+    struct Case {
+        const char* what;
+        std::function<com::Error()> opens;
+        int code, systemError;
+        ado::Cause cause;
+    };
+    std::vector<Case> cases = {
+        {"this account may not read it",
+         [&] {
+             const std::string folder = dir.file("locked");
+             fs::create_directory(folder);
+             // A file of its own that it made unreadable (root, which reads
+             // any file, acts as another account meanwhile).
+             testsupport::UnwritableFolder account(folder, testsupport::UnwritableFolder::FilesOnly);
+             const std::string file = folder + "/data.db";
+             testsupport::WriteFile(file, std::string("SQLite format 3", 16));
+             fs::permissions(file, fs::perms::none, fs::perm_options::replace);
+             return opening(file);
+         },
+         SQLITE_CANTOPEN, EACCES, ado::Cause::CannotOpen},
+        {"a read that fails", [&] { return opening("/proc/self/mem"); }, SQLITE_IOERR_READ, EIO,
+         ado::Cause::InputOutput},
+    };
+    if (!kSanitizersRunTime)
+        cases.push_back({"no descriptor left",
+                         [&] {
+                             struct rlimit was {};
+                             EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+                             // The lowest descriptor free now: with the limit there, no more are given.
+                             const int lowest = ::dup(0);
+                             ::close(lowest);
+                             struct rlimit none = was;
+                             none.rlim_cur = static_cast<rlim_t>(lowest);
+                             EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+                             const com::Error e = opening(path);
+                             ::setrlimit(RLIMIT_NOFILE, &was);
+                             return e;
+                         },
+                         SQLITE_CANTOPEN, EMFILE, ado::Cause::CannotOpen});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const com::Error e = k.opens();
+        EXPECT_EQ(ado::CauseOf(e), k.cause) << e.description();
+        EXPECT_EQ(e.nativeError(), k.code) << e.description();
+        EXPECT_NE(e.description().find(std::strerror(k.systemError)), std::string::npos) << e.description();
+    }
+    // The database itself opens as ever.
+    EXPECT_NO_THROW(Open()->Close());
 }
 
 // On a full disk SQLite in WAL mode answers with an input/output error (of
@@ -425,30 +506,35 @@ TEST_F(AdoDb, TheAccountsOwnFileMendedIsWrittenWhateverItsLogsFilesWereMadeWith)
 // write bits only, never the file's set-user-id, set-group-id or sticky
 // bits); one it can write is left as it is. The change is made with no
 // descriptor of the file that could drop the locks the process's handles
-// hold on it (a read-only handle has the file and its -shm open).
+// hold on it (a read-only handle has the file and its -shm open): those
+// SQLite holds for as long as it has the file open stay, and another
+// program cannot take the database out of the write-ahead log.
 TEST_F(AdoDb, OnlyTheLogsFilesThatCannotBeWrittenAreGivenTheFilesReadAndWriteBits) {
     namespace fs = std::filesystem;
     const std::string file = DatabaseInAFolder("own");
+    testsupport::AnotherProgram other(file);
     Ref<ado::Connection> reading = ado::Connection::New(), saving = ado::Connection::New();
-    {
+    const auto step = [&] {
         testsupport::UnwritableFolder files(fs::path(file).parent_path(), testsupport::UnwritableFolder::OwnFiles);
         reading->Open(ConnString(file));
         EXPECT_EQ(Count(*reading, "t"), 0);
         ASSERT_TRUE(fs::exists(file + "-shm"));
         ASSERT_TRUE(fs::exists(file + "-wal"));
-        const int fileLocks = testsupport::LocksHeldOn(file), shmLocks = testsupport::LocksHeldOn(file + "-shm");
-        EXPECT_GE(shmLocks, 1) << "the read-only handle holds a lock on the log's shared memory";
+        ASSERT_EQ(testsupport::LastingLocksMissing(file), "") << "the read-only handle holds its locks";
         fs::permissions(file, fs::perms(0644) | fs::perms::set_uid, fs::perm_options::replace);
         fs::permissions(file + "-shm", fs::perms(0600), fs::perm_options::replace);
         saving->Open(ConnString(file));  // the file opened afresh
         EXPECT_NE(saving->handle(), reading->handle());
         EXPECT_EQ(fs::status(file + "-wal").permissions(), fs::perms(0644));
         EXPECT_EQ(fs::status(file + "-shm").permissions(), fs::perms(0600)) << "it could be written";
-        EXPECT_GE(testsupport::LocksHeldOn(file), fileLocks);
-        EXPECT_GE(testsupport::LocksHeldOn(file + "-shm"), shmLocks);
-    }
-    reading->Close();
-    saving->Close();
+        // Asked before another program may take the shared memory for its own.
+        ASSERT_EQ(testsupport::LastingLocksMissing(file), "");
+        const testsupport::AnotherProgram::Answer mode = other.Run("PRAGMA journal_mode = DELETE");
+        EXPECT_NE(mode.rc, SQLITE_OK) << "another program took the database out of the log: " << mode.text;
+    };
+    step();
+    if (reading->State() == ado::adStateOpen) reading->Close();
+    if (saving->State() == ado::adStateOpen) saving->Close();
 }
 
 // The same file while another account's program has it open: that program
