@@ -105,7 +105,7 @@ bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& con
         if (cs.empty()) {
             // A source file: a Jet database of an earlier version, with the
             // live database's password. Anything else is refused here.
-            if (!ado::jet::IsJetFile(path)) com::Raise(ado::E_FAIL, "Unrecognized database format '" + path + "'.");
+            ado::jet::RequireJetFile(path);
             const std::string password =
                 ado::ConnectionStringValue(mdl_Biz::gConnString(), "Jet OLEDB:Database Password");
             cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) +

@@ -179,16 +179,19 @@ std::optional<std::string> DecodeText(const unsigned char* p, size_t n) {
     return out;
 }
 
-// Whether a Date/Time value is one Access stores: a day from 100-01-01 to
-// 9999-12-31, to the second as every date is read (vb::SplitDayAndSeconds:
-// a time within half a second of midnight is the next day's). NaN, the
-// infinities and every other double are damage.
+// Whether a Date/Time value is one Access stores: a moment from 100-01-01
+// to 9999-12-31, to the second as every date is read (a time within half a
+// second of the next midnight is the next day's). NaN, the infinities and
+// every other double are damage.
 bool StorableDate(double value) {
-    if (!(value > -657435.0 && value < 2958466.0)) return false;  // NaN fails this too
-    int64_t day = 0;
-    int seconds = 0;
-    vb::SplitDayAndSeconds(com::Date{value}, day, seconds);
-    return day >= vb::DayNumber(100, 1, 1) && day <= vb::DayNumber(9999, 12, 31);
+    // The run time's own rule of what is a date (vb::CheckedDate), which
+    // every conversion of a date asks; NaN and the infinities fail it too.
+    try {
+        vb::CheckedDate(value);
+        return true;
+    } catch (const com::Error&) {
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- header
@@ -256,9 +259,27 @@ std::optional<Header> ParseHeader(const unsigned char* page, size_t n) {
     return h;
 }
 
+// The first `n` bytes of the file at `path` as FileStart reads them, but a
+// file that cannot be opened or read raises the system's cause: such a file
+// may well be a Jet database, and is never told as one of another format.
+std::string ReadableStart(const std::string& path, size_t n) {
+    const FileHead head = ReadFileHead(path, n);
+    switch (head.kind) {
+        case FileHead::Kind::Read: return head.bytes;
+        case FileHead::Kind::CannotOpen:
+            RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(head.error) + ".",
+                     kJetSource);
+        case FileHead::Kind::CannotRead:
+            RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(head.error) + ".",
+                     kJetSource);
+        default: return {};
+    }
+}
+
 // Reads the header page; nullopt when the file is not a Jet 3/4 database.
+// A file that cannot be opened or read raises its cause (ReadableStart).
 std::optional<Header> ReadHeader(const std::string& path) {
-    const std::string page = FileStart(path, kHeaderBytes);
+    const std::string page = ReadableStart(path, kHeaderBytes);
     return ParseHeader(reinterpret_cast<const unsigned char*>(page.data()), page.size());
 }
 
@@ -1299,6 +1320,10 @@ bool IsJetHead(const std::string& head) {
 }
 
 bool IsJetFile(const std::string& path) { return IsJetHead(FileStart(path, sizeof kMagic)); }
+
+void RequireJetFile(const std::string& path) {
+    if (!IsJetHead(ReadableStart(path, kJetHeadBytes))) Unrecognized(path);
+}
 
 std::string StoredPassword(const std::string& path) {
     std::optional<Header> h = ReadHeader(path);

@@ -75,6 +75,10 @@ std::string FileStart(const std::string& path, size_t n);
 
 // True when the file starts with the header of a Jet 3 or Jet 4 database.
 bool IsJetFile(const std::string& path);
+// Raises E_FAIL unless the file starts with such a header: "Could not open
+// (read) the database '<path>': <the system's cause>." for a file that
+// cannot be opened or read, else "Unrecognized database format '<path>'.".
+void RequireJetFile(const std::string& path);
 // The same for a file's first bytes already read (at least kJetHeadBytes of
 // them, else false).
 inline constexpr size_t kJetHeadBytes = 20;

@@ -472,7 +472,11 @@ TEST_F(AdoDb, WhatReadsTheOpenFileKeepsTheLocksTheProcessHolds) {
     };
     const std::vector<Step> steps = {
         {"asking whether it is a database of the earlier versions",
-         [](ado::Connection& saving) { EXPECT_FALSE(ado::jet::IsJetFile(saving.DataSource())); }},
+         [](ado::Connection& saving) {
+             EXPECT_FALSE(ado::jet::IsJetFile(saving.DataSource()));
+             EXPECT_EQ(Raised([&] { ado::jet::RequireJetFile(saving.DataSource()); }).description(),
+                       "Unrecognized database format '" + saving.DataSource() + "'.");
+         }},
         {"another thread opening it",
          [](ado::Connection& saving) {
              std::thread([&] {
@@ -541,7 +545,11 @@ TEST_F(AdoDb, NothingOfOursOpensTheFilesSqliteKeepsBesideAnOpenDatabase) {
     };
     const std::vector<Asker> askers = {
         {"whether it is a database of the earlier versions",
-         [](const std::string& name) { EXPECT_FALSE(ado::jet::IsJetFile(name)); }},
+         [](const std::string& name) {
+             EXPECT_FALSE(ado::jet::IsJetFile(name));
+             EXPECT_EQ(Raised([&] { ado::jet::RequireJetFile(name); }).description(),
+                       "Unrecognized database format '" + name + "'.");
+         }},
         {"its first bytes", [](const std::string& name) { EXPECT_EQ(ado::FileStartUnlessHeld(name, 16), std::nullopt); }},
         {"a connection on it",
          [](const std::string& name) {

@@ -136,6 +136,34 @@ TEST(JetHeader, RecognisesJetFilesAndReadsTheirPassword) {
     }
 }
 
+// A file that cannot be opened or read may well be a Jet database: it is
+// refused with the system's cause, never as a file of another format, by
+// the import's question (RequireJetFile) and by the reader itself.
+TEST(JetHeader, AFileThatCannotBeOpenedOrReadIsToldByItsCause) {
+    const struct {
+        std::string path;
+        std::string said;  // the start of the error's text; "" when it is a Jet file
+    } cases[] = {
+        {Fixture("Tarvelas200_5_3_14.mdb"), ""},
+        {Fixture("not_a_database.mdb"), "Unrecognized database format '"},
+        {Fixture("no_such_file.mdb"), "Could not open the database '"},
+        // The kernel lets this file be opened and refuses reading it from its start.
+        {"/proc/self/mem", "Could not read the database '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.said.empty()) {
+            EXPECT_NO_THROW(ado::jet::RequireJetFile(c.path));
+            continue;
+        }
+        for (const com::Error& e : {Raised([&] { ado::jet::RequireJetFile(c.path); }),
+                                    Raised([&] { ado::jet::StoredPassword(c.path); })}) {
+            EXPECT_EQ(e.number(), ado::E_FAIL);
+            EXPECT_EQ(e.description().rfind(c.said + c.path + "'", 0), 0u) << e.description();
+        }
+    }
+}
+
 TEST_F(JetFile, OpensByItsHeaderWhateverTheProviderSays) {
     const std::string path = Copy("Tarvelas200_5_3_14.mdb");
     for (const std::string provider : {"Provider=Microsoft.Jet.OLEDB.4.0;", "Provider=SQLite;", ""}) {
