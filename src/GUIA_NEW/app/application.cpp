@@ -42,10 +42,21 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(kNoDisplayStatus);
 }
 
-// Runs before QApplication's constructor: prepares Qt's dates and watches
-// its messages.
+// Runs before QApplication's constructor: prepares Qt's dates, keeps the
+// desktop's own dialogs out of the program and watches Qt's messages.
 int& WatchStartup(int& argc) {
     PreparePortugueseDates();
+    // Every dialog is Qt's own, whatever the desktop. A platform theme's
+    // dialog runs inside this process with a file view of its own: GTK's
+    // (Debian's qt6-gtk-platformtheme, on GNOME or with
+    // QT_QPA_PLATFORMTHEME=gtk3) opens the files it lists to tell their
+    // kinds, and its preview opens the file chosen. Closing a descriptor of
+    // a file drops every lock the process holds on it: such a dialog on the
+    // data folder would take away the open database's locks on its -shm. Qt
+    // makes the desktop's dialog as soon as a QFileDialog is constructed, so
+    // this is decided here, before any dialog; Qt's own dialogs tell files
+    // by their names (shell/file_icons.h).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     previousHandler() = qInstallMessageHandler(StartupMessage);
     return argc;
 }

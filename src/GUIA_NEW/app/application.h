@@ -2,6 +2,8 @@
 // the procedure where it happened, is shown to the user and written to the
 // program's log; the program goes on running.
 //
+// Every dialog it shows is Qt's own, never the desktop's: a platform
+// theme's file dialog (GTK's) reads the files it lists, inside the program.
 // It speaks Portuguese of Portugal, Qt's own dialogs included, whatever the
 // machine's locale is (qt_portuguese.h), and sizes every message and input
 // box, Qt's own included, to its title and text and keeps it on the screen

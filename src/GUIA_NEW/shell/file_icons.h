@@ -6,7 +6,9 @@
 // file to read it. Closing any descriptor of a file drops every lock this
 // process holds on it, SQLite's included, which SQLite cannot know: a view
 // of the database's folder would take away the locks of the program's open
-// database. So no file view of the program reads what it lists.
+// database. So no file view of the program reads what it lists. A desktop's
+// own file dialog would use none of this: the program shows only Qt's
+// (app/application.h).
 #pragma once
 
 class QAbstractFileIconProvider;

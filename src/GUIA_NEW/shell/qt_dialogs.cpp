@@ -59,10 +59,9 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-// Qt's own file dialog (where the desktop offers none) sizes its columns
-// for English sample texts: "Data de Modificação" was cut. Every column
-// gets at least the width of its title, and the dialog widens until the
-// list shows them all.
+// Qt's own file dialog sizes its columns for English sample texts: "Data de
+// Modificação" was cut. Every column gets at least the width of its title,
+// and the dialog widens until the list shows them all.
 class FileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -107,7 +106,8 @@ int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); 
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
     auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
                                                r.kind == core::dialogs::FileRequest::Folder ? QString() : core::dialogs::QtFilter(r.filter));
-    // Qt's own dialog tells the files' kinds by their names alone (file_icons.h).
+    // It tells the files' kinds by their names alone (file_icons.h), set
+    // before the event loop delivers the first listing of its folder.
     dialog->setIconProvider(NameOnlyIcons());
     switch (r.kind) {
         case core::dialogs::FileRequest::Open:

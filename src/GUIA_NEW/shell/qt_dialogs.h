@@ -46,9 +46,10 @@ QDialog* FittedBox(QObject* object);
 // Qt, for every box.
 void FitBox(QDialog& box);
 void FitBox(QDialog& box, const QRect& area);
-// The file dialog the real back end shows for a request, not yet shown. Qt's
-// own dialog (where the desktop offers none) shows every column of its
-// list whole.
+// The file dialog the real back end shows for a request, not yet shown: Qt's
+// own, never the desktop's (the application object turns those off,
+// app/application.h), telling files by name (file_icons.h) and showing
+// every column of its list whole.
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& request, QWidget* owner);
 // The width a window needs to show its whole title in the desktop's title
 // bar, the frame's icon and buttons included.

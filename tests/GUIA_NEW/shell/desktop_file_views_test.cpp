@@ -1,0 +1,113 @@
+// The program's file views under a desktop's own platform theme, on a real X
+// display. On GNOME, Qt takes GTK's theme (Debian's qt6-gtk-platformtheme,
+// also chosen with QT_QPA_PLATFORMTHEME=gtk3), whose file dialog runs inside
+// the program and opens the files it lists to tell their kinds: closing them
+// drops the locks the open database holds on its shared memory. The views
+// run in a program of their own (tests/probes/file_views_probe.cpp), since a
+// process takes its platform and theme once, on an X server of this test's
+// own (Xvfb).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+// Generous: Xvfb and GTK start slowly on a busy machine under the sanitizers.
+constexpr int kStartMs = 120000;
+constexpr int kProbeMs = 600000;
+
+// An X server of the test's own: Xvfb picks a free display itself and writes
+// its number once it takes clients.
+class XServer {
+public:
+    XServer() {
+        server_.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
+        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1280x1024x24")});
+        server_.start();
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(kStartMs)) number += server_.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (ok) display_ = QStringLiteral(":%1").arg(display);
+        else error_ = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
+    }
+    ~XServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(kStartMs)) server_.kill();
+        server_.waitForFinished(kStartMs);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    QString Display() const { return display_; }
+    std::string Error() const { return error_.toStdString(); }
+
+private:
+    QProcess server_;
+    QString display_;
+    QString error_;
+};
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+}  // namespace
+
+// The file dialog of the exports and the backup, and the import window's
+// tree, shown on the data folder while the database is open, under GTK's
+// theme: no file of the folder is opened and the database keeps its locks.
+TEST(DesktopFileViews, UnderGtksThemeReadNoFileOfTheDataFolder) {
+    const QString plugin = QStringLiteral("libqgtk3.so");
+    const QString theme = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/") + plugin;
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || !QFileInfo::exists(theme))
+        GTEST_SKIP() << "needs Xvfb and GTK's platform theme for Qt (" << theme.toStdString()
+                     << "): Debian packages xvfb and qt6-gtk-platformtheme, which scripts/install-deps installs";
+    XServer x;
+    ASSERT_FALSE(x.Display().isEmpty()) << x.Error();
+
+    testsupport::TempDir data;
+    testsupport::TempDir home;
+    testsupport::TempDir runtime;
+    ::chmod(runtime.path().c_str(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), x.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+    env.insert(QStringLiteral("HOME"), Q(home.path()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Q(home.path() / ".config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Q(home.path() / ".local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), Q(home.path() / ".cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Q(runtime.path()));
+    env.insert(QStringLiteral("QUILLAROS_HOME"), Q(home.path() / "quillaros"));
+    env.insert(QStringLiteral("QUILLAROS_REGISTRY"), Q(home.path() / "classes.reg"));
+    // No session bus here: GTK's settings stay in memory, no accessibility bus.
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    // Under the leak checker: the desktop's libraries that the theme brings
+    // (GTK, D-Bus) keep blocks until the process ends, which the checker
+    // would report; the code the probe runs is the program's, whose leaks
+    // the other tests look for.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(OQ_BIN_DIR "/file_views_probe"), {Q(data.path()), plugin});
+    ASSERT_TRUE(probe.waitForFinished(kProbeMs)) << "the probe did not end: " << probe.readAll().toStdString();
+    const std::string said = probe.readAll().toStdString();
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(probe.exitCode(), 0) << said;
+}

@@ -1,0 +1,256 @@
+// file_views_probe: the program's file views, on an X display under the
+// platform theme its environment names (QT_QPA_PLATFORMTHEME), looking at a
+// folder where a database is open in WAL mode, as a data folder is while a
+// list is open. Run by program_tests (tests/GUIA_NEW/shell/
+// desktop_file_views_test.cpp) under GTK's theme, which a GNOME desktop
+// gives Qt; not run by ctest itself.
+//
+//     file_views_probe <folder> <theme's plugin file name>
+//
+// It makes the program's application object, checks that the theme's plugin
+// is loaded, opens the database, and watches the folder (inotify) for any
+// file opened while it shows, one after the other:
+//   - the file dialog as "Browse" of the export and the backup open it,
+//     through the message seam, proposing a file in the folder: once it has
+//     listed the folder, every file of the folder is chosen in it;
+//   - the import window, its tree on the folder.
+// Then it compares the locks the process holds on the database and its
+// shared memory with those it held before. What it finds goes to standard
+// output.
+//
+// Status: 0 no file of the folder opened and the locks kept; 1 a view opened
+// a file or the locks changed; 2 it could not set up (no display, the theme
+// not loaded, no database).
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/application.h"
+#include "core/dialogs.h"
+#include "maintenance/frmImportacao.h"
+#include "process_locks.h"
+#include "shell/forms.h"
+
+namespace {
+
+// How long a view may take to list the folder on a busy machine.
+constexpr int kWaitMs = 120000;
+
+void Say(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// The names of the folder's files opened since the watch began, by anyone
+// (here: this process). A listing of the folder opens the folder itself,
+// which names no file.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenedFiles() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool Watching() const { return fd_ >= 0; }
+
+    QStringList Names() {
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) {
+                    const QString name = QFile::decodeName(event->name);
+                    if (!names_.contains(name)) names_ << name;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names_;
+    }
+    // The names so far, forgotten for what follows.
+    QStringList Take() {
+        const QStringList names = Names();
+        names_.clear();
+        return names;
+    }
+
+private:
+    int fd_ = -1;
+    QStringList names_;
+};
+
+bool ThemeLoaded(const QString& plugin) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(QLatin1Char('/') + plugin);
+}
+
+struct Locks {
+    int database = 0;
+    int sharedMemory = 0;
+    bool operator==(const Locks&) const = default;
+    QString Text() const {
+        return QStringLiteral("database %1, shared memory %2").arg(database).arg(sharedMemory);
+    }
+};
+
+// Waits until the model has listed `folder`: true when it did, false when
+// `stop` came first or the time ran out.
+bool WaitListed(QFileSystemModel* model, const QString& folder, const std::function<bool()>& stop,
+                const std::function<void()>& go) {
+    bool listed = false;
+    const QMetaObject::Connection c = QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+                                                       [&](const QString& path) { listed = listed || path == folder; });
+    go();
+    const bool ended = QTest::qWaitFor([&] { return listed || stop(); }, kWaitMs);
+    QObject::disconnect(c);
+    return ended && listed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: file_views_probe <folder> <theme's plugin file name>\n");
+        return 2;
+    }
+    app::Application application(argc, argv);
+    const QString folder = QDir(QFile::decodeName(argv[1])).absolutePath();
+    const QString plugin = QFile::decodeName(argv[2]);
+    if (!ThemeLoaded(plugin)) {
+        Say(QStringLiteral("the platform theme's plugin %1 is not loaded (platform %2)").arg(plugin, QGuiApplication::platformName()));
+        return 2;
+    }
+
+    // The database as the program holds it while a list is open.
+    const QString database = folder + QStringLiteral("/Tarvelas200_5_3_13.mdb");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(database).constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE Tbl_Cliente (Id_Cliente INTEGER); "
+                     "INSERT INTO Tbl_Cliente VALUES (1); SELECT COUNT(*) FROM Tbl_Cliente;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Say(QStringLiteral("the database could not be made: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        return 2;
+    }
+    // A settings file, whose kind its name does not tell.
+    QFile settings(folder + QStringLiteral("/Orvane_Quillar.Ini"));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[Quillaro]\r\nDirBD=x\r\n") < 0) return 2;
+    settings.close();
+
+    const auto locks = [&] {
+        return Locks{testsupport::LocksHeldOn(database.toStdString()),
+                     testsupport::LocksHeldOn((database + QStringLiteral("-shm")).toStdString())};
+    };
+    const Locks held = locks();
+    if (held.database <= 0 || held.sharedMemory <= 0) {
+        Say(QStringLiteral("the open database holds no locks: %1").arg(held.Text()));
+        return 2;
+    }
+    OpenedFiles opened(folder);
+    if (!opened.Watching()) {
+        Say(QStringLiteral("the folder cannot be watched"));
+        return 2;
+    }
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // The locks as the view being shown found them.
+    Locks before = held;
+    // The view read something: no need to wait for more.
+    const auto readSomething = [&] { return !opened.Names().isEmpty() || locks() != before; };
+
+    int status = 0;
+    const auto verdict = [&](const QString& view) {
+        const QStringList names = opened.Take();
+        const Locks now = locks();
+        if (!names.isEmpty()) Say(view + QStringLiteral(" opened ") + names.join(QStringLiteral(", ")));
+        if (now != before) Say(view + QStringLiteral(": locks held before ") + before.Text() + QStringLiteral(", after ") + now.Text());
+        if (!names.isEmpty() || now != before) status = 1;
+        before = now;
+    };
+
+    // The file dialog of "Browse" and of the backup, shown by the message
+    // seam; this runs in its event loop.
+    QString dialogNote;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w)) dialog = d;
+        if (!dialog) {
+            Say(QStringLiteral("the file dialog: none made"));
+            std::_Exit(2);
+        }
+        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+            // Qt's own dialog, in detail, showing every file as a clerk's
+            // "*" does, and the completer of the name box.
+            dialog->setViewMode(QFileDialog::Detail);
+            dialog->setNameFilter(QStringLiteral("*"));
+            const bool listed = QTest::qWaitFor(
+                [&] { return model->rowCount(model->index(folder)) == files.size() || readSomething(); }, kWaitMs);
+            if (!listed) dialogNote = QStringLiteral("it never listed the folder's files");
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Tarv"));
+            }
+        } else {
+            // The desktop's own dialog: what it reads, it reads on its own.
+            if (!QTest::qWaitFor(readSomething, kWaitMs)) Say(QStringLiteral("the desktop's dialog read nothing"));
+            dialogNote = QStringLiteral("it is the desktop's own dialog, not Qt's");
+        }
+        // Each file chosen, as a clerk picks one to overwrite.
+        for (const QString& file : files) {
+            dialog->selectFile(file);
+            QCoreApplication::processEvents();
+        }
+        dialog->reject();
+    });
+    core::dialogs::GetSaveFileName(QStringLiteral("Nome do Ficheiro"), folder + QStringLiteral("/CorR.txt"),
+                                   QStringLiteral("Text Files (*.txt)|*.txt"));
+    if (!dialogNote.isEmpty()) {
+        Say(QStringLiteral("the file dialog: ") + dialogNote);
+        status = 1;
+    }
+    verdict(QStringLiteral("the file dialog"));
+
+    // The import window's tree.
+    frmImportacao* import = shell::Instance<frmImportacao>();
+    import->show();
+    auto* folders = import->findChild<QFileSystemModel*>();
+    if (!folders || !WaitListed(folders, folder, readSomething, [&] { import->SetFolder(folder); })) {
+        if (!readSomething()) {
+            Say(QStringLiteral("the import window never listed the folder"));
+            status = 1;
+        }
+    }
+    QCoreApplication::processEvents();
+    verdict(QStringLiteral("the import window"));
+    import->Unload();
+
+    sqlite3_close(db);
+    shell::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (status == 0) Say(QStringLiteral("no file of the folder opened; locks kept: ") + held.Text());
+    return status;
+}
