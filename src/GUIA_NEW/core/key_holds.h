@@ -74,7 +74,8 @@ public:
     // key's release, or while the key is down. `timestamp` is the window
     // system's time in ms; an event without one (0: made by the program or
     // a test, or on a platform whose every repeat Qt marks) is judged by
-    // Qt's mark alone and changes no state. The same press seen again (by
+    // Qt's mark alone and changes no state but the hold's number (an
+    // unmarked one begins a hold). The same press seen again (by
     // the watcher first, then as its shortcut override, then at each
     // control it goes to) gets the same answer and changes nothing.
     Verdict Press(int key, quint64 timestamp, bool markedRepeat);
