@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QAbstractNativeEventFilter>
+#include <xcb/xcb.h>
+
 #include "program_fixture.h"
+#include "shell/press_once.h"
 
 namespace {
 
@@ -33,6 +37,47 @@ QString TextOf(int key) {
     }
 }
 
+// The key code X11 gives a key of a PC keyboard with the US layout.
+quint32 X11KeyCode(int key) {
+    static const char* const rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const quint32 firsts[] = {24, 38, 52};
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; rows[r][i]; ++i)
+            if (key == Qt::Key_A + (rows[r][i] - 'A')) return firsts[r] + i;
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) return 10 + (key - Qt::Key_1);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F10) return 67 + (key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_0: return 19;
+        case Qt::Key_Escape: return 9;
+        case Qt::Key_Backspace: return 22;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 23;
+        case Qt::Key_Return: return 36;
+        case Qt::Key_Space: return 65;
+        case Qt::Key_Home: return 110;
+        case Qt::Key_Up: return 111;
+        case Qt::Key_PageUp: return 112;
+        case Qt::Key_Left: return 113;
+        case Qt::Key_Right: return 114;
+        case Qt::Key_End: return 115;
+        case Qt::Key_Down: return 116;
+        case Qt::Key_PageDown: return 117;
+        case Qt::Key_Delete: return 119;
+        case Qt::Key_Enter: return 104;
+        default: ADD_FAILURE() << "no X11 key code for key " << key; return 0;
+    }
+}
+
+// Gives the program's watcher the event X11's connection would give it.
+void SeenByTheWatcher(QEvent::Type type, quint32 code, quint64 time) {
+    xcb_key_press_event_t event{};
+    event.response_type = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = static_cast<xcb_keycode_t>(code);
+    event.time = static_cast<xcb_timestamp_t>(time);
+    qintptr result = 0;
+    shell::WindowSystemKeys().nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &event, &result);
+}
+
 }  // namespace
 
 struct KeyScript::Runner {
@@ -41,25 +86,28 @@ struct KeyScript::Runner {
         int key = 0;
         Qt::KeyboardModifiers modifiers;
         quint64 time = 0;
+        Released released = Released::ToTheFocus;
         std::function<void()> step;
         std::function<bool()> condition;
     };
     std::vector<Step> steps;
     size_t next = 0;
-    bool started = false, ended = false, leftOpen = false;
+    bool started = false, ended = false, leftOpen = false, x11 = false;
     QPointer<QWidget> modalAtStart;
     // The windows that had the focus, the last one last.
     std::vector<QPointer<QWidget>> windows;
     // The timers of a script die with it.
     QObject context;
 
-    void Add(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint64 gapMs) {
+    void Add(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint64 gapMs,
+             Released released = Released::ToTheFocus) {
         Clock() += gapMs;
         Step s;
         s.type = type;
         s.key = key;
         s.modifiers = modifiers;
         s.time = Clock();
+        s.released = released;
         steps.push_back(std::move(s));
     }
 
@@ -122,8 +170,9 @@ struct KeyScript::Runner {
             Later(1);
             return;
         }
+        const bool reaches = s.released == Released::ToTheFocus;
         QPointer<QWidget> to;
-        if (s.type != QEvent::None && !(to = Receiver())) {
+        if (s.type != QEvent::None && reaches && !(to = Receiver())) {
             Later(1);
             return;
         }
@@ -132,13 +181,29 @@ struct KeyScript::Runner {
         Later(0);
         if (s.step) s.step();
         if (s.type == QEvent::None) return;
+        const quint32 code = x11 ? X11KeyCode(s.key) : 0;
+        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, s.time);
+        if (!reaches) return;
         const QString text = TextOf(s.key);
-        if (s.type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, s.time, s.key, s.modifiers, text, false))
-            return;
+        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, text)) return;
         if (!to) return;
-        QKeyEvent e(s.type, s.key, s.modifiers, text, false);
+        QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
         e.setTimestamp(s.time);
         QApplication::sendEvent(to, &e);
+    }
+
+    // The press's shortcut override, then the shortcut map: whether a
+    // shortcut took the press. X11's override carries the scan code too:
+    // it is sent first, and only when no control takes it does Qt's own
+    // (without one, nor a time, so judged as a new press) run the map.
+    bool Shortcut(QWidget* to, const Step& s, quint32 code, const QString& text) {
+        if (!x11) return qt_sendShortcutOverrideEvent(to, s.time, s.key, s.modifiers, text, false);
+        QKeyEvent override(QEvent::ShortcutOverride, s.key, s.modifiers, code, 0, 0, text, false);
+        override.setTimestamp(s.time);
+        override.ignore();
+        QApplication::sendEvent(to, &override);
+        if (override.isAccepted()) return false;
+        return qt_sendShortcutOverrideEvent(to, 0, s.key, s.modifiers, text, false);
     }
 };
 
@@ -156,9 +221,14 @@ KeyScript& KeyScript::Hold(int key, int presses, Qt::KeyboardModifiers modifiers
     return *this;
 }
 
-KeyScript& KeyScript::Tap(int key, Qt::KeyboardModifiers modifiers) {
+KeyScript& KeyScript::Tap(int key, Qt::KeyboardModifiers modifiers, Released released) {
     runner_->Add(QEvent::KeyPress, key, modifiers, 500);
-    runner_->Add(QEvent::KeyRelease, key, modifiers, 60);
+    runner_->Add(QEvent::KeyRelease, key, modifiers, 60, released);
+    return *this;
+}
+
+KeyScript& KeyScript::AsX11() {
+    runner_->x11 = true;
     return *this;
 }
 

@@ -5,6 +5,9 @@
 // a press goes through the shortcut map first, as the keyboard's do; and
 // each event goes to the control that has the focus when it is sent (once a
 // box or a modal window opened, the control that has the focus in it).
+// AsX11 adds what X11 gives besides: the program's watcher of the window
+// system's own events (shell::WindowSystemKeys) sees every event first,
+// also one Qt gives no window.
 //
 // The events are sent from the event loop, one at a time, so that a box a
 // key opens runs its own loop while the next events reach it, as on the
@@ -21,6 +24,17 @@
 
 class KeyScript {
 public:
+    // Where a key's release goes.
+    enum class Released {
+        ToTheFocus,
+        // The window system sends it to the program, and Qt gives it to no
+        // window: the window it went to was closing, or a modal window
+        // blocks it. Under AsX11 the watcher sees it.
+        ToNoWindow,
+        // To another program's window: the program never sees it.
+        ToAnotherProgram,
+    };
+
     KeyScript();
     ~KeyScript();
     KeyScript(const KeyScript&) = delete;
@@ -29,8 +43,15 @@ public:
     // A key held down for `presses` presses: a press, then a release and a
     // press 40 ms apart each, none marked as a repeat, then the last release.
     KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // A key pressed once, briefly, a moment after what came before.
-    KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key pressed once, briefly, a moment after what came before (half a
+    // second: less than KeyHolds::kRepeatDelayMs).
+    KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                   Released released = Released::ToTheFocus);
+    // Every event as X11 gives it: the watcher of the window system's own
+    // events sees it first (built as X11's connection gives it, the key's
+    // code as its scan code), then Qt's event, with that scan code, goes to
+    // the focused control, unless Qt gives it no window.
+    KeyScript& AsX11();
     // Runs `step` at that point, in the loop the events are sent from.
     KeyScript& Then(std::function<void()> step);
     // Return held on what has the focus (its name kept in `focused`), then the

@@ -12,7 +12,7 @@
 #include "guideform/guide_print.h"
 #include "app/Module1_start.h"
 #include "shell/alt_keys.h"
-#include "shell/held_keys.h"
+#include "shell/press_once.h"
 #include "shell/qt_dialogs.h"
 #include "shell/forms.h"
 #include "app/qt_portuguese.h"

@@ -8,7 +8,7 @@
 // machine's locale is (qt_portuguese.h), and sizes every message and input
 // box, Qt's own included, to its title and text and keeps it on the screen
 // (shell::FitBox). An Alt+letter that no control takes types nothing
-// (alt_keys.h), and a held key presses what it presses once (held_keys.h).
+// (alt_keys.h), and a held key presses what it presses once (press_once.h).
 //
 // Without a graphical session (no display, or one that cannot be reached)
 // Qt cannot make the application object and would abort the process; the

@@ -21,7 +21,7 @@
 #include "linedialog/line_load.h"
 #include "linedialog/line_services.h"
 #include "shell/code_combo.h"
-#include "shell/held_keys.h"
+#include "shell/press_once.h"
 #include "shell/key_filters.h"
 #include "shell/stored_text.h"
 #include "ui_frmInCon.h"

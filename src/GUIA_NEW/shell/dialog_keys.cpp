@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "shell/held_keys.h"
+#include "shell/press_once.h"
 
 namespace shell {
 

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -19,12 +21,15 @@
 
 #include "../guideform/guide_fixture.h"
 #include "../key_script.h"
+#include "app/MDICorre.h"
+#include "app/form_catalog.h"
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "core/Module1_core.h"
 #include "core/dialogs.h"
 #include "shell/dialog_keys.h"
 #include "shell/forms.h"
+#include "vb/convert.h"
 
 namespace {
 
@@ -290,6 +295,183 @@ TEST_F(KeyboardTest, AQuestionAHeldKeyOpenedWaitsForTheNextPress) {
         EXPECT_EQ(answers, QVector<int>{c.answer == Qt::Key_Escape ? core::dialogs::vbNo : core::dialogs::vbYes});
     }
     if (form) form->close();
+}
+
+// A held key's repeats belong to the control where its hold began: a key
+// held on a button that opens a window presses the button once and then
+// types nothing in the box that has the focus in the window it opened, as
+// Qt gives the keys and as X11 does (its own events seen too).
+TEST_F(KeyboardTest, AKeyHeldOnAButtonTypesNothingInTheWindowItOpened) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* alterar = new QPushButton(QStringLiteral("&Alterar"), form);
+    shell::DialogKeys::Install(form, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        bool lines;  // the window's focused box is a multi-line one
+    };
+    const Case cases[] = {
+        {"Space, a one-line box", Qt::Key_Space, false},
+        {"Space, a multi-line box", Qt::Key_Space, true},
+        {"Return, a multi-line box", Qt::Key_Return, true},
+    };
+    const Case* now = nullptr;
+    int opened = 0;
+    QPointer<QDialog> window;
+    QPointer<QWidget> box;
+    QObject::connect(alterar, &QPushButton::clicked, [&] {
+        ++opened;
+        QDialog d(form);
+        auto* line = new QLineEdit(&d);
+        auto* lines = new QPlainTextEdit(&d);
+        window = &d;
+        box = now->lines ? static_cast<QWidget*>(lines) : line;
+        box->setFocus();
+        d.exec();
+    });
+    for (const bool x11 : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (x11 ? ", as X11 gives them" : ""));
+            now = &c;
+            opened = 0;
+            activate(form);
+            alterar->setFocus();
+            QString typed;
+            KeyScript keys;
+            if (x11) keys.AsX11();
+            const bool ran = keys.Hold(c.key, 40)
+                                 .Then([&] {
+                                     typed = box ? textOf(box) : QStringLiteral("?");
+                                     if (window) window->reject();
+                                 })
+                                 .Run();
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(opened, 1) << "the button pressed once";
+            EXPECT_EQ(typed.toStdString(), "") << "nothing typed in the window it opened";
+        }
+    }
+    if (form) form->close();
+}
+
+// A key held in a text box repeats there, and only there: when the focus
+// moves on to another box while it is held (as a box that is full passes it
+// on), the rest of the hold types nothing in the next box. A key that moves
+// goes on moving wherever the focus goes.
+TEST_F(KeyboardTest, AKeyHeldInATextBoxRepeatsInThatBoxAlone) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    QLineEdit* boxes[4];
+    for (auto*& b : boxes) b = new QLineEdit(form);
+    QObject::connect(boxes[0], &QLineEdit::textChanged, [&](const QString& t) {
+        if (t.size() == 3) boxes[1]->setFocus();
+    });
+    for (const bool x11 : {false, true}) {
+        SCOPED_TRACE(x11 ? "as X11 gives them" : "as Qt gives them");
+        activate(form);
+        for (auto* b : boxes) b->clear();
+        boxes[0]->setFocus();
+        KeyScript keys;
+        if (x11) keys.AsX11();
+        ASSERT_TRUE(keys.Hold(Qt::Key_A, 10).Run());
+        EXPECT_EQ(boxes[0]->text().toStdString(), "aaa");
+        EXPECT_EQ(boxes[1]->text().toStdString(), "") << "the box the focus moved to";
+        boxes[1]->setFocus();
+        KeyScript tab;
+        if (x11) tab.AsX11();
+        ASSERT_TRUE(tab.Hold(Qt::Key_Tab, 2).Run());
+        EXPECT_EQ(QApplication::focusWidget(), boxes[3]) << "Tab held moves on from box to box";
+    }
+    if (form) form->close();
+}
+
+// A Return that closes a message box, when another box opens at once (the
+// backup's "Cópia de segurança concluida!", then its second message): the
+// key's release reaches no window of the program, or another program's. A
+// new press, however soon, answers the box that is open. The window
+// system's own events show the release (X11, KeyScript::AsX11).
+TEST_F(KeyboardTest, ANewPressAnswersTheBoxThatOpenedAsTheLastClosed) {
+    core::dialogs::SetBackend(nullptr);
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* copiar = new QPushButton(QStringLiteral("&Copiar"), form);
+    QVector<int> answers;
+    QObject::connect(copiar, &QPushButton::clicked, [&] {
+        answers << core::dialogs::MsgBox(QString::fromUtf8("Cópia de segurança concluida!"), core::dialogs::vbInformation);
+        answers << core::dialogs::MsgBox(QStringLiteral("Guarde a cópia noutro disco."), core::dialogs::vbInformation);
+    });
+    const auto openBox = [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box ? box->text() : QString();
+    };
+    for (const auto released : {KeyScript::Released::ToNoWindow, KeyScript::Released::ToAnotherProgram}) {
+        SCOPED_TRACE(released == KeyScript::Released::ToNoWindow ? "released to no window" : "released elsewhere");
+        activate(form);
+        copiar->setFocus();
+        answers.clear();
+        QString second;
+        const bool ran = KeyScript()
+                             .AsX11()
+                             .Tap(Qt::Key_Space)
+                             .WaitFor([&] { return openBox().startsWith(QStringLiteral("Cópia")); })
+                             .Tap(Qt::Key_Return, Qt::NoModifier, released)
+                             .Then([&] { second = openBox(); })
+                             .Tap(Qt::Key_Return)
+                             .Run();
+        EXPECT_TRUE(ran) << "the new press answered the second box";
+        EXPECT_EQ(second.toStdString(), "Guarde a cópia noutro disco.");
+        EXPECT_EQ(answers, (QVector<int>{core::dialogs::vbOK, core::dialogs::vbOK}));
+    }
+    if (form) form->close();
+}
+
+// Space held on a list's focused "&Alterar" opens the record's window once;
+// the rest of the hold types nothing in the box that has the focus there
+// (the customer's name, the guide's "Pedido / Compromisso").
+TEST_F(KeyboardTest, SpaceHeldOnAListsAlterarTypesNothingInTheWindowItOpened) {
+    Module1::RegisterForms();
+    const int32_t id = vb::CLng(scalar("SELECT Id_Cliente FROM Tbl_Cliente WHERE Cod_Cliente = 1001"));
+    addGuia(id, "1001", "55", {guidetest::Linha{1, "01", "C01", 20, 10, "1", "0"}});
+    MDICorre::Instance()->show();
+    struct Case {
+        const char* list;
+        const char* grid;
+        const char* alterar;
+        const char* window;
+        const char* box;    // the box with the focus in the window
+        const char* shown;  // what it shows
+    };
+    const Case cases[] = {
+        {"frmLstCliente", "dtgClientes", "cmdAlterar", "frmCliente", "txtNome", "Papelaria Central"},
+        {"frmLista", "dtgGuia", "cmdCom_1", "frmCorresRes", "txtNCompromisso", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        QPointer<shell::QuillarForm> list = shell::ShowChild(QString::fromLatin1(c.list));
+        ProcessEvents();
+        auto* grid = Named<QTableView>(list, c.grid);
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        auto* alterar = Named<QPushButton>(list, c.alterar);
+        QApplication::setActiveWindow(MDICorre::Instance());
+        alterar->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == alterar; }));
+        QString window, box, shown;
+        const bool ran = KeyScript()
+                             .Hold(Qt::Key_Space, 50)
+                             .Then([&] {
+                                 auto* open = qobject_cast<shell::QuillarForm*>(QApplication::activeModalWidget());
+                                 if (!open) return;
+                                 window = open->objectName();
+                                 if (QWidget* focus = QApplication::focusWidget()) box = focus->objectName();
+                                 if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                                     shown = line->text();
+                                 open->Unload();
+                             })
+                             .Run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(window.toStdString(), c.window);
+        EXPECT_EQ(box.toStdString(), c.box);
+        EXPECT_EQ(shown.toStdString(), c.shown) << "nothing typed";
+        if (list) list->Unload();
+        ProcessEvents();
+    }
 }
 
 TEST_F(KeyboardTest, DigitsOnlyBoxesRefuseLettersAndKeepTheEditingKeys) {

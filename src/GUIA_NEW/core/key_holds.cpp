@@ -1,0 +1,115 @@
+#include "core/key_holds.h"
+
+namespace core {
+
+int KeyIdentity(int key, quint32 nativeScanCode) {
+    // Qt's key codes stay below 0x02000000; a scan code is put above them.
+    return nativeScanCode != 0 ? static_cast<int>(0x40000000u | (nativeScanCode & 0x3fffffffu)) : key;
+}
+
+bool QtMarksEveryRepeat(QStringView platform) {
+    // "wayland", "wayland-egl", "wayland-brcm", ...
+    return platform.startsWith(u"wayland");
+}
+
+const KeyHolds::Event* KeyHolds::Key::Find(bool press, quint64 time) const {
+    for (auto e = seen.rbegin(); e != seen.rend(); ++e)
+        if (e->press == press && e->time == time) return &*e;
+    return nullptr;
+}
+
+const KeyHolds::Event& KeyHolds::Key::Remember(const Event& e) {
+    while (!seen.empty() && (seen.size() >= kEventsKept ||
+                             (e.time >= seen.front().time && e.time - seen.front().time > kEventsKeptMs)))
+        seen.pop_front();
+    seen.push_back(e);
+    return seen.back();
+}
+
+const KeyHolds::Event& KeyHolds::TakePress(Key& k, quint64 timestamp, bool markedRepeat, bool seenByTheWindowSystem) {
+    bool continues = markedRepeat;
+    if (k.down) {
+        if (!seenByTheWindowSystem)
+            continues = continues || (timestamp >= k.pressedAt && timestamp - k.pressedAt < kRepeatDelayMs);
+    } else if (k.released) {
+        continues = continues || (timestamp >= k.releasedAt && timestamp - k.releasedAt < kRepeatGapMs);
+    }
+    if (!continues) ++k.hold;
+    k.down = true;
+    k.pressedAt = timestamp;
+    return k.Remember({true, timestamp, continues, k.hold});
+}
+
+const KeyHolds::Event& KeyHolds::TakeRelease(Key& k, quint64 timestamp) {
+    k.down = false;
+    k.released = true;
+    k.releasedAt = timestamp;
+    return k.Remember({false, timestamp, false, k.hold});
+}
+
+KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat) {
+    Key& k = keys_[key];
+    if (timestamp == 0) {
+        if (!markedRepeat) ++k.hold;
+        return {markedRepeat, k.hold};
+    }
+    // The same press again: seen by the watcher, then its shortcut override,
+    // then its key event, each seen by every control it goes to.
+    const Event* e = k.Find(true, timestamp);
+    if (!e) e = &TakePress(k, timestamp, markedRepeat, false);
+    return {e->continues || markedRepeat, e->hold};
+}
+
+KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepeat) {
+    Key& k = keys_[key];
+    if (timestamp == 0) return {markedRepeat, k.hold};
+    const Event* e = k.Find(false, timestamp);
+    if (!e) e = &TakeRelease(k, timestamp);
+    return {markedRepeat, e->hold};
+}
+
+void KeyHolds::SeePress(int key, quint64 timestamp) {
+    Key& k = keys_[key];
+    if (!k.Find(true, timestamp)) TakePress(k, timestamp, false, true);
+}
+
+void KeyHolds::SeeRelease(int key, quint64 timestamp) {
+    Key& k = keys_[key];
+    if (!k.Find(false, timestamp)) TakeRelease(k, timestamp);
+}
+
+namespace {
+bool Moves(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+bool HoldPresses(int key, Qt::KeyboardModifiers modifiers, KeyTarget target) {
+    if ((modifiers & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier) return true;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return target != KeyTarget::Lines;
+        case Qt::Key_Escape: return true;
+        default: return target == KeyTarget::Other && !Moves(key);
+    }
+}
+
+bool KeepsRepeat(int key, Qt::KeyboardModifiers modifiers, KeyTarget began, bool whereItBegan) {
+    if (HoldPresses(key, modifiers, began)) return true;
+    if (Moves(key)) return false;
+    return !whereItBegan;
+}
+
+}  // namespace core

@@ -1,0 +1,139 @@
+// A key the clerk holds down. The window system repeats it while it is
+// held: under X11 as a release and a press that both carry the time of the
+// repeat. Qt marks such a press as a repeat (QKeyEvent::isAutoRepeat) only
+// when it finds the release and the press in its queue together, which on a
+// busy machine it often does not; a held key then reaches the program as
+// many presses and releases that look like new ones. So the program tells a
+// held key's presses from new ones by the times the window system gives the
+// events (QInputEvent::timestamp), and by Qt's mark where there are none.
+//
+// Qt gives a window no key event while a modal window blocks it, nor one
+// for a window that is closing: the release of a Return that closed a box
+// reaches no window when the next box opens at once. Under X11 the program
+// also sees the window system's own events before Qt drops any
+// (shell::WindowSystemKeys), so a key's state follows the keyboard whatever
+// window an event went to.
+//
+// This half decides from the events' facts alone; shell/press_once.h
+// applies it to every key event of the program.
+#pragma once
+
+#include <QHash>
+#include <QStringView>
+#include <QtCore/qnamespace.h>
+#include <QtGlobal>
+
+#include <deque>
+
+namespace core {
+
+// Which key of the keyboard an event is of: its scan code where the window
+// system gives one, so that a key let go with Shift down ("1" pressed, "!"
+// released) or after Num Lock changed is the key that was pressed; else its
+// code (the program's and the tests' own events). Under X11 the scan code is
+// the window system's key code.
+int KeyIdentity(int key, quint32 nativeScanCode);
+
+// Whether Qt marks every repeat of a held key on the platform named
+// (QGuiApplication::platformName()): under Wayland Qt repeats a held key
+// itself and marks each repeat, so its mark alone tells them, and the
+// events' times are not looked at (a release Qt dropped cannot make a new
+// press look like a repeat there). Elsewhere (X11, and the test platforms,
+// whose events the tests make as X11 gives them) the times are needed.
+bool QtMarksEveryRepeat(QStringView platform);
+
+// The state of the keys as their events arrive, each known by its
+// KeyIdentity.
+class KeyHolds {
+public:
+    // A press that comes less than this after the key's release continues
+    // the hold. The window system gives a repeat's release and press the
+    // same time; the margin takes in a repeat stamped a repeat's interval
+    // (40 ms) later, still shorter than a hand needs to lift a key and
+    // press it again, which is a new press.
+    static constexpr quint64 kRepeatGapMs = 50;
+    // A press that Qt gives less than this after the key's last press, with
+    // no release between, continues the hold too (Qt may have dropped the
+    // repeat's release); later, the release was lost (it went to another
+    // program) and the press is a new one. A press the window system's own
+    // events show (SeePress) needs no such guess: the window system sends
+    // every repeat as a release and a press, to the same window, so a press
+    // after a press is a new one whose release went to another program.
+    static constexpr quint64 kRepeatDelayMs = 1000;
+
+    // The verdict on a key event: whether it continues a hold, and which
+    // hold of its key it belongs to (a number that changes with every press
+    // that begins one).
+    struct Verdict {
+        bool continues = false;
+        quint64 hold = 0;
+    };
+
+    // A press of `key` as Qt gives it to the program: it continues a hold
+    // when Qt marks it as a repeat, or it comes within kRepeatGapMs of the
+    // key's release, or while the key is down. `timestamp` is the window
+    // system's time in ms; an event without one (0: made by the program or
+    // a test, or on a platform whose every repeat Qt marks) is judged by
+    // Qt's mark alone and changes no state but the hold's number (an
+    // unmarked one begins a hold). The same press seen again (by
+    // the watcher first, then as its shortcut override, then at each
+    // control it goes to) gets the same answer and changes nothing.
+    Verdict Press(int key, quint64 timestamp, bool markedRepeat);
+    // A release as Qt gives it: only Qt's mark tells it continues a hold (a
+    // repeat's release comes before the press that shows it was one). With
+    // a time, the key counts as released from then on.
+    Verdict Release(int key, quint64 timestamp, bool markedRepeat);
+    // The window system's own press and release of `key`, seen before Qt
+    // gives them to a window or drops them; Qt's event for each, if it
+    // gives one, comes later and is the same event.
+    void SeePress(int key, quint64 timestamp);
+    void SeeRelease(int key, quint64 timestamp);
+
+private:
+    struct Event {
+        bool press;
+        quint64 time;
+        bool continues;
+        quint64 hold;
+    };
+    struct Key {
+        bool down = false;
+        bool released = false;  // releasedAt holds a release's time
+        quint64 pressedAt = 0;
+        quint64 releasedAt = 0;
+        quint64 hold = 0;
+        // The events taken in, the last last: an event seen again is found
+        // here. The watcher runs ahead of Qt by as long as the program is
+        // busy; a minute of events, or kEventsKept, is kept.
+        std::deque<Event> seen;
+        const Event* Find(bool press, quint64 time) const;
+        const Event& Remember(const Event& e);
+    };
+    static constexpr size_t kEventsKept = 2048;
+    static constexpr quint64 kEventsKeptMs = 60'000;
+    static const Event& TakePress(Key& k, quint64 timestamp, bool markedRepeat, bool seenByTheWindowSystem);
+    static const Event& TakeRelease(Key& k, quint64 timestamp);
+    QHash<int, Key> keys_;
+};
+
+// What a key reaches: a one-line text box (it types), a multi-line text box
+// (it types, Enter too), or any other control.
+enum class KeyTarget { Other, Line, Lines };
+
+// Whether a key presses something in `target` rather than types or moves
+// there: Enter and Return (but where they type a line), Esc, any key with
+// Alt (an access key, a menu's; Ctrl+Alt is AltGr and types), and every
+// other key but in a text box, except the keys that move (arrows, Page Up
+// and Down, Home, End, Tab).
+bool HoldPresses(int key, Qt::KeyboardModifiers modifiers, KeyTarget target);
+
+// Whether a held key's repeat is kept from a control, judged by where its
+// hold began: a key that began where it presses something (HoldPresses on
+// `began`, the control its first press reached) presses nothing more and
+// types nothing anywhere until it is let go; a key that moves repeats
+// wherever the focus goes; any other (it types or edits in a text box)
+// repeats where it began and nowhere else (`whereItBegan`: the repeat
+// reaches that same control).
+bool KeepsRepeat(int key, Qt::KeyboardModifiers modifiers, KeyTarget began, bool whereItBegan);
+
+}  // namespace core

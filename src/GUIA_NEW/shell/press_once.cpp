@@ -1,0 +1,181 @@
+#include "shell/press_once.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define QUILLAROS_XCB_EVENTS 1
+#endif
+
+#include "core/key_holds.h"
+
+namespace shell {
+
+namespace {
+
+core::KeyHolds& holds() {
+    static core::KeyHolds h;
+    return h;
+}
+
+// The time of a key event as the keys' state takes it: none where Qt marks
+// every repeat, so that its mark alone is looked at.
+quint64 TimeOf(const QKeyEvent& event) {
+    static const bool marked = core::QtMarksEveryRepeat(QGuiApplication::platformName());
+    return marked ? 0 : event.timestamp();
+}
+
+core::KeyHolds::Verdict Judge(const QKeyEvent& event) {
+    const int key = core::KeyIdentity(event.key(), event.nativeScanCode());
+    switch (event.type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: return holds().Press(key, TimeOf(event), event.isAutoRepeat());
+        case QEvent::KeyRelease: return holds().Release(key, TimeOf(event), event.isAutoRepeat());
+        default: return {};
+    }
+}
+
+// What the key reaches: a text box types it.
+core::KeyTarget TargetOf(const QObject* control) {
+    if (const auto* box = qobject_cast<const QLineEdit*>(control))
+        return box->isReadOnly() ? core::KeyTarget::Other : core::KeyTarget::Line;
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(control))
+        return box->isReadOnly() ? core::KeyTarget::Other : core::KeyTarget::Line;
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->isEditable() ? core::KeyTarget::Line : core::KeyTarget::Other;
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->isReadOnly() ? core::KeyTarget::Other : core::KeyTarget::Lines;
+    if (const auto* box = qobject_cast<const QTextEdit*>(control))
+        return box->isReadOnly() ? core::KeyTarget::Other : core::KeyTarget::Lines;
+    return core::KeyTarget::Other;
+}
+
+// The control a key event reached first: the focused one, when the event
+// is passed up from it to `watched` (a control that did not use it passes
+// it to its parent); else `watched` itself (a popup menu, a window without
+// a focused control).
+QObject* ReachedFirst(QObject* watched) {
+    QWidget* focus = QApplication::focusWidget();
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (focus && widget && (widget == focus || widget->isAncestorOf(focus))) return focus;
+    return watched;
+}
+
+// Where the hold of a key began: the control its first press reached.
+struct HoldStart {
+    quint64 hold = 0;
+    QPointer<QObject> control;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    core::KeyTarget target = core::KeyTarget::Other;
+};
+
+// Sees every key event, at every object it goes to (the window first, then
+// the focused control and those it passes up to).
+class HeldKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                const auto* key = static_cast<const QKeyEvent*>(event);
+                // Judged at each object, so that the keys' state follows
+                // every event; kept back at a control only.
+                const core::KeyHolds::Verdict verdict = Judge(*key);
+                if (!watched->isWidgetType()) return false;
+                const int identity = core::KeyIdentity(key->key(), key->nativeScanCode());
+                if (!verdict.continues) {
+                    if (event->type() != QEvent::KeyRelease) Began(identity, verdict.hold, *key, watched);
+                    return false;
+                }
+                if (event->type() == QEvent::ShortcutOverride) {
+                    // Taken here, the key goes to the control as a key
+                    // press (judged below) and presses no shortcut.
+                    event->accept();
+                    return true;
+                }
+                const auto found = starts_.constFind(identity);
+                HoldStart here;
+                const HoldStart* start = &here;
+                if (found != starts_.cend() && found->hold == verdict.hold) start = &*found;
+                // Else its first press reached no control of the program:
+                // the hold is taken to begin where it is now.
+                else here = Start(verdict.hold, *key, ReachedFirst(watched));
+                if (!core::KeepsRepeat(start->key, start->modifiers, start->target, start->control == watched))
+                    return false;
+                event->accept();
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    static HoldStart Start(quint64 hold, const QKeyEvent& key, QObject* control) {
+        return {hold, control, key.key(), key.modifiers(), TargetOf(control)};
+    }
+    void Began(int identity, quint64 hold, const QKeyEvent& key, QObject* watched) {
+        starts_.insert(identity, Start(hold, key, ReachedFirst(watched)));
+    }
+
+    QHash<int, HoldStart> starts_;
+};
+
+#ifdef QUILLAROS_XCB_EVENTS
+class X11Keys : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The high bit marks an event another program sent (XSendEvent);
+        // Qt takes it as a key event all the same.
+        const int type = event->response_type & 0x7f;
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+        // Qt gives the key code as the event's scan code, and the time as
+        // its timestamp.
+        const int identity = core::KeyIdentity(0, key->detail);
+        if (type == XCB_KEY_PRESS) holds().SeePress(identity, key->time);
+        else holds().SeeRelease(identity, key->time);
+        return false;
+    }
+};
+#else
+class X11Keys : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override { return false; }
+};
+#endif
+
+}  // namespace
+
+bool ContinuesHeldKey(const QKeyEvent& event) { return Judge(event).continues; }
+
+QAbstractNativeEventFilter& WindowSystemKeys() {
+    // Never destroyed: the event dispatcher may still hold it at the end.
+    static auto* watcher = new X11Keys;
+    return *watcher;
+}
+
+void PressOncePerKey(QApplication& app) {
+    static QPointer<HeldKeys> watcher;
+    if (watcher) return;
+    watcher = new HeldKeys(&app);
+    app.installEventFilter(watcher);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) app.installNativeEventFilter(&WindowSystemKeys());
+}
+
+}  // namespace shell

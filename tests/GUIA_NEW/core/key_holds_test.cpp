@@ -1,0 +1,296 @@
+// How the program tells a held key's presses from new ones
+// (core::KeyHolds), and where a held key's repeats are kept back
+// (core::HoldPresses, core::KeepsRepeat), as tables of the events the
+// window system gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/key_holds.h"
+
+namespace {
+
+// Who sees an event: the program, as Qt gives it, or the watcher of the
+// window system's own events (which Qt may then give no window).
+enum class By { Qt, TheWatcher };
+
+struct Event {
+    bool press;
+    int key;
+    quint64 time;  // ms; 0: none given
+    bool marked;   // Qt's repeat mark
+    bool continues;  // the verdict expected (of an event Qt gives)
+    By by = By::Qt;
+};
+
+// Runs the events of a case, checking the verdict on each that Qt gives.
+void Expect(const std::vector<Event>& events) {
+    core::KeyHolds holds;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event& e = events[i];
+        if (e.by == By::TheWatcher) {
+            if (e.press) holds.SeePress(e.key, e.time);
+            else holds.SeeRelease(e.key, e.time);
+            continue;
+        }
+        const bool continues = (e.press ? holds.Press(e.key, e.time, e.marked)
+                                        : holds.Release(e.key, e.time, e.marked)).continues;
+        EXPECT_EQ(continues, e.continues) << "event " << i;
+    }
+}
+
+constexpr int kEnter = Qt::Key_Return;
+constexpr int kSpace = Qt::Key_Space;
+
+}  // namespace
+
+TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"X11's repeat: the release and the press at the same time",
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1500, false, false},
+          {true, kEnter, 1500, false, true},
+          {false, kEnter, 1540, false, false},
+          {true, kEnter, 1540, false, true},
+          {false, kEnter, 1560, false, false}}},
+        {"delivered 40 ms apart on a busy machine",
+         {{true, kSpace, 1000, false, false},
+          {false, kSpace, 1040, false, false},
+          {true, kSpace, 1080, false, true},
+          {false, kSpace, 1120, false, false},
+          {true, kSpace, 1160, false, true}}},
+        {"pressed again by hand, however quickly",
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1080, false, false},
+          {true, kEnter, 1140, false, false},
+          {false, kEnter, 1200, false, false},
+          {true, kEnter, 1260, false, false},
+          {false, kEnter, 1300, false, false},
+          {true, kEnter, 1380, false, false},
+          {false, kEnter, 1250, false, false},
+          {true, kEnter, 2000, false, false}}},
+        {"Qt's mark, with a time or without",
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1500, true, true},
+          {true, kEnter, 1500, true, true},
+          {false, kEnter, 0, true, true},
+          {true, kEnter, 0, true, true}}},
+        {"without a time and unmarked: a new press, whatever came before",
+         {{true, kEnter, 1000, false, false},
+          {true, kEnter, 0, false, false},
+          {false, kEnter, 0, false, false},
+          {true, kEnter, 0, false, false},
+          {true, kEnter, 1010, false, true}}},
+        {"press after press: the key is down; a second later, a release was lost",
+         {{true, kEnter, 1000, false, false},
+          {true, kEnter, 1500, false, true},
+          {true, kEnter, 1540, false, true},
+          {true, kEnter, 2600, false, false}}},
+        {"the same press seen again (its shortcut override, then the key) is judged alike",
+         {{true, kEnter, 1000, false, false},
+          {true, kEnter, 1000, false, false},
+          {false, kEnter, 1500, false, false},
+          {true, kEnter, 1500, false, true},
+          {true, kEnter, 1500, false, true}}},
+        {"each key is its own",
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1040, false, false},
+          {true, kSpace, 1050, false, false},
+          {false, kSpace, 1090, false, false},
+          {true, kEnter, 1080, false, true}}},
+        {"a clock that went back (the window system's wraps): a new press",
+         {{true, kEnter, 5000, false, false},
+          {false, kEnter, 5040, false, false},
+          {true, kEnter, 10, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Expect(c.events);
+    }
+}
+
+// Under X11 the watcher sees every key event the window system sends the
+// program before Qt gives it to a window, or drops it (for a window that is
+// closing, or one a modal window blocks); Qt's event, when it comes, is the
+// same one. A key is then known as released whatever window its release
+// went to, and a press after a press with no release between is a new one
+// (the window system sends every repeat as a release and a press).
+TEST(HeldKeysTest, TheWindowSystemsOwnEventsTellAReleaseQtGaveNoWindow) {
+    constexpr By W = By::TheWatcher;
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"Return closed a box, its release went to a window Qt dropped it for; pressed again 0.4 s later",
+         {{true, kEnter, 1000, false, false, W},
+          {true, kEnter, 1000, false, false},
+          {false, kEnter, 1080, false, false, W},
+          {true, kEnter, 1400, false, false, W},
+          {true, kEnter, 1400, false, false}}},
+        {"its release went to another program: the next press, seen, is a new one",
+         {{true, kEnter, 1000, false, false, W},
+          {true, kEnter, 1000, false, false},
+          {true, kEnter, 1400, false, false, W},
+          {true, kEnter, 1400, false, false}}},
+        {"a repeat whose release Qt dropped still continues the hold",
+         {{true, kSpace, 1000, false, false, W},
+          {true, kSpace, 1000, false, false},
+          {false, kSpace, 1500, false, false, W},
+          {true, kSpace, 1500, false, false, W},
+          {true, kSpace, 1500, false, true}}},
+        {"the watcher far ahead of Qt on a busy machine",
+         {{true, kSpace, 1000, false, false, W},
+          {false, kSpace, 1500, false, false, W},
+          {true, kSpace, 1500, false, false, W},
+          {false, kSpace, 1540, false, false, W},
+          {true, kSpace, 1540, false, false, W},
+          {false, kSpace, 1600, false, false, W},
+          {true, kSpace, 1900, false, false, W},
+          {true, kSpace, 1000, false, false},
+          {false, kSpace, 1500, false, false},
+          {true, kSpace, 1500, false, true},
+          {false, kSpace, 1540, false, false},
+          {true, kSpace, 1540, false, true},
+          {false, kSpace, 1600, false, false},
+          {true, kSpace, 1900, false, false}}},
+        {"Qt's mark still counts",
+         {{true, kEnter, 1000, false, false, W},
+          {true, kEnter, 1000, false, false},
+          {true, kEnter, 3000, false, false, W},
+          {true, kEnter, 3000, true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Expect(c.events);
+    }
+}
+
+// A hold has a number of its own from its first press to its last repeat,
+// whoever saw its events and however often; the shell keeps where a hold
+// began under it.
+TEST(HeldKeysTest, AHoldIsOneFromItsFirstPressToItsLastRepeat) {
+    core::KeyHolds holds;
+    const quint64 first = holds.Press(kSpace, 1000, false).hold;
+    EXPECT_EQ(holds.Press(kSpace, 1000, false).hold, first) << "the same press seen again";
+    EXPECT_EQ(holds.Release(kSpace, 1040, false).hold, first);
+    EXPECT_EQ(holds.Press(kSpace, 1040, false).hold, first) << "a repeat";
+    EXPECT_EQ(holds.Release(kSpace, 1100, false).hold, first) << "let go";
+    const quint64 second = holds.Press(kSpace, 1500, false).hold;
+    EXPECT_NE(second, first) << "pressed again";
+    holds.SeeRelease(kSpace, 1600);
+    holds.SeePress(kSpace, 2000);
+    const quint64 third = holds.Press(kSpace, 2000, false).hold;
+    EXPECT_NE(third, second) << "a press the watcher saw first";
+    const quint64 untimed = holds.Press(kSpace, 0, false).hold;
+    EXPECT_NE(untimed, third) << "a press without a time, unmarked";
+    EXPECT_EQ(holds.Press(kSpace, 0, true).hold, untimed) << "its repeat, marked";
+    EXPECT_NE(holds.Press(kEnter, 1000, false).hold, 0u) << "each key has its own";
+}
+
+// Under Wayland Qt repeats a held key itself and marks every repeat; only
+// under X11 (and the test platform, whose events the tests make as X11
+// gives them) are the times needed.
+TEST(HeldKeysTest, QtsMarkAloneIsTrustedWhereQtMarksEveryRepeat) {
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"wayland", true}, {u"wayland-egl", true}, {u"xcb", false}, {u"offscreen", false}, {u"minimal", false}};
+    for (const auto& [platform, marks] : cases)
+        EXPECT_EQ(core::QtMarksEveryRepeat(QStringView(platform)), marks) << QString::fromUtf16(platform).toStdString();
+}
+
+// A key is the key of the keyboard: let go with Shift down, "1" is released
+// as "!", and it is "1" that is no longer down.
+TEST(HeldKeysTest, AKeyIsKnownByItsPlaceOnTheKeyboard) {
+    constexpr quint32 kScan = 10;  // the key "1" under X11
+    EXPECT_EQ(core::KeyIdentity(Qt::Key_1, kScan), core::KeyIdentity(Qt::Key_Exclam, kScan));
+    EXPECT_NE(core::KeyIdentity(Qt::Key_1, kScan), core::KeyIdentity(Qt::Key_1, kScan + 1));
+    EXPECT_EQ(core::KeyIdentity(Qt::Key_Return, 0), Qt::Key_Return) << "an event without a scan code";
+    EXPECT_NE(core::KeyIdentity(Qt::Key_Return, 0), core::KeyIdentity(Qt::Key_Escape, 0));
+
+    core::KeyHolds holds;
+    const int one = core::KeyIdentity(Qt::Key_1, kScan), bang = core::KeyIdentity(Qt::Key_Exclam, kScan);
+    EXPECT_FALSE(holds.Press(one, 1000, false).continues);
+    EXPECT_FALSE(holds.Release(bang, 1100, false).continues);
+    EXPECT_FALSE(holds.Press(one, 1300, false).continues) << "pressed again, it is a new press";
+}
+
+TEST(HeldKeysTest, AHeldKeyIsKeptFromWhereItPressesSomething) {
+    using core::KeyTarget;
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool other, line, lines;  // kept from a control, a one-line box, a multi-line box
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, true, true, false},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, true, true, false},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, true, true, false},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, true, true, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true, false, false},
+        {"a letter", Qt::Key_S, Qt::NoModifier, true, false, false},
+        {"Alt with a letter", Qt::Key_S, Qt::AltModifier, true, true, true},
+        {"AltGr (Ctrl+Alt)", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, true, false, false},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, true, false, false},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, true, false, false},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, true, false, false},
+        {"F1", Qt::Key_F1, Qt::NoModifier, true, false, false},
+        {"Down", Qt::Key_Down, Qt::NoModifier, false, false, false},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, false, false, false},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, false, false, false},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, false, false, false},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(core::HoldPresses(c.key, c.modifiers, KeyTarget::Other), c.other) << "a control";
+        EXPECT_EQ(core::HoldPresses(c.key, c.modifiers, KeyTarget::Line), c.line) << "a one-line box";
+        EXPECT_EQ(core::HoldPresses(c.key, c.modifiers, KeyTarget::Lines), c.lines) << "a multi-line box";
+    }
+}
+
+// A held key's repeats are kept by where its hold began, whatever they reach
+// later: a key that began where it presses something (a button: Space on
+// "&Alterar", whose editor then has the focus in a text box) presses and
+// types nothing more anywhere; a key that types or edits in a text box
+// repeats in that box and nowhere else; a key that moves repeats wherever
+// the focus goes.
+TEST(HeldKeysTest, AHeldKeysRepeatsBelongToWhereItsHoldBegan) {
+    using core::KeyTarget;
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        KeyTarget began;
+        bool keptThere, keptElsewhere;
+    };
+    const Case cases[] = {
+        {"Space begun on a button", Qt::Key_Space, Qt::NoModifier, KeyTarget::Other, true, true},
+        {"Return begun on a button", Qt::Key_Return, Qt::NoModifier, KeyTarget::Other, true, true},
+        {"a letter begun on a button", Qt::Key_S, Qt::NoModifier, KeyTarget::Other, true, true},
+        {"Return begun in a one-line box (the default button)", Qt::Key_Return, Qt::NoModifier, KeyTarget::Line,
+         true, true},
+        {"Esc begun in a box", Qt::Key_Escape, Qt::NoModifier, KeyTarget::Line, true, true},
+        {"Alt with a letter begun in a box", Qt::Key_S, Qt::AltModifier, KeyTarget::Line, true, true},
+        {"Return begun in a multi-line box", Qt::Key_Return, Qt::NoModifier, KeyTarget::Lines, false, true},
+        {"Space begun in a box", Qt::Key_Space, Qt::NoModifier, KeyTarget::Line, false, true},
+        {"a letter begun in a box", Qt::Key_S, Qt::NoModifier, KeyTarget::Line, false, true},
+        {"AltGr (Ctrl+Alt) begun in a box", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, KeyTarget::Line,
+         false, true},
+        {"Backspace begun in a multi-line box", Qt::Key_Backspace, Qt::NoModifier, KeyTarget::Lines, false, true},
+        {"Down begun in a list", Qt::Key_Down, Qt::NoModifier, KeyTarget::Other, false, false},
+        {"Tab begun on a button", Qt::Key_Tab, Qt::NoModifier, KeyTarget::Other, false, false},
+        {"Left begun in a box", Qt::Key_Left, Qt::NoModifier, KeyTarget::Line, false, false},
+        {"Shift+End begun in a box", Qt::Key_End, Qt::ShiftModifier, KeyTarget::Line, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(core::KeepsRepeat(c.key, c.modifiers, c.began, true), c.keptThere) << "where it began";
+        EXPECT_EQ(core::KeepsRepeat(c.key, c.modifiers, c.began, false), c.keptElsewhere) << "elsewhere";
+    }
+}
