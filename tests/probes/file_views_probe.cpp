@@ -14,12 +14,12 @@
 //     through the message seam, proposing a file in the folder: once it has
 //     listed the folder, every file of the folder is chosen in it;
 //   - the import window, its tree on the folder.
-// Then it compares the locks the process holds on the database and its
-// shared memory with those it held before. What it finds goes to standard
-// output.
+// After each it checks that the process still holds the locks SQLite keeps
+// on the database and its shared memory while it has them open. What it
+// finds goes to standard output.
 //
 // Status: 0 no file of the folder opened and the locks kept; 1 a view opened
-// a file or the locks changed; 2 it could not set up (no display, the theme
+// a file or a lock was lost; 2 it could not set up (no display, the theme
 // not loaded, no database).
 #include <sqlite3.h>
 #include <sys/inotify.h>
@@ -108,14 +108,6 @@ bool ThemeLoaded(const QString& plugin) {
     return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(QLatin1Char('/') + plugin);
 }
 
-struct Locks {
-    int database = 0;
-    int sharedMemory = 0;
-    bool operator==(const Locks&) const = default;
-    QString Text() const {
-        return QStringLiteral("database %1, shared memory %2").arg(database).arg(sharedMemory);
-    }
-};
 
 // Waits until the model has listed `folder`: true when it did, false when
 // `stop` came first or the time ran out.
@@ -161,13 +153,12 @@ int main(int argc, char** argv) {
     if (!settings.open(QIODevice::WriteOnly) || settings.write("[Quillaro]\r\nDirBD=x\r\n") < 0) return 2;
     settings.close();
 
-    const auto locks = [&] {
-        return Locks{testsupport::LocksHeldOn(database.toStdString()),
-                     testsupport::LocksHeldOn((database + QStringLiteral("-shm")).toStdString())};
-    };
-    const Locks held = locks();
-    if (held.database <= 0 || held.sharedMemory <= 0) {
-        Say(QStringLiteral("the open database holds no locks: %1").arg(held.Text()));
+    // The locks SQLite keeps while the database is open; those it takes for
+    // a moment come and go, and are not compared.
+    const std::string databasePath = database.toStdString();
+    const auto lost = [&] { return QString::fromStdString(testsupport::LastingLocksMissing(databasePath)); };
+    if (!lost().isEmpty()) {
+        Say(QStringLiteral("the open database does not hold its locks: %1").arg(lost()));
         return 2;
     }
     OpenedFiles opened(folder);
@@ -176,19 +167,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    // The locks as the view being shown found them.
-    Locks before = held;
     // The view read something: no need to wait for more.
-    const auto readSomething = [&] { return !opened.Names().isEmpty() || locks() != before; };
+    const auto readSomething = [&] { return !opened.Names().isEmpty() || !lost().isEmpty(); };
 
     int status = 0;
     const auto verdict = [&](const QString& view) {
         const QStringList names = opened.Take();
-        const Locks now = locks();
+        const QString missing = lost();
         if (!names.isEmpty()) Say(view + QStringLiteral(" opened ") + names.join(QStringLiteral(", ")));
-        if (now != before) Say(view + QStringLiteral(": locks held before ") + before.Text() + QStringLiteral(", after ") + now.Text());
-        if (!names.isEmpty() || now != before) status = 1;
-        before = now;
+        if (!missing.isEmpty()) Say(view + QStringLiteral(": the process no longer holds ") + missing);
+        if (!names.isEmpty() || !missing.isEmpty()) status = 1;
     };
 
     // The file dialog of "Browse" and of the backup, shown by the message
@@ -251,6 +239,6 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     shell::UnloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (status == 0) Say(QStringLiteral("no file of the folder opened; locks kept: ") + held.Text());
+    if (status == 0) Say(QStringLiteral("no file of the folder opened; the database's locks kept"));
     return status;
 }

@@ -298,9 +298,9 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
 // drops the locks the program's open database holds on it.
 TEST_F(ImportDialogTest, FileViewsKeepTheLocksOfTheOpenDatabase) {
     addCustomer(1, 1001, "Expedidor", 11);
-    const std::string shm = dbPath() + "-shm";
-    const int held = testsupport::LocksHeldOn(shm);
-    ASSERT_GT(held, 0) << "the open database holds its shared memory";
+    // The locks SQLite keeps while the database is open (those it takes for
+    // a moment come and go, and are not compared).
+    ASSERT_EQ(testsupport::LastingLocksMissing(dbPath()), "") << "the open database holds its locks";
     const QString data = QString::fromStdString(std::filesystem::path(dbPath()).parent_path().string());
     // Waits until `folders` has read the data folder, then asks what a view
     // shows of each of its entries.
@@ -332,7 +332,7 @@ TEST_F(ImportDialogTest, FileViewsKeepTheLocksOfTheOpenDatabase) {
             QTest::keyClick(path, Qt::Key_Delete);
             QTest::keyClicks(path, data + QLatin1Char('/'));
         });
-        EXPECT_EQ(testsupport::LocksHeldOn(shm), held);
+        EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
         Named<QPushButton>(f, "cmdCancel")->click();
         ProcessEvents();
     }
@@ -348,7 +348,7 @@ TEST_F(ImportDialogTest, FileViewsKeepTheLocksOfTheOpenDatabase) {
         auto* folders = dialog->findChild<QFileSystemModel*>();
         ASSERT_TRUE(folders);
         readAndShow(folders, [&] { dialog->show(); });
-        EXPECT_EQ(testsupport::LocksHeldOn(shm), held);
+        EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
         dialog->hide();
     }
 }
