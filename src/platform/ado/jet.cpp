@@ -67,6 +67,16 @@ T Raw(const unsigned char* p) {
     RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kJetSource);
 }
 
+// A file that cannot be opened or read may well be a Jet database: the
+// system's cause is told, never a damage or a format the file does not have.
+[[noreturn]] void CannotOpen(const std::string& path, int error) {
+    RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(error) + ".", kJetSource);
+}
+
+[[noreturn]] void CannotRead(const std::string& path, int error) {
+    RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(error) + ".", kJetSource);
+}
+
 [[noreturn]] void Damaged(const std::string& path, const std::string& what) {
     RaiseAdo(E_FAIL, "The database '" + path + "' is damaged or incomplete: " + what + ".", kJetSource);
 }
@@ -266,12 +276,8 @@ std::string ReadableStart(const std::string& path, size_t n) {
     const FileHead head = ReadFileHead(path, n);
     switch (head.kind) {
         case FileHead::Kind::Read: return head.bytes;
-        case FileHead::Kind::CannotOpen:
-            RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(head.error) + ".",
-                     kJetSource);
-        case FileHead::Kind::CannotRead:
-            RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(head.error) + ".",
-                     kJetSource);
+        case FileHead::Kind::CannotOpen: CannotOpen(path, head.error);
+        case FileHead::Kind::CannotRead: CannotRead(path, head.error);
         default: return {};
     }
 }
@@ -572,12 +578,15 @@ public:
     PageReader(const std::string& path, size_t pageSize, size_t pages, uint32_t key)
         : pageSize_(pageSize), pages_(pages), key_(key) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) openError_ = errno;
     }
     ~PageReader() {
         if (fd_ >= 0) ::close(fd_);
     }
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
+    // The system's error number when the file could not be opened, else 0.
+    int OpenError() const { return openError_; }
     // False for a page outside the file.
     bool Read(size_t page, std::vector<unsigned char>& out) const {
         out.assign(pageSize_, 0);
@@ -595,6 +604,7 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     size_t pageSize_, pages_;
     uint32_t key_;
 };
@@ -688,13 +698,20 @@ Database::Database(const std::string& path, const std::string& password) : path_
         Damaged(path, "the file does not hold whole pages");
     pages_ = size / header_.pageSize;
 
+    errno = 0;
     handle_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     mdb_ = handle_.get();
-    if (!mdb_) Unrecognized(path);
+    if (!mdb_) {
+        // Its header was read above: libmdb failing to open the file is the
+        // system refusing it (no descriptor left, say), not another format.
+        if (errno != 0) CannotOpen(path, errno);
+        Unrecognized(path);
+    }
     if (static_cast<size_t>(mdb_->fmt->pg_size) != header_.pageSize) Unrecognized(path);
     // The pages are read with the key libmdb takes from the header, as
     // libmdb reads them (it has read only the header so far).
     file_ = std::make_unique<PageReader>(path, header_.pageSize, pages_, mdb_->f->db_key);
+    if (file_->OpenError() != 0) CannotOpen(path, file_->OpenError());
     ReadCatalog();
 }
 

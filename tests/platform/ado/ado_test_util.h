@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,5 +123,38 @@ protected:
     testsupport::TempDir dir;
     std::string path;
 };
+
+// The sanitizers' run time needs descriptors of its own while the program
+// runs (UndefinedBehaviorSanitizer reads the memory of the objects it checks
+// through a pipe): with none left it reports faults that are none. Their
+// build, always with AddressSanitizer, leaves out the case that takes the
+// process's last descriptors.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizersRunTime = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizersRunTime = true;
+#else
+constexpr bool kSanitizersRunTime = false;
+#endif
+#else
+constexpr bool kSanitizersRunTime = false;
+#endif
+
+// Runs `f` with exactly `free` descriptors left to the process (its limit
+// lowered to the descriptor after them), then gives the limit back.
+inline void WithFreeDescriptors(int free, const std::function<void()>& f) {
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    int limit = 0;
+    for (int freeBelow = 0;; ++limit) {
+        if (::fcntl(limit, F_GETFD) == -1 && errno == EBADF && freeBelow++ == free) break;
+    }
+    struct rlimit lowered = was;
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    f();
+    ::setrlimit(RLIMIT_NOFILE, &was);
+}
 
 }  // namespace adotest

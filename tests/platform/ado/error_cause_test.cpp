@@ -120,23 +120,6 @@ TEST_F(AdoDb, AnErrorCarriesSqlitesResultCodeAndItsCauseFollowsIt) {
     }
 }
 
-// The sanitizers' run time needs descriptors of its own while the program
-// runs (UndefinedBehaviorSanitizer reads the memory of the objects it checks
-// through a pipe): with none left it reports faults that are none. Their
-// build, always with AddressSanitizer, leaves out the case that takes the
-// process's last descriptors.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizersRunTime = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizersRunTime = true;
-#else
-constexpr bool kSanitizersRunTime = false;
-#endif
-#else
-constexpr bool kSanitizersRunTime = false;
-#endif
-
 // A database file the system does not let this program open, or read, is
 // no damaged file: when its first bytes cannot be read to tell what it is,
 // the error says what failed, with the system's words for the log, and its
@@ -175,17 +158,9 @@ TEST_F(AdoDb, AFileThatCannotBeOpenedOrReadIsNotTakenForADamagedOne) {
     if (!kSanitizersRunTime)
         cases.push_back({"no descriptor left",
                          [&] {
-                             struct rlimit was {};
-                             EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
-                             // The lowest descriptor free now: with the limit there, no more are given.
-                             const int lowest = ::dup(0);
-                             ::close(lowest);
-                             struct rlimit none = was;
-                             none.rlim_cur = static_cast<rlim_t>(lowest);
-                             EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-                             const com::Error e = opening(path);
-                             ::setrlimit(RLIMIT_NOFILE, &was);
-                             return e;
+                             std::optional<com::Error> e;
+                             WithFreeDescriptors(0, [&] { e = opening(path); });
+                             return *e;
                          },
                          SQLITE_CANTOPEN, EMFILE, ado::Cause::CannotOpen});
     for (const Case& k : cases) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "ado/jet.h"
@@ -162,6 +163,31 @@ TEST(JetHeader, AFileThatCannotBeOpenedOrReadIsToldByItsCause) {
             EXPECT_EQ(e.description().rfind(c.said + c.path + "'", 0), 0u) << e.description();
         }
     }
+}
+
+// The reader opens a file more than once (its header, libmdb's own
+// descriptor, the pages it checks): with too few descriptors left, a Jet
+// file either opens or is refused as one that could not be opened, never as
+// a damaged file or one of another format.
+TEST_F(JetFile, TooFewDescriptorsLeftAreToldAsSuch) {
+    if (kSanitizersRunTime) GTEST_SKIP() << "the sanitizers' run time needs descriptors of its own";
+    const std::string path = Copy("Tarvelas200_5_3_14.mdb");
+    for (int free = 0; free <= 3; ++free) {
+        SCOPED_TRACE(std::to_string(free) + " descriptors left");
+        std::optional<com::Error> refused;
+        WithFreeDescriptors(free, [&] {
+            try {
+                Open(path)->Close();
+            } catch (const com::Error& e) {
+                refused = e;
+            }
+        });
+        if (free < 2) EXPECT_TRUE(refused) << "the reader needs two descriptors at once";
+        if (refused)
+            EXPECT_EQ(refused->description(),
+                      "Could not open the database '" + path + "': " + std::strerror(EMFILE) + ".");
+    }
+    EXPECT_NO_THROW(Open(path)->Close());
 }
 
 TEST_F(JetFile, OpensByItsHeaderWhateverTheProviderSays) {
