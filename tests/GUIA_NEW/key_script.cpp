@@ -86,6 +86,9 @@ struct KeyScript::Runner {
         int key = 0;
         Qt::KeyboardModifiers modifiers;
         quint64 time = 0;
+        // Its time under AsX11: X11 stamps a repeat's press with its
+        // release's time.
+        quint64 x11Time = 0;
         Released released = Released::ToTheFocus;
         std::function<void()> step;
         std::function<bool()> condition;
@@ -107,6 +110,7 @@ struct KeyScript::Runner {
         s.key = key;
         s.modifiers = modifiers;
         s.time = Clock();
+        s.x11Time = s.time;
         s.released = released;
         steps.push_back(std::move(s));
     }
@@ -182,13 +186,14 @@ struct KeyScript::Runner {
         if (s.step) s.step();
         if (s.type == QEvent::None) return;
         const quint32 code = x11 ? X11KeyCode(s.key) : 0;
-        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, s.time);
+        const quint64 time = x11 ? s.x11Time : s.time;
+        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, time);
         if (!reaches) return;
         const QString text = TextOf(s.key);
-        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, text)) return;
+        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, time, text)) return;
         if (!to) return;
         QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
-        e.setTimestamp(s.time);
+        e.setTimestamp(time);
         QApplication::sendEvent(to, &e);
     }
 
@@ -196,10 +201,10 @@ struct KeyScript::Runner {
     // shortcut took the press. X11's override carries the scan code too:
     // it is sent first, and only when no control takes it does Qt's own
     // (without one, nor a time, so judged as a new press) run the map.
-    bool Shortcut(QWidget* to, const Step& s, quint32 code, const QString& text) {
-        if (!x11) return qt_sendShortcutOverrideEvent(to, s.time, s.key, s.modifiers, text, false);
+    bool Shortcut(QWidget* to, const Step& s, quint32 code, quint64 time, const QString& text) {
+        if (!x11) return qt_sendShortcutOverrideEvent(to, time, s.key, s.modifiers, text, false);
         QKeyEvent override(QEvent::ShortcutOverride, s.key, s.modifiers, code, 0, 0, text, false);
-        override.setTimestamp(s.time);
+        override.setTimestamp(time);
         override.ignore();
         QApplication::sendEvent(to, &override);
         if (override.isAccepted()) return false;
@@ -216,6 +221,7 @@ KeyScript& KeyScript::Hold(int key, int presses, Qt::KeyboardModifiers modifiers
     for (int i = 1; i < presses; ++i) {
         runner_->Add(QEvent::KeyRelease, key, modifiers, 40);
         runner_->Add(QEvent::KeyPress, key, modifiers, 40);
+        runner_->steps.back().x11Time = runner_->steps[runner_->steps.size() - 2].time;
     }
     runner_->Add(QEvent::KeyRelease, key, modifiers, 40);
     return *this;

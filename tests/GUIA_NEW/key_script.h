@@ -42,6 +42,8 @@ public:
 
     // A key held down for `presses` presses: a press, then a release and a
     // press 40 ms apart each, none marked as a repeat, then the last release.
+    // Under AsX11 each repeat's press carries its release's time, as X11
+    // gives them.
     KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A key pressed once, briefly, a moment after what came before (half a
     // second: less than KeyHolds::kRepeatDelayMs).

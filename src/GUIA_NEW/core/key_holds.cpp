@@ -32,7 +32,8 @@ const KeyHolds::Event& KeyHolds::TakePress(Key& k, quint64 timestamp, bool marke
         if (!seenByTheWindowSystem)
             continues = continues || (timestamp >= k.pressedAt && timestamp - k.pressedAt < kRepeatDelayMs);
     } else if (k.released) {
-        continues = continues || (timestamp >= k.releasedAt && timestamp - k.releasedAt < kRepeatGapMs);
+        const quint64 gap = seenByTheWindowSystem ? kWindowSystemRepeatGapMs : kRepeatGapMs;
+        continues = continues || (timestamp >= k.releasedAt && timestamp - k.releasedAt < gap);
     }
     if (!continues) ++k.hold;
     k.down = true;

@@ -46,12 +46,19 @@ bool QtMarksEveryRepeat(QStringView platform);
 // KeyIdentity.
 class KeyHolds {
 public:
-    // A press that comes less than this after the key's release continues
+    // A press Qt gives less than this after the key's release continues
     // the hold. The window system gives a repeat's release and press the
     // same time; the margin takes in a repeat stamped a repeat's interval
     // (40 ms) later, still shorter than a hand needs to lift a key and
     // press it again, which is a new press.
     static constexpr quint64 kRepeatGapMs = 50;
+    // A press the window system's own events show (SeePress) continues the
+    // hold only when it comes less than this after the key's release: X11
+    // stamps a repeat's release and press at the same moment (Qt too takes
+    // a press up to 10 ms after the release as its repeat), while the same
+    // key typed again quickly (by a fast hand, a scanner, xdotool) comes a
+    // few tens of ms after its release, a new press.
+    static constexpr quint64 kWindowSystemRepeatGapMs = 10;
     // A press that Qt gives less than this after the key's last press, with
     // no release between, continues the hold too (Qt may have dropped the
     // repeat's release); later, the release was lost (it went to another
@@ -71,7 +78,8 @@ public:
 
     // A press of `key` as Qt gives it to the program: it continues a hold
     // when Qt marks it as a repeat, or it comes within kRepeatGapMs of the
-    // key's release, or while the key is down. `timestamp` is the window
+    // key's release (kWindowSystemRepeatGapMs when the watcher saw it
+    // first), or while the key is down. `timestamp` is the window
     // system's time in ms; an event without one (0: made by the program or
     // a test, or on a platform whose every repeat Qt marks) is judged by
     // Qt's mark alone and changes no state but the hold's number (an

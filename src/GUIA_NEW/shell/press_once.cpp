@@ -59,15 +59,27 @@ core::KeyTarget TargetOf(const QObject* control) {
     return core::KeyTarget::Other;
 }
 
+// The control a key event at `watched` is for: the focused text box when
+// `watched` is a popup that stands in for it (a completer's list, whose
+// focus proxy the box is, takes the keys while it shows and passes the box
+// every key it does not use: a letter typed goes on into the box); else
+// `watched` itself.
+QObject* KeysFor(QObject* watched) {
+    QWidget* focus = QApplication::focusWidget();
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (focus && widget && widget->isWindow() && widget != focus && widget->focusProxy() == focus) return focus;
+    return watched;
+}
+
 // The control a key event reached first: the focused one, when the event
 // is passed up from it to `watched` (a control that did not use it passes
-// it to its parent); else `watched` itself (a popup menu, a window without
-// a focused control).
+// it to its parent) or `watched` stands in for it (KeysFor); else `watched`
+// itself (a popup menu, a window without a focused control).
 QObject* ReachedFirst(QObject* watched) {
     QWidget* focus = QApplication::focusWidget();
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (focus && widget && (widget == focus || widget->isAncestorOf(focus))) return focus;
-    return watched;
+    return KeysFor(watched);
 }
 
 // Where the hold of a key began: the control its first press reached.
@@ -114,7 +126,7 @@ protected:
                 // Else its first press reached no control of the program:
                 // the hold is taken to begin where it is now.
                 else here = Start(verdict.hold, *key, ReachedFirst(watched));
-                if (!core::KeepsRepeat(start->key, start->modifiers, start->target, start->control == watched))
+                if (!core::KeepsRepeat(start->key, start->modifiers, start->target, start->control == KeysFor(watched)))
                     return false;
                 event->accept();
                 return true;

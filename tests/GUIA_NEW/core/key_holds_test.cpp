@@ -42,6 +42,7 @@ void Expect(const std::vector<Event>& events) {
 
 constexpr int kEnter = Qt::Key_Return;
 constexpr int kSpace = Qt::Key_Space;
+constexpr int kSlash = Qt::Key_Slash;
 
 }  // namespace
 
@@ -159,6 +160,28 @@ TEST(HeldKeysTest, TheWindowSystemsOwnEventsTellAReleaseQtGaveNoWindow) {
           {true, kSpace, 1540, false, true},
           {false, kSpace, 1600, false, false},
           {true, kSpace, 1900, false, false}}},
+        {"typed again quickly ('/tmp/t', '0.4.'): a press tens of ms after the release, seen, is a new one",
+         {{true, kSlash, 1000, false, false, W},
+          {false, kSlash, 1004, false, false, W},
+          {true, kSlash, 1000, false, false},
+          {false, kSlash, 1004, false, false},
+          {true, kSlash, 1034, false, false, W},
+          {false, kSlash, 1038, false, false, W},
+          {true, kSlash, 1034, false, false},
+          {false, kSlash, 1038, false, false},
+          {true, kSlash, 1083, false, false, W},
+          {true, kSlash, 1083, false, false}}},
+        {"X11's repeat, seen: its press comes at its release's time, or a moment after",
+         {{true, kSpace, 1000, false, false, W},
+          {false, kSpace, 1500, false, false, W},
+          {true, kSpace, 1500, false, false, W},
+          {false, kSpace, 1540, false, false, W},
+          {true, kSpace, 1541, false, false, W},
+          {true, kSpace, 1000, false, false},
+          {false, kSpace, 1500, false, false},
+          {true, kSpace, 1500, false, true},
+          {false, kSpace, 1540, false, false},
+          {true, kSpace, 1541, false, true}}},
         {"Qt's mark still counts",
          {{true, kEnter, 1000, false, false, W},
           {true, kEnter, 1000, false, false},
