@@ -127,6 +127,9 @@ struct KeyScript::Runner {
     // window that had the focus and is still shown (else any window shown)
     // is made active again.
     QWidget* Receiver() {
+        // A popup that shows (a completer's list) takes the keys, as Qt
+        // gives them to it.
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup;
         // A window where no control has the focus takes the key itself.
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         if (!focus) {

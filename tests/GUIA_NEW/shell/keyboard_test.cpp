@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -379,6 +381,28 @@ TEST_F(KeyboardTest, AKeyHeldInATextBoxRepeatsInThatBoxAlone) {
         if (x11) tab.AsX11();
         ASSERT_TRUE(tab.Hold(Qt::Key_Tab, 2).Run());
         EXPECT_EQ(QApplication::focusWidget(), boxes[3]) << "Tab held moves on from box to box";
+    }
+    if (form) form->close();
+}
+
+// A box's completer (the file dialog's name box) shows its list while the
+// clerk types: the list takes the keys and passes the box those it does not
+// use. A key held there types in the box as in the box alone.
+TEST_F(KeyboardTest, AKeyHeldWhileABoxsCompleterShowsRepeatsInTheBox) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* box = new QLineEdit(form);
+    box->setCompleter(new QCompleter(QStringList{QStringLiteral("ab"), QStringLiteral("abb"), QStringLiteral("abbb")}, box));
+    for (const bool x11 : {false, true}) {
+        SCOPED_TRACE(x11 ? "as X11 gives them" : "as Qt gives them");
+        activate(form);
+        box->clear();
+        box->setFocus();
+        KeyScript keys;
+        if (x11) keys.AsX11();
+        keys.Tap(Qt::Key_A).WaitFor([box] { return box->completer()->popup()->isVisible(); }).Hold(Qt::Key_B, 5);
+        ASSERT_TRUE(keys.Run());
+        EXPECT_EQ(box->text().toStdString(), "abbbbb");
+        box->completer()->popup()->hide();
     }
     if (form) form->close();
 }
