@@ -586,12 +586,8 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
             RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
         // A file that could not be opened or read is no damaged file: the
         // system's cause is kept, and told as SQLite tells its own.
-        case FileHead::Kind::CannotOpen:
-            RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(head.error) + ".",
-                     kProviderSource, SQLITE_CANTOPEN);
-        case FileHead::Kind::CannotRead:
-            RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(head.error) + ".",
-                     kProviderSource, SQLITE_IOERR_READ);
+        case FileHead::Kind::CannotOpen: RaiseUnreadable(path, false, head.error, kProviderSource);
+        case FileHead::Kind::CannotRead: RaiseUnreadable(path, true, head.error, kProviderSource);
     }
 
     SqliteHold hold;
@@ -813,6 +809,13 @@ FileHead ReadFileHead(const std::string& path, size_t n) {
     if (keptOpen(st)) return head;
     ::close(fd);
     return head;
+}
+
+void RaiseUnreadable(const std::string& path, bool reading, int error, const char* source) {
+    RaiseAdo(E_FAIL,
+             std::string(reading ? "Could not read" : "Could not open") + " the database '" + path +
+                 "': " + std::strerror(error) + ".",
+             source, reading ? SQLITE_IOERR_READ : SQLITE_CANTOPEN);
 }
 
 std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {

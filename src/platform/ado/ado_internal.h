@@ -93,6 +93,10 @@ struct FileHead {
 // look and the opening leaves the descriptor open until the last hold of
 // the database ends.
 FileHead ReadFileHead(const std::string& path, size_t n);
+// The error of a database file the system did not let us open (`reading`
+// false) or read, `error` the system's error number: its cause, with
+// SQLite's code of it, never told as a damaged file or one of another format.
+[[noreturn]] void RaiseUnreadable(const std::string& path, bool reading, int error, const char* source);
 // ReadFileHead's bytes (empty for what is no regular file, or could not be
 // opened or read), or nullopt, unread, for a held file or a file SQLite
 // keeps beside one.

@@ -67,16 +67,6 @@ T Raw(const unsigned char* p) {
     RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kJetSource);
 }
 
-// A file that cannot be opened or read may well be a Jet database: the
-// system's cause is told, never a damage or a format the file does not have.
-[[noreturn]] void CannotOpen(const std::string& path, int error) {
-    RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + std::strerror(error) + ".", kJetSource);
-}
-
-[[noreturn]] void CannotRead(const std::string& path, int error) {
-    RaiseAdo(E_FAIL, "Could not read the database '" + path + "': " + std::strerror(error) + ".", kJetSource);
-}
-
 [[noreturn]] void Damaged(const std::string& path, const std::string& what) {
     RaiseAdo(E_FAIL, "The database '" + path + "' is damaged or incomplete: " + what + ".", kJetSource);
 }
@@ -189,21 +179,6 @@ std::optional<std::string> DecodeText(const unsigned char* p, size_t n) {
     return out;
 }
 
-// Whether a Date/Time value is one Access stores: a moment from 100-01-01
-// to 9999-12-31, to the second as every date is read (a time within half a
-// second of the next midnight is the next day's). NaN, the infinities and
-// every other double are damage.
-bool StorableDate(double value) {
-    // The run time's own rule of what is a date (vb::CheckedDate), which
-    // every conversion of a date asks; NaN and the infinities fail it too.
-    try {
-        vb::CheckedDate(value);
-        return true;
-    } catch (const com::Error&) {
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------- header
 
 // RC4, which masks part of the header page.
@@ -276,8 +251,8 @@ std::string ReadableStart(const std::string& path, size_t n) {
     const FileHead head = ReadFileHead(path, n);
     switch (head.kind) {
         case FileHead::Kind::Read: return head.bytes;
-        case FileHead::Kind::CannotOpen: CannotOpen(path, head.error);
-        case FileHead::Kind::CannotRead: CannotRead(path, head.error);
+        case FileHead::Kind::CannotOpen: RaiseUnreadable(path, false, head.error, kJetSource);
+        case FileHead::Kind::CannotRead: RaiseUnreadable(path, true, head.error, kJetSource);
         default: return {};
     }
 }
@@ -704,14 +679,14 @@ Database::Database(const std::string& path, const std::string& password) : path_
     if (!mdb_) {
         // Its header was read above: libmdb failing to open the file is the
         // system refusing it (no descriptor left, say), not another format.
-        if (errno != 0) CannotOpen(path, errno);
+        if (errno != 0) RaiseUnreadable(path, false, errno, kJetSource);
         Unrecognized(path);
     }
     if (static_cast<size_t>(mdb_->fmt->pg_size) != header_.pageSize) Unrecognized(path);
     // The pages are read with the key libmdb takes from the header, as
     // libmdb reads them (it has read only the header so far).
     file_ = std::make_unique<PageReader>(path, header_.pageSize, pages_, mdb_->f->db_key);
-    if (file_->OpenError() != 0) CannotOpen(path, file_->OpenError());
+    if (file_->OpenError() != 0) RaiseUnreadable(path, false, file_->OpenError(), kJetSource);
     ReadCatalog();
 }
 
@@ -1084,7 +1059,10 @@ Variant Database::Decode(const ColumnInfo& col, const MdbField& f) {
         case MDB_DOUBLE: return Variant(Raw<double>(p));
         case MDB_DATETIME: {
             const double date = Raw<double>(p);
-            if (!StorableDate(date))
+            // A moment Access stores, 100-01-01 to 9999-12-31 to the second
+            // as every date is read: NaN, the infinities and every other
+            // double are damage.
+            if (!vb::IsDateValue(date))
                 Damaged(path_, "a row of table '" + reading_ + "' holds a date outside 100-01-01 to 9999-12-31");
             return Variant(com::Date{date});
         }

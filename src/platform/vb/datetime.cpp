@@ -103,9 +103,12 @@ com::Date FromDayAndSeconds(int64_t dayNumber, double seconds) {
 // Raises 6 (overflow), as the run time does for a number that is no date,
 // for a value outside the days 0100-01-01 to 9999-12-31 (NaN and the
 // infinities included), before anything is converted.
+bool WithinTheDays(double value) {
+    return value > static_cast<double>(kFirstDay - 1) && value < static_cast<double>(kLastDay + 1);
+}
+
 void SplitExact(com::Date d, int64_t& dayNumber, double& fraction) {
-    if (!(d.value > static_cast<double>(kFirstDay - 1) && d.value < static_cast<double>(kLastDay + 1)))
-        com::Raise(com::err::Overflow);
+    if (!WithinTheDays(d.value)) com::Raise(com::err::Overflow);
     const double whole = std::trunc(d.value);
     fraction = std::fabs(d.value - whole);
     dayNumber = static_cast<int64_t>(whole);
@@ -138,7 +141,10 @@ bool IsValidDate(int year, int month, int day) {
     return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-void SplitDayAndSeconds(com::Date d, int64_t& dayNumber, int& secondsOfDay) {
+namespace {
+// SplitDayAndSeconds, false instead of the split for a value that is no date.
+bool SplitIfDate(com::Date d, int64_t& dayNumber, int& secondsOfDay) {
+    if (!WithinTheDays(d.value)) return false;
     double fraction;
     SplitExact(d, dayNumber, fraction);
     int64_t secs = std::llround(fraction * kSecondsPerDay);
@@ -147,14 +153,24 @@ void SplitDayAndSeconds(com::Date d, int64_t& dayNumber, int& secondsOfDay) {
         ++dayNumber;
     }
     // The last day's last half second rounds to a day that is no date.
-    if (dayNumber > kLastDay) com::Raise(com::err::Overflow);
+    if (dayNumber > kLastDay) return false;
     secondsOfDay = static_cast<int>(secs);
+    return true;
+}
+}  // namespace
+
+void SplitDayAndSeconds(com::Date d, int64_t& dayNumber, int& secondsOfDay) {
+    if (!SplitIfDate(d, dayNumber, secondsOfDay)) com::Raise(com::err::Overflow);
+}
+
+bool IsDateValue(double value) {
+    int64_t dayNumber;
+    int secondsOfDay;
+    return SplitIfDate(com::Date{value}, dayNumber, secondsOfDay);
 }
 
 com::Date CheckedDate(double value) {
-    int64_t dayNumber;
-    int secondsOfDay;
-    SplitDayAndSeconds(com::Date{value}, dayNumber, secondsOfDay);
+    if (!IsDateValue(value)) com::Raise(com::err::Overflow);
     return com::Date{value};
 }
 

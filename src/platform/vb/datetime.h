@@ -40,6 +40,8 @@ bool IsValidDate(int year, int month, int day);
 // moment outside 0100-01-01 00:00:00 to 9999-12-31 23:59:59 when its time is
 // rounded to the nearest second (the clock's is taken down to the second).
 
+// Whether a number is a date (as above), without raising.
+bool IsDateValue(double value);
 // The date of a number; raises 6 when it is no date (as above).
 com::Date CheckedDate(double value);
 

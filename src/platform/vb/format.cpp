@@ -484,12 +484,9 @@ bool ToDateValue(const com::Variant& x, com::Date& d) {
             }
             std::optional<double> n = ParseNumber(x.str());
             if (!n) return false;
-            try {
-                d = CheckedDate(*n);
-                return true;
-            } catch (const com::Error&) {
-                return false;
-            }
+            if (!IsDateValue(*n)) return false;
+            d = com::Date{*n};
+            return true;
         }
         case VarType::Empty:
         case VarType::Integer:

@@ -182,10 +182,13 @@ TEST_F(JetFile, TooFewDescriptorsLeftAreToldAsSuch) {
                 refused = e;
             }
         });
-        if (free < 2) EXPECT_TRUE(refused) << "the reader needs two descriptors at once";
-        if (refused)
+        if (free < 2) {
+            EXPECT_TRUE(refused) << "the reader needs two descriptors at once";
+        }
+        if (refused) {
             EXPECT_EQ(refused->description(),
                       "Could not open the database '" + path + "': " + std::strerror(EMFILE) + ".");
+        }
     }
     EXPECT_NO_THROW(Open(path)->Close());
 }
