@@ -24,7 +24,7 @@ quint64& Clock() {
 }
 
 // The text the window system gives a key.
-QString TextOf(int key) {
+QString TextOf(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter: return QStringLiteral("\r");
@@ -32,7 +32,10 @@ QString TextOf(int key) {
         case Qt::Key_Space: return QStringLiteral(" ");
         case Qt::Key_Tab: return QStringLiteral("\t");
         default:
-            if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar(key - Qt::Key_A + 'a'));
+            if (key >= Qt::Key_A && key <= Qt::Key_Z && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+                return QString(QChar(key - Qt::Key_A + ((modifiers & Qt::ShiftModifier) ? 'A' : 'a')));
+            if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+                return QString(QChar(key - Qt::Key_0 + '0'));
             return {};
     }
 }
@@ -64,6 +67,7 @@ quint32 X11KeyCode(int key) {
         case Qt::Key_PageDown: return 117;
         case Qt::Key_Delete: return 119;
         case Qt::Key_Enter: return 104;
+        case Qt::Key_Shift: return 50;
         default: ADD_FAILURE() << "no X11 key code for key " << key; return 0;
     }
 }
@@ -86,9 +90,6 @@ struct KeyScript::Runner {
         int key = 0;
         Qt::KeyboardModifiers modifiers;
         quint64 time = 0;
-        // Its time under AsX11: X11 stamps a repeat's press with its
-        // release's time.
-        quint64 x11Time = 0;
         Released released = Released::ToTheFocus;
         std::function<void()> step;
         std::function<bool()> condition;
@@ -97,6 +98,14 @@ struct KeyScript::Runner {
     size_t next = 0;
     bool started = false, ended = false, leftOpen = false, x11 = false;
     QPointer<QWidget> modalAtStart;
+    // ABoxTakesTheKeysLate: how many key events a box just opened lets go
+    // to the window it blocks, the box that opened last, and how many are
+    // left for it.
+    int late = 0, lateLeft = 0;
+    QPointer<QWidget> lateBox;
+    // Where Qt's shortcut map is tried for a key Qt gives no window: no
+    // control sees its shortcut override.
+    QObject noControl;
     // The windows that had the focus, the last one last.
     std::vector<QPointer<QWidget>> windows;
     // The timers of a script die with it.
@@ -110,7 +119,6 @@ struct KeyScript::Runner {
         s.key = key;
         s.modifiers = modifiers;
         s.time = Clock();
-        s.x11Time = s.time;
         s.released = released;
         steps.push_back(std::move(s));
     }
@@ -177,6 +185,7 @@ struct KeyScript::Runner {
             Later(1);
             return;
         }
+        if (s.type != QEvent::None && late > 0 && TakenLate(s)) return;
         const bool reaches = s.released == Released::ToTheFocus;
         QPointer<QWidget> to;
         if (s.type != QEvent::None && reaches && !(to = Receiver())) {
@@ -189,15 +198,42 @@ struct KeyScript::Runner {
         if (s.step) s.step();
         if (s.type == QEvent::None) return;
         const quint32 code = x11 ? X11KeyCode(s.key) : 0;
-        const quint64 time = x11 ? s.x11Time : s.time;
+        const quint64 time = s.time;
         if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, time);
         if (!reaches) return;
-        const QString text = TextOf(s.key);
+        const QString text = TextOf(s.key, s.modifiers);
         if (s.type == QEvent::KeyPress && Shortcut(to, s, code, time, text)) return;
         if (!to) return;
         QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
         e.setTimestamp(time);
         QApplication::sendEvent(to, &e);
+    }
+
+    // A key event that goes to the window a box just opened blocks, while
+    // the box waits for the keys (ABoxTakesTheKeysLate): whether it was.
+    bool TakenLate(const Step& s) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == modalAtStart) return false;
+        if (modal != lateBox) {
+            lateBox = modal;
+            lateLeft = late;
+        }
+        QWidget* blocked = nullptr;
+        for (auto w = windows.rbegin(); w != windows.rend() && !blocked; ++w)
+            if (*w && (*w)->isVisible() && *w != modal) blocked = *w;
+        if (lateLeft == 0 || !blocked) return false;
+        --lateLeft;
+        ++next;
+        Later(0);
+        // The blocked window stays the active one until the box takes the
+        // keys.
+        if (QApplication::activeWindow() != blocked) QApplication::setActiveWindow(blocked);
+        const quint32 code = x11 ? X11KeyCode(s.key) : 0;
+        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, s.time);
+        // No control is asked; the shortcut map is tried all the same.
+        if (s.type == QEvent::KeyPress && s.released == Released::ToTheFocus)
+            qt_sendShortcutOverrideEvent(&noControl, 0, s.key, s.modifiers, TextOf(s.key, s.modifiers), false);
+        return true;
     }
 
     // The press's shortcut override, then the shortcut map: whether a
@@ -220,13 +256,51 @@ KeyScript::KeyScript() : runner_(std::make_shared<Runner>()) {}
 KeyScript::~KeyScript() = default;
 
 KeyScript& KeyScript::Hold(int key, int presses, Qt::KeyboardModifiers modifiers) {
+    return Press(key, modifiers).Repeat(key, presses - 1, modifiers).Release(key, modifiers);
+}
+
+KeyScript& KeyScript::Press(int key, Qt::KeyboardModifiers modifiers) {
     runner_->Add(QEvent::KeyPress, key, modifiers, 1000);
-    for (int i = 1; i < presses; ++i) {
+    return *this;
+}
+
+KeyScript& KeyScript::Repeat(int key, int times, Qt::KeyboardModifiers modifiers) {
+    for (int i = 0; i < times; ++i) {
         runner_->Add(QEvent::KeyRelease, key, modifiers, 40);
-        runner_->Add(QEvent::KeyPress, key, modifiers, 40);
-        runner_->steps.back().x11Time = runner_->steps[runner_->steps.size() - 2].time;
+        runner_->Add(QEvent::KeyPress, key, modifiers, 0);
     }
+    return *this;
+}
+
+KeyScript& KeyScript::Release(int key, Qt::KeyboardModifiers modifiers) {
     runner_->Add(QEvent::KeyRelease, key, modifiers, 40);
+    return *this;
+}
+
+KeyScript& KeyScript::Type(const QString& text, int paceMs) {
+    Clock() += 1000;
+    const quint64 pace = static_cast<quint64>(paceMs);
+    for (const QChar c : text) {
+        int key = 0;
+        bool shift = false;
+        if (c == u'\t') key = Qt::Key_Tab;
+        else if (c == u' ') key = Qt::Key_Space;
+        else if (c >= u'0' && c <= u'9') key = Qt::Key_0 + (c.unicode() - u'0');
+        else if (c >= u'a' && c <= u'z') key = Qt::Key_A + (c.unicode() - u'a');
+        else if (c >= u'A' && c <= u'Z') key = Qt::Key_A + (c.unicode() - u'A'), shift = true;
+        else ADD_FAILURE() << "KeyScript::Type cannot type " << QString(c).toStdString();
+        if (!key) continue;
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        if (shift) runner_->Add(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, pace);
+        runner_->Add(QEvent::KeyPress, key, modifiers, pace);
+        runner_->Add(QEvent::KeyRelease, key, modifiers, pace);
+        if (shift) runner_->Add(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, pace);
+    }
+    return *this;
+}
+
+KeyScript& KeyScript::ABoxTakesTheKeysLate(int keyEvents) {
+    runner_->late = keyEvents;
     return *this;
 }
 

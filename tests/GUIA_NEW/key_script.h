@@ -40,13 +40,29 @@ public:
     KeyScript(const KeyScript&) = delete;
     KeyScript& operator=(const KeyScript&) = delete;
 
-    // A key held down for `presses` presses: a press, then a release and a
-    // press 40 ms apart each, none marked as a repeat, then the last release.
-    // Under AsX11 each repeat's press carries its release's time, as X11
-    // gives them.
+    // A key held down for `presses` presses: a press, then every 40 ms a
+    // release and a press that carry the same time, none marked as a repeat
+    // (X11's repeat), then the last release.
     KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // A key pressed once, briefly, a moment after what came before (half a
-    // second: less than KeyHolds::kRepeatDelayMs).
+    // The three parts of a hold, for steps between them: the first press,
+    // `times` repeats (each a release and a press 40 ms after the event
+    // before, at the same time), the last release.
+    KeyScript& Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    KeyScript& Repeat(int key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    KeyScript& Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // `text` typed by a tool (a barcode scanner, a remote desktop, xdotool):
+    // each key pressed and released, `paceMs` between one event and the
+    // next, a capital with Shift pressed around it; a tab is the Tab key.
+    // Letters, digits, blanks and tabs.
+    KeyScript& Type(const QString& text, int paceMs);
+    // The window manager gives a box the keys only a moment after it opens:
+    // the next `keyEvents` key events after a modal box opened go to the
+    // window it blocks, which stays the active one meanwhile, as Qt takes
+    // them there: it gives that window no key event, but runs the shortcut
+    // map for a press (under AsX11 the watcher sees them too).
+    KeyScript& ABoxTakesTheKeysLate(int keyEvents);
+    // A key pressed once, briefly, a moment (half a second) after what came
+    // before.
     KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Released released = Released::ToTheFocus);
     // Every event as X11 gives it: the watcher of the window system's own

@@ -26,25 +26,19 @@ const KeyHolds::Event& KeyHolds::Key::Remember(const Event& e) {
     return seen.back();
 }
 
-const KeyHolds::Event& KeyHolds::TakePress(Key& k, quint64 timestamp, bool markedRepeat, bool seenByTheWindowSystem) {
-    bool continues = markedRepeat;
-    if (k.down) {
-        if (!seenByTheWindowSystem)
-            continues = continues || (timestamp >= k.pressedAt && timestamp - k.pressedAt < kRepeatDelayMs);
-    } else if (k.released) {
-        const quint64 gap = seenByTheWindowSystem ? kWindowSystemRepeatGapMs : kRepeatGapMs;
-        continues = continues || (timestamp >= k.releasedAt && timestamp - k.releasedAt < gap);
-    }
+const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat) {
+    // The window system's repeat: this key's release, then at once its
+    // press at the same time. Any other press is a new one, however soon
+    // after the release it comes and wherever the focus went meanwhile.
+    const bool repeat = last_.any && !last_.press && last_.key == key && last_.time == timestamp;
+    const bool continues = markedRepeat || repeat;
     if (!continues) ++k.hold;
-    k.down = true;
-    k.pressedAt = timestamp;
+    last_ = {true, key, true, timestamp};
     return k.Remember({true, timestamp, continues, k.hold});
 }
 
-const KeyHolds::Event& KeyHolds::TakeRelease(Key& k, quint64 timestamp) {
-    k.down = false;
-    k.released = true;
-    k.releasedAt = timestamp;
+const KeyHolds::Event& KeyHolds::TakeRelease(int key, Key& k, quint64 timestamp) {
+    last_ = {true, key, false, timestamp};
     return k.Remember({false, timestamp, false, k.hold});
 }
 
@@ -57,7 +51,7 @@ KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat)
     // The same press again: seen by the watcher, then its shortcut override,
     // then its key event, each seen by every control it goes to.
     const Event* e = k.Find(true, timestamp);
-    if (!e) e = &TakePress(k, timestamp, markedRepeat, false);
+    if (!e) e = &TakePress(key, k, timestamp, markedRepeat);
     return {e->continues || markedRepeat, e->hold};
 }
 
@@ -65,18 +59,18 @@ KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepea
     Key& k = keys_[key];
     if (timestamp == 0) return {markedRepeat, k.hold};
     const Event* e = k.Find(false, timestamp);
-    if (!e) e = &TakeRelease(k, timestamp);
+    if (!e) e = &TakeRelease(key, k, timestamp);
     return {markedRepeat, e->hold};
 }
 
 void KeyHolds::SeePress(int key, quint64 timestamp) {
     Key& k = keys_[key];
-    if (!k.Find(true, timestamp)) TakePress(k, timestamp, false, true);
+    if (!k.Find(true, timestamp)) TakePress(key, k, timestamp, false);
 }
 
 void KeyHolds::SeeRelease(int key, quint64 timestamp) {
     Key& k = keys_[key];
-    if (!k.Find(false, timestamp)) TakeRelease(k, timestamp);
+    if (!k.Find(false, timestamp)) TakeRelease(key, k, timestamp);
 }
 
 namespace {

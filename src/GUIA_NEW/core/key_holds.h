@@ -1,18 +1,23 @@
 // A key the clerk holds down. The window system repeats it while it is
 // held: under X11 as a release and a press that both carry the time of the
-// repeat. Qt marks such a press as a repeat (QKeyEvent::isAutoRepeat) only
-// when it finds the release and the press in its queue together, which on a
-// busy machine it often does not; a held key then reaches the program as
-// many presses and releases that look like new ones. So the program tells a
-// held key's presses from new ones by the times the window system gives the
-// events (QInputEvent::timestamp), and by Qt's mark where there are none.
+// repeat, one right after the other, with no other key event between. That
+// is a repeat, and nothing else is: the same key pressed again after its
+// release is a new press however soon it comes (a barcode scanner, a remote
+// desktop or a typing tool sends it a few ms after the release, often after
+// the focus moved on with Tab). Qt marks such a press as a repeat
+// (QKeyEvent::isAutoRepeat) only when it finds the release and the press in
+// its queue together, which on a busy machine it often does not; a held key
+// then reaches the program as many presses and releases that look like new
+// ones. So the program tells a repeat by the events themselves: their
+// order, and the times the window system gives them
+// (QInputEvent::timestamp), and by Qt's mark where there are no times.
 //
 // Qt gives a window no key event while a modal window blocks it, nor one
 // for a window that is closing: the release of a Return that closed a box
 // reaches no window when the next box opens at once. Under X11 the program
 // also sees the window system's own events before Qt drops any
-// (shell::WindowSystemKeys), so a key's state follows the keyboard whatever
-// window an event went to.
+// (shell::WindowSystemKeys), so the order of the keys' events is the
+// keyboard's whatever window an event went to.
 //
 // This half decides from the events' facts alone; shell/press_once.h
 // applies it to every key event of the program.
@@ -42,32 +47,9 @@ int KeyIdentity(int key, quint32 nativeScanCode);
 // whose events the tests make as X11 gives them) the times are needed.
 bool QtMarksEveryRepeat(QStringView platform);
 
-// The state of the keys as their events arrive, each known by its
-// KeyIdentity.
+// The keys' events as they arrive, each key known by its KeyIdentity.
 class KeyHolds {
 public:
-    // A press Qt gives less than this after the key's release continues
-    // the hold. The window system gives a repeat's release and press the
-    // same time; the margin takes in a repeat stamped a repeat's interval
-    // (40 ms) later, still shorter than a hand needs to lift a key and
-    // press it again, which is a new press.
-    static constexpr quint64 kRepeatGapMs = 50;
-    // A press the window system's own events show (SeePress) continues the
-    // hold only when it comes less than this after the key's release: X11
-    // stamps a repeat's release and press at the same moment (Qt too takes
-    // a press up to 10 ms after the release as its repeat), while the same
-    // key typed again quickly (by a fast hand, a scanner, xdotool) comes a
-    // few tens of ms after its release, a new press.
-    static constexpr quint64 kWindowSystemRepeatGapMs = 10;
-    // A press that Qt gives less than this after the key's last press, with
-    // no release between, continues the hold too (Qt may have dropped the
-    // repeat's release); later, the release was lost (it went to another
-    // program) and the press is a new one. A press the window system's own
-    // events show (SeePress) needs no such guess: the window system sends
-    // every repeat as a release and a press, to the same window, so a press
-    // after a press is a new one whose release went to another program.
-    static constexpr quint64 kRepeatDelayMs = 1000;
-
     // The verdict on a key event: whether it continues a hold, and which
     // hold of its key it belongs to (a number that changes with every press
     // that begins one).
@@ -77,19 +59,17 @@ public:
     };
 
     // A press of `key` as Qt gives it to the program: it continues a hold
-    // when Qt marks it as a repeat, or it comes within kRepeatGapMs of the
-    // key's release (kWindowSystemRepeatGapMs when the watcher saw it
-    // first), or while the key is down. `timestamp` is the window
-    // system's time in ms; an event without one (0: made by the program or
-    // a test, or on a platform whose every repeat Qt marks) is judged by
-    // Qt's mark alone and changes no state but the hold's number (an
-    // unmarked one begins a hold). The same press seen again (by
-    // the watcher first, then as its shortcut override, then at each
-    // control it goes to) gets the same answer and changes nothing.
+    // when Qt marks it as a repeat, or when the key event taken just before
+    // it is the same key's release at the same time (the window system's
+    // repeat). `timestamp` is the window system's time in ms; an event
+    // without one (0: made by the program or a test, or on a platform whose
+    // every repeat Qt marks) is judged by Qt's mark alone and is not taken
+    // into the keys' order (an unmarked one begins a hold). The same press
+    // seen again (by the watcher first, then as its shortcut override, then
+    // at each control it goes to) gets the same answer and changes nothing.
     Verdict Press(int key, quint64 timestamp, bool markedRepeat);
     // A release as Qt gives it: only Qt's mark tells it continues a hold (a
-    // repeat's release comes before the press that shows it was one). With
-    // a time, the key counts as released from then on.
+    // repeat's release comes before the press that shows it was one).
     Verdict Release(int key, quint64 timestamp, bool markedRepeat);
     // The window system's own press and release of `key`, seen before Qt
     // gives them to a window or drops them; Qt's event for each, if it
@@ -105,10 +85,6 @@ private:
         quint64 hold;
     };
     struct Key {
-        bool down = false;
-        bool released = false;  // releasedAt holds a release's time
-        quint64 pressedAt = 0;
-        quint64 releasedAt = 0;
         quint64 hold = 0;
         // The events taken in, the last last: an event seen again is found
         // here. The watcher runs ahead of Qt by as long as the program is
@@ -117,11 +93,19 @@ private:
         const Event* Find(bool press, quint64 time) const;
         const Event& Remember(const Event& e);
     };
+    // The key event taken last, of any key.
+    struct Last {
+        bool any = false;
+        int key = 0;
+        bool press = false;
+        quint64 time = 0;
+    };
     static constexpr size_t kEventsKept = 2048;
     static constexpr quint64 kEventsKeptMs = 60'000;
-    static const Event& TakePress(Key& k, quint64 timestamp, bool markedRepeat, bool seenByTheWindowSystem);
-    static const Event& TakeRelease(Key& k, quint64 timestamp);
+    const Event& TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat);
+    const Event& TakeRelease(int key, Key& k, quint64 timestamp);
     QHash<int, Key> keys_;
+    Last last_;
 };
 
 // What a key reaches: a one-line text box (it types), a multi-line text box

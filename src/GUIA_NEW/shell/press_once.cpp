@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QWindow>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
@@ -82,6 +84,38 @@ QObject* ReachedFirst(QObject* watched) {
     return KeysFor(watched);
 }
 
+// Whether a modal window blocks the window `widget` lies in, by Qt's own
+// rule: every window but the modal one and those that stand on it, when it
+// is application-modal; the windows it stands on, when it is window-modal.
+bool BlockedByAModalWindow(const QWidget* widget) {
+    const QWindow* window = widget->window()->windowHandle();
+    if (!window) return false;
+    for (QWindow* modal : QGuiApplication::topLevelWindows()) {
+        if (modal == window || !modal->isVisible() || modal->modality() == Qt::NonModal) continue;
+        if (modal->isAncestorOf(window, QWindow::IncludeTransients)) continue;
+        if (modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal, QWindow::IncludeTransients))
+            return true;
+    }
+    return false;
+}
+
+// Whether a shortcut (an access key, a menu's key) that `owner` takes would
+// act in a window a modal window blocks: a control's own, or every control
+// an action shows in.
+bool ActsInABlockedWindow(QObject* owner) {
+    if (const auto* widget = qobject_cast<const QWidget*>(owner)) return BlockedByAModalWindow(widget);
+    const auto* action = qobject_cast<const QAction*>(owner);
+    if (!action) return false;
+    bool shown = false;
+    for (const QObject* o : action->associatedObjects()) {
+        const auto* widget = qobject_cast<const QWidget*>(o);
+        if (!widget) continue;
+        if (!BlockedByAModalWindow(widget)) return false;
+        shown = true;
+    }
+    return shown;
+}
+
 // Where the hold of a key began: the control its first press reached.
 struct HoldStart {
     quint64 hold = 0;
@@ -100,6 +134,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+            case QEvent::Shortcut:
+                // Qt gives a window a modal window blocks no key event, and
+                // no shortcut override, so that no control of the program
+                // is asked about the key; yet it runs the shortcut map for
+                // it while that window is still the active one (the window
+                // manager gives a box just opened the focus a moment later,
+                // while the key that opened it goes on repeating). Such a
+                // shortcut acts on nothing, as the key would not.
+                if (!ActsInABlockedWindow(watched)) return false;
+                event->accept();
+                return true;
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {

@@ -23,11 +23,15 @@ namespace shell {
 // a text box repeats in that box alone. The release Qt marks as a repeat's
 // goes with its press, and the press's shortcut override is taken, so that
 // no shortcut (an access key, a menu's key) fires again while the key is
-// held. Under X11 it also installs WindowSystemKeys.
+// held. A shortcut Qt runs for a window a modal window blocks (it gives
+// such a window no key, yet tries the shortcut map for it while it is still
+// the active window) acts on nothing. Under X11 it also installs
+// WindowSystemKeys.
 void PressOncePerKey(QApplication& app);
 
 // Whether a key event continues a key the clerk holds (core::KeyHolds): for
-// a press, by the window system's times or Qt's mark; for a release, by
+// a press, whether it is the window system's repeat (the key's release and
+// at once its press, at the same time) or Qt marks it; for a release, by
 // Qt's mark. The one rule every guard of the program against a held key
 // asks.
 bool ContinuesHeldKey(const QKeyEvent& event);

@@ -43,10 +43,16 @@ void Expect(const std::vector<Event>& events) {
 constexpr int kEnter = Qt::Key_Return;
 constexpr int kSpace = Qt::Key_Space;
 constexpr int kSlash = Qt::Key_Slash;
+constexpr int kTab = Qt::Key_Tab;
+constexpr int kShift = Qt::Key_Shift;
 
 }  // namespace
 
-TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
+// The window system repeats a held key as its release and, at once, its
+// press at the same time; nothing else continues a hold but Qt's mark. The
+// same key pressed again after its release is a new press, however soon
+// (a barcode scanner or a remote desktop sends it 1 to 6 ms later).
+TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
     struct Case {
         const char* what;
         std::vector<Event> events;
@@ -59,20 +65,20 @@ TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
           {false, kEnter, 1540, false, false},
           {true, kEnter, 1540, false, true},
           {false, kEnter, 1560, false, false}}},
-        {"delivered 40 ms apart on a busy machine",
+        {"typed again by a tool, 1 to 6 ms after the release",
          {{true, kSpace, 1000, false, false},
-          {false, kSpace, 1040, false, false},
-          {true, kSpace, 1080, false, true},
-          {false, kSpace, 1120, false, false},
-          {true, kSpace, 1160, false, true}}},
-        {"pressed again by hand, however quickly",
+          {false, kSpace, 1001, false, false},
+          {true, kSpace, 1002, false, false},
+          {false, kSpace, 1005, false, false},
+          {true, kSpace, 1008, false, false},
+          {false, kSpace, 1010, false, false},
+          {true, kSpace, 1016, false, false}}},
+        {"pressed again by hand",
          {{true, kEnter, 1000, false, false},
           {false, kEnter, 1080, false, false},
           {true, kEnter, 1140, false, false},
           {false, kEnter, 1200, false, false},
-          {true, kEnter, 1260, false, false},
-          {false, kEnter, 1300, false, false},
-          {true, kEnter, 1380, false, false},
+          {true, kEnter, 1240, false, false},
           {false, kEnter, 1250, false, false},
           {true, kEnter, 2000, false, false}}},
         {"Qt's mark, with a time or without",
@@ -81,33 +87,39 @@ TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
           {true, kEnter, 1500, true, true},
           {false, kEnter, 0, true, true},
           {true, kEnter, 0, true, true}}},
-        {"without a time and unmarked: a new press, whatever came before",
+        {"without a time and unmarked: a new press, and no part of the keys' order",
          {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1010, false, false},
           {true, kEnter, 0, false, false},
           {false, kEnter, 0, false, false},
-          {true, kEnter, 0, false, false},
           {true, kEnter, 1010, false, true}}},
-        {"press after press: the key is down; a second later, a release was lost",
+        {"a press after a press, no release between: a new one (the release went to another program)",
          {{true, kEnter, 1000, false, false},
-          {true, kEnter, 1500, false, true},
-          {true, kEnter, 1540, false, true},
-          {true, kEnter, 2600, false, false}}},
+          {true, kEnter, 1000, false, false},
+          {true, kEnter, 1500, false, false},
+          {true, kEnter, 1540, false, false}}},
         {"the same press seen again (its shortcut override, then the key) is judged alike",
          {{true, kEnter, 1000, false, false},
           {true, kEnter, 1000, false, false},
           {false, kEnter, 1500, false, false},
           {true, kEnter, 1500, false, true},
           {true, kEnter, 1500, false, true}}},
-        {"each key is its own",
-         {{true, kEnter, 1000, false, false},
+        {"another key's event between the release and the press: a new press",
+         {{true, kSpace, 1000, false, false},
+          {false, kSpace, 1004, false, false},
+          {true, kTab, 1004, false, false},
+          {true, kSpace, 1004, false, false},
+          {false, kTab, 1008, false, false},
+          {false, kSpace, 1008, false, false},
+          {true, kShift, 1008, false, false},
+          {true, kSpace, 1008, false, false}}},
+        {"another key's release at the same time is not this key's",
+         {{true, kSpace, 900, false, false},
+          {true, kEnter, 1000, false, false},
           {false, kEnter, 1040, false, false},
-          {true, kSpace, 1050, false, false},
-          {false, kSpace, 1090, false, false},
-          {true, kEnter, 1080, false, true}}},
-        {"a clock that went back (the window system's wraps): a new press",
-         {{true, kEnter, 5000, false, false},
-          {false, kEnter, 5040, false, false},
-          {true, kEnter, 10, false, false}}},
+          {true, kEnter, 1040, false, true},
+          {false, kEnter, 1080, false, false},
+          {true, kSpace, 1080, false, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,9 +130,8 @@ TEST(HeldKeysTest, APressContinuesAHoldByTheTimesOrQtsMark) {
 // Under X11 the watcher sees every key event the window system sends the
 // program before Qt gives it to a window, or drops it (for a window that is
 // closing, or one a modal window blocks); Qt's event, when it comes, is the
-// same one. A key is then known as released whatever window its release
-// went to, and a press after a press with no release between is a new one
-// (the window system sends every repeat as a release and a press).
+// same one. The order of the keys' events is then the keyboard's, whatever
+// window an event went to.
 TEST(HeldKeysTest, TheWindowSystemsOwnEventsTellAReleaseQtGaveNoWindow) {
     constexpr By W = By::TheWatcher;
     struct Case {
@@ -160,28 +171,28 @@ TEST(HeldKeysTest, TheWindowSystemsOwnEventsTellAReleaseQtGaveNoWindow) {
           {true, kSpace, 1540, false, true},
           {false, kSpace, 1600, false, false},
           {true, kSpace, 1900, false, false}}},
-        {"typed again quickly ('/tmp/t', '0.4.'): a press tens of ms after the release, seen, is a new one",
+        {"typed again quickly ('/tmp/t', '0.4.', a scanner's '11'): a press ms after the release, seen, is a new one",
          {{true, kSlash, 1000, false, false, W},
           {false, kSlash, 1004, false, false, W},
           {true, kSlash, 1000, false, false},
           {false, kSlash, 1004, false, false},
-          {true, kSlash, 1034, false, false, W},
-          {false, kSlash, 1038, false, false, W},
-          {true, kSlash, 1034, false, false},
-          {false, kSlash, 1038, false, false},
-          {true, kSlash, 1083, false, false, W},
-          {true, kSlash, 1083, false, false}}},
-        {"X11's repeat, seen: its press comes at its release's time, or a moment after",
+          {true, kSlash, 1005, false, false, W},
+          {false, kSlash, 1008, false, false, W},
+          {true, kSlash, 1005, false, false},
+          {false, kSlash, 1008, false, false},
+          {true, kSlash, 1014, false, false, W},
+          {true, kSlash, 1014, false, false}}},
+        {"a scanner's key typed again after Tab moved the focus on",
          {{true, kSpace, 1000, false, false, W},
-          {false, kSpace, 1500, false, false, W},
-          {true, kSpace, 1500, false, false, W},
-          {false, kSpace, 1540, false, false, W},
-          {true, kSpace, 1541, false, false, W},
+          {false, kSpace, 1002, false, false, W},
+          {true, kTab, 1004, false, false, W},
+          {false, kTab, 1006, false, false, W},
+          {true, kSpace, 1008, false, false, W},
           {true, kSpace, 1000, false, false},
-          {false, kSpace, 1500, false, false},
-          {true, kSpace, 1500, false, true},
-          {false, kSpace, 1540, false, false},
-          {true, kSpace, 1541, false, true}}},
+          {false, kSpace, 1002, false, false},
+          {true, kTab, 1004, false, false},
+          {false, kTab, 1006, false, false},
+          {true, kSpace, 1008, false, false}}},
         {"Qt's mark still counts",
          {{true, kEnter, 1000, false, false, W},
           {true, kEnter, 1000, false, false},

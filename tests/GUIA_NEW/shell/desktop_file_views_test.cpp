@@ -13,52 +13,18 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <string>
 
 #include "test_support.h"
+#include "x_server.h"
 
 namespace {
 
-// Generous: Xvfb and GTK start slowly on a busy machine under the sanitizers.
-constexpr int kStartMs = 120000;
+// Generous: GTK starts slowly on a busy machine under the sanitizers.
 constexpr int kProbeMs = 600000;
 
-// An X server of the test's own: Xvfb picks a free display itself and writes
-// its number once it takes clients.
-class XServer {
-public:
-    XServer() {
-        server_.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
-        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1280x1024x24")});
-        server_.start();
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(kStartMs)) number += server_.readAllStandardOutput();
-        bool ok = false;
-        const int display = number.trimmed().toInt(&ok);
-        if (ok) display_ = QStringLiteral(":%1").arg(display);
-        else error_ = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
-    }
-    ~XServer() {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(kStartMs)) server_.kill();
-        server_.waitForFinished(kStartMs);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    QString Display() const { return display_; }
-    std::string Error() const { return error_.toStdString(); }
-
-private:
-    QProcess server_;
-    QString display_;
-    QString error_;
-};
+using testsupport::XServer;
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -70,7 +36,7 @@ QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.stri
 TEST(DesktopFileViews, UnderGtksThemeReadNoFileOfTheDataFolder) {
     const QString plugin = QStringLiteral("libqgtk3.so");
     const QString theme = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/") + plugin;
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || !QFileInfo::exists(theme))
+    if (!XServer::Available() || !QFileInfo::exists(theme))
         GTEST_SKIP() << "needs Xvfb and GTK's platform theme for Qt (" << theme.toStdString()
                      << "): Debian packages xvfb and qt6-gtk-platformtheme, which scripts/install-deps installs";
     XServer x;

@@ -141,8 +141,9 @@ TEST_F(KeyboardTest, AHeldEnterPressesOnce) {
     if (form) form->close();
 }
 
-// The same with the key held as a busy machine delivers it: a press and a
-// release 40 ms apart, none marked as a repeat (KeyScript). A button a key
+// The same with the key held as a busy machine delivers it: every 40 ms a
+// release and a press at the same time, none marked as a repeat
+// (KeyScript). A button a key
 // presses is pressed once for each press of the key, by the form's default
 // (Enter in a text box), the button that has the focus, the default button
 // itself when it has the focus (Qt's own button presses itself on every

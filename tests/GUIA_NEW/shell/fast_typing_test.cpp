@@ -1,0 +1,204 @@
+// Keys typed by a tool rather than a hand (a barcode scanner, a remote
+// desktop that sends keys in bursts, xdotool): the same key comes again 1 to
+// 6 ms after its release, often after Tab moved the focus on. Each such
+// press is a new one and types, chooses or presses as any press does; only
+// the window system's repeat of a held key (its release and its press at
+// the same time) continues a hold. And a held access key whose box the
+// window manager gives the keys a moment late opens the box once.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "../guideform/guide_fixture.h"
+#include "../key_script.h"
+#include "app/MDICorre.h"
+#include "app/form_catalog.h"
+#include "core/Module1_core.h"
+#include "core/dialogs.h"
+#include "customers/frmCliente.h"
+#include "guideform/frmCorresRes.h"
+#include "shell/forms.h"
+
+namespace {
+
+// The paces of a tool: ms between one key event and the next.
+constexpr int kPaces[] = {1, 3, 6};
+
+class FastTypingTest : public GuideFormTest {
+protected:
+    ~FastTypingTest() override { shell::UnloadAll(); }
+
+    static void activate(QWidget* form) {
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
+    }
+    static std::string textOf(QWidget* box) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text().toStdString();
+        if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) return lines->toPlainText().toStdString();
+        if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText().toStdString();
+        ADD_FAILURE() << "no text in " << box->objectName().toStdString();
+        return {};
+    }
+    // Every pace, as Qt gives the keys and as X11 does (its own events seen).
+    template <typename Body>
+    static void atEveryPace(Body body) {
+        for (const bool x11 : {false, true})
+            for (const int pace : kPaces) {
+                SCOPED_TRACE(std::to_string(pace) + " ms a key" + (x11 ? ", as X11 gives them" : ""));
+                KeyScript keys;
+                if (x11) keys.AsX11();
+                body(keys, pace);
+            }
+    }
+};
+
+}  // namespace
+
+// A customer typed through the editor's boxes with Tab: every character
+// reaches its box, the ones typed right after the same key in the box
+// before included ("Casa" then "Avenida", "1100" then "001").
+TEST_F(FastTypingTest, ACustomerTypedThroughTheEditorsBoxesKeepsEveryCharacter) {
+    struct Case {
+        const char* typed;
+        std::vector<std::pair<const char*, const char*>> boxes;
+    };
+    const Case cases[] = {
+        {"33000005\tLisboa Casa\tAvenida 22\tLisboa\t1100\t001\tLISBOA\t110000111\t1 Obs\t\t\t1100001\t1 Desc",
+         {{"txtCodCliente", "33000005"},
+          {"txtNome", "Lisboa Casa"},
+          {"txtMorada", "Avenida 22"},
+          {"txtLocalidade", "Lisboa"},
+          {"txtCP4", "1100"},
+          {"txtCP3", "001"},
+          {"txtLocalidadePostal", "LISBOA"},
+          {"txtNif", "110000111"},
+          {"txtObservacoes", "1 Obs"},
+          {"txtCodContrato", "1100001"},
+          {"txtDescContrato", "1 Desc"}}},
+        {"11\t1a\taa\tAa", {{"txtCodCliente", "11"}, {"txtNome", "1a"}, {"txtMorada", "aa"}, {"txtLocalidade", "Aa"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        atEveryPace([&](KeyScript& keys, int pace) {
+            Module1::gOperacao = "Inserir";
+            QPointer<frmCliente> form = shell::Instance<frmCliente>();
+            form->RequestParam({-1});
+            activate(form);
+            Named<QWidget>(form, "txtCodCliente")->setFocus();
+            ASSERT_TRUE(keys.Type(QString::fromUtf8(c.typed), pace).Run());
+            for (const auto& [box, text] : c.boxes) EXPECT_EQ(textOf(Named<QWidget>(form, box)), text) << box;
+            form->Unload();
+        });
+    }
+}
+
+// A list's and a closed combo box's keyboard search take every character
+// typed ("C44" chooses C44, not C40), and a check box toggles for each
+// Space (twice: off again).
+TEST_F(FastTypingTest, KeyboardSearchesAndCheckBoxesTakeEveryPress) {
+    const QStringList codes = {QStringLiteral("C40"), QStringLiteral("C44"), QStringLiteral("C45"), QStringLiteral("E03")};
+    atEveryPace([&](KeyScript& keys, int pace) {
+        // Controls of their own: a keyboard search goes on from the
+        // characters typed less than a moment before.
+        QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+        auto* list = new QListWidget(form);
+        auto* combo = new QComboBox(form);
+        auto* check = new QCheckBox(QStringLiteral("&JPP"), form);
+        list->addItems(codes);
+        combo->addItems(codes);
+        list->setCurrentRow(3);
+        combo->setCurrentIndex(3);
+        activate(form);
+        list->setFocus();
+        keys.Type(QStringLiteral("C44"), pace)
+            .Then([combo] { combo->setFocus(); })
+            .Type(QStringLiteral("C44"), pace)
+            .Then([check] { check->setFocus(); })
+            .Type(QStringLiteral("  "), pace);
+        ASSERT_TRUE(keys.Run());
+        EXPECT_EQ(list->currentItem()->text().toStdString(), "C44") << "the list";
+        EXPECT_EQ(combo->currentText().toStdString(), "C44") << "the combo box";
+        EXPECT_FALSE(check->isChecked()) << "two toggles";
+        delete form;
+    });
+}
+
+// The guide form's customer list is searched by the name typed: "Aabb"
+// chooses "Aabb Lda", not "Ab Central".
+TEST_F(FastTypingTest, TheGuideFormsCustomerListIsSearchedByTheWholeName) {
+    addCliente(guidetest::Cliente{"1001", "Ab Central"});
+    addCliente(guidetest::Cliente{"1002", "Aabb Lda"});
+    addCliente(guidetest::Cliente{"1003", "Zeta Papelaria"});
+    atEveryPace([&](KeyScript& keys, int pace) {
+        QPointer<frmCorresRes> form = shell::Instance<frmCorresRes>();
+        form->RequestParam(0, 0);
+        activate(form);
+        auto* customers = Named<QComboBox>(form, "Cbo_NomeCliente");
+        customers->setCurrentIndex(customers->findText(QStringLiteral("Zeta Papelaria")));
+        customers->setFocus();
+        ASSERT_TRUE(keys.Type(QStringLiteral("Aabb"), pace).Run());
+        EXPECT_EQ(customers->currentText().toStdString(), "Aabb Lda");
+        form->Unload();
+    });
+}
+
+// An access key held on the guide list ("&Ordenar", "Aplicar &Filtro")
+// opens its box once, also when the window manager gives the box the keys
+// a moment after it opened: the key's repeats meanwhile reach the list the
+// box blocks, where Qt takes no key but still tries the shortcut.
+TEST_F(FastTypingTest, AHeldAccessKeyOpensItsBoxOnceWhenTheBoxTakesTheKeysLate) {
+    core::dialogs::SetBackend(nullptr);
+    Module1::RegisterForms();
+    const int32_t id = addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
+    addGuia(id, "1001", "55", {guidetest::Linha{1, "01", "C01", 20, 10, "1", "0"}});
+    MDICorre::Instance()->show();
+    struct Case {
+        const char* button;
+        Qt::Key key;
+    };
+    const Case cases[] = {{"cmdSort", Qt::Key_O}, {"cmdFilter", Qt::Key_F}};
+    for (const bool x11 : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.button) + (x11 ? ", as X11 gives the keys" : ""));
+            QPointer<shell::QuillarForm> list = shell::ShowChild(QStringLiteral("frmLista"));
+            ProcessEvents();
+            auto* button = Named<QPushButton>(list, c.button);
+            // An access key presses its button at once and clicks it a
+            // moment later (Qt's animated click).
+            int pressed = 0;
+            QObject::connect(button, &QPushButton::pressed, [&pressed] { ++pressed; });
+            QApplication::setActiveWindow(MDICorre::Instance());
+            Named<QWidget>(list, "dtgGuia")->setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == Named<QWidget>(list, "dtgGuia"); }));
+            const auto boxOpen = [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal && modal->isVisible();
+            };
+            KeyScript keys;
+            if (x11) keys.AsX11();
+            keys.ABoxTakesTheKeysLate(12)
+                .Press(c.key, Qt::AltModifier)
+                .WaitFor(boxOpen)
+                .Repeat(c.key, 20, Qt::AltModifier)
+                .Release(c.key, Qt::AltModifier)
+                .Tap(Qt::Key_Escape);
+            EXPECT_TRUE(keys.Run()) << "no box left open";
+            EXPECT_EQ(pressed, 1);
+            // A click still to come opens no box after the test.
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            if (list) list->Unload();
+            ProcessEvents();
+        }
+    }
+}

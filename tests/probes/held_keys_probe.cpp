@@ -1,0 +1,114 @@
+// held_keys_probe: the program's application object on a real X display
+// (QT_QPA_PLATFORM=xcb), where it watches X11's own key events before Qt
+// gives them to a window or drops them. Run by program_tests
+// (tests/GUIA_NEW/shell/window_system_keys_test.cpp); not run by ctest itself.
+//
+// A button has the focus in a box of its own, and X11 gives the program
+// Return held on it, as another program may send it (XSendEvent): the press
+// to the box; the repeat's release to a window Qt does not know (Qt drops
+// it, as it drops the release of a key that closed a box) and its press, at
+// the same time, to the box; then the last release to the box. The repeat
+// must press nothing: the button is pressed once. Without the watcher of
+// X11's own events the program sees a press after a press, a new one, and
+// the button is pressed twice.
+//
+// Status: 0 pressed once; 1 pressed another number of times; 2 it could not
+// set up (no X display, the box not active, the keys not delivered).
+#include <xcb/xcb.h>
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "app/application.h"
+
+namespace {
+
+constexpr int kWaitMs = 120000;
+// X11's key code of Return on a PC keyboard (Xvfb's own keyboard).
+constexpr xcb_keycode_t kReturn = 36;
+
+void Say(const char* text) {
+    std::fprintf(stdout, "%s\n", text);
+    std::fflush(stdout);
+}
+
+// Sees the releases of Return that reach a control, by their time.
+class Releases : public QObject {
+public:
+    quint64 last = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return) last = key->timestamp();
+        }
+        return false;
+    }
+};
+
+void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, xcb_timestamp_t time) {
+    xcb_key_press_event_t event{};
+    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = kReturn;
+    event.time = time;
+    event.root = root;
+    event.event = to;
+    event.child = XCB_NONE;
+    event.same_screen = 1;
+    // No mask: the event goes to the client that made the window, the program.
+    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Application app(argc, argv);
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        Say("not on an X display (QT_QPA_PLATFORM=xcb)");
+        return 2;
+    }
+    xcb_connection_t* c = x11->connection();
+
+    QDialog box;
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &box);
+    ok->setAutoDefault(true);
+    (new QVBoxLayout(&box))->addWidget(ok);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+    box.show();
+    box.activateWindow();
+    if (!QTest::qWaitForWindowActive(&box, kWaitMs)) {
+        Say("the box did not become active");
+        return 2;
+    }
+    ok->setFocus();
+
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // A window Qt knows nothing of.
+    const xcb_window_t elsewhere = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, elsewhere, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto window = static_cast<xcb_window_t>(box.winId());
+
+    Releases releases;
+    app.installEventFilter(&releases);
+    constexpr xcb_timestamp_t t = 500000;
+    Send(c, root, window, true, t);
+    Send(c, root, elsewhere, false, t + 500);
+    Send(c, root, window, true, t + 500);
+    Send(c, root, window, false, t + 540);
+    xcb_flush(c);
+    if (!QTest::qWaitFor([&] { return releases.last == t + 540; }, kWaitMs)) {
+        Say("the keys did not reach the box");
+        return 2;
+    }
+    std::fprintf(stdout, "the button was pressed %d times\n", pressed);
+    return pressed == 1 ? 0 : 1;
+}
