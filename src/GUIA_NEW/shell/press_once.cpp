@@ -2,7 +2,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -99,21 +98,11 @@ bool BlockedByAModalWindow(const QWidget* widget) {
     return false;
 }
 
-// Whether a shortcut (an access key, a menu's key) that `owner` takes would
-// act in a window a modal window blocks: a control's own, or every control
-// an action shows in.
+// Whether a shortcut (an access key) that `owner` takes would act in a
+// window a modal window blocks.
 bool ActsInABlockedWindow(QObject* owner) {
-    if (const auto* widget = qobject_cast<const QWidget*>(owner)) return BlockedByAModalWindow(widget);
-    const auto* action = qobject_cast<const QAction*>(owner);
-    if (!action) return false;
-    bool shown = false;
-    for (const QObject* o : action->associatedObjects()) {
-        const auto* widget = qobject_cast<const QWidget*>(o);
-        if (!widget) continue;
-        if (!BlockedByAModalWindow(widget)) return false;
-        shown = true;
-    }
-    return shown;
+    const auto* widget = qobject_cast<const QWidget*>(owner);
+    return widget && BlockedByAModalWindow(widget);
 }
 
 // Where the hold of a key began: the control its first press reached.
