@@ -25,6 +25,7 @@ inline constexpr const char* kFieldSource = "ADODB.Field";
 inline constexpr const char* kProviderSource = "Quillaros SQLite Provider";
 
 // ---------------------------------------------------------------- the files SQLite holds
+// (held_files.cpp)
 //
 // SQLite's locks on a database file are the process's (POSIX locks), and
 // closing any descriptor of the file drops every one of them, those of
@@ -104,6 +105,12 @@ std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n
 // True when SQLite handles of the process hold the file and its
 // write-ahead log's shared memory was opened read-only (see SqliteHold).
 bool SharedMemoryHeldReadOnly(const struct stat& file);
+// The path SQLite names the files it keeps beside a database after, when it
+// is given `path`: the canonical one (SQLite resolves links and "." and ".."
+// in it).
+std::string NameForSqlite(const std::string& path);
+// True when the file `st` is one SQLite keeps beside a held file.
+bool KeptBesideAHeldFile(const struct stat& st);
 
 // How long a failed opening afresh of a read-only handle's file holds the
 // next one back while the files stay as they were (ado.cpp,
