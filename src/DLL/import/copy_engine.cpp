@@ -138,7 +138,10 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         FechaLigacao(source);
         FechaLigacao(target);
-        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause) : kMsgErro, vbInformation, kTituloLibrary);
+        // An earlier version's file as the live database is named as the settings give it.
+        const std::string live = ado::ConnectionStringValue(mdl_Biz::gConnString(), "Data Source");
+        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause, live) : std::string(kMsgErro),
+                           vbInformation, kTituloLibrary);
         return com::Variant(false);
     }
 }

@@ -33,6 +33,7 @@ enum class ErrorKind {
     DiskFull,      // the disk is full
     Damaged,       // the database file is damaged
     InputOutput,   // reading or writing the database file failed (the disk, the network)
+    EarlierVersion,  // the database file is a database of an earlier version of the program: import it
     Expression,    // a filter or sort typed by the clerk that the data layer refuses
     Database,      // another error of the database
     Program,       // an error of the run time or the program, with its own Portuguese text

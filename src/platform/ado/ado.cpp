@@ -505,8 +505,15 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     switch (head.kind) {
         case FileHead::Kind::HeldDatabase: break;
         case FileHead::Kind::Read:
-            // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-            if (jet::IsJetHead(head.bytes)) return jet::Open(path, password);
+            // A database of the earlier versions is no database of this
+            // program's: only the import reads it (OpenEarlierVersion). It is
+            // not opened, so nothing is written to it.
+            if (jet::IsJetHead(head.bytes))
+                RaiseAdo(E_FAIL,
+                         "The database '" + path +
+                             "' is a database of an earlier version of the program (a Jet file), which only the "
+                             "import reads; it was not opened and nothing was written to it.",
+                         kProviderSource, kEarlierVersionCode);
             if (IsSqliteHead(head.bytes)) break;
             [[fallthrough]];
         case FileHead::Kind::NotAFile:
@@ -760,6 +767,7 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
 }
 
 Cause CauseOf(const com::Error& e) {
+    if (e.nativeError() == kEarlierVersionCode) return Cause::EarlierVersion;
     // A folder this account cannot write, where the file's write-ahead log
     // must be made: not even a read can be done, however the file stands.
     if (e.nativeError() == SQLITE_READONLY_DIRECTORY) return Cause::FolderReadOnly;
@@ -794,7 +802,7 @@ Cause CauseOf(const com::Error& e) {
     }
 }
 
-std::string_view CauseText(Cause cause) {
+std::string CauseText(Cause cause, std::string_view file) {
     switch (cause) {
         case Cause::None: break;
         case Cause::InUse: return kInUseText;
@@ -824,9 +832,20 @@ std::string_view CauseText(Cause cause) {
         case Cause::InputOutput:
             return "Não foi possível ler ou gravar o ficheiro da base de dados: o disco ou a ligação à rede "
                    "falhou.\r\nVerifique o disco ou a ligação à rede e tente de novo.";
+        case Cause::EarlierVersion:
+            return (file.empty() ? std::string("O ficheiro que as definições do programa indicam como a base de dados")
+                                 : "O ficheiro \"" + std::string(file) +
+                                       "\", que as definições do programa indicam como a base de dados,") +
+                   " é uma base de dados de uma versão anterior do programa: este programa não a usa como está, e "
+                   "nada foi gravado nela.\r\n"
+                   "Para usar os seus dados: feche o programa, guarde esse ficheiro noutra pasta (com o mesmo "
+                   "nome) e inicie o programa com scripts/run, que faz uma base de dados nova quando não a "
+                   "encontra; depois importe nela esse ficheiro com \"Importar\".";
     }
     return {};
 }
+
+bool IsEarlierVersionDatabase(const std::string& path) { return jet::IsJetFile(path); }
 
 void CreateDatabase(const std::string& path, const std::string& password) {
     if (path.empty()) RaiseAdo(E_FAIL, "No database file name was given.", kProviderSource);
@@ -904,7 +923,7 @@ void Connection::EnsureOpen() {
     if (handle_) return;
     if (!openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
     const std::string connectionString = failedWith_;
-    Open(connectionString);  // raises, and keeps, the error of this attempt
+    open(connectionString, earlierVersion_);  // raises, and keeps, the error of this attempt
 }
 
 void Connection::requireOpen() {
@@ -990,8 +1009,13 @@ void Connection::put_ConnectionString(std::string s) {
     failedWith_.clear();
 }
 
-void Connection::Open(const std::string& connectionString) {
+void Connection::Open(const std::string& connectionString) { open(connectionString, false); }
+
+void Connection::OpenEarlierVersion(const std::string& connectionString) { open(connectionString, true); }
+
+void Connection::open(const std::string& connectionString, bool earlierVersion) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    earlierVersion_ = earlierVersion;
     std::string password, path;
     for (auto& [name, v] : ParseConnectionString(connectionString)) {  // the last one of each counts
         if (name == "data source") path = std::move(v);
@@ -1005,8 +1029,10 @@ void Connection::Open(const std::string& connectionString) {
         if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource, SQLITE_CANTOPEN);
 
-        std::shared_ptr<Handle> h = AcquireHandle(path, password, seen);
-        if (!jet::Find(h.get())) {
+        // A file of an earlier version is read by its own provider (jet.cpp),
+        // which refuses any other; its handle is this connection's alone.
+        std::shared_ptr<Handle> h = earlierVersion ? jet::Open(path, password) : AcquireHandle(path, password, seen);
+        if (!earlierVersion) {
             CheckPassword(*h, password);
             t_handles[h->path()] = h;
             t_handlesByName[path] = h;
@@ -1032,11 +1058,12 @@ void Connection::OpenBeside(const Connection& other) {
         // failure this one then keeps), since its cause may be gone by now.
         if (!other.openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
         const std::string connectionString = other.failedWith_;
-        Open(connectionString);
+        open(connectionString, other.earlierVersion_);
         return;
     }
     openFailure_.reset();
     failedWith_.clear();
+    earlierVersion_ = other.earlierVersion_;
     handle_ = other.handle_;
     names_ = other.names_;
     savepoints_.clear();

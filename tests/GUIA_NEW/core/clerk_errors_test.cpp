@@ -13,6 +13,7 @@
 #include "com/object.h"
 #include "../program_fixture.h"
 #include "core/clerk_errors.h"
+#include "core/file_targets.h"
 
 namespace {
 
@@ -113,6 +114,10 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         {kFail, "database disk image is malformed", SQLITE_CORRUPT, ErrorKind::Damaged},
         {kFail, "Unrecognized database format '/dados/Guias.mdb'.", SQLITE_NOTADB, ErrorKind::Damaged},
         {kFail, "disk I/O error", SQLITE_IOERR_WRITE, ErrorKind::InputOutput},
+        {kFail,
+         "The database '/dados/Tarvelas200_5_3_13.mdb' is a database of an earlier version of the program (a Jet "
+         "file), which only the import reads; it was not opened and nothing was written to it.",
+         ado::kEarlierVersionCode, ErrorKind::EarlierVersion},
         {kIntegrity, "UNIQUE constraint failed: t.id", SQLITE_CONSTRAINT_UNIQUE, ErrorKind::Duplicate},
         {kCommand, "near \"desc\": syntax error", SQLITE_ERROR, ErrorKind::Expression},
         {kCommand, "no such table: Tbl_X", SQLITE_ERROR, ErrorKind::Database},
@@ -124,7 +129,7 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         ExpectPortuguese(text, c.description);
         const ado::Cause cause = ado::CauseOf(e);
         if (cause != ado::Cause::None) {
-            EXPECT_EQ(text, QString::fromUtf8(ado::CauseText(cause))) << c.description;
+            EXPECT_EQ(text, QString::fromUtf8(ado::CauseText(cause, core::LiveDatabase()))) << c.description;
         }
     }
 }
