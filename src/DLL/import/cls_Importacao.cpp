@@ -96,7 +96,7 @@ bool cls_Importacao::VerificaFicheiroOrigem(const std::string& Caminho, const st
     return false;
 }
 
-bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& connString,
+void cls_Importacao::AbreLigacao(const std::string& path, const std::string& connString,
                                  com::Ref<ado::Connection>& conn) {
     conn.reset();
     conn = ado::Connection::New();
@@ -114,7 +114,6 @@ bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& con
         } else {
             conn->Open(connString);
         }
-        return true;
     } catch (const com::Error& e) {
         conn.reset();
         if (!connString.empty()) throw;

@@ -84,7 +84,6 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         if (!VerificaFicheiroOrigem(Caminho, Ficheiro)) return com::Variant(false);
         AbreLigacao(Caminho + "/" + Ficheiro, "", source);
         AbreLigacao("", mdl_Biz::gConnString(), target);
-        if (!target) com::Raise(com::err::ObjectNotSet);
         target->BeginTrans();
         inTransaction = true;
         DeleteDadosDestino(*target);
