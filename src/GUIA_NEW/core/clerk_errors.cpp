@@ -43,6 +43,7 @@ constexpr FileFault kFileFaults[] = {
     {ErrorKind::CannotWriteFolder, ado::Cause::FolderReadOnly},
     {ErrorKind::CannotWriteSharedMemory, ado::Cause::SharedMemoryReadOnly},
     {ErrorKind::EarlierVersion, ado::Cause::EarlierVersion},
+    {ErrorKind::TooManyOpenFiles, ado::Cause::TooManyOpenFiles},
 };
 
 // The clerk's other sentences. Each says what happened and what to do.

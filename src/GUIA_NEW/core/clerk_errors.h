@@ -27,6 +27,7 @@ enum class ErrorKind {
     NoRecord,      // the record no longer exists (removed meanwhile)
     Duplicate,     // a record with the same key already exists
     CannotOpen,    // the database cannot be opened (missing, not a database, refused)
+    TooManyOpenFiles,  // the database cannot be opened: as many files are open as the system allows
     CannotWrite,   // the database cannot be written (read-only, no permission)
     CannotWriteSharedMemory,  // the database's shared memory (its -shm) cannot be written by this program
     CannotWriteFolder,  // the database's folder cannot be written (its write-ahead log cannot be made)

@@ -537,9 +537,11 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     handle->device = file ? file->st_dev : 0;
     handle->inode = file ? file->st_ino : 0;
     if (rc != SQLITE_OK) {
-        std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        const int code = raw ? sqlite3_extended_errcode(raw) : rc;
+        const int systemErrno = raw ? sqlite3_system_errno(raw) : 0;
+        const std::string msg = SqliteText(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), code, systemErrno);
         RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource,
-                 raw ? sqlite3_extended_errcode(raw) : rc);
+                 CarriedCode(code, systemErrno));
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, LockWaitMs());
@@ -681,12 +683,23 @@ void RaiseAdo(int32_t number, std::string_view description, const char* source, 
 }
 
 int CarriedCode(int rc, int systemErrno) {
-    return (rc & 0xff) == SQLITE_IOERR && systemErrno == ENOSPC ? SQLITE_FULL : rc;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_IOERR && systemErrno == ENOSPC) return SQLITE_FULL;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && (systemErrno == EMFILE || systemErrno == ENFILE))
+        return kTooManyOpenFilesCode;
+    return rc;
+}
+
+std::string SqliteText(const std::string& text, int rc, int systemErrno) {
+    const int primary = rc & 0xff;
+    if (systemErrno == 0 || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR)) return text;
+    return text + ": " + std::strerror(systemErrno);
 }
 
 void RaiseSqlite(sqlite3* db, int rc) {
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    rc = CarriedCode(rc, db ? sqlite3_system_errno(db) : 0);
+    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    std::string msg = SqliteText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, systemErrno);
+    rc = CarriedCode(rc, systemErrno);
     // A file that can be written whose log's shared memory this program
     // cannot write: carried as SQLite's own code for such shared memory.
     if (rc == SQLITE_READONLY && LogReadOnlyFor(db)) rc = SQLITE_READONLY_CANTINIT;
@@ -768,6 +781,7 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
 
 Cause CauseOf(const com::Error& e) {
     if (e.nativeError() == kEarlierVersionCode) return Cause::EarlierVersion;
+    if (e.nativeError() == kTooManyOpenFilesCode) return Cause::TooManyOpenFiles;
     // A folder this account cannot write, where the file's write-ahead log
     // must be made: not even a read can be done, however the file stands.
     if (e.nativeError() == SQLITE_READONLY_DIRECTORY) return Cause::FolderReadOnly;
@@ -832,6 +846,11 @@ std::string CauseText(Cause cause, std::string_view file) {
         case Cause::InputOutput:
             return "Não foi possível ler ou gravar o ficheiro da base de dados: o disco ou a ligação à rede "
                    "falhou.\r\nVerifique o disco ou a ligação à rede e tente de novo.";
+        case Cause::TooManyOpenFiles:
+            return "Não foi possível abrir a base de dados: foi atingido o limite de ficheiros que podem estar "
+                   "abertos ao mesmo tempo.\r\n"
+                   "Feche as janelas do programa de que não precisa e tente de novo; se voltar a acontecer, feche o "
+                   "programa e abra-o de novo, ou peça ao apoio técnico que aumente esse limite.";
         case Cause::EarlierVersion:
             return (file.empty() ? std::string("O ficheiro que as definições do programa indicam como a base de dados")
                                  : "O ficheiro \"" + std::string(file) +

@@ -134,7 +134,12 @@ enum class Cause {
     FolderReadOnly,  // the file's folder cannot be written, where the write-ahead log's files go (SQLITE_READONLY_DIRECTORY)
     DiskFull,     // SQLITE_FULL
     Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
-    CannotOpen,   // the file cannot be opened: missing, no permission, no descriptor left (SQLITE_CANTOPEN)
+    CannotOpen,   // the file cannot be opened: missing, no permission (SQLITE_CANTOPEN)
+    // A file of the database could not be opened because the process, or
+    // the system, has as many files open as it may (EMFILE, ENFILE): SQLite
+    // answers SQLITE_CANTOPEN (or an input/output error), and the system's
+    // error tells (kTooManyOpenFilesCode).
+    TooManyOpenFiles,
     InputOutput,  // reading or writing the file failed: the disk, the network (SQLITE_IOERR)
     // The file is a database of an earlier version of the program (a Jet
     // .mdb file), which only the import reads (Connection::OpenEarlierVersion):
@@ -153,6 +158,11 @@ std::string CauseText(Cause cause, std::string_view file = {});
 // SQLite's SQLITE_NOTADB, as SQLite would answer for the file, with an
 // extended code of the data layer's own, above those SQLite gives (one byte).
 inline constexpr int32_t kEarlierVersionCode = 26 | (256 << 8);
+// The SQLite code an error carries when a file of the database could not be
+// opened, or read or written, because no descriptor was left
+// (Cause::TooManyOpenFiles): SQLite's SQLITE_CANTOPEN with an extended code
+// of the data layer's own, as kEarlierVersionCode.
+inline constexpr int32_t kTooManyOpenFilesCode = 14 | (256 << 8);
 // True when the file at `path` is a database of an earlier version of the
 // program (it starts with a Jet header). Reads only the file's first bytes,
 // and nothing of a file SQLite handles of the process hold.

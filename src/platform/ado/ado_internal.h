@@ -96,7 +96,8 @@ struct FileHead {
 FileHead ReadFileHead(const std::string& path, size_t n);
 // The error of a database file the system did not let us open (`reading`
 // false) or read, `error` the system's error number: its cause, with
-// SQLite's code of it, never told as a damaged file or one of another format.
+// SQLite's code of it (CarriedCode: no descriptor left is told as such),
+// never told as a damaged file or one of another format.
 [[noreturn]] void RaiseUnreadable(const std::string& path, bool reading, int error, const char* source);
 // ReadFileHead's bytes (empty for what is no regular file, or could not be
 // opened or read), or nullopt, unread, for a held file or a file SQLite
@@ -219,8 +220,15 @@ void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t
 // The code an error of SQLite carries (com::Error::nativeError): `rc`, but
 // SQLITE_FULL for an input/output error whose system error was a full disk
 // (ENOSPC): on a full disk SQLite in WAL mode answers with the shared
-// memory's or the write's I/O error, not with SQLITE_FULL.
+// memory's or the write's I/O error, not with SQLITE_FULL; and
+// kTooManyOpenFilesCode for a file that could not be opened (or an
+// input/output error) when no descriptor was left (EMFILE, ENFILE).
 int CarriedCode(int rc, int systemErrno);
+// SQLite's text of a failed call, followed by the system's cause when the
+// call failed opening, reading or writing a file (SQLITE_CANTOPEN,
+// SQLITE_IOERR) and the system gave one: "unable to open database file:
+// Too many open files".
+std::string SqliteText(const std::string& text, int rc, int systemErrno);
 // The text of column i of the current row ("" for Null), bytes as stored.
 inline std::string ColumnText(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);

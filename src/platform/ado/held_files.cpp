@@ -214,7 +214,7 @@ void RaiseUnreadable(const std::string& path, bool reading, int error, const cha
     RaiseAdo(E_FAIL,
              std::string(reading ? "Could not read" : "Could not open") + " the database '" + path +
                  "': " + std::strerror(error) + ".",
-             source, reading ? SQLITE_IOERR_READ : SQLITE_CANTOPEN);
+             source, CarriedCode(reading ? SQLITE_IOERR_READ : SQLITE_CANTOPEN, error));
 }
 
 std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {

@@ -107,6 +107,8 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         {kFail, "database is locked", SQLITE_BUSY_SNAPSHOT, ErrorKind::Busy},
         {kFail, "database table is locked", SQLITE_LOCKED, ErrorKind::Database},
         {kFail, "Could not find file '/dados/Guias is busy.mdb'.", SQLITE_CANTOPEN, ErrorKind::CannotOpen},
+        {kFail, "unable to open database file: Too many open files", ado::kTooManyOpenFilesCode,
+         ErrorKind::TooManyOpenFiles},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY, ErrorKind::CannotWrite},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTINIT, ErrorKind::CannotWriteSharedMemory},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTLOCK, ErrorKind::CannotWriteSharedMemory},
