@@ -96,23 +96,24 @@ bool cls_Importacao::VerificaFicheiroOrigem(const std::string& Caminho, const st
     return false;
 }
 
-bool cls_Importacao::AbreLigacao(const std::string& path, const std::string& connString,
+void cls_Importacao::AbreLigacao(const std::string& path, const std::string& connString,
                                  com::Ref<ado::Connection>& conn) {
     conn.reset();
     conn = ado::Connection::New();
     try {
-        std::string cs = connString;
-        if (cs.empty()) {
+        if (connString.empty()) {
             // A source file: a Jet database of an earlier version, with the
-            // live database's password. Anything else is refused here.
+            // live database's password, which only this connection may
+            // open (the live database's refuse one). Anything else is
+            // refused here.
             ado::jet::RequireJetFile(path);
             const std::string password =
                 ado::ConnectionStringValue(mdl_Biz::gConnString(), "Jet OLEDB:Database Password");
-            cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) +
-                 ";Jet OLEDB:Database Password=" + Quoted(password) + ";";
+            conn->OpenEarlierVersion("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) +
+                                     ";Jet OLEDB:Database Password=" + Quoted(password) + ";");
+        } else {
+            conn->Open(connString);
         }
-        conn->Open(cs);
-        return true;
     } catch (const com::Error& e) {
         conn.reset();
         if (!connString.empty()) throw;

@@ -64,11 +64,11 @@ private:
 
     bool VerificaFicheiroOrigem(const std::string& Caminho, const std::string& Ficheiro);
     // Opens a source file (connString empty) or the live database
-    // (connString given). An error is raised: the live database's as it
-    // stands, to be told by its cause; a source's without the data layer's
-    // code, so that it is told as a file that cannot be imported, and its
-    // cause is logged.
-    bool AbreLigacao(const std::string& path, const std::string& connString, com::Ref<ado::Connection>& conn);
+    // (connString given) into `conn`, or raises: the live database's error
+    // as it stands, to be told by its cause; a source's without the data
+    // layer's code, so that it is told as a file that cannot be imported,
+    // and its cause is logged. `conn` is empty after an error.
+    void AbreLigacao(const std::string& path, const std::string& connString, com::Ref<ado::Connection>& conn);
     bool FechaLigacao(com::Ref<ado::Connection>& conn);
     void DeleteDadosDestino(ado::Connection& conn);
     // 1 + the live guides of a customer code and contract code.

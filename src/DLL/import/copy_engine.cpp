@@ -84,7 +84,6 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         if (!VerificaFicheiroOrigem(Caminho, Ficheiro)) return com::Variant(false);
         AbreLigacao(Caminho + "/" + Ficheiro, "", source);
         AbreLigacao("", mdl_Biz::gConnString(), target);
-        if (!target) com::Raise(com::err::ObjectNotSet);
         target->BeginTrans();
         inTransaction = true;
         DeleteDadosDestino(*target);
@@ -138,7 +137,10 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         FechaLigacao(source);
         FechaLigacao(target);
-        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause) : kMsgErro, vbInformation, kTituloLibrary);
+        // An earlier version's file as the live database is named as the settings give it.
+        const std::string live = ado::ConnectionStringValue(mdl_Biz::gConnString(), "Data Source");
+        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause, live) : std::string(kMsgErro),
+                           vbInformation, kTituloLibrary);
         return com::Variant(false);
     }
 }

@@ -82,8 +82,10 @@ bool Main() {
     main->tlbPrin()->Button(13)->setEnabled(false);
     main->show();
 
-    // Without settings the program stays up; the user has been told.
-    ReadIni();
+    // Without settings the program stays up; the user has been told. A
+    // database of an earlier version where the settings name the live one
+    // is told now, once: the program's lists and saves refuse it too.
+    if (ReadIni()) TellEarlierVersionDatabase();
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "com/settings.h"
 #include "core/dialogs.h"
+#include "core/file_targets.h"
 #include "core/qt_text.h"
 #include "vb/convert.h"
 #include "vb/ini.h"
@@ -44,6 +45,14 @@ bool ReadIni() {
     core::dialogs::MsgBox(QString::fromUtf8(kIniErrorText), core::dialogs::vbCritical | core::dialogs::vbOKOnly,
                     QString::fromUtf8(kIniErrorTitle));
     return false;
+}
+
+bool TellEarlierVersionDatabase() {
+    const std::string live = core::LiveDatabase();
+    if (live.empty() || !ado::IsEarlierVersionDatabase(live)) return false;
+    core::dialogs::MsgBox(QString::fromUtf8(ado::CauseText(ado::Cause::EarlierVersion, live)),
+                          core::dialogs::vbExclamation | core::dialogs::vbOKOnly, QString::fromUtf8(kIniErrorTitle));
+    return true;
 }
 
 QString NetAddress() {

@@ -5,6 +5,7 @@
 #include "ado/ado.h"
 #include "com/object.h"
 #include "core/Module1_core.h"
+#include "core/file_targets.h"
 #include "core/qt_text.h"
 #include "print/printers.h"
 
@@ -41,6 +42,8 @@ constexpr FileFault kFileFaults[] = {
     {ErrorKind::CannotOpen, ado::Cause::CannotOpen}, {ErrorKind::InputOutput, ado::Cause::InputOutput},
     {ErrorKind::CannotWriteFolder, ado::Cause::FolderReadOnly},
     {ErrorKind::CannotWriteSharedMemory, ado::Cause::SharedMemoryReadOnly},
+    {ErrorKind::EarlierVersion, ado::Cause::EarlierVersion},
+    {ErrorKind::TooManyOpenFiles, ado::Cause::TooManyOpenFiles},
 };
 
 // The clerk's other sentences. Each says what happened and what to do.
@@ -93,7 +96,7 @@ ErrorKind StatementKind(int32_t number, const std::string& lower, std::string_vi
 
 QString Sentence(ErrorKind kind, int32_t number, std::string_view description) {
     for (const FileFault& f : kFileFaults)
-        if (f.kind == kind) return QString::fromUtf8(ado::CauseText(f.cause));
+        if (f.kind == kind) return QString::fromUtf8(ado::CauseText(f.cause, LiveDatabase()));
     switch (kind) {
         case ErrorKind::NoRecord: return QString::fromUtf8(kNoRecord);
         case ErrorKind::Duplicate: return QString::fromUtf8(kDuplicate);

@@ -27,12 +27,14 @@ enum class ErrorKind {
     NoRecord,      // the record no longer exists (removed meanwhile)
     Duplicate,     // a record with the same key already exists
     CannotOpen,    // the database cannot be opened (missing, not a database, refused)
+    TooManyOpenFiles,  // the database cannot be opened: as many files are open as the system allows
     CannotWrite,   // the database cannot be written (read-only, no permission)
     CannotWriteSharedMemory,  // the database's shared memory (its -shm) cannot be written by this program
     CannotWriteFolder,  // the database's folder cannot be written (its write-ahead log cannot be made)
     DiskFull,      // the disk is full
     Damaged,       // the database file is damaged
     InputOutput,   // reading or writing the database file failed (the disk, the network)
+    EarlierVersion,  // the database file is a database of an earlier version of the program: import it
     Expression,    // a filter or sort typed by the clerk that the data layer refuses
     Database,      // another error of the database
     Program,       // an error of the run time or the program, with its own Portuguese text

@@ -69,7 +69,7 @@ ado::Cause CauseOf(sqlite3* db) { return ado::CauseOf(com::Error(0, {}, {}, sqli
 // there is one.
 QString WithCause(const QString& text, ado::Cause cause) {
     if (cause == ado::Cause::None) return text;
-    return text + QStringLiteral("\r\n") + QString::fromUtf8(ado::CauseText(cause));
+    return text + QStringLiteral("\r\n") + QString::fromUtf8(ado::CauseText(cause, LiveDatabase()));
 }
 
 }  // namespace
@@ -164,6 +164,13 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
         const int e = sqlite3_system_errno(db);
         return e ? vb::FileErrorNumber(e) : 57;
     };
+    // A database of an earlier version is none of this program's (no
+    // connection opens it): told by that cause, as every use of it is.
+    if (ado::IsEarlierVersionDatabase(source)) {
+        fail(57);
+        if (error) error->cause = ado::Cause::EarlierVersion;
+        return false;
+    }
     Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
     if (!src) return fail(53);
     // The live database is read before a target is made: one that cannot
@@ -225,7 +232,8 @@ void DoBackupBD() {
     if (!copied) {
         const QString lead = QStringLiteral("Erro durante a copia da base de dados!");
         core::dialogs::MsgBox(error.cause != ado::Cause::None
-                                  ? QStringLiteral("%1\r%2").arg(lead, QString::fromUtf8(ado::CauseText(error.cause)))
+                                  ? QStringLiteral("%1\r%2").arg(
+                                        lead, QString::fromUtf8(ado::CauseText(error.cause, LiveDatabase())))
                                   : QStringLiteral("%1\rMensagem de sistema: %2  %3")
                                         .arg(lead)
                                         .arg(error.number)

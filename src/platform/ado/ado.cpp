@@ -16,8 +16,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -66,76 +64,6 @@ int LockWaitOf(sqlite3* db) {
 // SQLite's settings that must precede its start (sqlite_settings.cpp), made
 // when this library loads, before any connection opens.
 [[maybe_unused]] const bool kSqliteConfigured = ConfigureSqlite();
-
-// The files SQLite handles of the process hold (ado_internal.h, SqliteHold),
-// by device and inode. Made once and never destroyed: a handle may end while
-// the process's static objects are being destroyed.
-struct HeldFile {
-    int handles = 0;
-    bool sharedMemoryReadOnly = false;
-    // Descriptors of ours that came to the file, or to a file SQLite keeps
-    // beside it, while it was held (ReadFileHead): closed once no handle
-    // holds it.
-    std::vector<int> descriptors;
-    // The names SQLite was given for the file, each with the number of
-    // holds that gave it: SQLite names the files it keeps beside it after
-    // them.
-    std::map<std::string, int> names;
-};
-using FileKey = std::pair<unsigned long long, unsigned long long>;
-FileKey KeyOf(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-}
-std::mutex& HeldMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-std::map<FileKey, HeldFile>& Held() {
-    static auto* held = new std::map<FileKey, HeldFile>;
-    return *held;
-}
-
-// The path SQLite names the files it keeps beside a database after, when it
-// is given `path`: the canonical one (SQLite resolves links and "." and ".."
-// in it).
-std::string NameForSqlite(const std::string& path) {
-    std::error_code ec;
-    fs::path canonical = fs::canonical(fs::path(path), ec);
-    if (!ec) return canonical.string();
-    canonical = fs::absolute(fs::path(path), ec);
-    return ec ? path : canonical.lexically_normal().string();
-}
-
-// The files SQLite keeps beside a database, named after the name it was
-// given: the write-ahead log, the log's shared memory (on which it holds
-// locks of its own) and the rollback journal.
-constexpr const char* kKeptBeside[] = {"-wal", "-shm", "-journal"};
-
-// The held file that the file `st` is, or that keeps it beside itself (by
-// identity: a hard link or any spelling of the path names the same file);
-// null for none. `*companion` tells which. Called with HeldMutex() locked.
-HeldFile* HolderOf(const struct stat& st, bool* companion) {
-    *companion = false;
-    const auto it = Held().find(KeyOf(st));
-    if (it != Held().end()) return &it->second;
-    for (auto& [key, file] : Held())
-        for (const auto& [name, holds] : file.names)
-            for (const char* suffix : kKeptBeside) {
-                struct stat beside {};
-                if (::stat((name + suffix).c_str(), &beside) == 0 && KeyOf(beside) == KeyOf(st)) {
-                    *companion = true;
-                    return &file;
-                }
-            }
-    return nullptr;
-}
-
-// True when the file `st` is one SQLite keeps beside a held file.
-bool KeptBesideAHeldFile(const struct stat& st) {
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    bool companion = false;
-    return HolderOf(st, &companion) && companion;
-}
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -577,8 +505,15 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     switch (head.kind) {
         case FileHead::Kind::HeldDatabase: break;
         case FileHead::Kind::Read:
-            // A database of the earlier versions: read-only, through its own provider (jet.cpp).
-            if (jet::IsJetHead(head.bytes)) return jet::Open(path, password);
+            // A database of the earlier versions is no database of this
+            // program's: only the import reads it (OpenEarlierVersion). It is
+            // not opened, so nothing is written to it.
+            if (jet::IsJetHead(head.bytes))
+                RaiseAdo(E_FAIL,
+                         "The database '" + path +
+                             "' is a database of an earlier version of the program (a Jet file), which only the "
+                             "import reads; it was not opened and nothing was written to it.",
+                         kProviderSource, kEarlierVersionCode);
             if (IsSqliteHead(head.bytes)) break;
             [[fallthrough]];
         case FileHead::Kind::NotAFile:
@@ -602,9 +537,11 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     handle->device = file ? file->st_dev : 0;
     handle->inode = file ? file->st_ino : 0;
     if (rc != SQLITE_OK) {
-        std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        const int code = raw ? sqlite3_extended_errcode(raw) : rc;
+        const int systemErrno = raw ? sqlite3_system_errno(raw) : 0;
+        const std::string msg = SqliteText(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), code, systemErrno);
         RaiseAdo(E_FAIL, "Could not open the database '" + path + "': " + msg, kProviderSource,
-                 raw ? sqlite3_extended_errcode(raw) : rc);
+                 CarriedCode(code, systemErrno));
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, LockWaitMs());
@@ -689,141 +626,6 @@ std::chrono::steady_clock::duration SetReopenRetryAfter(std::chrono::steady_cloc
     return std::chrono::steady_clock::duration(g_reopenRetryAfter.exchange(period.count()));
 }
 
-// ---------------------------------------------------------------- the files SQLite holds
-
-SqliteHold::SqliteHold(std::string name, const struct stat& file, bool sharedMemoryReadOnly)
-    : held_(true), device_(KeyOf(file).first), inode_(KeyOf(file).second), name_(std::move(name)) {
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    HeldFile& f = Held()[{device_, inode_}];
-    if (f.handles++ == 0) f.sharedMemoryReadOnly = sharedMemoryReadOnly;
-    ++f.names[name_];
-}
-
-SqliteHold::~SqliteHold() { Leave(); }
-
-SqliteHold::SqliteHold(SqliteHold&& other) noexcept
-    : held_(std::exchange(other.held_, false)),
-      device_(other.device_),
-      inode_(other.inode_),
-      name_(std::move(other.name_)) {}
-
-SqliteHold& SqliteHold::operator=(SqliteHold&& other) noexcept {
-    if (this != &other) {
-        Leave();
-        held_ = std::exchange(other.held_, false);
-        device_ = other.device_;
-        inode_ = other.inode_;
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-void SqliteHold::Leave() noexcept {
-    if (!held_) return;
-    held_ = false;
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    const auto it = Held().find({device_, inode_});
-    if (it == Held().end()) return;
-    const auto name = it->second.names.find(name_);
-    if (name != it->second.names.end() && --name->second == 0) it->second.names.erase(name);
-    if (--it->second.handles > 0) return;
-    // No SQLite handle of ours has the file open now: closing these drops
-    // no lock of theirs.
-    for (int fd : it->second.descriptors) ::close(fd);
-    Held().erase(it);
-}
-
-bool SharedMemoryHeldReadOnly(const struct stat& file) {
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    const auto it = Held().find(KeyOf(file));
-    return it != Held().end() && it->second.sharedMemoryReadOnly;
-}
-
-FileHead ReadFileHead(const std::string& path, size_t n) {
-    using Kind = FileHead::Kind;
-    FileHead head;
-    const auto failed = [&](Kind kind) {
-        head.kind = kind;
-        head.error = errno;
-        return head;
-    };
-    // No hold starts or ends meanwhile: a file not held when looked at is
-    // opened by no handle of ours before its descriptor is closed, and the
-    // names of the files SQLite keeps beside the held ones stay known.
-    std::lock_guard<std::mutex> lock(HeldMutex());
-    // What is no regular file (a pipe, a device, a folder) is never opened:
-    // even an open that does not wait would be a reader of a pipe, which a
-    // program writing to it takes for one. The descriptor is checked again,
-    // for a path replaced between the two.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return failed(Kind::CannotOpen);
-    if (!S_ISREG(st.st_mode)) return head;
-    bool companion = false;
-    if (HolderOf(st, &companion)) {
-        head.kind = companion ? Kind::HeldCompanion : Kind::HeldDatabase;
-        return head;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return failed(Kind::CannotOpen);
-    // The name came to a held file, or to one SQLite keeps beside a held
-    // file, after the look (and SQLite may open that one at any time):
-    // closing the descriptor would drop the handles' locks on it.
-    const auto keptOpen = [&](const struct stat& now) {
-        HeldFile* holder = HolderOf(now, &companion);
-        if (!holder) return false;
-        holder->descriptors.push_back(fd);
-        head.kind = companion ? Kind::HeldCompanion : Kind::HeldDatabase;
-        head.bytes.clear();
-        return true;
-    };
-    if (::fstat(fd, &st) != 0) {
-        const FileHead unknown = failed(Kind::CannotOpen);
-        ::close(fd);
-        return unknown;
-    }
-    if (keptOpen(st)) return head;
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return head;
-    }
-    head.bytes.resize(n);
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, head.bytes.data() + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            head.bytes.clear();
-            failed(Kind::CannotRead);
-            break;
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    if (head.kind != Kind::CannotRead) {
-        head.bytes.resize(got);
-        head.kind = Kind::Read;
-    }
-    // Looked at again just before the descriptor is closed: a name made
-    // one of SQLite's files meanwhile (a file renamed into the place of a
-    // log's) keeps it open too.
-    if (keptOpen(st)) return head;
-    ::close(fd);
-    return head;
-}
-
-void RaiseUnreadable(const std::string& path, bool reading, int error, const char* source) {
-    RaiseAdo(E_FAIL,
-             std::string(reading ? "Could not read" : "Could not open") + " the database '" + path +
-                 "': " + std::strerror(error) + ".",
-             source, reading ? SQLITE_IOERR_READ : SQLITE_CANTOPEN);
-}
-
-std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n) {
-    FileHead head = ReadFileHead(path, n);
-    if (head.kind == FileHead::Kind::HeldDatabase || head.kind == FileHead::Kind::HeldCompanion) return std::nullopt;
-    return std::move(head.bytes);
-}
-
 // ---------------------------------------------------------------- shared helpers
 
 Handle::~Handle() {
@@ -881,12 +683,23 @@ void RaiseAdo(int32_t number, std::string_view description, const char* source, 
 }
 
 int CarriedCode(int rc, int systemErrno) {
-    return (rc & 0xff) == SQLITE_IOERR && systemErrno == ENOSPC ? SQLITE_FULL : rc;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_IOERR && systemErrno == ENOSPC) return SQLITE_FULL;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && (systemErrno == EMFILE || systemErrno == ENFILE))
+        return kTooManyOpenFilesCode;
+    return rc;
+}
+
+std::string SqliteText(const std::string& text, int rc, int systemErrno) {
+    const int primary = rc & 0xff;
+    if (systemErrno == 0 || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR)) return text;
+    return text + ": " + std::strerror(systemErrno);
 }
 
 void RaiseSqlite(sqlite3* db, int rc) {
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    rc = CarriedCode(rc, db ? sqlite3_system_errno(db) : 0);
+    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    std::string msg = SqliteText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, systemErrno);
+    rc = CarriedCode(rc, systemErrno);
     // A file that can be written whose log's shared memory this program
     // cannot write: carried as SQLite's own code for such shared memory.
     if (rc == SQLITE_READONLY && LogReadOnlyFor(db)) rc = SQLITE_READONLY_CANTINIT;
@@ -967,6 +780,8 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
 }
 
 Cause CauseOf(const com::Error& e) {
+    if (e.nativeError() == kEarlierVersionCode) return Cause::EarlierVersion;
+    if (e.nativeError() == kTooManyOpenFilesCode) return Cause::TooManyOpenFiles;
     // A folder this account cannot write, where the file's write-ahead log
     // must be made: not even a read can be done, however the file stands.
     if (e.nativeError() == SQLITE_READONLY_DIRECTORY) return Cause::FolderReadOnly;
@@ -1001,7 +816,7 @@ Cause CauseOf(const com::Error& e) {
     }
 }
 
-std::string_view CauseText(Cause cause) {
+std::string CauseText(Cause cause, std::string_view file) {
     switch (cause) {
         case Cause::None: break;
         case Cause::InUse: return kInUseText;
@@ -1031,9 +846,25 @@ std::string_view CauseText(Cause cause) {
         case Cause::InputOutput:
             return "Não foi possível ler ou gravar o ficheiro da base de dados: o disco ou a ligação à rede "
                    "falhou.\r\nVerifique o disco ou a ligação à rede e tente de novo.";
+        case Cause::TooManyOpenFiles:
+            return "Não foi possível abrir a base de dados: foi atingido o limite de ficheiros que podem estar "
+                   "abertos ao mesmo tempo.\r\n"
+                   "Feche as janelas do programa de que não precisa e tente de novo; se voltar a acontecer, feche o "
+                   "programa e abra-o de novo, ou peça ao apoio técnico que aumente esse limite.";
+        case Cause::EarlierVersion:
+            return (file.empty() ? std::string("O ficheiro que as definições do programa indicam como a base de dados")
+                                 : "O ficheiro \"" + std::string(file) +
+                                       "\", que as definições do programa indicam como a base de dados,") +
+                   " é uma base de dados de uma versão anterior do programa: este programa não a usa como está, e "
+                   "nada foi gravado nela.\r\n"
+                   "Para usar os seus dados: feche o programa, guarde esse ficheiro noutra pasta (com o mesmo "
+                   "nome) e inicie o programa com scripts/run, que faz uma base de dados nova quando não a "
+                   "encontra; depois importe nela esse ficheiro com \"Importar\".";
     }
     return {};
 }
+
+bool IsEarlierVersionDatabase(const std::string& path) { return jet::IsJetFile(path); }
 
 void CreateDatabase(const std::string& path, const std::string& password) {
     if (path.empty()) RaiseAdo(E_FAIL, "No database file name was given.", kProviderSource);
@@ -1111,7 +942,7 @@ void Connection::EnsureOpen() {
     if (handle_) return;
     if (!openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
     const std::string connectionString = failedWith_;
-    Open(connectionString);  // raises, and keeps, the error of this attempt
+    open(connectionString, earlierVersion_);  // raises, and keeps, the error of this attempt
 }
 
 void Connection::requireOpen() {
@@ -1197,8 +1028,13 @@ void Connection::put_ConnectionString(std::string s) {
     failedWith_.clear();
 }
 
-void Connection::Open(const std::string& connectionString) {
+void Connection::Open(const std::string& connectionString) { open(connectionString, false); }
+
+void Connection::OpenEarlierVersion(const std::string& connectionString) { open(connectionString, true); }
+
+void Connection::open(const std::string& connectionString, bool earlierVersion) {
     if (handle_) RaiseAdo(adErrObjectOpen, kOpenText, kConnectionSource);
+    earlierVersion_ = earlierVersion;
     std::string password, path;
     for (auto& [name, v] : ParseConnectionString(connectionString)) {  // the last one of each counts
         if (name == "data source") path = std::move(v);
@@ -1212,8 +1048,10 @@ void Connection::Open(const std::string& connectionString) {
         if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource, SQLITE_CANTOPEN);
 
-        std::shared_ptr<Handle> h = AcquireHandle(path, password, seen);
-        if (!jet::Find(h.get())) {
+        // A file of an earlier version is read by its own provider (jet.cpp),
+        // which refuses any other; its handle is this connection's alone.
+        std::shared_ptr<Handle> h = earlierVersion ? jet::Open(path, password) : AcquireHandle(path, password, seen);
+        if (!earlierVersion) {
             CheckPassword(*h, password);
             t_handles[h->path()] = h;
             t_handlesByName[path] = h;
@@ -1239,11 +1077,12 @@ void Connection::OpenBeside(const Connection& other) {
         // failure this one then keeps), since its cause may be gone by now.
         if (!other.openFailure_) RaiseAdo(adErrObjectClosed, kClosedText, kConnectionSource);
         const std::string connectionString = other.failedWith_;
-        Open(connectionString);
+        open(connectionString, other.earlierVersion_);
         return;
     }
     openFailure_.reset();
     failedWith_.clear();
+    earlierVersion_ = other.earlierVersion_;
     handle_ = other.handle_;
     names_ = other.names_;
     savepoints_.clear();

@@ -134,13 +134,39 @@ enum class Cause {
     FolderReadOnly,  // the file's folder cannot be written, where the write-ahead log's files go (SQLITE_READONLY_DIRECTORY)
     DiskFull,     // SQLITE_FULL
     Damaged,      // the file is damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB)
-    CannotOpen,   // the file cannot be opened: missing, no permission, no descriptor left (SQLITE_CANTOPEN)
+    CannotOpen,   // the file cannot be opened: missing, no permission (SQLITE_CANTOPEN)
+    // A file of the database could not be opened because the process, or
+    // the system, has as many files open as it may (EMFILE, ENFILE): SQLite
+    // answers SQLITE_CANTOPEN (or an input/output error), and the system's
+    // error tells (kTooManyOpenFilesCode).
+    TooManyOpenFiles,
     InputOutput,  // reading or writing the file failed: the disk, the network (SQLITE_IOERR)
+    // The file is a database of an earlier version of the program (a Jet
+    // .mdb file), which only the import reads (Connection::OpenEarlierVersion):
+    // a connection to the live database refuses it, and writes nothing to it
+    // (kEarlierVersionCode).
+    EarlierVersion,
 };
 Cause CauseOf(const com::Error& e);
 // The clerk's sentence of a cause (Portuguese, what happened and what to
-// do); empty for Cause::None.
-std::string_view CauseText(Cause cause);
+// do); empty for Cause::None. `file`, the database file as the settings
+// name it, is named by the sentence of Cause::EarlierVersion (without it,
+// the sentence names the file the settings give).
+std::string CauseText(Cause cause, std::string_view file = {});
+// The SQLite code the error of a connection to the live database carries
+// when the file is a database of an earlier version (Cause::EarlierVersion):
+// SQLite's SQLITE_NOTADB, as SQLite would answer for the file, with an
+// extended code of the data layer's own, above those SQLite gives (one byte).
+inline constexpr int32_t kEarlierVersionCode = 26 | (256 << 8);
+// The SQLite code an error carries when a file of the database could not be
+// opened, or read or written, because no descriptor was left
+// (Cause::TooManyOpenFiles): SQLite's SQLITE_CANTOPEN with an extended code
+// of the data layer's own, as kEarlierVersionCode.
+inline constexpr int32_t kTooManyOpenFilesCode = 14 | (256 << 8);
+// True when the file at `path` is a database of an earlier version of the
+// program (it starts with a Jet header). Reads only the file's first bytes,
+// and nothing of a file SQLite handles of the process hold.
+bool IsEarlierVersionDatabase(const std::string& path);
 inline constexpr const char* kInUseText =
     "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
 
@@ -199,7 +225,15 @@ public:
     // saying only that the connection is closed (3704, 3709). A caller that
     // keeps an unopened connection to report its failure at its first use
     // (the library's records do) so tells why, and recovers once it is gone.
+    // A database of an earlier version of the program (a Jet file) is not
+    // opened: the error says so (Cause::EarlierVersion), and nothing is
+    // written to the file; only OpenEarlierVersion opens one.
     void Open(const std::string& connectionString);
+    // Opens a database file of an earlier version of the program (a Jet 4
+    // .mdb), read-only, through the Jet reader (jet.h), for the import's
+    // source; every other file is refused, as the reader refuses it. Failures
+    // are kept and tried again as Open's are.
+    void OpenEarlierVersion(const std::string& connectionString);
     // Opens this connection on the database `other` has open, with the same
     // connection string, without looking for the file or checking the
     // password again (`other` did both). Its transactions are its own, as
@@ -259,6 +293,8 @@ private:
     // since; then the write raises that failure's error (see ado.cpp).
     void requireWritable();
     void endAll() noexcept;  // rolls back this connection's savepoints, drops the handle
+    // Open, or OpenEarlierVersion when `earlierVersion`.
+    void open(const std::string& connectionString, bool earlierVersion);
     void endTrans(bool rollback);
     // The connection string and the file's path, shared with the connections
     // opened beside this one (a guide's many lines need no copies of their own).
@@ -271,6 +307,7 @@ private:
     std::vector<std::string> savepoints_;  // this connection's open savepoints
     std::shared_ptr<const com::Error> openFailure_;  // why the last Open failed
     std::string failedWith_;                         // and the connection string it was given
+    bool earlierVersion_ = false;                    // opened (or to open) by OpenEarlierVersion
 };
 
 // The page cache every database file gets when its physical handle opens:

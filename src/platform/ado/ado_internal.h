@@ -25,6 +25,7 @@ inline constexpr const char* kFieldSource = "ADODB.Field";
 inline constexpr const char* kProviderSource = "Quillaros SQLite Provider";
 
 // ---------------------------------------------------------------- the files SQLite holds
+// (held_files.cpp)
 //
 // SQLite's locks on a database file are the process's (POSIX locks), and
 // closing any descriptor of the file drops every one of them, those of
@@ -95,7 +96,8 @@ struct FileHead {
 FileHead ReadFileHead(const std::string& path, size_t n);
 // The error of a database file the system did not let us open (`reading`
 // false) or read, `error` the system's error number: its cause, with
-// SQLite's code of it, never told as a damaged file or one of another format.
+// SQLite's code of it (CarriedCode: no descriptor left is told as such),
+// never told as a damaged file or one of another format.
 [[noreturn]] void RaiseUnreadable(const std::string& path, bool reading, int error, const char* source);
 // ReadFileHead's bytes (empty for what is no regular file, or could not be
 // opened or read), or nullopt, unread, for a held file or a file SQLite
@@ -104,6 +106,12 @@ std::optional<std::string> FileStartUnlessHeld(const std::string& path, size_t n
 // True when SQLite handles of the process hold the file and its
 // write-ahead log's shared memory was opened read-only (see SqliteHold).
 bool SharedMemoryHeldReadOnly(const struct stat& file);
+// The path SQLite names the files it keeps beside a database after, when it
+// is given `path`: the canonical one (SQLite resolves links and "." and ".."
+// in it).
+std::string NameForSqlite(const std::string& path);
+// True when the file `st` is one SQLite keeps beside a held file.
+bool KeptBesideAHeldFile(const struct stat& st);
 
 // How long a failed opening afresh of a read-only handle's file holds the
 // next one back while the files stay as they were (ado.cpp,
@@ -212,8 +220,15 @@ void BindParameters(sqlite3_stmt* st, const std::vector<Variant>& params, size_t
 // The code an error of SQLite carries (com::Error::nativeError): `rc`, but
 // SQLITE_FULL for an input/output error whose system error was a full disk
 // (ENOSPC): on a full disk SQLite in WAL mode answers with the shared
-// memory's or the write's I/O error, not with SQLITE_FULL.
+// memory's or the write's I/O error, not with SQLITE_FULL; and
+// kTooManyOpenFilesCode for a file that could not be opened (or an
+// input/output error) when no descriptor was left (EMFILE, ENFILE).
 int CarriedCode(int rc, int systemErrno);
+// SQLite's text of a failed call, followed by the system's cause when the
+// call failed opening, reading or writing a file (SQLITE_CANTOPEN,
+// SQLITE_IOERR) and the system gave one: "unable to open database file:
+// Too many open files".
+std::string SqliteText(const std::string& text, int rc, int systemErrno);
 // The text of column i of the current row ("" for Null), bytes as stored.
 inline std::string ColumnText(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);

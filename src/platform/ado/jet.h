@@ -1,9 +1,10 @@
 // The read-only Jet provider: database files (.mdb) written by the earlier
 // versions of the system, read through libmdb (mdbtools).
 //
-// A Connection opened on a file that carries the Jet header (whatever the
-// connection string's Provider says) reads through this provider; its
-// recordsets run the statements the import uses:
+// A Connection opened with OpenEarlierVersion (ado.h) on a file that carries
+// the Jet header (whatever the connection string's Provider says) reads
+// through this provider (Open refuses such a file: only the import reads
+// it); its recordsets run the statements the import uses:
 //
 //   SELECT * FROM <table> [ORDER BY <column> [ASC|DESC], ...]
 //   SELECT <column>, ... FROM <table> [ORDER BY ...]

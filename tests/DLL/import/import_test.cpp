@@ -60,7 +60,7 @@ std::string Comparable(const Variant& v) {
 // one, except the columns the procedure does not copy.
 void ExpectSameAsSource(ado::Connection& live, const std::string& source, const std::set<std::string>& notCopied) {
     auto src = ado::Connection::New();
-    src->Open("Data Source=" + source + ";Jet OLEDB:Database Password=QRW7315;");
+    src->OpenEarlierVersion("Data Source=" + source + ";Jet OLEDB:Database Password=QRW7315;");
     const std::pair<const char*, const char*> tables[] = {
         {"Tbl_Cliente", "Id_Cliente"},
         {"Tbl_Contrato", "Id_Cliente, Cod_Contrato"},
@@ -232,7 +232,7 @@ TEST_F(ImportTest, EverySourceLayoutArrivesWhole) {
         // Guide and line keys are those of the source.
         if (k.totals.guias > 0) {
             auto src = ado::Connection::New();
-            src->Open("Data Source=" + sourceFolder() + "/" + k.file + ";Jet OLEDB:Database Password=QRW7315;");
+            src->OpenEarlierVersion("Data Source=" + sourceFolder() + "/" + k.file + ";Jet OLEDB:Database Password=QRW7315;");
             EXPECT_EQ(Rows(query("SELECT N_Req, N_Linha FROM Tbl_Linha ORDER BY N_Req, N_Linha")),
                       Rows(src->Query("SELECT N_Req, N_Linha FROM Tbl_Linha ORDER BY N_Req, N_Linha")));
             EXPECT_EQ(Rows(query("SELECT N_Req FROM Tbl_Cab ORDER BY N_Req")),
@@ -574,6 +574,8 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
     const std::string connString = "Data Source=" + dbPath() + ";Jet OLEDB:Database Password=QRW7315;";
     sqlite3* other = nullptr;  // another program's connection
     std::string live;          // the live file's bytes
+    // A database of an earlier version, put where the live one was.
+    const std::string earlier = testsupport::ReadFile(std::string(OQ_FIXTURES_DIR) + "/import/Tarvelas200_5_3_13.mdb");
     // On the handle the import shares with this test's connection.
     auto own = [&](const char* sql) { sqlite3_exec(conn_->handle()->db(), sql, nullptr, nullptr, nullptr); };
     auto holdWith = [&](const char* sql) {
@@ -615,6 +617,21 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
              conn_->Open(connString);
          },
          ado::Cause::Damaged},
+        // A database of an earlier version under the live database's name:
+        // only the import's source is read as one, and nothing is written
+        // to it. The sentence names it.
+        {"an earlier version's database as the live one",
+         [&] {
+             conn_->Close();
+             live = testsupport::ReadFile(dbPath());
+             testsupport::WriteFile(dbPath(), earlier);
+         },
+         [&] {
+             EXPECT_EQ(testsupport::ReadFile(dbPath()), earlier);
+             testsupport::WriteFile(dbPath(), live);
+             conn_->Open(connString);
+         },
+         ado::Cause::EarlierVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -623,7 +640,7 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
         c.hold();
         importa("Tarvelas200_5_3_14.mdb", "0514");
         c.release();
-        EXPECT_EQ(messages_, (std::vector<Message>{{std::string(ado::CauseText(c.cause)), 64, "Orvane_Quillar"},
+        EXPECT_EQ(messages_, (std::vector<Message>{{ado::CauseText(c.cause, dbPath()), 64, "Orvane_Quillar"},
                                                    kFalhou}));
         EXPECT_EQ(dump(), before);
 

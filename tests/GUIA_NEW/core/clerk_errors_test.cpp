@@ -13,6 +13,7 @@
 #include "com/object.h"
 #include "../program_fixture.h"
 #include "core/clerk_errors.h"
+#include "core/file_targets.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         {kFail, "database is locked", SQLITE_BUSY_SNAPSHOT, ErrorKind::Busy},
         {kFail, "database table is locked", SQLITE_LOCKED, ErrorKind::Database},
         {kFail, "Could not find file '/dados/Guias is busy.mdb'.", SQLITE_CANTOPEN, ErrorKind::CannotOpen},
+        {kFail, "unable to open database file: Too many open files", ado::kTooManyOpenFilesCode,
+         ErrorKind::TooManyOpenFiles},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY, ErrorKind::CannotWrite},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTINIT, ErrorKind::CannotWriteSharedMemory},
         {kFail, "attempt to write a readonly database", SQLITE_READONLY_CANTLOCK, ErrorKind::CannotWriteSharedMemory},
@@ -113,6 +116,10 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         {kFail, "database disk image is malformed", SQLITE_CORRUPT, ErrorKind::Damaged},
         {kFail, "Unrecognized database format '/dados/Guias.mdb'.", SQLITE_NOTADB, ErrorKind::Damaged},
         {kFail, "disk I/O error", SQLITE_IOERR_WRITE, ErrorKind::InputOutput},
+        {kFail,
+         "The database '/dados/Tarvelas200_5_3_13.mdb' is a database of an earlier version of the program (a Jet "
+         "file), which only the import reads; it was not opened and nothing was written to it.",
+         ado::kEarlierVersionCode, ErrorKind::EarlierVersion},
         {kIntegrity, "UNIQUE constraint failed: t.id", SQLITE_CONSTRAINT_UNIQUE, ErrorKind::Duplicate},
         {kCommand, "near \"desc\": syntax error", SQLITE_ERROR, ErrorKind::Expression},
         {kCommand, "no such table: Tbl_X", SQLITE_ERROR, ErrorKind::Database},
@@ -124,7 +131,7 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
         ExpectPortuguese(text, c.description);
         const ado::Cause cause = ado::CauseOf(e);
         if (cause != ado::Cause::None) {
-            EXPECT_EQ(text, QString::fromUtf8(ado::CauseText(cause))) << c.description;
+            EXPECT_EQ(text, QString::fromUtf8(ado::CauseText(cause, core::LiveDatabase()))) << c.description;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "ado/ado_internal.h"
 #include "ado_test_util.h"
@@ -162,7 +163,7 @@ TEST_F(AdoDb, AFileThatCannotBeOpenedOrReadIsNotTakenForADamagedOne) {
                              WithFreeDescriptors(0, [&] { e = opening(path); });
                              return *e;
                          },
-                         SQLITE_CANTOPEN, EMFILE, ado::Cause::CannotOpen});
+                         ado::kTooManyOpenFilesCode, EMFILE, ado::Cause::TooManyOpenFiles});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const com::Error e = k.opens();
@@ -191,6 +192,69 @@ TEST(SqliteCode, AnInputOutputErrorOfAFullDiskIsCarriedAsAFullDisk) {
         const com::Error e(ado::E_FAIL, "disk I/O error", "", ado::CarriedCode(c.rc, c.systemErrno));
         EXPECT_EQ(ado::CauseOf(e) == ado::Cause::DiskFull, c.carried == SQLITE_FULL) << c.rc;
     }
+}
+
+// A file SQLite could not open, or read or write, says the system's cause
+// in its text; when that cause is that no descriptor was left (the
+// process's limit, or the system's), so does the code the error carries.
+TEST(SqliteCode, AFileSqliteCouldNotOpenIsToldByTheSystemsCause) {
+    struct Case {
+        int rc, systemErrno, carried;
+        ado::Cause cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {SQLITE_CANTOPEN, EMFILE, ado::kTooManyOpenFilesCode, ado::Cause::TooManyOpenFiles,
+         "unable to open database file: Too many open files"},
+        {SQLITE_CANTOPEN, ENFILE, ado::kTooManyOpenFilesCode, ado::Cause::TooManyOpenFiles,
+         "unable to open database file: Too many open files in system"},
+        {SQLITE_IOERR_SHMOPEN, EMFILE, ado::kTooManyOpenFilesCode, ado::Cause::TooManyOpenFiles,
+         "unable to open database file: Too many open files"},
+        {SQLITE_CANTOPEN, ENOENT, SQLITE_CANTOPEN, ado::Cause::CannotOpen,
+         "unable to open database file: No such file or directory"},
+        {SQLITE_CANTOPEN, 0, SQLITE_CANTOPEN, ado::Cause::CannotOpen, "unable to open database file"},
+        {SQLITE_IOERR_READ, EIO, SQLITE_IOERR_READ, ado::Cause::InputOutput,
+         "unable to open database file: Input/output error"},
+        {SQLITE_BUSY, EMFILE, SQLITE_BUSY, ado::Cause::InUse, "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rc) + " " + std::to_string(c.systemErrno));
+        EXPECT_EQ(ado::CarriedCode(c.rc, c.systemErrno), c.carried);
+        EXPECT_EQ(ado::CauseOf(com::Error(ado::E_FAIL, "", "", ado::CarriedCode(c.rc, c.systemErrno))), c.cause);
+        EXPECT_EQ(ado::SqliteText("unable to open database file", c.rc, c.systemErrno), c.text);
+    }
+}
+
+// With too few descriptors left, a database opens, or is refused with the
+// system's cause, in its text and in its code, wherever the opening failed:
+// our look at the file's head, SQLite's own opening of the file, or of the
+// write-ahead log's files beside it; never as a file that may be missing.
+TEST_F(AdoDb, TooFewDescriptorsLeftAreToldAsSuchWhereverTheOpeningFails) {
+    if (kSanitizersRunTime) GTEST_SKIP() << "the sanitizers' run time needs descriptors of its own";
+    Open()->Close();  // the write-ahead log made, and gone with the last handle
+    std::set<std::string> refusedBy;
+    for (int free = 0; free <= 4; ++free) {
+        SCOPED_TRACE(std::to_string(free) + " descriptors left");
+        std::optional<com::Error> refused;
+        WithFreeDescriptors(free, [&] {
+            try {
+                Ref<ado::Connection> c = Open();
+                c->Query("SELECT count(*) FROM sqlite_master");
+                c->Close();
+            } catch (const com::Error& e) {
+                refused = e;
+            }
+        });
+        if (!refused) continue;
+        EXPECT_EQ(ado::CauseOf(*refused), ado::Cause::TooManyOpenFiles) << refused->description();
+        EXPECT_EQ(refused->nativeError(), ado::kTooManyOpenFilesCode) << refused->description();
+        EXPECT_NE(refused->description().find(std::strerror(EMFILE)), std::string::npos) << refused->description();
+        refusedBy.insert(refused->description().find("unable to open database file") != std::string::npos
+                             ? "SQLite"
+                             : "our look");
+    }
+    EXPECT_EQ(refusedBy, (std::set<std::string>{"SQLite", "our look"}));
+    EXPECT_NO_THROW(Open()->Close());
 }
 
 namespace {

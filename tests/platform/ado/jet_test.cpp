@@ -50,7 +50,7 @@ protected:
     }
     Ref<ado::Connection> Open(const std::string& path, const std::string& password = kJetPassword) {
         auto c = ado::Connection::New();
-        c->Open(ConnString(path, password));
+        c->OpenEarlierVersion(ConnString(path, password));
         return c;
     }
     // Every value of the tables the import reads, described with its kind.
@@ -193,11 +193,40 @@ TEST_F(JetFile, TooFewDescriptorsLeftAreToldAsSuch) {
     EXPECT_NO_THROW(Open(path)->Close());
 }
 
-TEST_F(JetFile, OpensByItsHeaderWhateverTheProviderSays) {
+// Only the import's connection (OpenEarlierVersion) reads a Jet file,
+// whatever the connection string's Provider says. A connection to the live
+// database (Open) refuses it with a cause of its own, and so does every
+// later use of that connection and one opened beside it; nothing is
+// written to the file, nor made beside it.
+TEST_F(JetFile, OnlyTheImportsConnectionOpensItWhateverTheProviderSays) {
     const std::string path = Copy("Tarvelas200_5_3_14.mdb");
+    const std::string bytes = testsupport::ReadFile(path);
     for (const std::string provider : {"Provider=Microsoft.Jet.OLEDB.4.0;", "Provider=SQLite;", ""}) {
+        SCOPED_TRACE(provider);
+        const std::string cs = provider + "Data Source=" + path + ";Jet OLEDB:Database Password=" + kJetPassword + ";";
+        auto live = ado::Connection::New();
+        const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+            {"Open", [&] { live->Open(cs); }},
+            {"a query", [&] { live->Query("SELECT * FROM Tbl_Cliente"); }},
+            {"a write", [&] { live->Execute("DELETE FROM Tbl_Cliente"); }},
+            {"a transaction", [&] { live->BeginTrans(); }},
+            {"a connection beside it", [&] { ado::Connection::New()->OpenBeside(*live); }},
+        };
+        for (const auto& [use, run] : uses) {
+            const Error e = Raised(run);
+            EXPECT_EQ(e.number(), ado::E_FAIL) << use;
+            EXPECT_EQ(e.nativeError(), ado::kEarlierVersionCode) << use;
+            EXPECT_EQ(ado::CauseOf(e), ado::Cause::EarlierVersion) << use;
+            EXPECT_EQ(e.description(), "The database '" + path +
+                                           "' is a database of an earlier version of the program (a Jet file), "
+                                           "which only the import reads; it was not opened and nothing was "
+                                           "written to it.")
+                << use;
+        }
+        EXPECT_EQ(live->State(), ado::adStateClosed);
+
         auto c = ado::Connection::New();
-        c->Open(provider + "Data Source=" + path + ";Jet OLEDB:Database Password=" + kJetPassword + ";");
+        c->OpenEarlierVersion(cs);
         EXPECT_EQ(c->State(), ado::adStateOpen) << provider;
         EXPECT_EQ(c->Query("SELECT * FROM Tbl_Cliente")->RecordCount(), 6) << provider;
         // Transactions on the read-only file are accepted; writes are refused.
@@ -206,9 +235,23 @@ TEST_F(JetFile, OpensByItsHeaderWhateverTheProviderSays) {
             EXPECT_NE(Raised([&] { c->Execute(write); }).number(), 0) << write;
         c->CommitTrans();
         EXPECT_EQ(c->Query("SELECT * FROM Tbl_Cliente")->RecordCount(), 6) << provider;
+        // A connection beside the import's reads the file too.
+        auto beside = ado::Connection::New();
+        beside->OpenBeside(*c);
+        EXPECT_EQ(beside->Query("SELECT * FROM Tbl_Contrato")->RecordCount(), 8);
+        beside->Close();
         c->Close();
         EXPECT_EQ(c->State(), ado::adStateClosed);
     }
+    EXPECT_EQ(testsupport::ReadFile(path), bytes);
+    for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(path + beside)) << beside;
+
+    // The import's connection reads nothing but a Jet file: a database of
+    // this program's is refused as the reader refuses any other file.
+    const std::string ours = dir.file("ours.mdb");
+    ado::CreateDatabase(ours, kJetPassword);
+    const Error e = Raised([&] { ado::Connection::New()->OpenEarlierVersion(ConnString(ours, kJetPassword)); });
+    EXPECT_EQ(e.description(), "Unrecognized database format '" + ours + "'.");
 }
 
 TEST_F(JetFile, RefusesAnyOtherPassword) {
@@ -231,11 +274,15 @@ TEST_F(JetFile, ARecordsetOpenedByNameReadsThroughTheProvider) {
                      Variant(int32_t{1}), Variant(int32_t{1})});
     EXPECT_EQ(vb::CLng(com::Get(Variant(rs), "RecordCount")), 14);
     EXPECT_EQ(vb::CLng(com::Get(Variant(rs), "Fields", {Variant(int32_t{0})})), 1);
-    // A connection string as the active connection opens a connection of the recordset's own.
+    // A connection string as the active connection opens a connection of
+    // the recordset's own, as to the live database: it refuses the file.
     Ref<ado::Recordset> rs2 = ado::Recordset::New();
-    com::CallByName(Variant(rs2), "Open", com::CallKind::Get,
-                    {Variant("SELECT Nome FROM Tbl_Cliente ORDER BY Nome DESC"), Variant(ConnString(path, kJetPassword))});
-    EXPECT_EQ(rs2->Value(0).str(), "Sant'Ana Lda");
+    const Error e = Raised([&] {
+        com::CallByName(Variant(rs2), "Open", com::CallKind::Get,
+                        {Variant("SELECT Nome FROM Tbl_Cliente ORDER BY Nome DESC"),
+                         Variant(ConnString(path, kJetPassword))});
+    });
+    EXPECT_EQ(ado::CauseOf(e), ado::Cause::EarlierVersion) << e.description();
 }
 
 TEST_F(JetFile, FilesThatAreNoDatabaseAreRefused) {
@@ -727,7 +774,7 @@ Error ReadAllWithByte(const std::string& path, size_t page, size_t offset, unsig
     testsupport::WriteFile(path, bytes);
     return Raised([&] {
         auto c = ado::Connection::New();
-        c->Open(ConnString(path, kJetPassword));
+        c->OpenEarlierVersion(ConnString(path, kJetPassword));
         for (const char* t : kTables) c->Query(std::string("SELECT * FROM ") + t);
     });
 }
