@@ -468,6 +468,39 @@ TEST_F(MainWindowTest, NetOpensTheOperatorsAddressFromTheSettings) {
     EXPECT_EQ(script_->urls[1], QUrl(QStringLiteral("https://operador.example.test/clientes")));
 }
 
+// On a machine where the desktop opens no address (no browser), the clerk
+// is told so, with the address: from "Net", the toolbar's "Internet" and a
+// link of the help's pages alike.
+TEST_F(MainWindowTest, AnAddressTheDesktopCannotOpenIsToldWithTheAddress) {
+    const QString net = QString::fromUtf8(Module1::kDefaultNetAddress);
+    const std::vector<std::pair<std::function<void()>, QString>> openings = {
+        {[&] { item("mnuViewBrowser")->trigger(); }, net},
+        {[&] { main_->tlbPrin()->ButtonByKey(QStringLiteral("Internet"))->trigger(); }, net},
+        {[&] {
+             item("mnuConteudoAjuda")->trigger();
+             auto* help = main_->findChild<app::HelpWindow*>();
+             ASSERT_TRUE(help);
+             emit help->Browser()->anchorClicked(QUrl(QStringLiteral("https://www.example.test/")));
+         },
+         QStringLiteral("https://www.example.test/")},
+    };
+    for (const auto& [open, address] : openings) {
+        SCOPED_TRACE(address.toStdString());
+        script_->messages.clear();
+        script_->opens = {false};
+        open();
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possível abrir a página:\r\n") + address);
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
+        EXPECT_EQ(script_->urls.last(), QUrl(address));
+    }
+    // An address the desktop opens says nothing.
+    script_->messages.clear();
+    item("mnuViewBrowser")->trigger();
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
+
 TEST_F(MainWindowTest, LogoKeepsToTheRightEdge) {
     QFrame* logo = main_->FrmOrvaneLogo();
     ASSERT_TRUE(logo);
