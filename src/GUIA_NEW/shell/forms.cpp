@@ -174,30 +174,29 @@ namespace {
 struct Frame {
     QSize extra;
     QPoint inside;
-    bool own = false;
 };
 
 Frame FrameOf(const QWidget* window) {
-    if (window->frameGeometry() != window->geometry())
-        return {window->frameGeometry().size() - window->size(), {}, true};
+    if (window->frameGeometry() != window->geometry()) return {window->frameGeometry().size() - window->size(), {}};
     const QWidget* main = shell::MainWindowIfLoaded();
     if (!main || main == window) return {};
     return {main->frameGeometry().size() - main->size(), main->geometry().topLeft() - main->frameGeometry().topLeft()};
 }
 
-// Moves a window, frame and all, where PlaceOnScreen puts it on the screen
-// of the window it stands over; `wanted` is relative to `area`'s corner.
-void PlaceWindow(QWidget* window, const QRect& area, const std::optional<QPoint>& wanted) {
+// The point move() takes to put a window, frame and all, where PlaceOnScreen
+// puts it on the screen of the window it stands over; `wanted` is relative
+// to `area`'s corner.
+QPoint PlaceOf(const QWidget* window, const QRect& area, const std::optional<QPoint>& wanted) {
     const Frame frame = FrameOf(window);
-    const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : window;
-    const QScreen* screen = over->screen();
+    const QScreen* screen = window->parentWidget() ? window->parentWidget()->window()->screen() : window->screen();
     const QRect available = screen ? screen->availableGeometry() : area;
-    const QPoint at = PlaceOnScreen(available, area, window->size() + frame.extra, wanted) + frame.inside;
-    if (at != window->pos()) window->move(at);
+    return PlaceOnScreen(available, area, window->size() + frame.extra, wanted) + frame.inside;
 }
 
-// Keeps each window that stands over another (a dialog, a box, the help)
-// on the screen when it is shown, where it stands otherwise.
+// Keeps each window that stands over another (a form, a dialog, a box, the
+// help) on the screen when it is shown: it stays where Qt or its own code
+// put it unless it would leave the screen, and is then moved as little as
+// it must.
 class OnScreenKeeper : public QObject {
 public:
     using QObject::QObject;
@@ -213,8 +212,8 @@ protected:
         const QScreen* screen = w->parentWidget()->window()->screen();
         if (!screen) return false;
         const QRect available = screen->availableGeometry();
-        const Frame frame = FrameOf(w);
-        PlaceWindow(w, available, w->pos() - frame.inside - available.topLeft());
+        const QPoint at = PlaceOf(w, available, w->pos() - FrameOf(w).inside - available.topLeft());
+        if (at != w->pos()) w->move(at);
         return false;
     }
 };
@@ -223,7 +222,7 @@ protected:
 void QuillarForm::PlaceInMainWindow() {
     const QRect area = MainClientArea();
     if (area.isEmpty() || parentWidget() != shell::MainWindowIfLoaded()) return;
-    PlaceWindow(this, area, modalPosition_);
+    move(PlaceOf(this, area, modalPosition_));
 }
 
 void KeepWindowsOnScreen(QApplication& app) { app.installEventFilter(new OnScreenKeeper(&app)); }
