@@ -67,6 +67,7 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     qInstallMessageHandler(previousHandler());
     InstallPortuguese(*this);
     InstallWindows();
+    shell::KeepWindowsOnScreen(*this);
     shell::RefuseUnusedAltKeys(*this);
     // Installed last, it sees the keys first: a held key's repeats reach
     // no other watcher either.

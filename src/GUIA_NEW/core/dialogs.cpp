@@ -117,7 +117,11 @@ std::optional<QString> GetExistingDirectory(const QString& title, const QString&
     return CurrentBackend()->File(FileRequest{FileRequest::Folder, title, initialPath, QString()});
 }
 
-bool OpenUrl(const QUrl& url) { return CurrentBackend()->OpenUrl(url); }
+bool OpenUrl(const QUrl& url) {
+    if (CurrentBackend()->OpenUrl(url)) return true;
+    MsgBox(QString::fromUtf8(kUrlNotOpenedText) + QStringLiteral("\r\n") + url.toString(), vbOKOnly | vbExclamation);
+    return false;
+}
 
 void NotAvailableYet() { MsgBox(QString::fromUtf8(kNotAvailableText), vbOKOnly | vbInformation); }
 
@@ -158,7 +162,10 @@ std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
 
 bool ScriptedDialogs::OpenUrl(const QUrl& url) {
     urls.push_back(url);
-    return true;
+    if (opens.empty()) return true;
+    const bool opened = opens.front();
+    opens.pop_front();
+    return opened;
 }
 
 ScopedScript::ScopedScript() : script_(std::make_shared<ScriptedDialogs>()) {

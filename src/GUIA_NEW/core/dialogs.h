@@ -109,8 +109,11 @@ QString InputBox(const QString& prompt, const QString& title = QString(), const 
 std::optional<QString> GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter);
 std::optional<QString> GetSaveFileName(const QString& title, const QString& proposedPath, const QString& filter);
 std::optional<QString> GetExistingDirectory(const QString& title, const QString& initialPath);
-// Opens an address in the desktop's browser (or the program for it).
+// Opens an address in the desktop's browser (or the program for it). When
+// the desktop cannot (no browser), the clerk is told so, with the address
+// (kUrlNotOpenedText), and the result is false.
 bool OpenUrl(const QUrl& url);
+inline constexpr const char* kUrlNotOpenedText = "Não foi possível abrir a página:";
 
 // The "not available yet" box of commands whose windows do not exist yet.
 void NotAvailableYet();
@@ -119,12 +122,13 @@ inline constexpr const char* kNotAvailableText = "Esta função ainda não está
 // The back end for tests: answers from queues, records every request and
 // never waits. Without a scripted answer a message box takes its default
 // button, an input box and a file dialog are cancelled, and an address is
-// "opened" (recorded only).
+// "opened" (recorded only; `opens` may say the desktop could not).
 class ScriptedDialogs : public Backend {
 public:
     std::deque<int> answers;                           // for message boxes
     std::deque<std::optional<QString>> inputs;         // for input boxes
     std::deque<std::optional<QString>> files;          // for file dialogs
+    std::deque<bool> opens;                            // whether the desktop opens each address
     // Called for each message box before it is answered (to look at the
     // program's state at that moment); may return an answer (> 0) of its own.
     std::function<int(const MessageRequest&)> onMessage;

@@ -1,5 +1,6 @@
 #include "shell/forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSet>
 #include <QShowEvent>
 
@@ -163,23 +165,67 @@ void QuillarForm::showEvent(QShowEvent* e) {
     if (isWindow() && !subWindow_ && !e->spontaneous()) PlaceInMainWindow();
 }
 
+namespace {
+// The frame the desktop draws around a window: how much larger than the
+// window it is, and where the window's inside stands in it. Before its first
+// show a window has none yet: the main window's own frame stands in for it,
+// so that a tall form's title bar stays on the screen. Until then move()
+// places the window's inside, and the desktop puts the title bar above it.
+struct Frame {
+    QSize extra;
+    QPoint inside;
+};
+
+Frame FrameOf(const QWidget* window) {
+    if (window->frameGeometry() != window->geometry()) return {window->frameGeometry().size() - window->size(), {}};
+    const QWidget* main = shell::MainWindowIfLoaded();
+    if (!main || main == window) return {};
+    return {main->frameGeometry().size() - main->size(), main->geometry().topLeft() - main->frameGeometry().topLeft()};
+}
+
+// The point move() takes to put a window, frame and all, where PlaceOnScreen
+// puts it on the screen of the window it stands over; `wanted` is relative
+// to `area`'s corner.
+QPoint PlaceOf(const QWidget* window, const QRect& area, const std::optional<QPoint>& wanted) {
+    const Frame frame = FrameOf(window);
+    const QScreen* screen = window->parentWidget() ? window->parentWidget()->window()->screen() : window->screen();
+    const QRect available = screen ? screen->availableGeometry() : area;
+    return PlaceOnScreen(available, area, window->size() + frame.extra, wanted) + frame.inside;
+}
+
+// Keeps each window that stands over another (a form, a dialog, a box, the
+// help) on the screen when it is shown: it stays where Qt or its own code
+// put it unless it would leave the screen, and is then moved as little as
+// it must.
+class OnScreenKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Show || e->spontaneous() || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || !w->parentWidget() || type == Qt::Popup || type == Qt::ToolTip ||
+            type == Qt::SplashScreen || type == Qt::Desktop)
+            return false;
+        const QScreen* screen = w->parentWidget()->window()->screen();
+        if (!screen) return false;
+        const QRect available = screen->availableGeometry();
+        const QPoint at = PlaceOf(w, available, w->pos() - FrameOf(w).inside - available.topLeft());
+        if (at != w->pos()) w->move(at);
+        return false;
+    }
+};
+}  // namespace
+
 void QuillarForm::PlaceInMainWindow() {
     const QRect area = MainClientArea();
     if (area.isEmpty() || parentWidget() != shell::MainWindowIfLoaded()) return;
-    // The frame the desktop draws around the window counts. Before its first
-    // show the window has none yet: the main window's own frame stands in
-    // for it, so that a tall form's title bar stays below the toolbar.
-    // Until then move() places the window's inside, and the desktop puts
-    // the title bar above it.
-    QSize frame = frameGeometry().size();
-    QPoint inside;
-    if (frame == size()) {
-        const QWidget* main = parentWidget();
-        frame += main->frameGeometry().size() - main->size();
-        inside = main->geometry().topLeft() - main->frameGeometry().topLeft();
-    }
-    move(PlaceInside(area, frame.expandedTo(size()), modalPosition_) + inside);
+    move(PlaceOf(this, area, modalPosition_));
 }
+
+void KeepWindowsOnScreen(QApplication& app) { app.installEventFilter(new OnScreenKeeper(&app)); }
 
 QRect MainClientArea() {
     QMainWindow* main = shell::MainWindowIfLoaded();
@@ -195,6 +241,10 @@ QPoint PlaceInside(const QRect& area, const QSize& size, const std::optional<QPo
     p.setX(std::max(area.left(), std::min(p.x(), area.left() + area.width() - size.width())));
     p.setY(std::max(area.top(), std::min(p.y(), area.top() + area.height() - size.height())));
     return p;
+}
+
+QPoint PlaceOnScreen(const QRect& screen, const QRect& area, const QSize& size, const std::optional<QPoint>& wanted) {
+    return PlaceInside(screen, size, PlaceInside(area, size, wanted) - screen.topLeft());
 }
 
 // ---------------------------------------------------------------- registry

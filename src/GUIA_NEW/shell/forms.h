@@ -24,6 +24,8 @@
 
 #include <QMdiSubWindow>
 
+class QApplication;
+
 namespace shell {
 
 // The forms' sizes and positions are given in twips; a pixel is 15 twips.
@@ -88,7 +90,8 @@ public:
     // from the top left corner of the main window's client area (the area
     // below its menu and toolbar). A form without a position is centred on
     // that area. Either way the form is kept inside the area where it fits
-    // (the top left corner first when it does not).
+    // (the top left corner first when it does not), and, frame and all,
+    // inside the screen's available area, which comes first (PlaceOnScreen).
     void SetModalPosition(int leftTwips, int topTwips);
 
 signals:
@@ -121,6 +124,22 @@ QRect MainClientArea();
 // (relative to the area's corner) or, without one, the area's centre;
 // moved back inside the area where it sticks out.
 QPoint PlaceInside(const QRect& area, const QSize& size, const std::optional<QPoint>& wanted);
+// The top left corner a window of that size (its frame included) takes:
+// where PlaceInside puts it in `area`, then moved as little as it must to lie
+// inside `screen` (the screen's available area, without the desktop's
+// panels): the screen comes first, so a window taller than the room below
+// the main window's toolbar covers part of it rather than leave the screen.
+// A window larger than the screen has its top left corner at the screen's,
+// its title bar on the screen.
+QPoint PlaceOnScreen(const QRect& screen, const QRect& area, const QSize& size, const std::optional<QPoint>& wanted);
+
+// Keeps every window that stands over another (a modal form, a dialog, a
+// box, the help) whole on the screen: when one is shown, it is moved as
+// little as it must to lie, frame and all, inside the available area of the
+// screen of the window it stands over (PlaceOnScreen, the area being the
+// screen). A window that stands over none (the main window) is the window
+// manager's to place. Making the application object installs it.
+void KeepWindowsOnScreen(QApplication& app);
 
 using Factory = std::function<QuillarForm*()>;
 

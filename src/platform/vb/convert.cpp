@@ -337,7 +337,7 @@ bool IsNumeric(const Variant& v) {
 
 bool IsDate(const Variant& v) {
     const Variant& x = v.deref();
-    if (x.type() == VarType::Date) return true;
+    if (x.type() == VarType::Date) return IsDateValue(x.date().value);
     if (x.type() == VarType::String) return ParseDateText(x.str()).has_value();
     return false;
 }

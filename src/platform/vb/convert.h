@@ -48,6 +48,9 @@ double Val(const Variant& v);
 
 // IsNumeric: True for numbers, Booleans, Empty and texts that CDbl accepts.
 bool IsNumeric(const Variant& v);
+// IsDate: True for a Date that is a date (vb::IsDateValue, the rule CDate
+// raises 6 by) and a text CDate reads as a date; False for anything else,
+// numbers included.
 bool IsDate(const Variant& v);
 
 // Parses a text as CDbl does; nullopt when it is not a number.

@@ -99,14 +99,17 @@ com::Date FromDayAndSeconds(int64_t dayNumber, double seconds) {
     return com::Date{dayNumber >= 0 ? static_cast<double>(dayNumber) + t : static_cast<double>(dayNumber) - t};
 }
 
-// Splits a date into its day number and the exact fraction of its day.
-// Raises 6 (overflow), as the run time does for a number that is no date,
-// for a value outside the days 0100-01-01 to 9999-12-31 (NaN and the
-// infinities included), before anything is converted.
+// Whether a value's day (its whole part, the fraction being the time) is one
+// of the days 0100-01-01 to 9999-12-31; NaN and the infinities are not. The
+// time is not rounded here (SplitIfDate rounds it).
 bool WithinTheDays(double value) {
     return value > static_cast<double>(kFirstDay - 1) && value < static_cast<double>(kLastDay + 1);
 }
 
+// Splits a date into its day number and the exact fraction of its day.
+// Raises 6 (overflow), as the run time does for a number that is no date,
+// for a value outside the days 0100-01-01 to 9999-12-31 (NaN and the
+// infinities included), before anything is converted.
 void SplitExact(com::Date d, int64_t& dayNumber, double& fraction) {
     if (!WithinTheDays(d.value)) com::Raise(com::err::Overflow);
     const double whole = std::trunc(d.value);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextTable>
@@ -22,6 +23,8 @@
 #include <string>
 
 #include "../program_fixture.h"
+#include "fresh_process.h"
+#include "../guideform/guide_fixture.h"
 #include "../linedialog/line_fixture.h"
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
@@ -468,6 +471,39 @@ TEST_F(MainWindowTest, NetOpensTheOperatorsAddressFromTheSettings) {
     EXPECT_EQ(script_->urls[1], QUrl(QStringLiteral("https://operador.example.test/clientes")));
 }
 
+// On a machine where the desktop opens no address (no browser), the clerk
+// is told so, with the address: from "Net", the toolbar's "Internet" and a
+// link of the help's pages alike.
+TEST_F(MainWindowTest, AnAddressTheDesktopCannotOpenIsToldWithTheAddress) {
+    const QString net = QString::fromUtf8(Module1::kDefaultNetAddress);
+    const std::vector<std::pair<std::function<void()>, QString>> openings = {
+        {[&] { item("mnuViewBrowser")->trigger(); }, net},
+        {[&] { main_->tlbPrin()->ButtonByKey(QStringLiteral("Internet"))->trigger(); }, net},
+        {[&] {
+             item("mnuConteudoAjuda")->trigger();
+             auto* help = main_->findChild<app::HelpWindow*>();
+             ASSERT_TRUE(help);
+             emit help->Browser()->anchorClicked(QUrl(QStringLiteral("https://www.example.test/")));
+         },
+         QStringLiteral("https://www.example.test/")},
+    };
+    for (const auto& [open, address] : openings) {
+        SCOPED_TRACE(address.toStdString());
+        script_->messages.clear();
+        script_->opens = {false};
+        open();
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possível abrir a página:\r\n") + address);
+        EXPECT_EQ(script_->messages[0].title, QStringLiteral("Doro Quillaros"));
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
+        EXPECT_EQ(script_->urls.last(), QUrl(address));
+    }
+    // An address the desktop opens says nothing.
+    script_->messages.clear();
+    item("mnuViewBrowser")->trigger();
+    EXPECT_TRUE(script_->messages.isEmpty());
+}
+
 TEST_F(MainWindowTest, LogoKeepsToTheRightEdge) {
     QFrame* logo = main_->FrmOrvaneLogo();
     ASSERT_TRUE(logo);
@@ -638,12 +674,91 @@ TEST_F(MainWindowTest, ModalWindowsStandInsideTheMainWindowsClientArea) {
 }
 
 namespace {
+// The setting that runs a fresh process of this program on the offscreen
+// platform with one screen of that size (its windows framed, as the
+// platform frames them, 2 pixels a side), written in `dir`.
+std::pair<std::string, std::string> OffscreenScreen(const testsupport::TempDir& dir, int width, int height) {
+    const std::string path = dir.file("screen.json");
+    testsupport::WriteFile(path, "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " +
+                                     std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                                     ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    return {"QT_QPA_PLATFORM", "offscreen:configfile=" + path};
+}
+}  // namespace
+
+namespace {
+// The started program over the database, with one customer.
+class SmallScreenTest : public GuideFormTest {
+protected:
+    SmallScreenTest() {
+        addCliente(guidetest::Cliente{"1001", "Cliente Um"});
+        EXPECT_TRUE(Module1::Main());
+        main_ = MDICorre::IfLoaded();
+    }
+    QAction* item(const char* name) {
+        QAction* a = main_->MenuItem(QString::fromUtf8(name));
+        EXPECT_TRUE(a) << name;
+        return a;
+    }
+    MDICorre* main_ = nullptr;
+};
+}  // namespace
+
+// On a screen of 1024x768 every modal window lies whole on the screen, its
+// frame included, wherever the clerk has put the main window: the guide form,
+// taller than the room below the main window's toolbar, rises over it; the
+// windows opened from the guide form and the help as well.
+TEST_F(SmallScreenTest, EveryWindowLiesWholeOnTheScreen) {
+    const testsupport::TempDir screenDir;
+    if (!testsupport::InFreshProcess()) return testsupport::RunInFreshProcess({OffscreenScreen(screenDir, 1024, 768)});
+    const QRect screen = main_->screen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
+    const auto onScreen = [&](const char* name, const QRect& frame) {
+        ASSERT_FALSE(frame.isEmpty()) << name << " was not shown: " << messageTexts().join("|").toStdString();
+        EXPECT_TRUE(screen.contains(frame)) << name << " " << frame.x() << "," << frame.y() << " " << frame.width()
+                                            << "x" << frame.height();
+    };
+    const auto unload = [](QWidget* f) { static_cast<shell::QuillarForm*>(f)->Unload(); };
+    Module1::gOperacao = "INSERIR";
+    for (const QPoint& at : {QPoint(0, 0), QPoint(0, 60), QPoint(20, 140), QPoint(300, 400)}) {
+        SCOPED_TRACE("main window at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        main_->move(at);
+        ProcessEvents();
+        onScreen("frmCliente", FrameWhileModal("frmCliente", [] { shell::ShowModal(QStringLiteral("frmCliente")); }, unload));
+        onScreen("frmConfiguracao", FrameWhileModal("frmConfiguracao", [&] { item("mnuOptions")->trigger(); }, unload));
+        onScreen("frmImportacao", FrameWhileModal("frmImportacao", [&] { item("mnuRaizImportar")->trigger(); }, unload));
+        QRect line, select;
+        onScreen("frmCorresRes", FrameWhileModal("frmCorresRes", [&] { item("mnuInscorre")->trigger(); },
+                                                 [&](QWidget* guide) {
+                                                     line = FrameWhileModal(
+                                                         "frmInCon",
+                                                         [&] { Named<QPushButton>(guide, "cmdOpe_0")->click(); },
+                                                         [](QWidget* f) { Named<QPushButton>(f, "cmdCom_2")->click(); });
+                                                     select = FrameWhileModal(
+                                                         "frmDoSelect",
+                                                         [&] { Named<QPushButton>(guide, "cmdLista_0")->click(); },
+                                                         unload);
+                                                     unload(guide);
+                                                 }));
+        onScreen("frmInCon", line);
+        onScreen("frmDoSelect", select);
+    }
+    item("mnuConteudoAjuda")->trigger();
+    auto* help = main_->findChild<app::HelpWindow*>();
+    ASSERT_TRUE(help);
+    onScreen("HelpWindow", help->frameGeometry());
+}
+
+namespace {
 class LineDialogPlaceTest : public LineTest {};
 }  // namespace
 
 // The line dialog: Left 0, Top 3000 twips of the client area, over the
-// guide form's lines, inside the main window.
+// guide form's lines, inside the main window (on a screen that holds the
+// main window where it stands).
 TEST_F(LineDialogPlaceTest, TheLineDialogStandsInsideTheMainWindow) {
+    const testsupport::TempDir screenDir;
+    if (!testsupport::InFreshProcess()) return testsupport::RunInFreshProcess({OffscreenScreen(screenDir, 1280, 1024)});
     MDICorre* main = MDICorre::Instance();
     main->move(140, 90);
     main->show();

@@ -474,6 +474,49 @@ TEST(FormPlaces, InsideTheMainWindowsClientArea) {
     for (const Case& c : cases) EXPECT_EQ(shell::PlaceInside(area, c.size, c.wanted), c.at) << c.size.width();
 }
 
+// Frame and all, a window lies inside the screen's available area, which
+// comes before the main window's client area (a main window moved partly
+// off the screen, or a form taller than the room below its toolbar).
+TEST(FormPlaces, InsideTheScreenBeforeTheClientArea) {
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        QRect area;
+        QSize size;
+        std::optional<QPoint> wanted;
+        QPoint at;
+    };
+    const std::vector<Case> cases = {
+        // The guide form, 980x622 with a frame of 4x26, below a main window
+        // at the screen's top: too tall for the room below the toolbar, it
+        // rises over the toolbar by just what it must.
+        {{2, 147, 1000, 580}, {984, 648}, std::nullopt, {10, 120}},
+        {{2, 120, 1000, 580}, {984, 648}, std::nullopt, {10, 120}},  // the room it takes
+        {{2, 119, 1000, 580}, {984, 648}, std::nullopt, {10, 119}},
+        // The customer editor and the line dialog where they fit both.
+        {{100, 80, 900, 600}, {640, 520}, QPoint(0, 20), {100, 100}},
+        {{100, 80, 900, 600}, {780, 311}, QPoint(0, 200), {100, 280}},
+        // A main window moved partly off the screen: the form stays on it.
+        {{-300, 500, 1000, 580}, {640, 520}, QPoint(0, 20), {0, 248}},
+        {{600, -100, 1000, 580}, {640, 520}, std::nullopt, {384, 0}},
+        {{200, 400, 1000, 580}, {400, 200}, std::nullopt, {500, 568}},  // centred in the area, kept on the screen
+        // Larger than the screen: its title bar at the screen's top left.
+        {{2, 147, 1000, 580}, {1100, 800}, std::nullopt, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = shell::PlaceOnScreen(screen, c.area, c.size, c.wanted);
+        EXPECT_EQ(at, c.at) << c.area.x() << "," << c.area.y() << " " << c.size.width() << "x" << c.size.height();
+        if (c.size.width() <= screen.width() && c.size.height() <= screen.height()) {
+            EXPECT_TRUE(screen.contains(QRect(at, c.size)));
+        }
+    }
+    // The desktop's panels are no part of the available area: one below,
+    // one above.
+    EXPECT_EQ(shell::PlaceOnScreen(QRect(0, 0, 1024, 738), QRect(2, 147, 1000, 580), {984, 648}, std::nullopt),
+              QPoint(10, 90));
+    EXPECT_EQ(shell::PlaceOnScreen(QRect(0, 30, 1024, 738), QRect(2, 20, 1000, 580), {984, 648}, std::nullopt),
+              QPoint(10, 30));
+}
+
 // ---------------------------------------------------------------- code lists
 
 TEST_F(GroundworkTest, CodeListRunsItsStepOnSelectionOnly) {

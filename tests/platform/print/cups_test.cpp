@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cups_scheduler.h"
+#include "fresh_process.h"
 #include "hooked_device.h"
 #include "print_fixture.h"
 #include "ruletables/GlobalFrameWork.h"
@@ -84,6 +85,9 @@ TEST_F(CupsPrintTest, AQueueThatTakesJobsGetsOneJobPerCopyNamedAfterTheGuide) {
 // its back end is a library the platform opens the first time a system
 // printer is looked up, so what prints only to PDF never loads either.
 TEST_F(CupsPrintTest, OnlyASystemPrinterLoadsItsBackEndAndQtWidgets) {
+    // What the tests before this one loaded stays loaded in their process:
+    // the check runs in a process that has printed nothing before.
+    if (!testsupport::InFreshProcess()) return testsupport::RunInFreshProcess();
     const auto loaded = [](const char* library) {
         void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
         if (handle) dlclose(handle);

@@ -271,6 +271,44 @@ TEST(Convert, CDateReadsNumbersAndDateTexts) {
     EXPECT_FALSE(vb::IsDate(Variant(46027.0)));
 }
 
+TEST(Convert, IsDateAsksTheRuleCDateRaisesBy) {
+    // A Date value is a date when CDate takes it, and a text when CDate
+    // reads it as one; a number is never a date for IsDate, though CDate
+    // takes it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double firstDay = -657434;  // 0100-01-01
+    const double lastDay = 2958465;   // 9999-12-31
+    struct Case {
+        Variant in;
+        bool isDate;
+        int cdateError;
+    } const cases[] = {
+        {com::Date{nan}, false, 6},
+        {com::Date{-nan}, false, 6},
+        {com::Date{inf}, false, 6},
+        {com::Date{-inf}, false, 6},
+        {com::Date{firstDay}, true, 0},                       // 0100-01-01 00:00:00
+        {com::Date{firstDay - 86399.6 / 86400}, true, 0},     // rounds to 0100-01-02
+        {com::Date{firstDay - 1}, false, 6},                  // 0099-12-31
+        {com::Date{lastDay + 86399.0 / 86400}, true, 0},      // 9999-12-31 23:59:59
+        {com::Date{lastDay + 86399.6 / 86400}, false, 6},     // rounds to 10000-01-01
+        {com::Date{lastDay + 1}, false, 6},                   // 10000-01-01
+        {vb::DateSerial(2026, 1, 15), true, 0},
+        {"15-01-2026", true, 0},
+        {"15-01-2026 10:30", true, 0},
+        {"31-02-2026", false, 13},
+        {"abc", false, 13},
+        {46027.0, false, 0},
+        {int32_t{1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.in));
+        EXPECT_EQ(vb::IsDate(c.in), c.isDate);
+        EXPECT_EQ(ErrorOf([&] { vb::CDate(c.in); }), c.cdateError);
+    }
+}
+
 TEST(Convert, ValReadsTheLeadingNumberWithAFullStop) {
     struct Case {
         const char* in;
