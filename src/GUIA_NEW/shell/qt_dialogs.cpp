@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -103,11 +105,21 @@ QRect ScreenArea(const QWidget* widget) {
 
 int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); }
 
+FileDialogStart FileDialogStartOf(const QString& initialPath) {
+    if (initialPath.isEmpty()) return {};
+    const QFileInfo given(QDir::current(), initialPath);
+    if (given.isDir()) return {QDir::cleanPath(given.absoluteFilePath()), QString()};
+    const QString folder = given.absolutePath();
+    return {QFileInfo(folder).isDir() ? QDir::cleanPath(folder) : QString(), given.fileName()};
+}
+
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
-    auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
-                                               r.kind == core::dialogs::FileRequest::Folder ? QString() : core::dialogs::QtFilter(r.filter));
-    // It tells the files' kinds by their names alone (file_icons.h), set
-    // before the event loop delivers the first listing of its folder.
+    // Made on no folder and no file: Qt looks at a path it is given as soon
+    // as it takes it, with its own icon provider if ours is not set yet, and
+    // that provider opens a file whose name does not tell its kind.
+    auto dialog = std::make_unique<FileDialog>(owner);
+    // So it tells the files' kinds by their names alone (file_icons.h)
+    // before it is given any path.
     dialog->setIconProvider(NameOnlyIcons());
     switch (r.kind) {
         case core::dialogs::FileRequest::Open:
@@ -123,6 +135,15 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r,
             dialog->setOption(QFileDialog::ShowDirsOnly);
             break;
     }
+    if (r.kind != core::dialogs::FileRequest::Folder) {
+        const QString filter = core::dialogs::QtFilter(r.filter);
+        if (!filter.isEmpty()) dialog->setNameFilter(filter);
+    }
+    dialog->setWindowTitle(r.title);
+    const FileDialogStart start = FileDialogStartOf(r.initialPath);
+    if (!start.folder.isEmpty()) dialog->setDirectory(start.folder);
+    if (!start.name.isEmpty())
+        dialog->selectFile(start.folder.isEmpty() ? start.name : QDir(start.folder).filePath(start.name));
     return dialog;
 }
 
