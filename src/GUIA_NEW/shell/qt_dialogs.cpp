@@ -1,5 +1,6 @@
 #include "shell/qt_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -113,6 +114,23 @@ FileDialogStart FileDialogStartOf(const QString& initialPath) {
     return {QFileInfo(folder).isDir() ? QDir::cleanPath(folder) : QString(), given.fileName()};
 }
 
+void ChooseNamesOnly(QFileDialog& dialog) {
+    // Qt's read-only dialog: its list renames nothing, takes no drop, makes
+    // no folder, and its Delete key and "Delete" entry remove nothing.
+    dialog.setOption(QFileDialog::ReadOnly);
+    // Its menu shows neither entry, not even greyed.
+    for (const char* name : {"qt_rename_action", "qt_delete_action"})
+        if (auto* action = dialog.findChild<QAction*>(QLatin1String(name))) action->setVisible(false);
+    // No entry is edited in place, nor dragged out to another program,
+    // which a move would take away from its folder.
+    for (const char* name : {"listView", "treeView"}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name))) {
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+        }
+    }
+}
+
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
     // Made on no folder and no file: Qt looks at a path it is given as soon
     // as it takes it, with its own icon provider if ours is not set yet, and
@@ -121,6 +139,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r,
     // So it tells the files' kinds by their names alone (file_icons.h)
     // before it is given any path.
     dialog->setIconProvider(NameOnlyIcons());
+    ChooseNamesOnly(*dialog);
     switch (r.kind) {
         case core::dialogs::FileRequest::Open:
             dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -132,6 +132,12 @@ QFileDialog* ShownFileDialog() {
     return nullptr;
 }
 
+// The dialog's list as it shows, and its model.
+QAbstractItemView* ListOf(QFileDialog* dialog) {
+    return dialog->viewMode() == QFileDialog::Detail ? static_cast<QAbstractItemView*>(Named<QTreeView>(dialog, "treeView"))
+                                                     : Named<QListView>(dialog, "listView");
+}
+
 // Waits until the dialog shows `folder` with `name` listed in it (the model
 // gives an index only to an entry it lists); the index of that entry,
 // invalid when it never came.
@@ -236,4 +242,112 @@ TEST_F(FileDialogTest, BrowseOpensNoFileOfADatabaseInUse) {
         sqlite3_close(db);
     }
     d->Unload();
+}
+
+// The file dialogs only choose a name. In the export's "Browse" dialog a
+// folder of files, and in the backup's the live database, chosen in the
+// list: its menu offers neither "Delete" nor "Rename", the Delete key and F2
+// leave it as it is, and nothing in the list can be renamed, dropped on or
+// dragged away.
+TEST_F(FileDialogTest, TheDialogsRemoveAndRenameNothing) {
+    testsupport::TempDir scratch;
+    fs::create_directories(scratch.file("copias"));
+    testsupport::WriteFile(scratch.file("copias/lista.txt"), "x");
+    const QString data = QString::fromStdString(fs::path(dbPath()).parent_path().string());
+    struct Case {
+        const char* route;
+        std::function<void()> open;  // shows the dialog, and returns once it is closed
+        QString folder, name;        // what is chosen in it
+    };
+    RealDialogs real;
+    const Case cases[] = {
+        {"the export's Browse",
+         [&] {
+             frmExport* d = exportDialog(QString::fromStdString(scratch.file("lista.txt")));
+             Named<QPushButton>(d, "CmdBrowse")->click();
+             d->Unload();
+             ProcessEvents();
+         },
+         QString::fromStdString(scratch.path().string()), QStringLiteral("copias")},
+        {"the backup", [&] { MDICorre::Instance()->MenuItem(QStringLiteral("mnuSeguranças"))->trigger(); }, data,
+         QStringLiteral("Tarvelas200_5_3_13.mdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString target = c.folder + QLatin1Char('/') + c.name;
+        QStringList menu;        // the entries its menu shows
+        QStringList boxes;       // the boxes that came up
+        bool edited = false;     // F2 opened an editor on the entry
+        QStringList changeable;  // what the list would let be renamed, dropped on or dragged
+        bool ran = false;
+        WhenThere(ShownFileDialog, [&](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            if (dialog->directory().absolutePath() != c.folder) dialog->setDirectory(c.folder);
+            const QModelIndex entry = WaitListed(dialog, c.folder, c.name);
+            if (!entry.isValid() || !QTest::qWaitForWindowActive(dialog)) {
+                dialog->reject();
+                return;
+            }
+            for (const char* view : {"listView", "treeView"}) {
+                auto* v = Named<QAbstractItemView>(dialog, view);
+                if (v->dragEnabled() || v->dragDropMode() != QAbstractItemView::NoDragDrop) changeable << view;
+            }
+            const QAbstractItemModel* model = entry.model();
+            for (int row = 0; row < model->rowCount(entry.parent()); ++row) {
+                const QModelIndex each = model->index(row, 0, entry.parent());
+                if (model->flags(each) & (Qt::ItemIsEditable | Qt::ItemIsDropEnabled)) changeable << each.data().toString();
+            }
+            // The entry clicked in the list as it shows.
+            QAbstractItemView* list = ListOf(dialog);
+            list->scrollTo(entry);
+            const QPoint at = list->visualRect(entry).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            // Its menu, by a right click on it.
+            WhenThere([] { return QApplication::activePopupWidget(); }, [&](QWidget* popup) {
+                for (QAction* a : popup->actions())
+                    if (a->isVisible() && !a->isSeparator()) menu << a->objectName() + QLatin1Char('=') + a->text();
+                popup->close();
+            });
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &click);
+            WaitUntil([&] { return !menu.isEmpty(); });
+            // F2, which renames in place in Qt's own dialog.
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_F2);
+            for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>())
+                if (editor->isVisible()) {
+                    edited = true;
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                }
+            // Delete, whose question, if one comes, is answered yes.
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                for (QMessageBox* box : dialog->findChildren<QMessageBox*>())
+                    if (box->isVisible()) {
+                        boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                        box->button(QMessageBox::Yes)->click();
+                    }
+            });
+            answer.start();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+            ProcessEvents();
+            answer.stop();
+            ran = true;
+            dialog->reject();
+        });
+        c.open();
+        ProcessEvents();
+        ASSERT_TRUE(ran) << "the dialog showed " << target.toStdString();
+        EXPECT_FALSE(menu.isEmpty()) << "the menu showed";
+        EXPECT_TRUE(menu.filter(QStringLiteral("qt_delete_action")).isEmpty()) << menu.join(" | ").toStdString();
+        EXPECT_TRUE(menu.filter(QStringLiteral("qt_rename_action")).isEmpty()) << menu.join(" | ").toStdString();
+        EXPECT_FALSE(edited) << "F2 opened the entry's name for editing";
+        EXPECT_EQ(boxes.join(QStringLiteral(" | ")).toStdString(), "");
+        EXPECT_TRUE(QFileInfo::exists(target)) << "Delete removed " << target.toStdString();
+        EXPECT_EQ(changeable.join(QStringLiteral(", ")).toStdString(), "") << "can be renamed, dropped on or dragged";
+    }
+    EXPECT_TRUE(fs::exists(scratch.file("copias/lista.txt")));
+    EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
 }
