@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -63,27 +64,62 @@ public:
 };
 
 // Qt's own file dialog sizes its columns for English sample texts: "Data de
-// Modificação" was cut. Every column gets at least the width of its title,
-// and the dialog widens until the list shows them all.
+// Modificação" was cut, and so were the kinds of the files ("base de dados
+// JET"). Each time the detailed list shows or a folder is listed, every
+// column after the names gets the width of its title and of what it shows;
+// the dialog widens until the list shows them all, as far as the screen
+// allows, and the names take the room left, at least their title's.
 class FileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    explicit FileDialog(QWidget* owner) : QFileDialog(owner) {
+        if (auto* model = findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
+        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
+    }
 
 protected:
     void showEvent(QShowEvent* e) override {
         QFileDialog::showEvent(e);
+        FitColumns();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show) FitColumns();
+        return QFileDialog::eventFilter(watched, e);
+    }
+
+private:
+    void FitColumns() {
         auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (!list || !layout()) return;
+        if (!list || !layout() || !isVisible() || !list->isVisible()) return;
         QHeaderView* header = list->header();
-        int total = 0;
-        for (int i = 0; i < header->count(); ++i) {
+        const QAbstractItemView* view = list;  // its column hint is public there
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
-            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
-            total += header->sectionSize(i);
+            header->resizeSection(
+                i, std::max({header->sectionSize(i), header->sectionSizeHint(i), view->sizeHintForColumn(i)}));
+            others += header->sectionSize(i);
         }
+        header->resizeSection(0, std::max(header->sectionSize(0), header->sectionSizeHint(0)));
         layout()->activate();
-        const int missing = total + list->verticalScrollBar()->sizeHint().width() - list->viewport()->width();
-        if (missing > 0) resize(width() + missing, height());
+        const int scrollBar = list->verticalScrollBar()->sizeHint().width();
+        int viewport = list->viewport()->width();
+        const int missing = header->sectionSize(0) + others + scrollBar - viewport;
+        if (missing > 0) {
+            const QRect area = ScreenArea(this);
+            const int frame = frameGeometry().width() - width();
+            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame));
+            viewport += wider - width();
+            resize(wider, height());
+            // Widened to the right, it is moved back onto the screen.
+            const int over = x() + width() + frame - (area.x() + area.width());
+            if (over > 0) move(std::max(area.x(), x() - over), y());
+        }
+        // The names take the room left, never less than their title's: a
+        // name longer than that is shown with its middle left out, as Qt
+        // shows it.
+        const int room = viewport - scrollBar - others;
+        if (header->sectionSize(0) > room) header->resizeSection(0, std::max(header->sectionSizeHint(0), room));
     }
 };
 

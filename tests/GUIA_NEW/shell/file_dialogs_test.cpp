@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -350,4 +351,46 @@ TEST_F(FileDialogTest, TheDialogsRemoveAndRenameNothing) {
     }
     EXPECT_TRUE(fs::exists(scratch.file("copias/lista.txt")));
     EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
+}
+
+// The detailed list shows each column whole, its title and, after the
+// names, what it lists (the kind of a file is a long text in Portuguese),
+// once the folder is listed: the dialog widens for it as far as the screen
+// allows, and the names take the room left.
+TEST(FileDialogColumns, TheDetailedListShowsWhatItListsWhole) {
+    EnsureApp();
+    testsupport::TempDir folder;
+    for (const char* name : {"Tarvelas200_5_3_12.mdb", "lista.txt", "copia.zip", "notas.odt"})
+        testsupport::WriteFile(folder.file(name), "x");
+    const QString base = QString::fromStdString(folder.path().string());
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = base + QStringLiteral("/Tarvelas200_5_3_13.mdb");
+    std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    bool listed = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog.get(),
+                     [&](const QString& path) { listed = listed || path == base; });
+    dialog->show();
+    ASSERT_TRUE(WaitUntil([&] { return listed && model->rowCount(model->index(base)) == 4; }));
+    ProcessEvents();
+    auto* list = Named<QTreeView>(dialog.get(), "treeView");
+    const QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << title.toStdString();
+        if (i > 0) {  // a name too long for its column is shown with its middle left out
+            EXPECT_GE(header->sectionSize(i), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i))
+                << title.toStdString();
+        }
+        total += header->sectionSize(i);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
+    EXPECT_TRUE(shell::ScreenArea(dialog.get()).contains(dialog->frameGeometry())) << "the dialog stays on the screen";
+    dialog->hide();
 }
