@@ -11,8 +11,11 @@
 // is loaded, opens the database, and watches the folder (inotify) for any
 // file opened while it shows, one after the other:
 //   - the file dialog as "Browse" of the export and the backup open it,
-//     through the message seam, proposing a file in the folder: once it has
-//     listed the folder, every file of the folder is chosen in it;
+//     through the message seam, proposing a new file in the folder, then
+//     each of the database's files (the database under its own name and
+//     under two more, hard links, one whose extension tells no single kind
+//     and one without any; its -shm; its -wal): once it has listed the
+//     folder, every file of the folder is chosen in it;
 //   - the import window, its tree on the folder.
 // After each it checks that the process still holds the locks SQLite keeps
 // on the database and its shared memory while it has them open. What it
@@ -152,6 +155,14 @@ int main(int argc, char** argv) {
     QFile settings(folder + QStringLiteral("/Orvane_Quillar.Ini"));
     if (!settings.open(QIODevice::WriteOnly) || settings.write("[Quillaro]\r\nDirBD=x\r\n") < 0) return 2;
     settings.close();
+    // The database under other names (hard links): one whose extension
+    // several kinds share, one without any.
+    for (const char* link : {"/Tarvelas.db", "/Tarvelas"}) {
+        if (::link(QFile::encodeName(database).constData(), QFile::encodeName(folder + QLatin1String(link)).constData()) != 0) {
+            Say(QStringLiteral("the database's other names could not be made"));
+            return 2;
+        }
+    }
 
     // The locks SQLite keeps while the database is open; those it takes for
     // a moment come and go, and are not compared.
@@ -180,47 +191,54 @@ int main(int argc, char** argv) {
     };
 
     // The file dialog of "Browse" and of the backup, shown by the message
-    // seam; this runs in its event loop.
-    QString dialogNote;
-    QTimer::singleShot(0, [&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w)) dialog = d;
-        if (!dialog) {
-            Say(QStringLiteral("the file dialog: none made"));
-            std::_Exit(2);
-        }
-        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
-            // Qt's own dialog, in detail, showing every file as a clerk's
-            // "*" does, and the completer of the name box.
-            dialog->setViewMode(QFileDialog::Detail);
-            dialog->setNameFilter(QStringLiteral("*"));
-            const bool listed = QTest::qWaitFor(
-                [&] { return model->rowCount(model->index(folder)) == files.size() || readSomething(); }, kWaitMs);
-            if (!listed) dialogNote = QStringLiteral("it never listed the folder's files");
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                name->selectAll();
-                QTest::keyClicks(name, QStringLiteral("Tarv"));
+    // seam, its name box holding a new file's name, then each of the
+    // database's files; this runs in its event loop.
+    const QStringList proposals{QStringLiteral("CorR.txt"), QStringLiteral("Tarvelas200_5_3_13.mdb"),
+                                QStringLiteral("Tarvelas200_5_3_13.mdb-shm"), QStringLiteral("Tarvelas200_5_3_13.mdb-wal"),
+                                QStringLiteral("Tarvelas.db"), QStringLiteral("Tarvelas")};
+    for (const QString& proposal : proposals) {
+        QString dialogNote;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w)) dialog = d;
+            if (!dialog) {
+                Say(QStringLiteral("the file dialog: none made"));
+                std::_Exit(2);
             }
-        } else {
-            // The desktop's own dialog: what it reads, it reads on its own.
-            if (!QTest::qWaitFor(readSomething, kWaitMs)) Say(QStringLiteral("the desktop's dialog read nothing"));
-            dialogNote = QStringLiteral("it is the desktop's own dialog, not Qt's");
+            if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+                // Qt's own dialog, in detail, showing every file as a clerk's
+                // "*" does, and the completer of the name box.
+                dialog->setViewMode(QFileDialog::Detail);
+                dialog->setNameFilter(QStringLiteral("*"));
+                const bool listed = QTest::qWaitFor(
+                    [&] { return model->rowCount(model->index(folder)) == files.size() || readSomething(); }, kWaitMs);
+                if (!listed) dialogNote = QStringLiteral("it never listed the folder's files");
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->selectAll();
+                    QTest::keyClicks(name, QStringLiteral("Tarv"));
+                }
+            } else {
+                // The desktop's own dialog: what it reads, it reads on its own.
+                if (!QTest::qWaitFor(readSomething, kWaitMs)) Say(QStringLiteral("the desktop's dialog read nothing"));
+                dialogNote = QStringLiteral("it is the desktop's own dialog, not Qt's");
+            }
+            // Each file chosen, as a clerk picks one to overwrite.
+            for (const QString& file : files) {
+                dialog->selectFile(file);
+                QCoreApplication::processEvents();
+            }
+            dialog->reject();
+        });
+        core::dialogs::GetSaveFileName(QStringLiteral("Nome do Ficheiro"), folder + QLatin1Char('/') + proposal,
+                                       QStringLiteral("Text Files (*.txt)|*.txt"));
+        const QString view = QStringLiteral("the file dialog on ") + proposal;
+        if (!dialogNote.isEmpty()) {
+            Say(view + QStringLiteral(": ") + dialogNote);
+            status = 1;
         }
-        // Each file chosen, as a clerk picks one to overwrite.
-        for (const QString& file : files) {
-            dialog->selectFile(file);
-            QCoreApplication::processEvents();
-        }
-        dialog->reject();
-    });
-    core::dialogs::GetSaveFileName(QStringLiteral("Nome do Ficheiro"), folder + QStringLiteral("/CorR.txt"),
-                                   QStringLiteral("Text Files (*.txt)|*.txt"));
-    if (!dialogNote.isEmpty()) {
-        Say(QStringLiteral("the file dialog: ") + dialogNote);
-        status = 1;
+        verdict(view);
     }
-    verdict(QStringLiteral("the file dialog"));
 
     // The import window's tree.
     frmImportacao* import = shell::Instance<frmImportacao>();

@@ -73,6 +73,16 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] { MostraNaArvore(); });
     connect(ui_->Drive1, &QComboBox::activated, this, [this](int index) { Drive1_Change(index); });
     connect(ui_->txtcaminho, &QLineEdit::textEdited, this, [this](const QString& text) { SegueCaminho(text); });
+    // A file chosen in the list is taken as a click takes it, whether the
+    // mouse or the keyboard chose it: the selection the arrows, Home, End,
+    // a typed letter or Space move, Enter on the current file, and a click
+    // on the file already chosen. The dialog's own changes of the list are
+    // made with its signals blocked.
+    connect(ui_->File1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = ui_->File1->selectedItems();
+        if (!chosen.isEmpty()) File1_Click(chosen.front()->text());
+    });
+    connect(ui_->File1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { File1_Click(item->text()); });
     connect(ui_->File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { File1_Click(item->text()); });
     connect(ui_->cmdImporta, &QPushButton::clicked, this, [this] { cmdImporta_Click(); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
@@ -136,6 +146,7 @@ void frmImportacao::MostraPasta(const QString& folder) {
     ui_->Dir1->setRootIndex(top);
     MostraNaArvore();
 
+    const QSignalBlocker quiet(ui_->File1);
     ui_->File1->clear();
     ui_->File1->addItems(QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
@@ -166,6 +177,7 @@ void frmImportacao::SegueCaminho(const QString& text) {
     if (folder != folder_) MostraPasta(folder);
     const QList<QListWidgetItem*> named = file.isEmpty() ? QList<QListWidgetItem*>{}
                                                          : ui_->File1->findItems(file, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const QSignalBlocker quiet(ui_->File1);  // the typed text stays as typed
     if (named.isEmpty()) ui_->File1->setCurrentRow(-1);
     else ui_->File1->setCurrentItem(named.front());
 }

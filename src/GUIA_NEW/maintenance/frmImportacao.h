@@ -31,7 +31,8 @@ public:
     // list its "*.mdb" files.
     void SetFolder(const QString& folder);
     QString Folder() const { return folder_; }
-    // A file of the list chosen: the path text becomes folder/name.
+    // A file of the list chosen, by the mouse or the keyboard: the path text
+    // becomes folder/name.
     void File1_Click(const QString& name);
     // "&Importar Dados".
     void cmdImporta_Click();

@@ -1,8 +1,12 @@
 #include "shell/qt_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -60,27 +64,62 @@ public:
 };
 
 // Qt's own file dialog sizes its columns for English sample texts: "Data de
-// Modificação" was cut. Every column gets at least the width of its title,
-// and the dialog widens until the list shows them all.
+// Modificação" was cut, and so were the kinds of the files ("base de dados
+// JET"). Each time the detailed list shows or a folder is listed, every
+// column after the names gets the width of its title and of what it shows;
+// the dialog widens until the list shows them all, as far as the screen
+// allows, and the names take the room left, at least their title's.
 class FileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    explicit FileDialog(QWidget* owner) : QFileDialog(owner) {
+        if (auto* model = findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
+        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
+    }
 
 protected:
     void showEvent(QShowEvent* e) override {
         QFileDialog::showEvent(e);
+        FitColumns();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show) FitColumns();
+        return QFileDialog::eventFilter(watched, e);
+    }
+
+private:
+    void FitColumns() {
         auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (!list || !layout()) return;
+        if (!list || !layout() || !isVisible() || !list->isVisible()) return;
         QHeaderView* header = list->header();
-        int total = 0;
-        for (int i = 0; i < header->count(); ++i) {
+        const QAbstractItemView* view = list;  // its column hint is public there
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
-            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
-            total += header->sectionSize(i);
+            header->resizeSection(
+                i, std::max({header->sectionSize(i), header->sectionSizeHint(i), view->sizeHintForColumn(i)}));
+            others += header->sectionSize(i);
         }
+        header->resizeSection(0, std::max(header->sectionSize(0), header->sectionSizeHint(0)));
         layout()->activate();
-        const int missing = total + list->verticalScrollBar()->sizeHint().width() - list->viewport()->width();
-        if (missing > 0) resize(width() + missing, height());
+        const int scrollBar = list->verticalScrollBar()->sizeHint().width();
+        int viewport = list->viewport()->width();
+        const int missing = header->sectionSize(0) + others + scrollBar - viewport;
+        if (missing > 0) {
+            const QRect area = ScreenArea(this);
+            const int frame = frameGeometry().width() - width();
+            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame));
+            viewport += wider - width();
+            resize(wider, height());
+            // Widened to the right, it is moved back onto the screen.
+            const int over = x() + width() + frame - (area.x() + area.width());
+            if (over > 0) move(std::max(area.x(), x() - over), y());
+        }
+        // The names take the room left, never less than their title's: a
+        // name longer than that is shown with its middle left out, as Qt
+        // shows it.
+        const int room = viewport - scrollBar - others;
+        if (header->sectionSize(0) > room) header->resizeSection(0, std::max(header->sectionSizeHint(0), room));
     }
 };
 
@@ -103,12 +142,40 @@ QRect ScreenArea(const QWidget* widget) {
 
 int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); }
 
+FileDialogStart FileDialogStartOf(const QString& initialPath) {
+    if (initialPath.isEmpty()) return {};
+    const QFileInfo given(QDir::current(), initialPath);
+    if (given.isDir()) return {QDir::cleanPath(given.absoluteFilePath()), QString()};
+    const QString folder = given.absolutePath();
+    return {QFileInfo(folder).isDir() ? QDir::cleanPath(folder) : QString(), given.fileName()};
+}
+
+void ChooseNamesOnly(QFileDialog& dialog) {
+    // Qt's read-only dialog: its list renames nothing, takes no drop, makes
+    // no folder, and its Delete key and "Delete" entry remove nothing.
+    dialog.setOption(QFileDialog::ReadOnly);
+    // Its menu shows neither entry, not even greyed.
+    for (const char* name : {"qt_rename_action", "qt_delete_action"})
+        if (auto* action = dialog.findChild<QAction*>(QLatin1String(name))) action->setVisible(false);
+    // No entry is edited in place, nor dragged out to another program,
+    // which a move would take away from its folder.
+    for (const char* name : {"listView", "treeView"}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name))) {
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+        }
+    }
+}
+
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
-    auto dialog = std::make_unique<FileDialog>(owner, r.title, r.initialPath,
-                                               r.kind == core::dialogs::FileRequest::Folder ? QString() : core::dialogs::QtFilter(r.filter));
-    // It tells the files' kinds by their names alone (file_icons.h), set
-    // before the event loop delivers the first listing of its folder.
+    // Made on no folder and no file: Qt looks at a path it is given as soon
+    // as it takes it, with its own icon provider if ours is not set yet, and
+    // that provider opens a file whose name does not tell its kind.
+    auto dialog = std::make_unique<FileDialog>(owner);
+    // So it tells the files' kinds by their names alone (file_icons.h)
+    // before it is given any path.
     dialog->setIconProvider(NameOnlyIcons());
+    ChooseNamesOnly(*dialog);
     switch (r.kind) {
         case core::dialogs::FileRequest::Open:
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -123,6 +190,15 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r,
             dialog->setOption(QFileDialog::ShowDirsOnly);
             break;
     }
+    if (r.kind != core::dialogs::FileRequest::Folder) {
+        const QString filter = core::dialogs::QtFilter(r.filter);
+        if (!filter.isEmpty()) dialog->setNameFilter(filter);
+    }
+    dialog->setWindowTitle(r.title);
+    const FileDialogStart start = FileDialogStartOf(r.initialPath);
+    if (!start.folder.isEmpty()) dialog->setDirectory(start.folder);
+    if (!start.name.isEmpty())
+        dialog->selectFile(start.folder.isEmpty() ? start.name : QDir(start.folder).filePath(start.name));
     return dialog;
 }
 

@@ -48,9 +48,25 @@ void FitBox(QDialog& box);
 void FitBox(QDialog& box, const QRect& area);
 // The file dialog the real back end shows for a request, not yet shown: Qt's
 // own, never the desktop's (the application object turns those off,
-// app/application.h), telling files by name (file_icons.h) and showing
-// every column of its list whole.
+// app/application.h), telling files by name (file_icons.h) from before it
+// looks at any folder or file, choosing names only (ChooseNamesOnly), and
+// showing every column of its list whole. It opens on FileDialogStartOf
+// the request's path.
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& request, QWidget* owner);
+// Where a file dialog opens for a proposed path (a folder, or a file's path
+// or name, relative to the current folder): the folder, when it exists
+// (else the dialog's own), and the file's name, if any.
+struct FileDialogStart {
+    QString folder;
+    QString name;
+    bool operator==(const FileDialogStart&) const = default;
+};
+FileDialogStart FileDialogStartOf(const QString& initialPath);
+// A file dialog that only chooses a name: nothing in it removes, renames or
+// moves a file (its menu offers no "Delete" nor "Rename", the Delete key and
+// F2 do nothing, nothing is dragged out of or dropped into its list) nor
+// makes a folder.
+void ChooseNamesOnly(QFileDialog& dialog);
 // The width a window needs to show its whole title in the desktop's title
 // bar, the frame's icon and buttons included.
 int TitleWidth(const QString& title);

@@ -291,6 +291,68 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     ProcessEvents();
 }
 
+// A file of the list chosen with the keyboard is taken as a click takes it:
+// the selection the arrows, Home, End, a typed letter and Space move, and
+// Enter on the current file, put its path in the path box; the folder tree
+// follows its arrows too.
+TEST_F(ImportDialogTest, TheKeyboardChoosesInTheListsAsTheMouseDoes) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("sub"));
+    for (const char* name : {"antiga.mdb", "Tarvelas200_5_3_12.mdb", "Tarvelas200_5_3_13.mdb"})
+        testsupport::WriteFile(d.file(name), "x");
+    const QString base = QString::fromStdString(d.path().string());
+    frmImportacao* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    f->SetFolder(base);
+    auto* list = Named<QListWidget>(f, "File1");
+    auto* path = Named<QLineEdit>(f, "txtcaminho");
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    ASSERT_EQ(list->count(), 3);
+
+    // Tab from the tree into the list chooses nothing yet.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(path->text().toStdString(), base.toStdString());
+    const auto chosen = [&](const char* name) { return (base + QLatin1Char('/') + QLatin1String(name)).toStdString(); };
+    struct Step {
+        Qt::Key key;  // typed with its text ("t" for T)
+        const char* chosen;
+    };
+    const Step steps[] = {
+        {Qt::Key_T, "Tarvelas200_5_3_12.mdb"},   {Qt::Key_Home, "antiga.mdb"}, {Qt::Key_Down, "Tarvelas200_5_3_12.mdb"},
+        {Qt::Key_End, "Tarvelas200_5_3_13.mdb"}, {Qt::Key_Up, "Tarvelas200_5_3_12.mdb"},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(list, s.key);
+        EXPECT_EQ(path->text().toStdString(), chosen(s.chosen)) << QKeySequence(s.key).toString().toStdString();
+    }
+    // With the folder typed in the path box no file is chosen; back in the
+    // list, Space chooses the file it stands on, and so does Enter.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClick(path, Qt::Key_Delete);
+        QTest::keyClicks(path, base);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        list->setFocus();
+        QTest::keyClick(list, key);
+        EXPECT_EQ(path->text().toStdString(), chosen("antiga.mdb")) << QKeySequence(key).toString().toStdString();
+    }
+
+    // The tree: Down goes into the folder's first folder, Up back.
+    ASSERT_TRUE(WaitUntil([&] { return tree->model()->rowCount(tree->currentIndex()) == 1; })) << "the tree lists the folder";
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(path->text().toStdString(), (base + QStringLiteral("/sub")).toStdString());
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_EQ(path->text().toStdString(), base.toStdString());
+    Named<QPushButton>(f, "cmdCancel")->click();
+    ProcessEvents();
+}
+
 // The program's file views pass the live database's folder, where the
 // write-ahead log's files lie: the import window's tree of folders and Qt's
 // own file dialog (the backup's, the exports'). Each tells the files by

@@ -1,0 +1,396 @@
+// The program's file dialogs, Qt's own, shown for real (offscreen) from the
+// export's "Browse" and the backup: where they open, that they open none of
+// the files of a database in use, and that they only choose a name.
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "../admin_fixture.h"
+#include "app/MDICorre.h"
+#include "app/Module1_start.h"
+#include "core/dialogs.h"
+#include "exports/frmExport.h"
+#include "process_locks.h"
+#include "shell/forms.h"
+#include "shell/qt_dialogs.h"
+
+namespace fs = std::filesystem;
+
+TEST(FileDialogStart, TheFolderAndTheNameOfTheProposedPath) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("pasta"));
+    testsupport::WriteFile(d.file("pasta/lista.txt"), "x");
+    const QString base = QString::fromStdString(d.path().string());
+    const QString pasta = base + QStringLiteral("/pasta");
+    struct Case {
+        QString path;
+        shell::FileDialogStart start;
+    };
+    const Case cases[] = {
+        {pasta, {pasta, ""}},                                          // a folder
+        {pasta + "/", {pasta, ""}},                                    // written with a separator
+        {pasta + "/lista.txt", {pasta, "lista.txt"}},                  // a file there
+        {pasta + "/nova.txt", {pasta, "nova.txt"}},                    // a new name there
+        {pasta + "/../pasta/nova.txt", {pasta, "nova.txt"}},           // a roundabout way there
+        {base + "/nenhuma/nova.txt", {"", "nova.txt"}},                // a folder that does not exist
+        {"", {"", ""}},                                                // nothing proposed
+    };
+    for (const Case& c : cases) {
+        const shell::FileDialogStart start = shell::FileDialogStartOf(c.path);
+        EXPECT_EQ(start.folder, c.start.folder) << c.path.toStdString();
+        EXPECT_EQ(start.name, c.start.name) << c.path.toStdString();
+    }
+    // A name alone, in the current folder.
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta));
+    EXPECT_EQ(shell::FileDialogStartOf(QStringLiteral("lista.txt")), (shell::FileDialogStart{pasta, "lista.txt"}));
+    QDir::setCurrent(current);
+}
+
+namespace {
+
+// The names of the files in a folder that are opened from now on, by this
+// process or any (the system's inotify); a listing of the folder opens the
+// folder itself, which names no file.
+class OpenedInFolder {
+public:
+    explicit OpenedInFolder(const std::string& folder) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenedInFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedInFolder(const OpenedInFolder&) = delete;
+    OpenedInFolder& operator=(const OpenedInFolder&) = delete;
+
+    bool Watching() const { return fd_ >= 0; }
+    QStringList Names() {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+                if (!name.isEmpty() && !names_.contains(name)) names_ << name;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names_;
+    }
+
+private:
+    int fd_ = -1;
+    QStringList names_;
+};
+
+// Runs `act` on the first widget `find` finds, as soon as there is one,
+// from the event loop (the loop of a modal window or menu included).
+// It gives up after a minute, far beyond what a busy machine takes.
+void WhenThere(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, act, since] {
+        QWidget* w = find();
+        if (!w && since.elapsed() < 60000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (w) act(w);
+    });
+    poll->start();
+}
+
+QFileDialog* ShownFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// The dialog's list as it shows, and its model.
+QAbstractItemView* ListOf(QFileDialog* dialog) {
+    return dialog->viewMode() == QFileDialog::Detail ? static_cast<QAbstractItemView*>(Named<QTreeView>(dialog, "treeView"))
+                                                     : Named<QListView>(dialog, "listView");
+}
+
+// Waits until the dialog shows `folder` with `name` listed in it (the model
+// gives an index only to an entry it lists); the index of that entry,
+// invalid when it never came.
+QModelIndex WaitListed(QFileDialog* dialog, const QString& folder, const QString& name) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return {};
+    QModelIndex found;
+    WaitUntil([&] {
+        const QModelIndex entry = model->index(folder + QLatin1Char('/') + name);
+        if (!entry.isValid() || dialog->directory().absolutePath() != folder) return false;
+        found = entry;
+        return true;
+    });
+    return found;
+}
+
+// The real Qt dialogs, for the life of the object.
+class RealDialogs {
+public:
+    RealDialogs() : previous_(core::dialogs::CurrentBackend()) { core::dialogs::SetBackend(shell::QtBackend()); }
+    ~RealDialogs() { core::dialogs::SetBackend(previous_); }
+    RealDialogs(const RealDialogs&) = delete;
+    RealDialogs& operator=(const RealDialogs&) = delete;
+
+private:
+    std::shared_ptr<core::dialogs::Backend> previous_;
+};
+
+class FileDialogTest : public LibraryTest {
+protected:
+    UserFolders home_;
+
+    FileDialogTest() {
+        EXPECT_TRUE(Module1::Main());
+        script_->messages.clear();
+    }
+    // The export's dialog, shown with `name` in its name box.
+    frmExport* exportDialog(const QString& name) {
+        frmExport* d = shell::Instance<frmExport>();
+        d->SetFileName(name);
+        d->show();
+        return d;
+    }
+};
+
+}  // namespace
+
+// The name box of the export holds a file of a database in use (another
+// clerk's choice, or the database's own files chosen before): "Browse"
+// opens its dialog on it without opening that file, nor any of the
+// database's, and the database keeps its locks. A name that does not tell
+// a file's kind would have Qt read the file to guess it; closing it then
+// drops every lock the process holds on it.
+TEST_F(FileDialogTest, BrowseOpensNoFileOfADatabaseInUse) {
+    testsupport::TempDir folder;
+    const std::string database = folder.file("Tarvelas.db");
+    const QString base = QString::fromStdString(folder.path().string());
+    RealDialogs real;
+    frmExport* d = exportDialog(QString());
+    for (const char* name : {"Tarvelas.db", "Tarvelas.db-shm", "Tarvelas.db-wal", "Tarvelas"}) {
+        SCOPED_TRACE(name);
+        // The database in use, as the program holds it while a list is open.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS Tbl_Cliente (Id_Cliente INTEGER); "
+                               "INSERT INTO Tbl_Cliente VALUES (1); SELECT COUNT(*) FROM Tbl_Cliente;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // The same database under a name without an extension.
+        if (!fs::exists(folder.file("Tarvelas"))) fs::create_hard_link(database, folder.file("Tarvelas"));
+        ASSERT_TRUE(fs::exists(folder.file(name)));
+        ASSERT_EQ(testsupport::LastingLocksMissing(database), "") << "the open database holds its locks";
+        d->SetFileName(base + QLatin1Char('/') + QLatin1String(name));
+        OpenedInFolder opened(folder.path().string());
+        ASSERT_TRUE(opened.Watching());
+        bool listed = false;
+        WhenThere(ShownFileDialog, [&](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            // Every file shown, in detail: its icon and its kind asked.
+            dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            dialog->setNameFilter(QStringLiteral("*"));
+            dialog->setViewMode(QFileDialog::Detail);
+            const QModelIndex entry = WaitListed(dialog, base, QLatin1String(name));
+            listed = entry.isValid();
+            if (listed) {
+                const QAbstractItemModel* model = entry.model();
+                for (int row = 0; row < model->rowCount(entry.parent()); ++row)
+                    for (int column = 0; column < model->columnCount(entry.parent()); ++column) {
+                        model->data(model->index(row, column, entry.parent()), Qt::DecorationRole);
+                        model->data(model->index(row, column, entry.parent()), Qt::DisplayRole);
+                    }
+            }
+            ProcessEvents();
+            dialog->reject();
+        });
+        Named<QPushButton>(d, "CmdBrowse")->click();
+        EXPECT_TRUE(listed) << "the dialog listed the folder";
+        EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "") << "files of the folder opened";
+        EXPECT_EQ(testsupport::LastingLocksMissing(database), "");
+        EXPECT_EQ(d->FileName(), base + QLatin1Char('/') + QLatin1String(name)) << "Cancel changes nothing";
+        sqlite3_close(db);
+    }
+    d->Unload();
+}
+
+// The file dialogs only choose a name. In the export's "Browse" dialog a
+// folder of files, and in the backup's the live database, chosen in the
+// list: its menu offers neither "Delete" nor "Rename", the Delete key and F2
+// leave it as it is, and nothing in the list can be renamed, dropped on or
+// dragged away.
+TEST_F(FileDialogTest, TheDialogsRemoveAndRenameNothing) {
+    testsupport::TempDir scratch;
+    fs::create_directories(scratch.file("copias"));
+    testsupport::WriteFile(scratch.file("copias/lista.txt"), "x");
+    const QString data = QString::fromStdString(fs::path(dbPath()).parent_path().string());
+    struct Case {
+        const char* route;
+        std::function<void()> open;  // shows the dialog, and returns once it is closed
+        QString folder, name;        // what is chosen in it
+    };
+    RealDialogs real;
+    const Case cases[] = {
+        {"the export's Browse",
+         [&] {
+             frmExport* d = exportDialog(QString::fromStdString(scratch.file("lista.txt")));
+             Named<QPushButton>(d, "CmdBrowse")->click();
+             d->Unload();
+             ProcessEvents();
+         },
+         QString::fromStdString(scratch.path().string()), QStringLiteral("copias")},
+        {"the backup", [&] { MDICorre::Instance()->MenuItem(QStringLiteral("mnuSeguranças"))->trigger(); }, data,
+         QStringLiteral("Tarvelas200_5_3_13.mdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString target = c.folder + QLatin1Char('/') + c.name;
+        QStringList menu;        // the entries its menu shows
+        QStringList boxes;       // the boxes that came up
+        bool edited = false;     // F2 opened an editor on the entry
+        QStringList changeable;  // what the list would let be renamed, dropped on or dragged
+        bool ran = false;
+        WhenThere(ShownFileDialog, [&](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            if (dialog->directory().absolutePath() != c.folder) dialog->setDirectory(c.folder);
+            const QModelIndex entry = WaitListed(dialog, c.folder, c.name);
+            if (!entry.isValid() || !QTest::qWaitForWindowActive(dialog)) {
+                dialog->reject();
+                return;
+            }
+            for (const char* view : {"listView", "treeView"}) {
+                auto* v = Named<QAbstractItemView>(dialog, view);
+                if (v->dragEnabled() || v->dragDropMode() != QAbstractItemView::NoDragDrop) changeable << view;
+            }
+            const QAbstractItemModel* model = entry.model();
+            for (int row = 0; row < model->rowCount(entry.parent()); ++row) {
+                const QModelIndex each = model->index(row, 0, entry.parent());
+                if (model->flags(each) & (Qt::ItemIsEditable | Qt::ItemIsDropEnabled)) changeable << each.data().toString();
+            }
+            // The entry clicked in the list as it shows.
+            QAbstractItemView* list = ListOf(dialog);
+            list->scrollTo(entry);
+            const QPoint at = list->visualRect(entry).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            // Its menu, by a right click on it.
+            WhenThere([] { return QApplication::activePopupWidget(); }, [&](QWidget* popup) {
+                for (QAction* a : popup->actions())
+                    if (a->isVisible() && !a->isSeparator()) menu << a->objectName() + QLatin1Char('=') + a->text();
+                popup->close();
+            });
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &click);
+            WaitUntil([&] { return !menu.isEmpty(); });
+            // F2, which renames in place in Qt's own dialog.
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_F2);
+            for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>())
+                if (editor->isVisible()) {
+                    edited = true;
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                }
+            // Delete, whose question, if one comes, is answered yes.
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                for (QMessageBox* box : dialog->findChildren<QMessageBox*>())
+                    if (box->isVisible()) {
+                        boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                        box->button(QMessageBox::Yes)->click();
+                    }
+            });
+            answer.start();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+            ProcessEvents();
+            answer.stop();
+            ran = true;
+            dialog->reject();
+        });
+        c.open();
+        ProcessEvents();
+        ASSERT_TRUE(ran) << "the dialog showed " << target.toStdString();
+        EXPECT_FALSE(menu.isEmpty()) << "the menu showed";
+        EXPECT_TRUE(menu.filter(QStringLiteral("qt_delete_action")).isEmpty()) << menu.join(" | ").toStdString();
+        EXPECT_TRUE(menu.filter(QStringLiteral("qt_rename_action")).isEmpty()) << menu.join(" | ").toStdString();
+        EXPECT_FALSE(edited) << "F2 opened the entry's name for editing";
+        EXPECT_EQ(boxes.join(QStringLiteral(" | ")).toStdString(), "");
+        EXPECT_TRUE(QFileInfo::exists(target)) << "Delete removed " << target.toStdString();
+        EXPECT_EQ(changeable.join(QStringLiteral(", ")).toStdString(), "") << "can be renamed, dropped on or dragged";
+    }
+    EXPECT_TRUE(fs::exists(scratch.file("copias/lista.txt")));
+    EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
+}
+
+// The detailed list shows each column whole, its title and, after the
+// names, what it lists (the kind of a file is a long text in Portuguese),
+// once the folder is listed: the dialog widens for it as far as the screen
+// allows, and the names take the room left.
+TEST(FileDialogColumns, TheDetailedListShowsWhatItListsWhole) {
+    EnsureApp();
+    testsupport::TempDir folder;
+    for (const char* name : {"Tarvelas200_5_3_12.mdb", "lista.txt", "copia.zip", "notas.odt"})
+        testsupport::WriteFile(folder.file(name), "x");
+    const QString base = QString::fromStdString(folder.path().string());
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = base + QStringLiteral("/Tarvelas200_5_3_13.mdb");
+    std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    bool listed = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog.get(),
+                     [&](const QString& path) { listed = listed || path == base; });
+    dialog->show();
+    ASSERT_TRUE(WaitUntil([&] { return listed && model->rowCount(model->index(base)) == 4; }));
+    ProcessEvents();
+    auto* list = Named<QTreeView>(dialog.get(), "treeView");
+    const QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << title.toStdString();
+        if (i > 0) {  // a name too long for its column is shown with its middle left out
+            EXPECT_GE(header->sectionSize(i), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i))
+                << title.toStdString();
+        }
+        total += header->sectionSize(i);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
+    EXPECT_TRUE(shell::ScreenArea(dialog.get()).contains(dialog->frameGeometry())) << "the dialog stays on the screen";
+    dialog->hide();
+}
