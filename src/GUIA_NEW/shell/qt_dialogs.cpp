@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <algorithm>
@@ -69,9 +70,19 @@ public:
 // column after the names gets the width of its title and of what it shows;
 // the dialog widens until the list shows them all, as far as the screen
 // allows, and the names take the room left, at least their title's.
+// A folder of the program's own that holds nothing, where a file dialog is
+// made. Made on no folder, Qt's dialog lists the folder it was last accepted
+// in (kept by Qt for the next dialog and in its settings), else the working
+// folder, at once and with its own icon provider: the data folder, with its
+// open database. Made here, it lists nothing until it has ours.
+QString NothingToList() {
+    static const QTemporaryDir empty(QDir::tempPath() + QStringLiteral("/quillaros-dialog-XXXXXX"));
+    return empty.isValid() ? empty.path() : QDir::rootPath();
+}
+
 class FileDialog : public QFileDialog {
 public:
-    explicit FileDialog(QWidget* owner) : QFileDialog(owner) {
+    explicit FileDialog(QWidget* owner) : QFileDialog(owner, QString(), NothingToList()) {
         if (auto* model = findChild<QFileSystemModel*>())
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
         if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
@@ -168,9 +179,10 @@ void ChooseNamesOnly(QFileDialog& dialog) {
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r, QWidget* owner) {
-    // Made on no folder and no file: Qt looks at a path it is given as soon
-    // as it takes it, with its own icon provider if ours is not set yet, and
-    // that provider opens a file whose name does not tell its kind.
+    // Made on a folder that holds nothing (NothingToList): Qt looks at a
+    // path it is given as soon as it takes it, with its own icon provider
+    // if ours is not set yet, and that provider opens a file whose name
+    // does not tell its kind.
     auto dialog = std::make_unique<FileDialog>(owner);
     // So it tells the files' kinds by their names alone (file_icons.h)
     // before it is given any path.
