@@ -208,7 +208,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r,
     }
     dialog->setWindowTitle(r.title);
     const FileDialogStart start = FileDialogStartOf(r.initialPath);
-    if (!start.folder.isEmpty()) dialog->setDirectory(start.folder);
+    // No folder proposed: the working folder, as Qt's own choice ends.
+    dialog->setDirectory(start.folder.isEmpty() ? QDir::currentPath() : start.folder);
     if (!start.name.isEmpty())
         dialog->selectFile(start.folder.isEmpty() ? start.name : QDir(start.folder).filePath(start.name));
     return dialog;
