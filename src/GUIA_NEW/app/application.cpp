@@ -96,6 +96,7 @@ bool SizesABox(QEvent::Type type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
+        if (shell::TakeShortcutOfABlockedWindow(receiver, event)) return true;
         QDialog* box = SizesABox(event->type()) ? shell::FittedBox(receiver) : nullptr;
         if (!box) return QApplication::notify(receiver, event);
         QPointer<QDialog> guard(box);

@@ -83,27 +83,35 @@ QObject* ReachedFirst(QObject* watched) {
     return KeysFor(watched);
 }
 
-// Whether a modal window blocks the window `widget` lies in, by Qt's own
-// rule: every window but the modal one and those that stand on it, when it
-// is application-modal; the windows it stands on, when it is window-modal.
+// Whether a modal window blocks the window `widget` lies in, as Qt decides
+// it from the modal window shown last: every window but that one and those
+// that stand on it, when it is application-modal (every modal form and box
+// of the program); the windows it stands on, when it is window-modal.
 bool BlockedByAModalWindow(const QWidget* widget) {
     const QWindow* window = widget->window()->windowHandle();
-    if (!window) return false;
-    for (QWindow* modal : QGuiApplication::topLevelWindows()) {
-        if (modal == window || !modal->isVisible() || modal->modality() == Qt::NonModal) continue;
-        if (modal->isAncestorOf(window, QWindow::IncludeTransients)) continue;
-        if (modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal, QWindow::IncludeTransients))
-            return true;
-    }
-    return false;
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (!window || !modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
+    if (modal->modality() == Qt::WindowModal) return window->isAncestorOf(modal, QWindow::IncludeTransients);
+    return true;
 }
 
-// Whether a shortcut (an access key) that `owner` takes would act in a
-// window a modal window blocks.
-bool ActsInABlockedWindow(QObject* owner) {
-    const auto* widget = qobject_cast<const QWidget*>(owner);
-    return widget && BlockedByAModalWindow(widget);
+}  // namespace
+
+bool TakeShortcutOfABlockedWindow(QObject* receiver, QEvent* event) {
+    // Qt gives a window a modal window blocks no key event, and no shortcut
+    // override, so that no control of the program is asked about the key;
+    // yet it runs the shortcut map for it while that window is still the
+    // active one (the window manager gives a box just opened the focus a
+    // moment later, while the key that opened it goes on repeating). Such a
+    // shortcut acts on nothing, as the key would not.
+    if (event->type() != QEvent::Shortcut) return false;
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    if (!widget || !BlockedByAModalWindow(widget)) return false;
+    event->accept();
+    return true;
 }
+
+namespace {
 
 // Where the hold of a key began: the control its first press reached.
 struct HoldStart {
@@ -123,17 +131,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-            case QEvent::Shortcut:
-                // Qt gives a window a modal window blocks no key event, and
-                // no shortcut override, so that no control of the program
-                // is asked about the key; yet it runs the shortcut map for
-                // it while that window is still the active one (the window
-                // manager gives a box just opened the focus a moment later,
-                // while the key that opened it goes on repeating). Such a
-                // shortcut acts on nothing, as the key would not.
-                if (!ActsInABlockedWindow(watched)) return false;
-                event->accept();
-                return true;
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {

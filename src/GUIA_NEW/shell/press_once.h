@@ -10,6 +10,8 @@
 
 class QAbstractNativeEventFilter;
 class QApplication;
+class QEvent;
+class QObject;
 class QKeyEvent;
 
 namespace shell {
@@ -23,11 +25,17 @@ namespace shell {
 // a text box repeats in that box alone. The release Qt marks as a repeat's
 // goes with its press, and the press's shortcut override is taken, so that
 // no shortcut (an access key, a menu's key) fires again while the key is
-// held. A shortcut Qt runs for a window a modal window blocks (it gives
-// such a window no key, yet tries the shortcut map for it while it is still
-// the active window) acts on nothing. Under X11 it also installs
-// WindowSystemKeys.
+// held. Under X11 it also installs WindowSystemKeys.
 void PressOncePerKey(QApplication& app);
+
+// Takes a shortcut event (an access key) for a control in a window a modal
+// window blocks, and says so: Qt gives such a window no key, yet tries the
+// shortcut map for it while it is still the active window (a box just
+// opened, before the window manager gives it the keys, while the key that
+// opened it goes on repeating). The application object asks it of every
+// event before any event filter sees it: filters of the program act on
+// shortcut events too.
+bool TakeShortcutOfABlockedWindow(QObject* receiver, QEvent* event);
 
 // Whether a key event continues a key the clerk holds (core::KeyHolds): for
 // a press, whether it is the window system's repeat (the key's release and

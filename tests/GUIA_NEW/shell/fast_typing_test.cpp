@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -35,7 +36,13 @@ constexpr int kPaces[] = {1, 3, 6};
 
 class FastTypingTest : public GuideFormTest {
 protected:
-    ~FastTypingTest() override { shell::UnloadAll(); }
+    // A keyboard search goes on from the characters typed less than this
+    // before, in real time: long, so that a slow run types each word whole.
+    FastTypingTest() : interval_(QApplication::keyboardInputInterval()) { QApplication::setKeyboardInputInterval(60000); }
+    ~FastTypingTest() override {
+        shell::UnloadAll();
+        QApplication::setKeyboardInputInterval(interval_);
+    }
 
     static void activate(QWidget* form) {
         form->show();
@@ -50,6 +57,11 @@ protected:
         ADD_FAILURE() << "no text in " << box->objectName().toStdString();
         return {};
     }
+
+private:
+    int interval_;
+
+protected:
     // Every pace, as Qt gives the keys and as X11 does (its own events seen).
     template <typename Body>
     static void atEveryPace(Body body) {
@@ -110,7 +122,7 @@ TEST_F(FastTypingTest, KeyboardSearchesAndCheckBoxesTakeEveryPress) {
     const QStringList codes = {QStringLiteral("C40"), QStringLiteral("C44"), QStringLiteral("C45"), QStringLiteral("E03")};
     atEveryPace([&](KeyScript& keys, int pace) {
         // Controls of their own: a keyboard search goes on from the
-        // characters typed less than a moment before.
+        // characters typed before.
         QPointer<shell::QuillarForm> form = new shell::QuillarForm;
         auto* list = new QListWidget(form);
         auto* combo = new QComboBox(form);
@@ -201,4 +213,32 @@ TEST_F(FastTypingTest, AHeldAccessKeyOpensItsBoxOnceWhenTheBoxTakesTheKeysLate) 
             ProcessEvents();
         }
     }
+}
+
+// A form opened over another modal form (the line dialog over the guide
+// form; both stand on the main window) is not blocked by the one below it:
+// its access keys press its buttons.
+TEST_F(FastTypingTest, AnAccessKeyPressesItsButtonInAFormOpenedOverAModalForm) {
+    Module1::RegisterForms();
+    addCliente(guidetest::Cliente{"1001", "Papelaria Central"});
+    bool shown = false, closedByItsKey = false;
+    QTimer::singleShot(0, [&] {
+        auto* guide = qobject_cast<frmCorresRes*>(shell::IfLoaded(QStringLiteral("frmCorresRes")));
+        ASSERT_TRUE(guide);
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> line = shell::IfLoaded(QStringLiteral("frmInCon"));
+            ASSERT_TRUE(line);
+            shown = line->isVisible();
+            QApplication::setActiveWindow(line);
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : line.data();
+            QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);  // "&Sair"
+            closedByItsKey = WaitUntil([&] { return !line || !line->isVisible(); });
+            if (line && line->isVisible()) Named<QPushButton>(line, "cmdCom_2")->click();
+        });
+        Named<QPushButton>(guide, "cmdOpe_0")->click();  // "&Inserir": the line dialog
+        guide->Unload();
+    });
+    shell::ShowModal(QStringLiteral("frmCorresRes"), {0, 0});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closedByItsKey) << "Alt+S pressed the line dialog's \"&Sair\"";
 }
