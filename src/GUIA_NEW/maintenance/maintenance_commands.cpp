@@ -26,11 +26,14 @@ using Db = std::shared_ptr<sqlite3>;
 
 // Opens an existing database file; never creates one. The file is held as
 // the data layer's handles hold theirs (ado::OpenSqliteHeld) while it is open.
-Db OpenFile(const std::string& path, int flags, std::string* error) {
+// A failure keeps SQLite's text with the system's cause, and the cause.
+Db OpenFile(const std::string& path, int flags, std::string* error, ado::Cause* cause = nullptr) {
     int rc = SQLITE_OK;
     Db db = ado::OpenSqliteHeld(path, flags, &rc);
     if (rc != SQLITE_OK) {
-        if (error) *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+        const com::Error e = ado::SqliteError(db.get(), db ? sqlite3_extended_errcode(db.get()) : rc);
+        if (error) *error = e.description();
+        if (cause) *cause = ado::CauseOf(e);
         return nullptr;
     }
     sqlite3_busy_timeout(db.get(), 2000);
@@ -63,7 +66,7 @@ void Tell(const char* text) { core::dialogs::MsgBox(QString::fromUtf8(text), cor
 
 // What the error SQLite last gave on `db` says of the database file
 // (ado::CauseOf): a file that cannot be written, in use, damaged, ...
-ado::Cause CauseOf(sqlite3* db) { return ado::CauseOf(com::Error(0, {}, {}, sqlite3_extended_errcode(db))); }
+ado::Cause CauseOf(sqlite3* db) { return ado::CauseOf(ado::SqliteError(db, sqlite3_extended_errcode(db))); }
 
 // `text`, followed by the sentence of a fault of the database file when
 // there is one.
@@ -102,7 +105,7 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
         if (error) *error = e.what();
         return false;
     }
-    Db db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
+    Db db = OpenFile(path, SQLITE_OPEN_READWRITE, error, cause);
     if (!db) return false;
     const auto failed = [&] {
         if (cause) *cause = CauseOf(db.get());
@@ -171,8 +174,15 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
         if (error) error->cause = ado::Cause::EarlierVersion;
         return false;
     }
-    Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message);
-    if (!src) return fail(53);
+    ado::Cause openCause = ado::Cause::None;
+    Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message, &openCause);
+    if (!src) {
+        fail(53);
+        // A live database that could not be opened is told by its cause
+        // (no descriptor left, no permission, ...) where the data layer knows it.
+        if (error && openCause != ado::Cause::None) error->cause = openCause;
+        return false;
+    }
     // The live database is read before a target is made: one that cannot
     // be read here (its folder cannot take the files of its log, another
     // program holds it, it is damaged) is a fault of the database, told by

@@ -696,6 +696,12 @@ std::string SqliteText(const std::string& text, int rc, int systemErrno) {
     return text + ": " + std::strerror(systemErrno);
 }
 
+com::Error SqliteError(sqlite3* db, int rc) {
+    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    return com::Error(E_FAIL, SqliteText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, systemErrno),
+                      kProviderSource, CarriedCode(rc, systemErrno));
+}
+
 void RaiseSqlite(sqlite3* db, int rc) {
     const int systemErrno = db ? sqlite3_system_errno(db) : 0;
     std::string msg = SqliteText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, systemErrno);

@@ -196,6 +196,13 @@ void SetFileSystemProbe(FileSystemProbe probe);
 // database and is not opened: the pointer is null, `*rc` SQLITE_NOTADB.
 std::shared_ptr<sqlite3> OpenSqliteHeld(const std::string& path, int flags, int* rc);
 
+// The error SQLite's result `rc` on `db` (null: an opening that left no
+// handle) is, as the data layer raises its own: its text names the
+// system's cause of a file that could not be opened, read or written, and
+// its code is the one CauseOf tells the file's fault by (no descriptor
+// left included). For the code that works on an SQLite handle itself.
+com::Error SqliteError(sqlite3* db, int rc);
+
 // Gives the memory the C library keeps free back to the system. A large
 // report's rows and its sort leave hundreds of megabytes free in the heap
 // when they are released, which the C library otherwise keeps for the
