@@ -43,6 +43,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool ShowActive(QWidget* form) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    return QTest::qWaitForWindowActive(form, 60000);
+}
+
 QObject* NamedChild(const QObject* form, const QString& name, const char* type,
                     const std::function<bool(QObject*)>& isType) {
     const std::string where = form ? form->metaObject()->className() + std::string(" ") +

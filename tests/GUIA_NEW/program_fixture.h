@@ -33,6 +33,9 @@ void ProcessEvents();
 // is far beyond what a busy machine under the sanitizers takes, so a slow
 // machine gives the same verdict, only later.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
+// Shows `form` and makes it the active window, as the clerk works in it;
+// false when it does not become active.
+bool ShowActive(QWidget* form);
 
 // The control of `form` named `name` (its .ui object name). A control that
 // is missing, or is not a T, ends the test with an exception that says so.

@@ -44,12 +44,7 @@ protected:
         QApplication::setKeyboardInputInterval(interval_);
     }
 
-    static void activate(QWidget* form) {
-        form->show();
-        form->activateWindow();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
-    }
+    static void activate(QWidget* form) { ASSERT_TRUE(ShowActive(form)); }
     static std::string textOf(QWidget* box) {
         if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text().toStdString();
         if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) return lines->toPlainText().toStdString();

@@ -41,12 +41,7 @@ protected:
     ~KeyboardTest() override { shell::UnloadAll(); }
 
     // The form shown and active, as the clerk works in it.
-    static void activate(QWidget* form) {
-        form->show();
-        form->activateWindow();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
-    }
+    static void activate(QWidget* form) { ASSERT_TRUE(ShowActive(form)); }
     static frmCorresRes* newGuide() {
         auto* f = shell::Instance<frmCorresRes>();
         f->RequestParam(0, 0);
