@@ -25,6 +25,11 @@ TEST(WindowSystemKeys, UnderX11ARepeatWhoseReleaseQtDroppedPressesNothing) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home.path().string()));
+    // Under the leak checker: the desktop's libraries Qt loads on X11 (D-Bus)
+    // keep blocks until the process ends, which the checker would report;
+    // the program's own leaks are the other tests' to find.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
 
     QProcess probe;
     probe.setProcessEnvironment(env);
