@@ -1,6 +1,6 @@
 #include "shell/file_icons.h"
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -8,9 +8,12 @@ namespace shell {
 
 namespace {
 
-class NameOnly : public QAbstractFileIconProvider {
+// Qt's widgets provider for its icons of folders, drives and plain files:
+// the icon theme's, else the style's own, so a desktop without an icon theme
+// still shows folders apart from files. What a file is, is ours to tell.
+class NameOnly : public QFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
 
     QIcon icon(const QFileInfo& info) const override {
         if (info.isRoot()) return icon(Drive);
@@ -21,7 +24,7 @@ public:
     }
 
     QString type(const QFileInfo& info) const override {
-        if (info.isRoot() || info.isDir()) return QAbstractFileIconProvider::type(info);
+        if (info.isRoot() || info.isDir()) return QFileIconProvider::type(info);
         const QMimeType kind = Kind(info);
         return kind.comment().isEmpty() ? kind.name() : kind.comment();
     }

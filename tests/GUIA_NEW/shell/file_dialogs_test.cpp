@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
+#include <QAbstractFileIconProvider>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -35,6 +37,7 @@
 #include "exports/frmExport.h"
 #include "process_locks.h"
 #include "shell/forms.h"
+#include "shell/file_icons.h"
 #include "shell/qt_dialogs.h"
 
 namespace fs = std::filesystem;
@@ -393,4 +396,29 @@ TEST(FileDialogColumns, TheDetailedListShowsWhatItListsWhole) {
     EXPECT_LE(total, list->viewport()->width()) << "the list shows every column whole";
     EXPECT_TRUE(shell::ScreenArea(dialog.get()).contains(dialog->frameGeometry())) << "the dialog stays on the screen";
     dialog->hide();
+}
+
+// The file views show a folder's icon and a file's, told apart, also on a
+// desktop without an icon theme (the style's own icons then): the names
+// alone tell the kind of a file, never its content.
+TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
+    EnsureApp();
+    struct ThemeBack {
+        QString name = QIcon::themeName();
+        ~ThemeBack() { QIcon::setThemeName(name); }
+    } back;
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    testsupport::TempDir folder;
+    fs::create_directory(folder.file("dados"));
+    for (const char* name : {"Tarvelas200_5_3_13.mdb", "Tarvelas.db-wal", "semtipo"})
+        testsupport::WriteFile(folder.file(name), "x");
+    QAbstractFileIconProvider* icons = shell::NameOnlyIcons();
+    const QIcon folderIcon = icons->icon(QFileInfo(QString::fromStdString(folder.file("dados"))));
+    EXPECT_FALSE(folderIcon.isNull());
+    for (const char* name : {"Tarvelas200_5_3_13.mdb", "Tarvelas.db-wal", "semtipo"}) {
+        SCOPED_TRACE(name);
+        const QIcon file = icons->icon(QFileInfo(QString::fromStdString(folder.file(name))));
+        ASSERT_FALSE(file.isNull());
+        EXPECT_NE(file.pixmap(16).toImage(), folderIcon.pixmap(16).toImage());
+    }
 }
