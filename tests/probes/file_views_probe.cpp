@@ -25,8 +25,6 @@
 // a file or a lock was lost; 2 it could not set up (no display, the theme
 // not loaded, no database).
 #include <sqlite3.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +43,7 @@
 #include "app/application.h"
 #include "core/dialogs.h"
 #include "maintenance/frmImportacao.h"
+#include "opened_in_folder.h"
 #include "process_locks.h"
 #include "shell/forms.h"
 
@@ -57,54 +56,6 @@ void Say(const QString& text) {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
 }
-
-// The names of the folder's files opened since the watch began, by anyone
-// (here: this process). A listing of the folder opens the folder itself,
-// which names no file.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const QString& folder) {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~OpenedFiles() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenedFiles(const OpenedFiles&) = delete;
-    OpenedFiles& operator=(const OpenedFiles&) = delete;
-
-    bool Watching() const { return fd_ >= 0; }
-
-    QStringList Names() {
-        alignas(inotify_event) char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0) {
-                    const QString name = QFile::decodeName(event->name);
-                    if (!names_.contains(name)) names_ << name;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return names_;
-    }
-    // The names so far, forgotten for what follows.
-    QStringList Take() {
-        const QStringList names = Names();
-        names_.clear();
-        return names;
-    }
-
-private:
-    int fd_ = -1;
-    QStringList names_;
-};
 
 bool ThemeLoaded(const QString& plugin) {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -172,7 +123,7 @@ int main(int argc, char** argv) {
         Say(QStringLiteral("the open database does not hold its locks: %1").arg(lost()));
         return 2;
     }
-    OpenedFiles opened(folder);
+    testsupport::OpenedInFolder opened(folder);
     if (!opened.Watching()) {
         Say(QStringLiteral("the folder cannot be watched"));
         return 2;

@@ -58,10 +58,13 @@ protected:
     }
 };
 
-class MainWindowTest : public ProgramTest {
+// The program started over the database of `Fixture`: its main window, and
+// a menu item of it by name. A test's constructor makes what its database
+// needs, then starts the program.
+template <class Fixture>
+class StartedProgram : public Fixture {
 protected:
-    MainWindowTest() {
-        makeDatabase();
+    void start() {
         EXPECT_TRUE(Module1::Main());
         main_ = MDICorre::IfLoaded();
     }
@@ -71,6 +74,14 @@ protected:
         return a;
     }
     MDICorre* main_ = nullptr;
+};
+
+class MainWindowTest : public StartedProgram<ProgramTest> {
+protected:
+    MainWindowTest() {
+        makeDatabase();
+        start();
+    }
 };
 
 }  // namespace
@@ -688,19 +699,12 @@ std::pair<std::string, std::string> OffscreenScreen(const testsupport::TempDir& 
 
 namespace {
 // The started program over the database, with one customer.
-class SmallScreenTest : public GuideFormTest {
+class SmallScreenTest : public StartedProgram<GuideFormTest> {
 protected:
     SmallScreenTest() {
         addCliente(guidetest::Cliente{"1001", "Cliente Um"});
-        EXPECT_TRUE(Module1::Main());
-        main_ = MDICorre::IfLoaded();
+        start();
     }
-    QAction* item(const char* name) {
-        QAction* a = main_->MenuItem(QString::fromUtf8(name));
-        EXPECT_TRUE(a) << name;
-        return a;
-    }
-    MDICorre* main_ = nullptr;
 };
 }  // namespace
 

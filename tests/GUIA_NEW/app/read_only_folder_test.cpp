@@ -5,40 +5,30 @@
 // that reads or saves says so, with that cause, once: a list never looks
 // like an empty database, a save never asks to be tried again, and a command
 // whose opening could not read opens no window.
-#include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
-#include <filesystem>
 #include <memory>
+#include <string_view>
 #include "shell/list_form.h"
 
-#include "../customers/lists_fixture.h"
 #include "../linedialog/line_fixture.h"
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
-#include "core/Module1_core.h"
 #include "guideform/guide_draft.h"
-#include "maintenance/frmImportacao.h"
 #include "selectlist/frmDoSelect.h"
 #include "shell/forms.h"
+#include "unusable_database.h"
 #include "unwritable_folder.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// Messages as one text, for comparing and for showing what differs.
-std::string Texts(const QStringList& messages) { return messages.join(QStringLiteral("\n| ")).toStdString(); }
 
 // The data layer's sentence of a database file that cannot be written.
 QString FolderText() { return QString::fromUtf8(ado::CauseText(ado::Cause::FolderReadOnly)); }
 
-class ReadOnlyFolderTest : public ListsTest {
+class ReadOnlyFolderTest : public UnusableDatabaseTest {
 protected:
     ReadOnlyFolderTest() {
         addThreeCustomersOfOneGuideEach();
@@ -48,13 +38,6 @@ protected:
         folder_ = std::make_unique<testsupport::UnwritableFolder>(dir_.path());
     }
     ~ReadOnlyFolderTest() override { folder_.reset(); }
-
-    // The texts of the messages shown so far, and forgets them.
-    QStringList takeMessages() {
-        const QStringList texts = messageTexts();
-        script_->messages.clear();
-        return texts;
-    }
 
     std::unique_ptr<testsupport::UnwritableFolder> folder_;
 };
@@ -67,42 +50,9 @@ protected:
 // 0 de 0". Activated again (also when the message closes) it reads again and
 // the same failure is not told again.
 TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
-    struct Case {
-        const char* menu;
-        const char* form;
-        const char* grid;
-        QString said;
-        const char* status;  // the status bar's first panel, when the list has one
-    };
-    const QString cause = FolderText();
-    const Case cases[] = {
-        {"mnuCliente", "frmLstCliente", "dtgClientes",
-         QStringLiteral("Não foi possível ler a lista de Clientes da base de dados. A lista fica vazia, mas isso não "
-                        "quer dizer que não existam clientes.\r\n") +
-             cause,
-         "pnlCliente_1"},
-        {"mnulstCorre", "frmLista", "dtgGuia",
-         QStringLiteral("Não foi possível ler a lista de Guias da base de dados. A lista fica vazia, mas isso não "
-                        "quer dizer que não existam guias.\r\n") +
-             cause,
-         nullptr},
-        {"mnuRelatGuias", "frmDataGrid", "DataGrid1",
-         QStringLiteral("Não foi possível ler o relatório da base de dados. A lista fica vazia, mas isso não quer "
-                        "dizer que não existam guias.\r\n") +
-             cause,
-         nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.form);
-        MDICorre::Instance()->MenuItem(QString::fromLatin1(c.menu))->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return !script_->messages.isEmpty(); }));
-        ProcessEvents();
-        EXPECT_EQ(Texts(takeMessages()), Texts({c.said}));
-        shell::QuillarForm* f = shell::IfLoaded(QString::fromLatin1(c.form));
-        ASSERT_TRUE(f);
-        EXPECT_EQ(Named<QTableView>(f, c.grid)->model()->rowCount(), 0);
-        if (c.status) {
-            EXPECT_EQ(Named<QLabel>(f, c.status)->text(),
+    openEachList(ListsNotRead(FolderText()), [&](const List& c, shell::QuillarForm* f) {
+        if (std::string_view(c.form) == "frmLstCliente") {  // its status bar's first panel
+            EXPECT_EQ(Named<QLabel>(f, "pnlCliente_1")->text(),
                       QStringLiteral("Não foi possível ler a lista de Clientes da base de dados."));
         }
         if (f->inherits("shell::ListForm")) {
@@ -119,7 +69,7 @@ TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
             EXPECT_TRUE(takeMessages().isEmpty());
             EXPECT_TRUE(notice->isVisible());
         }
-    }
+    });
 
     // The folder's permissions mended, each list reads again when it is
     // activated, without being closed: its records shown, the notice gone.
@@ -139,25 +89,15 @@ TEST_F(ReadOnlyFolderTest, AListThatCannotBeReadSaysSoWithItsCauseOnce) {
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
-// "Nova Doro", a stored guide, the settings, the selection list and the line
-// dialog read what they show before they open: each tells the cause once and
-// opens no window. A customer's save, the compaction, the backup and the
-// import name the same cause, once.
+// "Nova Doro", the guide list's "Inserir", a stored guide, the settings, the
+// selection list and the line dialog read what they show before they open:
+// each tells the cause once and opens no window. A customer's save, the
+// compaction, the backup and the import name the same cause, once.
 TEST_F(ReadOnlyFolderTest, EveryWindowNamesTheCauseOnceAndOpensNothingItCouldNotRead) {
     const QString cause = FolderText();
     testsupport::TempDir elsewhere;  // made by this clerk: a backup may go there
-    const std::string backup = elsewhere.file("copia.mdb");
-    const std::string source = elsewhere.file("Tarvelas200_5_3_14.mdb");
-    fs::copy_file(std::string(OQ_FIXTURES_DIR "/import/Tarvelas200_5_3_14.mdb"), source);
-    struct Case {
-        const char* what;
-        std::function<void()> command;
-        QStringList said;
-        const char* form;  // a window that must not open; nullptr: none
-    };
-    const std::vector<Case> cases = {
-        {"Nova Doro", [] { MDICorre::Instance()->tlbPrin_ButtonClick(QStringLiteral("insCorres")); }, {cause},
-         "frmCorresRes"},
+    runEach(commandsNamingTheCause(cause, elsewhere));
+    runEach({
         {"the guide list's Inserir",
          [&] {
              auto* list = shell::ShowChild(QStringLiteral("frmLista"));
@@ -173,8 +113,6 @@ TEST_F(ReadOnlyFolderTest, EveryWindowNamesTheCauseOnceAndOpensNothingItCouldNot
          "frmCorresRes"},
         {"a stored guide to view", [] { shell::ShowModal(QStringLiteral("frmCorresRes"), {1, 2}); }, {cause},
          "frmCorresRes"},
-        {"the settings", [] { MDICorre::Instance()->MenuItem(QStringLiteral("mnuOptions"))->trigger(); }, {cause},
-         "frmConfiguracao"},
         {"the selection list",
          [] {
              guideform::Selecao sel;
@@ -190,64 +128,7 @@ TEST_F(ReadOnlyFolderTest, EveryWindowNamesTheCauseOnceAndOpensNothingItCouldNot
              EXPECT_FALSE(linedialog::AbreLinha(host, host.NovaLinha(), 0));
          },
          {cause}, "frmInCon"},
-        {"a new customer's save",
-         [] {
-             QTimer::singleShot(0, [] {
-                 QWidget* editor = shell::IfLoaded(QStringLiteral("frmCliente"));
-                 ASSERT_TRUE(editor);
-                 EnterNewCustomerAndSave(editor);
-                 EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmCliente"))) << "nothing was saved: it stays open";
-                 static_cast<shell::QuillarForm*>(editor)->Unload();
-             });
-             Module1::gOperacao = "Inserir";  // as the customer list's "&Inserir" opens it
-             shell::ShowModal(QStringLiteral("frmCliente"), {-1});
-         },
-         {QStringLiteral("Não foi possível gravar o Cliente Expedidor.\r\n") + cause}, nullptr},
-        {"the compaction", [] { MDICorre::Instance()->MenuItem(QStringLiteral("mnuCompact"))->trigger(); },
-         {QStringLiteral("Processo de compactação abortado !\r\n") + cause}, nullptr},
-        {"the backup",
-         [&] {
-             script_->files.push_back(QString::fromStdString(backup));
-             MDICorre::Instance()->MenuItem(QStringLiteral("mnuSeguranças"))->trigger();
-             EXPECT_FALSE(fs::exists(backup));
-         },
-         {QStringLiteral("Erro durante a copia da base de dados!\r") + cause}, nullptr},
-        {"the import",
-         [&] {
-             auto* f = shell::Instance<frmImportacao>();
-             f->SetFolder(QString::fromStdString(elsewhere.path().string()));
-             f->File1_Click(QStringLiteral("Tarvelas200_5_3_14.mdb"));
-             Named<QComboBox>(f, "cmbVersao")->setCurrentIndex(6);
-             Named<QPushButton>(f, "cmdImporta")->click();
-             f->Unload();
-         },
-         {QStringLiteral("A acção de Importação irá remover a informação que se encontra atualmente na Base de "
-                         "Dados. Deseja continuar?"),
-          cause, QStringLiteral("A importação da Base de Dados falhou.")},
-         nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool opened = false;
-        if (c.form) {
-            // A window that opens anyway is seen, and closed, while it is shown.
-            QTimer::singleShot(0, [&] {
-                if (shell::QuillarForm* f = shell::IfLoaded(QString::fromLatin1(c.form)); f && f->isVisible()) {
-                    opened = true;
-                    f->Unload();
-                }
-            });
-        }
-        c.command();
-        ProcessEvents();
-        EXPECT_EQ(Texts(takeMessages()), Texts(c.said));
-        EXPECT_FALSE(opened);
-        if (c.form) {
-            EXPECT_FALSE(shell::IfLoaded(QString::fromLatin1(c.form)));
-        }
-        shell::UnloadAll();
-        ProcessEvents();
-    }
+    });
 }
 
 namespace {

@@ -7,11 +7,9 @@
 // process takes its platform and theme once, on an X server of this test's
 // own (Xvfb).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <string>
@@ -20,9 +18,6 @@
 #include "x_server.h"
 
 namespace {
-
-// Generous: GTK starts slowly on a busy machine under the sanitizers.
-constexpr int kProbeMs = 600000;
 
 using testsupport::XServer;
 
@@ -45,35 +40,15 @@ TEST(DesktopFileViews, UnderGtksThemeReadNoFileOfTheDataFolder) {
     testsupport::TempDir data;
     testsupport::TempDir home;
     testsupport::TempDir runtime;
-    ::chmod(runtime.path().c_str(), 0700);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), x.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = x.ProbeEnvironment(home.path(), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
-    env.insert(QStringLiteral("HOME"), Q(home.path()));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), Q(home.path() / ".config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), Q(home.path() / ".local/share"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), Q(home.path() / ".cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Q(runtime.path()));
     env.insert(QStringLiteral("QUILLAROS_HOME"), Q(home.path() / "quillaros"));
     env.insert(QStringLiteral("QUILLAROS_REGISTRY"), Q(home.path() / "classes.reg"));
     // No session bus here: GTK's settings stay in memory, no accessibility bus.
     env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    // Under the leak checker: the desktop's libraries that the theme brings
-    // (GTK, D-Bus) keep blocks until the process ends, which the checker
-    // would report; the code the probe runs is the program's, whose leaks
-    // the other tests look for.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(OQ_BIN_DIR "/file_views_probe"), {Q(data.path()), plugin});
-    ASSERT_TRUE(probe.waitForFinished(kProbeMs)) << "the probe did not end: " << probe.readAll().toStdString();
-    const std::string said = probe.readAll().toStdString();
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << said;
-    EXPECT_EQ(probe.exitCode(), 0) << said;
+    EXPECT_TRUE(XServer::RunProbe(QStringLiteral(OQ_BIN_DIR "/file_views_probe"), {Q(data.path()), plugin}, env));
 }

@@ -2,8 +2,6 @@
 // export's "Browse" and the backup: where they open, that they open none of
 // the files of a database in use, and that they only choose a name.
 #include <sqlite3.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +33,7 @@
 #include "app/Module1_start.h"
 #include "core/dialogs.h"
 #include "exports/frmExport.h"
+#include "opened_in_folder.h"
 #include "process_locks.h"
 #include "shell/forms.h"
 #include "shell/file_icons.h"
@@ -74,43 +73,6 @@ TEST(FileDialogStart, TheFolderAndTheNameOfTheProposedPath) {
 }
 
 namespace {
-
-// The names of the files in a folder that are opened from now on, by this
-// process or any (the system's inotify); a listing of the folder opens the
-// folder itself, which names no file.
-class OpenedInFolder {
-public:
-    explicit OpenedInFolder(const std::string& folder) {
-        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~OpenedInFolder() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenedInFolder(const OpenedInFolder&) = delete;
-    OpenedInFolder& operator=(const OpenedInFolder&) = delete;
-
-    bool Watching() const { return fd_ >= 0; }
-    QStringList Names() {
-        alignas(inotify_event) char buffer[8192];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-                if (!name.isEmpty() && !names_.contains(name)) names_ << name;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names_;
-    }
-
-private:
-    int fd_ = -1;
-    QStringList names_;
-};
 
 // Runs `act` on the first widget `find` finds, as soon as there is one,
 // from the event loop (the loop of a modal window or menu included).
@@ -216,7 +178,7 @@ TEST_F(FileDialogTest, BrowseOpensNoFileOfADatabaseInUse) {
         ASSERT_TRUE(fs::exists(folder.file(name)));
         ASSERT_EQ(testsupport::LastingLocksMissing(database), "") << "the open database holds its locks";
         d->SetFileName(base + QLatin1Char('/') + QLatin1String(name));
-        OpenedInFolder opened(folder.path().string());
+        testsupport::OpenedInFolder opened(base);
         ASSERT_TRUE(opened.Watching());
         bool listed = false;
         WhenThere(ShownFileDialog, [&](QWidget* w) {
