@@ -102,6 +102,8 @@ struct KeyScript::Runner {
     // to the window it blocks, the box that opened last, and how many are
     // left for it.
     int late = 0, lateLeft = 0;
+    // PressInTheReleasesMs: Type's press after a release carries its time.
+    bool pressInReleasesMs = false;
     QPointer<QWidget> lateBox;
     // Where Qt's shortcut map is tried for a key Qt gives no window: no
     // control sees its shortcut override.
@@ -266,7 +268,7 @@ KeyScript& KeyScript::Press(int key, Qt::KeyboardModifiers modifiers) {
 
 KeyScript& KeyScript::Repeat(int key, int times, Qt::KeyboardModifiers modifiers) {
     for (int i = 0; i < times; ++i) {
-        runner_->Add(QEvent::KeyRelease, key, modifiers, 40);
+        runner_->Add(QEvent::KeyRelease, key, modifiers, i == 0 ? 500 : 40);
         runner_->Add(QEvent::KeyPress, key, modifiers, 0);
     }
     return *this;
@@ -292,7 +294,8 @@ KeyScript& KeyScript::Type(const QString& text, int paceMs) {
         if (!key) continue;
         const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
         if (shift) runner_->Add(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, pace);
-        runner_->Add(QEvent::KeyPress, key, modifiers, pace);
+        const bool afterARelease = !runner_->steps.empty() && runner_->steps.back().type == QEvent::KeyRelease;
+        runner_->Add(QEvent::KeyPress, key, modifiers, afterARelease && runner_->pressInReleasesMs ? 0 : pace);
         runner_->Add(QEvent::KeyRelease, key, modifiers, pace);
         if (shift) runner_->Add(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, pace);
     }
@@ -307,6 +310,11 @@ KeyScript& KeyScript::ABoxTakesTheKeysLate(int keyEvents) {
 KeyScript& KeyScript::Tap(int key, Qt::KeyboardModifiers modifiers, Released released) {
     runner_->Add(QEvent::KeyPress, key, modifiers, 500);
     runner_->Add(QEvent::KeyRelease, key, modifiers, 60, released);
+    return *this;
+}
+
+KeyScript& KeyScript::PressInTheReleasesMs() {
+    runner_->pressInReleasesMs = true;
     return *this;
 }
 

@@ -40,13 +40,14 @@ public:
     KeyScript(const KeyScript&) = delete;
     KeyScript& operator=(const KeyScript&) = delete;
 
-    // A key held down for `presses` presses: a press, then every 40 ms a
-    // release and a press that carry the same time, none marked as a repeat
-    // (X11's repeat), then the last release.
+    // A key held down for `presses` presses: a press, then half a second
+    // later and every 40 ms after a release and a press that carry the same
+    // time, none marked as a repeat (X11's repeat), then the last release.
     KeyScript& Hold(int key, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The three parts of a hold, for steps between them: the first press,
-    // `times` repeats (each a release and a press 40 ms after the event
-    // before, at the same time), the last release.
+    // `times` repeats (each a release and a press at the same time, the
+    // first half a second after the event before, the others 40 ms), the
+    // last release.
     KeyScript& Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     KeyScript& Repeat(int key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     KeyScript& Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -55,6 +56,10 @@ public:
     // next, a capital with Shift pressed around it; a tab is the Tab key.
     // Letters, digits, blanks and tabs.
     KeyScript& Type(const QString& text, int paceMs);
+    // Type's keys as X gives a tool's that it takes in a burst: a press right
+    // after a release carries the release's time (the next key, or the same
+    // one again).
+    KeyScript& PressInTheReleasesMs();
     // The window manager gives a box the keys only a moment after it opens:
     // the next `keyEvents` key events after a modal box opened go to the
     // window it blocks, which stays the active one meanwhile, as Qt takes

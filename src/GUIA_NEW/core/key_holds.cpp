@@ -26,20 +26,31 @@ const KeyHolds::Event& KeyHolds::Key::Remember(const Event& e) {
     return seen.back();
 }
 
+bool KeyHolds::Key::TooSoon(quint64 time) const {
+    return hold != 0 && time >= began && time - began < kFirstRepeatMs;
+}
+
 const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat) {
     // The window system's repeat: this key's release, then at once its
     // press at the same time. Any other press is a new one, however soon
-    // after the release it comes and wherever the focus went meanwhile.
+    // after the release it comes and wherever the focus went meanwhile; and
+    // so is one that comes sooner after the hold began than a held key
+    // repeats (a typing tool's release and press in one ms, which Qt marks
+    // as well).
     const bool repeat = last_.any && !last_.press && last_.key == key && last_.time == timestamp;
-    const bool continues = markedRepeat || repeat;
-    if (!continues) ++k.hold;
+    const bool tooSoon = k.TooSoon(timestamp);
+    const bool continues = (markedRepeat || repeat) && !tooSoon;
+    if (!continues) {
+        ++k.hold;
+        k.began = timestamp;
+    }
     last_ = {true, key, true, timestamp};
-    return k.Remember({true, timestamp, continues, k.hold});
+    return k.Remember({true, timestamp, continues, k.hold, tooSoon});
 }
 
 const KeyHolds::Event& KeyHolds::TakeRelease(int key, Key& k, quint64 timestamp) {
     last_ = {true, key, false, timestamp};
-    return k.Remember({false, timestamp, false, k.hold});
+    return k.Remember({false, timestamp, false, k.hold, k.TooSoon(timestamp)});
 }
 
 KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat) {
@@ -52,7 +63,7 @@ KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat)
     // then its key event, each seen by every control it goes to.
     const Event* e = k.Find(true, timestamp);
     if (!e) e = &TakePress(key, k, timestamp, markedRepeat);
-    return {e->continues || markedRepeat, e->hold};
+    return {e->continues || (markedRepeat && !e->tooSoon), e->hold};
 }
 
 KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepeat) {
@@ -60,7 +71,7 @@ KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepea
     if (timestamp == 0) return {markedRepeat, k.hold};
     const Event* e = k.Find(false, timestamp);
     if (!e) e = &TakeRelease(key, k, timestamp);
-    return {markedRepeat, e->hold};
+    return {markedRepeat && !e->tooSoon, e->hold};
 }
 
 void KeyHolds::SeePress(int key, quint64 timestamp) {

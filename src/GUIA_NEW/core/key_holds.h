@@ -4,7 +4,10 @@
 // is a repeat, and nothing else is: the same key pressed again after its
 // release is a new press however soon it comes (a barcode scanner, a remote
 // desktop or a typing tool sends it a few ms after the release, often after
-// the focus moved on with Tab). Qt marks such a press as a repeat
+// the focus moved on with Tab). Nor is a key repeated before it has been
+// held for the delay after which the window system first repeats it: a
+// typing tool's release and press that X gives the same ms (Qt marks them
+// as a repeat too) are a new press. Qt marks such a press as a repeat
 // (QKeyEvent::isAutoRepeat) only when it finds the release and the press in
 // its queue together, which on a busy machine it often does not; a held key
 // then reaches the program as many presses and releases that look like new
@@ -61,7 +64,8 @@ public:
     // A press of `key` as Qt gives it to the program: it continues a hold
     // when Qt marks it as a repeat, or when the key event taken just before
     // it is the same key's release at the same time (the window system's
-    // repeat). `timestamp` is the window system's time in ms; an event
+    // repeat), unless it comes less than kFirstRepeatMs after the hold
+    // began. `timestamp` is the window system's time in ms; an event
     // without one (0: made by the program or a test, or on a platform whose
     // every repeat Qt marks) is judged by Qt's mark alone and is not taken
     // into the keys' order (an unmarked one begins a hold). The same press
@@ -69,7 +73,8 @@ public:
     // at each control it goes to) gets the same answer and changes nothing.
     Verdict Press(int key, quint64 timestamp, bool markedRepeat);
     // A release as Qt gives it: only Qt's mark tells it continues a hold (a
-    // repeat's release comes before the press that shows it was one).
+    // repeat's release comes before the press that shows it was one), and
+    // not within kFirstRepeatMs of the hold's beginning.
     Verdict Release(int key, quint64 timestamp, bool markedRepeat);
     // The window system's own press and release of `key`, seen before Qt
     // gives them to a window or drops them; Qt's event for each, if it
@@ -77,15 +82,22 @@ public:
     void SeePress(int key, quint64 timestamp);
     void SeeRelease(int key, quint64 timestamp);
 
+    // The shortest delay before a held key first repeats: desktops let a
+    // clerk shorten it to 100 ms at the least (X's own is 660 ms).
+    static constexpr quint64 kFirstRepeatMs = 100;
+
 private:
     struct Event {
         bool press;
         quint64 time;
         bool continues;
         quint64 hold;
+        bool tooSoon;  // less than kFirstRepeatMs after the hold began
     };
     struct Key {
         quint64 hold = 0;
+        quint64 began = 0;  // the time of the press that began the hold
+        bool TooSoon(quint64 time) const;
         // The events taken in, the last last: an event seen again is found
         // here. The watcher runs ahead of Qt by as long as the program is
         // busy; a minute of events, or kEventsKept, is kept.

@@ -49,9 +49,11 @@ constexpr int kShift = Qt::Key_Shift;
 }  // namespace
 
 // The window system repeats a held key as its release and, at once, its
-// press at the same time; nothing else continues a hold but Qt's mark. The
-// same key pressed again after its release is a new press, however soon
-// (a barcode scanner or a remote desktop sends it 1 to 6 ms later).
+// press at the same time; nothing else continues a hold but Qt's mark, and
+// neither does before the key has been held for the delay of a first
+// repeat. The same key pressed again after its release is a new press,
+// however soon (a barcode scanner or a remote desktop sends it 0 to 6 ms
+// later).
 TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
     struct Case {
         const char* what;
@@ -89,10 +91,10 @@ TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
           {true, kEnter, 0, true, true}}},
         {"without a time and unmarked: a new press, and no part of the keys' order",
          {{true, kEnter, 1000, false, false},
-          {false, kEnter, 1010, false, false},
+          {false, kEnter, 1500, false, false},
           {true, kEnter, 0, false, false},
           {false, kEnter, 0, false, false},
-          {true, kEnter, 1010, false, true}}},
+          {true, kEnter, 1500, false, true}}},
         {"a press after a press, no release between: a new one (the release went to another program)",
          {{true, kEnter, 1000, false, false},
           {true, kEnter, 1000, false, false},
@@ -116,10 +118,25 @@ TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
         {"another key's release at the same time is not this key's",
          {{true, kSpace, 900, false, false},
           {true, kEnter, 1000, false, false},
-          {false, kEnter, 1040, false, false},
-          {true, kEnter, 1040, false, true},
-          {false, kEnter, 1080, false, false},
-          {true, kSpace, 1080, false, false}}},
+          {false, kEnter, 1500, false, false},
+          {true, kEnter, 1500, false, true},
+          {false, kEnter, 1580, false, false},
+          {true, kSpace, 1580, false, false}}},
+        {"typed again by a tool whose release and press X gives one ms: new presses, even marked by Qt",
+         {{true, kSpace, 1000, false, false},
+          {false, kSpace, 1001, false, false},
+          {true, kSpace, 1001, false, false},
+          {false, kSpace, 1002, true, false},
+          {true, kSpace, 1002, true, false},
+          {false, kSpace, 1003, false, false}}},
+        {"a hold repeats no sooner than 100 ms after its first press",
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1099, true, false},
+          {true, kEnter, 1099, true, false},
+          {false, kEnter, 1199, true, true},
+          {true, kEnter, 1199, true, true},
+          {false, kEnter, 1240, false, false},
+          {true, kEnter, 1240, false, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,14 +229,14 @@ TEST(HeldKeysTest, AHoldIsOneFromItsFirstPressToItsLastRepeat) {
     core::KeyHolds holds;
     const quint64 first = holds.Press(kSpace, 1000, false).hold;
     EXPECT_EQ(holds.Press(kSpace, 1000, false).hold, first) << "the same press seen again";
-    EXPECT_EQ(holds.Release(kSpace, 1040, false).hold, first);
-    EXPECT_EQ(holds.Press(kSpace, 1040, false).hold, first) << "a repeat";
-    EXPECT_EQ(holds.Release(kSpace, 1100, false).hold, first) << "let go";
-    const quint64 second = holds.Press(kSpace, 1500, false).hold;
+    EXPECT_EQ(holds.Release(kSpace, 1500, false).hold, first);
+    EXPECT_EQ(holds.Press(kSpace, 1500, false).hold, first) << "a repeat";
+    EXPECT_EQ(holds.Release(kSpace, 1600, false).hold, first) << "let go";
+    const quint64 second = holds.Press(kSpace, 2000, false).hold;
     EXPECT_NE(second, first) << "pressed again";
-    holds.SeeRelease(kSpace, 1600);
-    holds.SeePress(kSpace, 2000);
-    const quint64 third = holds.Press(kSpace, 2000, false).hold;
+    holds.SeeRelease(kSpace, 2100);
+    holds.SeePress(kSpace, 2500);
+    const quint64 third = holds.Press(kSpace, 2500, false).hold;
     EXPECT_NE(third, second) << "a press the watcher saw first";
     const quint64 untimed = holds.Press(kSpace, 0, false).hold;
     EXPECT_NE(untimed, third) << "a press without a time, unmarked";

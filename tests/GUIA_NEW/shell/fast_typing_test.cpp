@@ -58,15 +58,23 @@ private:
 
 protected:
     // Every pace, as Qt gives the keys and as X11 does (its own events seen).
+    // At 1 ms a key also in a burst, each press in the ms of the release
+    // before it.
     template <typename Body>
     static void atEveryPace(Body body) {
-        for (const bool x11 : {false, true})
+        for (const bool x11 : {false, true}) {
             for (const int pace : kPaces) {
                 SCOPED_TRACE(std::to_string(pace) + " ms a key" + (x11 ? ", as X11 gives them" : ""));
                 KeyScript keys;
                 if (x11) keys.AsX11();
                 body(keys, pace);
             }
+            SCOPED_TRACE(std::string("1 ms a key, each press in its release's ms") + (x11 ? ", as X11 gives them" : ""));
+            KeyScript keys;
+            keys.PressInTheReleasesMs();
+            if (x11) keys.AsX11();
+            body(keys, 1);
+        }
     }
 };
 
