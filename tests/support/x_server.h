@@ -64,6 +64,9 @@ public:
         ::chmod(runtime.c_str(), 0700);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The developer's desktop choices are not the probe's.
+        for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_IM_MODULE", "XDG_CONFIG_HOME"})
+            env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));

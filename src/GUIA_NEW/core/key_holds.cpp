@@ -75,11 +75,13 @@ KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepea
 }
 
 void KeyHolds::SeePress(int key, quint64 timestamp) {
+    if (timestamp == 0) return;  // as Press: no part of the keys' order
     Key& k = keys_[key];
     if (!k.Find(true, timestamp)) TakePress(key, k, timestamp, false);
 }
 
 void KeyHolds::SeeRelease(int key, quint64 timestamp) {
+    if (timestamp == 0) return;
     Key& k = keys_[key];
     if (!k.Find(false, timestamp)) TakeRelease(key, k, timestamp);
 }

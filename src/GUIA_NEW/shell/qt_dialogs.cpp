@@ -1,9 +1,11 @@
 #include "shell/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 
+#include "core/Module1_core.h"
 #include "shell/file_icons.h"
 #include "shell/forms.h"
 
@@ -64,28 +67,62 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// A folder of the program's own that holds nothing, where a file dialog is
+// made. Made on no folder, Qt's dialog lists the folder it was last accepted
+// in (kept by Qt for the next dialog and in its settings), else the working
+// folder, at once and with its own icon provider: the data folder, with its
+// open database. Made here, it lists nothing until it has ours. Nothing can
+// be written in it (it is removed when the program ends), and the dialog
+// never leads a clerk back to it (FileDialog).
+QString NothingToList() {
+    static const QTemporaryDir empty(QDir::tempPath() + QStringLiteral("/quillaros-dialog-XXXXXX"));
+    static const QString path = [] {
+        if (!empty.isValid()) {
+            Module1::WriteLog("File dialogs: no empty folder could be made in " + QDir::tempPath().toStdString() +
+                              ": " + empty.errorString().toStdString() + "; they are made on the root folder");
+            return QDir::rootPath();
+        }
+        QFile::setPermissions(empty.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return empty.path();
+    }();
+    return path;
+}
+
+bool IsNothingToList(const QString& path) {
+    return QDir::cleanPath(path) == QDir::cleanPath(NothingToList()) && NothingToList() != QDir::rootPath();
+}
+
 // Qt's own file dialog sizes its columns for English sample texts: "Data de
 // Modificação" was cut, and so were the kinds of the files ("base de dados
 // JET"). Each time the detailed list shows or a folder is listed, every
 // column after the names gets the width of its title and of what it shows;
 // the dialog widens until the list shows them all, as far as the screen
 // allows, and the names take the room left, at least their title's.
-// A folder of the program's own that holds nothing, where a file dialog is
-// made. Made on no folder, Qt's dialog lists the folder it was last accepted
-// in (kept by Qt for the next dialog and in its settings), else the working
-// folder, at once and with its own icon provider: the data folder, with its
-// open database. Made here, it lists nothing until it has ours.
-QString NothingToList() {
-    static const QTemporaryDir empty(QDir::tempPath() + QStringLiteral("/quillaros-dialog-XXXXXX"));
-    return empty.isValid() ? empty.path() : QDir::rootPath();
-}
-
+//
+// The folder the dialog is made on is the first of its history: Back, or
+// "Procurar em", would lead there. It is kept out of the history shown and
+// kept in Qt's settings, and Back to it goes on again at once.
 class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(QWidget* owner) : QFileDialog(owner, QString(), NothingToList()) {
-        if (auto* model = findChild<QFileSystemModel*>())
+        if (auto* model = findChild<QFileSystemModel*>()) {
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
+            // Every way to a folder (Back, "Procurar em", a typed path) sets
+            // the model's root.
+            connect(model, &QFileSystemModel::rootPathChanged, this, [this](const QString& folder) {
+                if (IsNothingToList(folder) && isVisible())
+                    QMetaObject::invokeMethod(this, [this] { LeaveNothingToList(); }, Qt::QueuedConnection);
+            });
+        }
         if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
+    }
+    // Before Qt's own destructor keeps the history in its settings.
+    ~FileDialog() override { KeepOutOfHistory(); }
+
+    void KeepOutOfHistory() {
+        QStringList kept = history();
+        kept.removeIf([](const QString& folder) { return IsNothingToList(folder); });
+        if (kept != history()) setHistory(kept);
     }
 
 protected:
@@ -99,6 +136,14 @@ protected:
     }
 
 private:
+    void LeaveNothingToList() {
+        if (!IsNothingToList(directory().path())) return;
+        if (auto* forward = findChild<QAbstractButton*>(QStringLiteral("forwardButton")); forward && forward->isEnabled())
+            forward->click();
+        else
+            setDirectory(QDir::currentPath());
+    }
+
     void FitColumns() {
         auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!list || !layout() || !isVisible() || !list->isVisible()) return;
@@ -169,8 +214,9 @@ void ChooseNamesOnly(QFileDialog& dialog) {
     for (const char* name : {"qt_rename_action", "qt_delete_action"})
         if (auto* action = dialog.findChild<QAction*>(QLatin1String(name))) action->setVisible(false);
     // No entry is edited in place, nor dragged out to another program,
-    // which a move would take away from its folder.
-    for (const char* name : {"listView", "treeView"}) {
+    // which a move would take away from its folder (the places beside the
+    // list included).
+    for (const char* name : {"listView", "treeView", "sidebar"}) {
         if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name))) {
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -212,6 +258,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const core::dialogs::FileRequest& r,
     dialog->setDirectory(start.folder.isEmpty() ? QDir::currentPath() : start.folder);
     if (!start.name.isEmpty())
         dialog->selectFile(start.folder.isEmpty() ? start.name : QDir(start.folder).filePath(start.name));
+    dialog->KeepOutOfHistory();
     return dialog;
 }
 

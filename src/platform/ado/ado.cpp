@@ -863,7 +863,7 @@ std::string CauseText(Cause cause, std::string_view file) {
                                        "\", que as definições do programa indicam como a base de dados,") +
                    " é uma base de dados de uma versão anterior do programa: este programa não a usa como está, e "
                    "nada foi gravado nela.\r\n"
-                   "Para usar os seus dados: feche o programa, guarde esse ficheiro noutra pasta (com o mesmo "
+                   "Para usar os seus dados: feche o programa, mova esse ficheiro para outra pasta (com o mesmo "
                    "nome) e inicie o programa com scripts/run, que faz uma base de dados nova quando não a "
                    "encontra; depois importe nela esse ficheiro com \"Importar\".";
     }

@@ -48,6 +48,7 @@ TEST_F(EarlierVersionTest, TheStartSaysSoOnceAndEveryListSaysTheSame) {
     EXPECT_TRUE(m.text.contains(QString::fromStdString(dbPath())));
     EXPECT_TRUE(m.text.contains(QStringLiteral("versão anterior")));
     EXPECT_TRUE(m.text.contains(QStringLiteral("nada foi gravado")));
+    EXPECT_TRUE(m.text.contains(QStringLiteral("mova esse ficheiro para outra pasta"))) << "a copy left would be found";
     EXPECT_TRUE(m.text.contains(QStringLiteral("\"Importar\"")));
     EXPECT_EQ(m.title, QStringLiteral("Doro Quillaros"));
     EXPECT_EQ(m.icon, core::dialogs::Icon::Exclamation);

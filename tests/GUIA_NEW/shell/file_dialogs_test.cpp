@@ -3,6 +3,7 @@
 // the files of a database in use, and that they only choose a name.
 #include <sqlite3.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -254,7 +256,7 @@ TEST_F(FileDialogTest, TheDialogsRemoveAndRenameNothing) {
                 dialog->reject();
                 return;
             }
-            for (const char* view : {"listView", "treeView"}) {
+            for (const char* view : {"listView", "treeView", "sidebar"}) {
                 auto* v = Named<QAbstractItemView>(dialog, view);
                 if (v->dragEnabled() || v->dragDropMode() != QAbstractItemView::NoDragDrop) changeable << view;
             }
@@ -383,4 +385,47 @@ TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
         ASSERT_FALSE(file.isNull());
         EXPECT_NE(file.pixmap(16).toImage(), folderIcon.pixmap(16).toImage());
     }
+}
+
+// A dialog is made on an empty folder of the program's own, the first of
+// its history: Back leads the clerk no further than the folder it opened on,
+// neither "Procurar em" nor Qt's settings keep that folder, and nothing
+// could be saved in it (it is removed when the program ends).
+TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
+    EnsureApp();
+    testsupport::TempDir folder;
+    const QString base = QDir::cleanPath(QString::fromStdString(folder.path().string()));
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = base + QStringLiteral("/copia.mdb");
+    QStringList entered;
+    {
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+        QObject::connect(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::rootPathChanged,
+                         [&](const QString& f) { entered << f; });
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        const auto own = [](const QStringList& folders) {
+            return folders.filter(QStringLiteral("quillaros-dialog-")).join(QStringLiteral(", ")).toStdString();
+        };
+        EXPECT_EQ(own(dialog->history()), "") << "Procurar em";
+        auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
+        if (back->isEnabled()) back->click();
+        EXPECT_TRUE(WaitUntil([&] { return QDir::cleanPath(dialog->directory().absolutePath()) == base; }))
+            << dialog->directory().absolutePath().toStdString();
+        EXPECT_EQ(own(dialog->history()), "") << "Procurar em";
+        ASSERT_FALSE(entered.filter(QStringLiteral("quillaros-dialog-")).isEmpty()) << "Back went to it";
+        for (const QString& f : entered.filter(QStringLiteral("quillaros-dialog-"))) {
+            SCOPED_TRACE(f.toStdString());
+            // Its permissions, which hold back every account but root.
+            EXPECT_FALSE(QFileInfo(f).permissions() & (QFileDevice::WriteOwner |
+                                                       QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        }
+        dialog->hide();
+    }
+    QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+    qt.beginGroup(QStringLiteral("FileDialog"));
+    EXPECT_FALSE(qt.value(QStringLiteral("history")).toStringList().join(' ').contains(QStringLiteral("quillaros-dialog-")))
+        << qt.value(QStringLiteral("history")).toStringList().join(' ').toStdString();
 }
