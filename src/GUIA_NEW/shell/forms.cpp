@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QHash>
 #include <QMainWindow>
@@ -209,11 +210,18 @@ protected:
         if (!w->isWindow() || !w->parentWidget() || type == Qt::Popup || type == Qt::ToolTip ||
             type == Qt::SplashScreen || type == Qt::Desktop)
             return false;
-        const QScreen* screen = w->parentWidget()->window()->screen();
+        const QWidget* over = w->parentWidget()->window();
+        const QScreen* screen = over->screen();
         if (!screen) return false;
         const QRect available = screen->availableGeometry();
-        const QPoint at = PlaceOf(w, available, w->pos() - FrameOf(w).inside - available.topLeft());
-        if (at != w->pos()) w->move(at);
+        const QPoint inside = FrameOf(w).inside;
+        // A dialog no code placed stands centred over the window it stands
+        // on, as Qt would put it once shown (after this filter; a move here
+        // keeps Qt from it, which would not count the frame).
+        const bool unplaced = qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved);
+        const QPoint corner = unplaced ? over->geometry().center() - QPoint(w->width() / 2, w->height() / 2) : w->pos();
+        const QPoint at = PlaceOf(w, available, corner - inside - available.topLeft());
+        if (unplaced || at != w->pos()) w->move(at);
         return false;
     }
 };

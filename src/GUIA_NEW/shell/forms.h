@@ -137,8 +137,10 @@ QPoint PlaceOnScreen(const QRect& screen, const QRect& area, const QSize& size, 
 // box, the help) whole on the screen: when one is shown, it is moved as
 // little as it must to lie, frame and all, inside the available area of the
 // screen of the window it stands over (PlaceOnScreen, the area being the
-// screen). A window that stands over none (the main window) is the window
-// manager's to place. Making the application object installs it.
+// screen); a dialog no code placed (a file dialog, the help) is first put
+// centred over the window it stands on. A window that stands over none (the
+// main window) is the window manager's to place. Making the application
+// object installs it.
 void KeepWindowsOnScreen(QApplication& app);
 
 using Factory = std::function<QuillarForm*()>;

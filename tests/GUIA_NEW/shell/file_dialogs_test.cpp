@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "../admin_fixture.h"
 #include "app/MDICorre.h"
@@ -428,4 +429,31 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
     qt.beginGroup(QStringLiteral("FileDialog"));
     EXPECT_FALSE(qt.value(QStringLiteral("history")).toStringList().join(' ').contains(QStringLiteral("quillaros-dialog-")))
         << qt.value(QStringLiteral("history")).toStringList().join(' ').toStdString();
+}
+
+// A file dialog, as every dialog no code of the program places, stands
+// centred over the window that opened it, whole on the screen.
+TEST(FileDialogPlace, TheDialogStandsOverTheWindowThatOpenedIt) {
+    EnsureApp();
+    QWidget owner;
+    owner.setGeometry(150, 150, 500, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Exportar");
+    std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, &owner);
+    dialog->resize(400, 250);
+    QDialog plain(&owner);
+    plain.resize(200, 100);
+    const QRect screen = owner.screen()->availableGeometry();
+    for (QDialog* d : {static_cast<QDialog*>(dialog.get()), &plain}) {
+        SCOPED_TRACE(d->metaObject()->className());
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        const QPoint off = d->geometry().center() - owner.geometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << d->x() << "," << d->y() << " " << d->width() << "x" << d->height();
+        EXPECT_TRUE(screen.contains(d->frameGeometry()));
+        d->hide();
+    }
 }
