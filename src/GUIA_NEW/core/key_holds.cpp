@@ -27,7 +27,8 @@ const KeyHolds::Event& KeyHolds::Key::Remember(const Event& e) {
 }
 
 bool KeyHolds::Key::TooSoon(quint64 time) const {
-    return hold != 0 && time >= began && time - began < kFirstRepeatMs;
+    // The window system's clock is 32 bits of ms, and wraps.
+    return hold != 0 && static_cast<quint32>(time - began) < kFirstRepeatMs;
 }
 
 const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat) {
@@ -42,7 +43,11 @@ const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, b
     const bool continues = (markedRepeat || repeat) && !tooSoon;
     if (!continues) {
         ++k.hold;
-        k.began = timestamp;
+        // A press taken for a repeat but for its time keeps the time the
+        // key went down: a key held on a desktop whose delay is shorter
+        // presses again only in its first kFirstRepeatMs, never on every
+        // repeat.
+        if (!(markedRepeat || repeat)) k.began = timestamp;
     }
     last_ = {true, key, true, timestamp};
     return k.Remember({true, timestamp, continues, k.hold, tooSoon});
