@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -204,6 +205,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Hide && !e->spontaneous() && watched->property(kCentred).toBool()) {
+            // Placed by us, not by its code: centred again when shown again.
+            auto* w = static_cast<QWidget*>(watched);
+            w->setProperty(kCentred, false);
+            w->setAttribute(Qt::WA_Moved, false);
+            return false;
+        }
         if (e->type() != QEvent::Show || e->spontaneous() || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         const Qt::WindowType type = w->windowType();
@@ -220,10 +228,18 @@ protected:
         // keeps Qt from it, which would not count the frame).
         const bool unplaced = qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved);
         const QPoint corner = unplaced ? over->geometry().center() - QPoint(w->width() / 2, w->height() / 2) : w->pos();
+        if (unplaced) {
+            if (QWindow* handle = w->windowHandle(); handle && handle->screen() != screen)
+                handle->setScreen(const_cast<QScreen*>(screen));
+            w->setProperty(kCentred, true);
+        }
         const QPoint at = PlaceOf(w, available, corner - inside - available.topLeft());
         if (unplaced || at != w->pos()) w->move(at);
         return false;
     }
+
+private:
+    static constexpr const char* kCentred = "quillaros_centred";
 };
 }  // namespace
 

@@ -88,8 +88,12 @@ QString NothingToList() {
     return path;
 }
 
+// This run's empty folder, or one an earlier run left (a program killed
+// leaves it, and Qt's settings may still name it).
 bool IsNothingToList(const QString& path) {
-    return QDir::cleanPath(path) == QDir::cleanPath(NothingToList()) && NothingToList() != QDir::rootPath();
+    const QFileInfo folder(QDir::cleanPath(path));
+    return folder.fileName().startsWith(QLatin1String("quillaros-dialog-")) &&
+           QDir::cleanPath(folder.absolutePath()) == QDir::cleanPath(QDir::tempPath());
 }
 
 // Qt's own file dialog sizes its columns for English sample texts: "Data de
@@ -116,8 +120,12 @@ public:
         }
         if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
     }
-    // Before Qt's own destructor keeps the history in its settings.
-    ~FileDialog() override { KeepOutOfHistory(); }
+    // Before Qt's own destructor keeps the history, and the folder shown
+    // last, in its settings.
+    ~FileDialog() override {
+        if (IsNothingToList(directory().absolutePath())) setDirectory(QDir::currentPath());
+        KeepOutOfHistory();
+    }
 
     void KeepOutOfHistory() {
         QStringList kept = history();

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -326,6 +327,7 @@ TEST_F(FileDialogTest, TheDialogsRemoveAndRenameNothing) {
 // once the folder is listed: the dialog widens for it as far as the screen
 // allows, and the names take the room left.
 TEST(FileDialogColumns, TheDetailedListShowsWhatItListsWhole) {
+    const UserFolders home;  // Qt's settings of this test's own
     EnsureApp();
     testsupport::TempDir folder;
     for (const char* name : {"Tarvelas200_5_3_12.mdb", "lista.txt", "copia.zip", "notas.odt"})
@@ -367,6 +369,7 @@ TEST(FileDialogColumns, TheDetailedListShowsWhatItListsWhole) {
 // desktop without an icon theme (the style's own icons then): the names
 // alone tell the kind of a file, never its content.
 TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
+    const UserFolders home;  // Qt's settings of this test's own
     EnsureApp();
     struct ThemeBack {
         QString name = QIcon::themeName();
@@ -393,13 +396,23 @@ TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
 // neither "Procurar em" nor Qt's settings keep that folder, and nothing
 // could be saved in it (it is removed when the program ends).
 TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
+    const UserFolders home;  // Qt's settings of this test's own
     EnsureApp();
     testsupport::TempDir folder;
     const QString base = QDir::cleanPath(QString::fromStdString(folder.path().string()));
+    const QString left = QDir::tempPath() + QStringLiteral("/quillaros-dialog-Left01");  // a killed run's
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.setValue(QStringLiteral("FileDialog/history"),
+                    QStringList{QUrl::fromLocalFile(left).toString(), QUrl::fromLocalFile(base).toString()});
+    }
     core::dialogs::FileRequest request;
     request.kind = core::dialogs::FileRequest::Save;
     request.title = QStringLiteral("Cópia de Segurança");
     request.initialPath = base + QStringLiteral("/copia.mdb");
+    const auto own = [](const QStringList& folders) {
+        return folders.filter(QStringLiteral("quillaros-dialog-")).join(QStringLiteral(", ")).toStdString();
+    };
     QStringList entered;
     {
         std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
@@ -407,9 +420,6 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
                          [&](const QString& f) { entered << f; });
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        const auto own = [](const QStringList& folders) {
-            return folders.filter(QStringLiteral("quillaros-dialog-")).join(QStringLiteral(", ")).toStdString();
-        };
         EXPECT_EQ(own(dialog->history()), "") << "Procurar em";
         auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
         if (back->isEnabled()) back->click();
@@ -420,40 +430,60 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
         for (const QString& f : entered.filter(QStringLiteral("quillaros-dialog-"))) {
             SCOPED_TRACE(f.toStdString());
             // Its permissions, which hold back every account but root.
-            EXPECT_FALSE(QFileInfo(f).permissions() & (QFileDevice::WriteOwner |
-                                                       QFileDevice::WriteGroup | QFileDevice::WriteOther));
+            EXPECT_FALSE(QFileInfo(f).permissions() &
+                         (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
         }
+        dialog->hide();
+    }
+    {
+        // Closed at once after Back, before the dialog went on again.
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
+        if (back->isEnabled()) back->click();
         dialog->hide();
     }
     QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
     qt.beginGroup(QStringLiteral("FileDialog"));
-    EXPECT_FALSE(qt.value(QStringLiteral("history")).toStringList().join(' ').contains(QStringLiteral("quillaros-dialog-")))
-        << qt.value(QStringLiteral("history")).toStringList().join(' ').toStdString();
+    for (const char* key : {"history", "lastVisited"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(own(qt.value(QLatin1String(key)).toStringList()), "");
+    }
 }
 
 // A file dialog, as every dialog no code of the program places, stands
 // centred over the window that opened it, whole on the screen.
 TEST(FileDialogPlace, TheDialogStandsOverTheWindowThatOpenedIt) {
+    const UserFolders home;  // Qt's settings of this test's own
     EnsureApp();
     QWidget owner;
-    owner.setGeometry(150, 150, 500, 300);
+    owner.setGeometry(40, 60, 420, 300);  // away from the screen's middle
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     core::dialogs::FileRequest request;
     request.kind = core::dialogs::FileRequest::Save;
     request.title = QStringLiteral("Exportar");
     std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, &owner);
-    dialog->resize(400, 250);
     QDialog plain(&owner);
     plain.resize(200, 100);
     const QRect screen = owner.screen()->availableGeometry();
     for (QDialog* d : {static_cast<QDialog*>(dialog.get()), &plain}) {
         SCOPED_TRACE(d->metaObject()->className());
-        d->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-        const QPoint off = d->geometry().center() - owner.geometry().center();
-        EXPECT_LE(off.manhattanLength(), 4) << d->x() << "," << d->y() << " " << d->width() << "x" << d->height();
-        EXPECT_TRUE(screen.contains(d->frameGeometry()));
-        d->hide();
+        for (const QPoint& at : {QPoint(40, 60), QPoint(300, 200)}) {  // shown again after its window moved
+            owner.move(at);
+            ProcessEvents();
+            d->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+            const QString where = QStringLiteral("%1,%2 %3x%4").arg(d->x()).arg(d->y()).arg(d->width()).arg(d->height());
+            EXPECT_TRUE(screen.contains(d->frameGeometry())) << where.toStdString();
+            if (d == &plain) {  // small enough to stand centred
+                const QPoint off = d->geometry().center() - owner.geometry().center();
+                EXPECT_LE(off.manhattanLength(), 4) << where.toStdString();
+            } else {
+                EXPECT_TRUE(d->geometry().contains(owner.geometry().center())) << where.toStdString();
+            }
+            d->hide();
+        }
     }
 }
