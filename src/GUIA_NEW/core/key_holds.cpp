@@ -1,5 +1,7 @@
 #include "core/key_holds.h"
 
+#include <algorithm>
+
 namespace core {
 
 int KeyIdentity(int key, quint32 nativeScanCode) {
@@ -12,16 +14,32 @@ bool QtMarksEveryRepeat(QStringView platform) {
     return platform.startsWith(u"wayland");
 }
 
-const KeyHolds::Event* KeyHolds::Key::Find(bool press, quint64 time) const {
-    for (auto e = seen.rbegin(); e != seen.rend(); ++e)
-        if (e->press == press && e->time == time) return &*e;
-    return nullptr;
+const KeyHolds::Event* KeyHolds::Key::Match(bool press, quint64 time) {
+    // Qt gives the key's events in the keyboard's order, each to several
+    // objects (its shortcut override, then its key event, to the control
+    // and those it passes it up to), and none of those it drops. So Qt's
+    // event is the one it gave last, seen again, or else the first of its
+    // kind and time after that one: the same key pressed twice in one ms
+    // is two presses, the second found after the first's release.
+    auto from = seen.begin();
+    if (qtLast != 0) {
+        auto last = std::find_if(seen.begin(), seen.end(), [&](const Event& e) { return e.seq == qtLast; });
+        if (last != seen.end()) {
+            if (last->press == press && last->time == time) return &*last;
+            from = last + 1;
+        }
+    }
+    auto next = std::find_if(from, seen.end(), [&](const Event& e) { return e.press == press && e.time == time; });
+    if (next == seen.end()) return nullptr;
+    qtLast = next->seq;
+    return &*next;
 }
 
-const KeyHolds::Event& KeyHolds::Key::Remember(const Event& e) {
+const KeyHolds::Event& KeyHolds::Key::Remember(Event e) {
     while (!seen.empty() && (seen.size() >= kEventsKept ||
                              (e.time >= seen.front().time && e.time - seen.front().time > kEventsKeptMs)))
         seen.pop_front();
+    e.seq = ++seq;
     seen.push_back(e);
     return seen.back();
 }
@@ -66,29 +84,34 @@ KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat)
     }
     // The same press again: seen by the watcher, then its shortcut override,
     // then its key event, each seen by every control it goes to.
-    const Event* e = k.Find(true, timestamp);
-    if (!e) e = &TakePress(key, k, timestamp, markedRepeat);
+    const Event* e = k.Match(true, timestamp);
+    if (!e) {
+        e = &TakePress(key, k, timestamp, markedRepeat);
+        k.qtLast = e->seq;
+    }
     return {e->continues || (markedRepeat && !e->tooSoon), e->hold};
 }
 
 KeyHolds::Verdict KeyHolds::Release(int key, quint64 timestamp, bool markedRepeat) {
     Key& k = keys_[key];
     if (timestamp == 0) return {markedRepeat, k.hold};
-    const Event* e = k.Find(false, timestamp);
-    if (!e) e = &TakeRelease(key, k, timestamp);
+    const Event* e = k.Match(false, timestamp);
+    if (!e) {
+        e = &TakeRelease(key, k, timestamp);
+        k.qtLast = e->seq;
+    }
     return {markedRepeat && !e->tooSoon, e->hold};
 }
 
 void KeyHolds::SeePress(int key, quint64 timestamp) {
     if (timestamp == 0) return;  // as Press: no part of the keys' order
-    Key& k = keys_[key];
-    if (!k.Find(true, timestamp)) TakePress(key, k, timestamp, false);
+    // The watcher sees each of the window system's events once.
+    TakePress(key, keys_[key], timestamp, false);
 }
 
 void KeyHolds::SeeRelease(int key, quint64 timestamp) {
     if (timestamp == 0) return;
-    Key& k = keys_[key];
-    if (!k.Find(false, timestamp)) TakeRelease(key, k, timestamp);
+    TakeRelease(key, keys_[key], timestamp);
 }
 
 namespace {

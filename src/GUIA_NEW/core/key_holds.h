@@ -93,17 +93,20 @@ private:
         bool continues;
         quint64 hold;
         bool tooSoon;  // less than kFirstRepeatMs after the hold began
+        quint64 seq = 0;  // its place among the key's events
     };
     struct Key {
         quint64 hold = 0;
         quint64 began = 0;  // the time of the press that began the hold
         bool TooSoon(quint64 time) const;
-        // The events taken in, the last last: an event seen again is found
-        // here. The watcher runs ahead of Qt by as long as the program is
-        // busy; a minute of events, or kEventsKept, is kept.
+        // The events taken in, the last last: Qt's event is found here
+        // (Match). The watcher runs ahead of Qt by as long as the program
+        // is busy; a minute of events, or kEventsKept, is kept.
         std::deque<Event> seen;
-        const Event* Find(bool press, quint64 time) const;
-        const Event& Remember(const Event& e);
+        quint64 seq = 0;     // the last event's place
+        quint64 qtLast = 0;  // the place of the event Qt gave last; 0: none
+        const Event* Match(bool press, quint64 time);
+        const Event& Remember(Event e);
     };
     // The key event taken last, of any key.
     struct Last {

@@ -31,8 +31,9 @@
 
 namespace {
 
-// The paces of a tool: ms between one key event and the next.
-constexpr int kPaces[] = {1, 3, 6};
+// The paces of a tool: ms between one key event and the next (0: a burst
+// that X gives in one ms, the same key twice included).
+constexpr int kPaces[] = {0, 1, 3, 6};
 
 class FastTypingTest : public GuideFormTest {
 protected:
