@@ -35,10 +35,7 @@ public:
     void SetFolder(const QString& folder) {
         if (folder == folder_) return;
         folder_ = folder;
-        // Rebuilt whole: filtered anew in place (invalidateFilter), while the
-        // folders' model still adds the folders it reads, Qt's proxy wrote
-        // past its own tables and the program died.
-        invalidate();
+        invalidateFilter();
     }
     QModelIndex Index(const QString& path) const { return mapFromSource(folders_->index(path)); }
     QString Path(const QModelIndex& index) const { return folders_->filePath(mapToSource(index)); }

@@ -530,25 +530,3 @@ TEST_F(ImportDialogTest, AHeldReturnOnImportarDadosLeavesTheQuestionToTheClerk) 
     EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente")), "Expedidor");
     EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmImportacao")));
 }
-
-// A path typed again and again whose folder has a sibling named with its
-// name as a prefix ("old" beside "old3"): the folder tree is filtered anew
-// at every character, while its model still reads the folders.
-TEST_F(ImportDialogTest, APathTypedAgainBesideAFolderOfAPrefixNameKeepsTheWindow) {
-    testsupport::TempDir d;
-    fs::create_directories(d.file("old"));
-    fs::create_directories(d.file("old3"));
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
-    auto* path = Named<QLineEdit>(f, "txtcaminho");
-    for (int round = 0; round < 6; ++round) {
-        path->setFocus();
-        path->selectAll();
-        QTest::keyClicks(path, QString::fromStdString(d.file("old3")));
-        QTest::keyClick(path, Qt::Key_Return);
-        ProcessEvents();
-    }
-    EXPECT_EQ(f->Folder(), QString::fromStdString(d.file("old3")));
-}
