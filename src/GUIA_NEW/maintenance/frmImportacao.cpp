@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QAbstractFileIconProvider>
+#include <QStandardItemModel>
 #include <QStorageInfo>
 
 #include "Orvane_Quillar.h"
@@ -25,52 +25,110 @@ using maintenance::IsInFolder;
 
 // The folder tree as a folder list shows it: the folders from the drive's
 // root down to the chosen folder, and the folders inside the chosen one;
-// the folders beside the way down are left out.
-class FolderPath : public QSortFilterProxyModel {
+// the folders beside the way down are left out. A model of its own, read
+// with one listing of the chosen folder whenever the folder changes: a
+// filter over a file system model that kept reading folders in the
+// background broke Qt's proxy tables when the folder changed as it read.
+class FolderWayModel : public QStandardItemModel {
 public:
-    FolderPath(QFileSystemModel* folders, QObject* parent) : QSortFilterProxyModel(parent), folders_(folders) {
-        setSourceModel(folders);
-        setDynamicSortFilter(true);
-    }
-    void SetFolder(const QString& folder) {
-        if (folder == folder_) return;
-        folder_ = folder;
-        invalidateFilter();
-    }
-    QModelIndex Index(const QString& path) const { return mapFromSource(folders_->index(path)); }
-    QString Path(const QModelIndex& index) const { return folders_->filePath(mapToSource(index)); }
+    using QStandardItemModel::QStandardItemModel;
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (folder_.isEmpty()) return true;
-        const QString path = folders_->filePath(folders_->index(row, 0, parent));
-        return IsInFolder(folder_, path) || IsInFolder(path, folder_);
+    // Shows `way` (the drive's root first, the chosen folder last) and
+    // `inside`, the names of the chosen folder's folders in FolderOrder.
+    // The rows already shown are kept, so the view keeps its place.
+    void Show(const QStringList& way, const QStringList& inside) {
+        if (way.isEmpty()) return;
+        QStandardItem* top = invisibleRootItem();
+        if (top->rowCount() == 1 && Path(top->child(0)->index()) != way.front()) top->removeRows(0, 1);
+        Keep(top, {Name(way.front())}, {way.front()});
+        QStandardItem* parent = top->child(0);
+        for (qsizetype i = 1; i < way.size(); ++i) {
+            Keep(parent, {QFileInfo(way[i]).fileName()}, {way[i]});
+            parent = parent->child(0);
+        }
+        QStringList paths;
+        for (const QString& name : inside) paths << QDir(way.back()).filePath(name);
+        Keep(parent, inside, paths);
+        wayLength_ = way.size();
     }
+    // The chosen folder's row and the rows above it, the drive's root first.
+    QList<QModelIndex> Way() const {
+        QList<QModelIndex> way;
+        QStandardItem* item = invisibleRootItem();
+        for (qsizetype i = 0; i < wayLength_ && item->rowCount() > 0; ++i) {
+            item = item->child(0);
+            way << item->index();
+        }
+        return way;
+    }
+    static QString Path(const QModelIndex& index) { return index.data(Qt::UserRole).toString(); }
 
 private:
-    QFileSystemModel* folders_;
-    QString folder_;
+    qsizetype wayLength_ = 0;
+
+    static QString Name(const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        return name.isEmpty() ? path : name;
+    }
+    // The children of `parent` become `names` (with their `paths`): the
+    // rows of other names go, the missing ones come in their place, the
+    // rest stay. Both lists are in FolderOrder.
+    void Keep(QStandardItem* parent, const QStringList& names, const QStringList& paths) {
+        int row = 0;
+        qsizetype next = 0;
+        while (row < parent->rowCount() || next < names.size()) {
+            const bool shown = row < parent->rowCount();
+            const bool wanted = next < names.size();
+            const QString name = shown ? parent->child(row)->text() : QString();
+            if (shown && (!wanted || maintenance::FolderOrder(name, names[next]))) {
+                parent->removeRow(row);
+            } else if (!shown || maintenance::FolderOrder(names[next], name)) {
+                parent->insertRow(row, Item(names[next], paths[next]));
+                ++row;
+                ++next;
+            } else {
+                ++row;
+                ++next;
+            }
+        }
+    }
+    static QStandardItem* Item(const QString& name, const QString& path) {
+        auto* item = new QStandardItem(shell::NameOnlyIcons()->icon(QAbstractFileIconProvider::Folder), name);
+        item->setData(path, Qt::UserRole);
+        item->setToolTip(path);
+        item->setEditable(false);
+        item->setDragEnabled(false);
+        item->setDropEnabled(false);
+        return item;
+    }
 };
+
+namespace {
+
+// The root of the volume `folder` lies on.
+QString DriveRoot(const QString& folder) {
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+}
+
+}  // namespace
 
 frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(new Ui::frmImportacao) {
     ui_->setupUi(this);
     setWindowTitle(QStringLiteral("Importação de Dados para versão ") + Module1::ProgramVersion());
     ui_->txtcaminho->setText(QDir::home().filePath(QStringLiteral("Orvane/BACKUPS/Tarvelas200.mdb")));
 
-    folders_ = new QFileSystemModel(this);
-    // Told by their names: the tree never opens a file it passes (file_icons.h).
-    folders_->setIconProvider(shell::NameOnlyIcons());
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders_->setRootPath(QDir::rootPath());
-    path_ = new FolderPath(folders_, this);
-    ui_->Dir1->setModel(path_);
-    for (int column = 1; column < path_->columnCount(); ++column) ui_->Dir1->hideColumn(column);
+    // The tree lists folders only, by their names: it never opens a file.
+    way_ = new FolderWayModel(this);
+    ui_->Dir1->setModel(way_);
     connect(ui_->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) SetFolder(path_->Path(current));
+                if (!current.isValid() || showingWay_) return;
+                // The tree itself is shown anew once the view is done moving.
+                treeMoved_ = true;
+                SetFolder(FolderWayModel::Path(current));
+                treeMoved_ = false;
             });
-    // The tree reads folders as it goes: the chosen one is shown once it is read.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] { MostraNaArvore(); });
     connect(ui_->Drive1, &QComboBox::activated, this, [this](int index) { Drive1_Change(index); });
     connect(ui_->txtcaminho, &QLineEdit::textEdited, this, [this](const QString& text) { SegueCaminho(text); });
     // A file chosen in the list is taken as a click takes it, whether the
@@ -132,8 +190,7 @@ void frmImportacao::MostraPasta(const QString& folder) {
     folder_ = folder;
     // The folder's drive, listed even when it is none of the real volumes
     // (a folder in memory, say).
-    const QStorageInfo volume(folder);
-    const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    const QString root = DriveRoot(folder);
     int drive = ui_->Drive1->findData(root);
     if (drive < 0) {
         ui_->Drive1->addItem(root, root);
@@ -141,10 +198,12 @@ void frmImportacao::MostraPasta(const QString& folder) {
     }
     ui_->Drive1->setCurrentIndex(drive);
 
-    path_->SetFolder(folder);
-    const QModelIndex top = root == QDir::rootPath() ? QModelIndex() : path_->Index(QFileInfo(root).path());
-    ui_->Dir1->setRootIndex(top);
-    MostraNaArvore();
+    if (!treeMoved_) {
+        MostraNaArvore();
+    } else if (!wayPending_) {
+        wayPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { MostraNaArvore(); }, Qt::QueuedConnection);
+    }
 
     const QSignalBlocker quiet(ui_->File1);
     ui_->File1->clear();
@@ -152,12 +211,16 @@ void frmImportacao::MostraPasta(const QString& folder) {
 }
 
 void frmImportacao::MostraNaArvore() {
-    const QModelIndex index = path_->Index(folder_);
-    if (!index.isValid()) return;
-    const QSignalBlocker block(ui_->Dir1->selectionModel());
-    ui_->Dir1->setCurrentIndex(index);
-    ui_->Dir1->scrollTo(index);
-    ui_->Dir1->expand(index);
+    wayPending_ = false;
+    showingWay_ = true;
+    way_->Show(maintenance::FolderWay(DriveRoot(folder_), folder_), maintenance::SubFolders(folder_));
+    const QList<QModelIndex> way = way_->Way();
+    for (const QModelIndex& index : way) ui_->Dir1->expand(index);
+    if (!way.isEmpty()) {
+        ui_->Dir1->setCurrentIndex(way.back());
+        ui_->Dir1->scrollTo(way.back());
+    }
+    showingWay_ = false;
 }
 
 void frmImportacao::SegueCaminho(const QString& text) {

@@ -13,8 +13,7 @@
 
 #include "shell/forms.h"
 
-class FolderPath;
-class QFileSystemModel;
+class FolderWayModel;
 
 namespace Ui {
 class frmImportacao;
@@ -48,12 +47,15 @@ private:
     // The path text typed: the lists follow it when it names a folder or a
     // file in one.
     void SegueCaminho(const QString& text);
-    // The tree's current folder is the dialog's folder, opened.
+    // The tree shows the way down to the dialog's folder and the folders
+    // inside it, that folder current.
     void MostraNaArvore();
 
     Ui::frmImportacao* ui_;
-    QFileSystemModel* folders_;
-    FolderPath* path_;
+    FolderWayModel* way_;
     QString folder_;
     bool settingFolder_ = false;
+    bool showingWay_ = false;  // the tree's own changes choose no folder
+    bool treeMoved_ = false;   // the folder chosen in the tree: shown anew once it is done
+    bool wayPending_ = false;
 };

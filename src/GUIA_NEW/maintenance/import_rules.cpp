@@ -66,6 +66,30 @@ bool IsInFolder(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+QStringList FolderWay(const QString& root, const QString& folder) {
+    const QString top = IsInFolder(folder, root) ? root : QDir::rootPath();
+    QStringList way{top};
+    const QString below = QDir(top).relativeFilePath(folder);
+    if (below.isEmpty() || below == QLatin1String(".")) return way;
+    QString path = top;
+    for (const QString& name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path = QDir(path).filePath(name);
+        way << path;
+    }
+    return way;
+}
+
+bool FolderOrder(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+}
+
+QStringList SubFolders(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(names.begin(), names.end(), FolderOrder);
+    return names;
+}
+
 QString ImportStartFolder(const QString& lastImport, const QString& documents, const QString& home) {
     for (const QString& folder : {lastImport, documents})
         if (IsFolder(folder)) return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

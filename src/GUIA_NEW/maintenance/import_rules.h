@@ -58,6 +58,17 @@ QString ProgramSettingsPath();
 // `path` is `folder` or lies inside it (both absolute and clean).
 bool IsInFolder(const QString& path, const QString& folder);
 
+// The folders the folder tree shows on the way to `folder`: `root` (its
+// drive's root) first, then each folder down to `folder` itself. A folder
+// outside `root` is shown from the file system's root.
+QStringList FolderWay(const QString& root, const QString& folder);
+// The folders inside `folder` the tree lists, by name (hidden ones left out),
+// in FolderOrder.
+QStringList SubFolders(const QString& folder);
+// The order of the tree's folders: by name without regard to case, then
+// with it, so that two names never tie.
+bool FolderOrder(const QString& a, const QString& b);
+
 // A mounted volume, as the drive list considers it.
 struct Volume {
     QString rootPath;  // where it is mounted

@@ -108,6 +108,30 @@ TEST(ImportChoice, StartFolder) {
             << c.last << " | " << c.documents;
 }
 
+// The folder tree shows the way from the drive's root down to the folder,
+// and the folders inside it in one order, hidden ones left out.
+TEST(ImportChoice, FolderTree) {
+    struct Case {
+        const char* root;
+        const char* folder;
+        QStringList way;
+    };
+    const Case cases[] = {
+        {"/", "/", {"/"}},
+        {"/", "/home/ana", {"/", "/home", "/home/ana"}},
+        {"/media/ana/PEN", "/media/ana/PEN", {"/media/ana/PEN"}},
+        {"/media/ana/PEN", "/media/ana/PEN/velhas/5", {"/media/ana/PEN", "/media/ana/PEN/velhas", "/media/ana/PEN/velhas/5"}},
+        {"/media/ana/PEN", "/media/ana/PENDRIVE/x", {"/", "/media", "/media/ana", "/media/ana/PENDRIVE", "/media/ana/PENDRIVE/x"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(maintenance::FolderWay(c.root, c.folder), c.way) << c.folder;
+
+    testsupport::TempDir d;
+    for (const char* name : {"old3", "Old", "old", "b", "A", ".escondida"}) fs::create_directories(d.file(name));
+    testsupport::WriteFile(d.file("a.mdb"), "x");
+    EXPECT_EQ(maintenance::SubFolders(QString::fromStdString(d.path().string())),
+              (QStringList{"A", "b", "Old", "old", "old3"}));
+}
+
 TEST(ImportChoice, RealVolumes) {
     using maintenance::Volume;
     struct Case {
@@ -347,8 +371,13 @@ TEST_F(ImportDialogTest, TheKeyboardChoosesInTheListsAsTheMouseDoes) {
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(path->text().toStdString(), (base + QStringLiteral("/sub")).toStdString());
+    ProcessEvents();
+    EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("sub")) << "the tree shows the folder chosen in it";
     QTest::keyClick(tree, Qt::Key_Up);
     EXPECT_EQ(path->text().toStdString(), base.toStdString());
+    ProcessEvents();
+    EXPECT_EQ(tree->currentIndex().data().toString(), QFileInfo(base).fileName());
+    EXPECT_EQ(tree->model()->rowCount(tree->currentIndex()), 1);
     Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 }
@@ -385,15 +414,16 @@ TEST_F(ImportDialogTest, FileViewsKeepTheLocksOfTheOpenDatabase) {
         SCOPED_TRACE("the import window's tree of folders");
         frmImportacao* f = open();
         f->show();
-        auto* folders = f->findChild<QFileSystemModel*>();
-        ASSERT_TRUE(folders);
-        readAndShow(folders, [&] {
-            auto* path = Named<QLineEdit>(f, "txtcaminho");
-            path->setFocus();
-            path->selectAll();
-            QTest::keyClick(path, Qt::Key_Delete);
-            QTest::keyClicks(path, data + QLatin1Char('/'));
-        });
+        auto* path = Named<QLineEdit>(f, "txtcaminho");
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClick(path, Qt::Key_Delete);
+        QTest::keyClicks(path, data + QLatin1Char('/'));
+        ASSERT_EQ(f->Folder(), data);
+        auto* tree = Named<QTreeView>(f, "Dir1");
+        for (int row = 0; row < tree->model()->rowCount(tree->currentIndex()); ++row)
+            tree->model()->data(tree->model()->index(row, 0, tree->currentIndex()), Qt::DecorationRole);
+        ProcessEvents();
         EXPECT_EQ(testsupport::LastingLocksMissing(dbPath()), "");
         Named<QPushButton>(f, "cmdCancel")->click();
         ProcessEvents();
@@ -529,4 +559,29 @@ TEST_F(ImportDialogTest, AHeldReturnOnImportarDadosLeavesTheQuestionToTheClerk) 
     EXPECT_EQ(count("Tbl_Cliente"), 1) << "the live data stays";
     EXPECT_EQ(vb::CStr(scalar("SELECT Nome FROM Tbl_Cliente")), "Expedidor");
     EXPECT_TRUE(shell::IfLoaded(QStringLiteral("frmImportacao")));
+}
+
+// A path typed again and again whose folder has a sibling named with its
+// name as a prefix ("old" beside "old3"): the folder tree is filtered anew
+// at every character, while its model still reads the folders.
+TEST_F(ImportDialogTest, APathTypedAgainBesideAFolderOfAPrefixNameKeepsTheWindow) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("old"));
+    fs::create_directories(d.file("old3"));
+    frmImportacao* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    auto* path = Named<QLineEdit>(f, "txtcaminho");
+    for (int round = 0; round < 6; ++round) {
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, QString::fromStdString(d.file("old3")));
+        QTest::keyClick(path, Qt::Key_Return);
+        ProcessEvents();
+    }
+    EXPECT_EQ(f->Folder(), QString::fromStdString(d.file("old3")));
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("old3"));
+    EXPECT_EQ(tree->model()->rowCount(tree->currentIndex().parent()), 1) << "the way leaves out \"old\"";
 }
