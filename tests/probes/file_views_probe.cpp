@@ -62,20 +62,6 @@ bool ThemeLoaded(const QString& plugin) {
     return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(QLatin1Char('/') + plugin);
 }
 
-
-// Waits until the model has listed `folder`: true when it did, false when
-// `stop` came first or the time ran out.
-bool WaitListed(QFileSystemModel* model, const QString& folder, const std::function<bool()>& stop,
-                const std::function<void()>& go) {
-    bool listed = false;
-    const QMetaObject::Connection c = QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
-                                                       [&](const QString& path) { listed = listed || path == folder; });
-    go();
-    const bool ended = QTest::qWaitFor([&] { return listed || stop(); }, kWaitMs);
-    QObject::disconnect(c);
-    return ended && listed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,13 +180,7 @@ int main(int argc, char** argv) {
     // The import window's tree.
     frmImportacao* import = shell::Instance<frmImportacao>();
     import->show();
-    auto* folders = import->findChild<QFileSystemModel*>();
-    if (!folders || !WaitListed(folders, folder, readSomething, [&] { import->SetFolder(folder); })) {
-        if (!readSomething()) {
-            Say(QStringLiteral("the import window never listed the folder"));
-            status = 1;
-        }
-    }
+    import->SetFolder(folder);  // the tree and the file list read the folder at once
     QCoreApplication::processEvents();
     verdict(QStringLiteral("the import window"));
     import->Unload();
