@@ -67,6 +67,9 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// How the name of an empty folder of the program's (NothingToList) begins.
+constexpr QLatin1String kNothingToListPrefix("quillaros-dialog-");
+
 // A folder of the program's own that holds nothing, where a file dialog is
 // made. Made on no folder, Qt's dialog lists the folder it was last accepted
 // in (kept by Qt for the next dialog and in its settings), else the working
@@ -75,7 +78,8 @@ public:
 // be written in it (it is removed when the program ends), and the dialog
 // never leads a clerk back to it (FileDialog).
 QString NothingToList() {
-    static const QTemporaryDir empty(QDir::tempPath() + QStringLiteral("/quillaros-dialog-XXXXXX"));
+    static const QTemporaryDir empty(QDir::tempPath() + QLatin1Char('/') + kNothingToListPrefix +
+                                     QStringLiteral("XXXXXX"));
     static const QString path = [] {
         if (!empty.isValid()) {
             Module1::WriteLog("File dialogs: no empty folder could be made in " + QDir::tempPath().toStdString() +
@@ -92,7 +96,7 @@ QString NothingToList() {
 // leaves it, and Qt's settings may still name it).
 bool IsNothingToList(const QString& path) {
     const QFileInfo folder(QDir::cleanPath(path));
-    return folder.fileName().startsWith(QLatin1String("quillaros-dialog-")) &&
+    return folder.fileName().startsWith(kNothingToListPrefix) &&
            QDir::cleanPath(folder.absolutePath()) == QDir::cleanPath(QDir::tempPath());
 }
 
@@ -123,14 +127,15 @@ public:
     // Before Qt's own destructor keeps the history, and the folder shown
     // last, in its settings.
     ~FileDialog() override {
-        if (IsNothingToList(directory().absolutePath())) setDirectory(QDir::currentPath());
+        ShowTheWorkingFolderForNothingToList();
         KeepOutOfHistory();
     }
 
     void KeepOutOfHistory() {
-        QStringList kept = history();
+        const QStringList shown = history();
+        QStringList kept = shown;
         kept.removeIf([](const QString& folder) { return IsNothingToList(folder); });
-        if (kept != history()) setHistory(kept);
+        if (kept.size() != shown.size()) setHistory(kept);
     }
 
 protected:
@@ -145,11 +150,16 @@ protected:
 
 private:
     void LeaveNothingToList() {
-        if (!IsNothingToList(directory().path())) return;
+        if (!IsNothingToList(directory().absolutePath())) return;
         if (auto* forward = findChild<QAbstractButton*>(QStringLiteral("forwardButton")); forward && forward->isEnabled())
             forward->click();
         else
-            setDirectory(QDir::currentPath());
+            ShowTheWorkingFolderForNothingToList();
+    }
+    // The working folder, where the dialog shows an empty folder of the
+    // program's.
+    void ShowTheWorkingFolderForNothingToList() {
+        if (IsNothingToList(directory().absolutePath())) setDirectory(QDir::currentPath());
     }
 
     void FitColumns() {
