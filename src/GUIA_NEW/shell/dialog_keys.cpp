@@ -10,6 +10,25 @@
 
 namespace shell {
 
+namespace {
+
+bool IsEnter(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+bool PressFocusedButton(QWidget* form, const QKeyEvent& key) {
+    if (key.type() != QEvent::KeyPress || !IsEnter(key)) return false;
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!focused || !form->isAncestorOf(focused) || !focused->isEnabled()) return false;
+    // A held key presses once: its repeats do nothing (the program's
+    // watcher keeps them from every control before they come here).
+    if (!ContinuesHeldKey(key)) focused->click();
+    return true;
+}
+
 DialogKeys* DialogKeys::Install(QWidget* form, QPushButton* defaultButton, QAbstractButton* cancelButton) {
     auto* keys = new DialogKeys(form, defaultButton, cancelButton);
     form->installEventFilter(keys);
@@ -29,16 +48,11 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
         cancel_->click();
         return true;
     }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // A held key presses once: its repeats do nothing (the program's
-        // watcher keeps them from every control before they come here).
+    // A button with the focus is pressed itself; otherwise the default one.
+    if (PressFocusedButton(form_, *key)) return true;
+    if (IsEnter(*key)) {
+        // A held key presses once: its repeats do nothing.
         if (ContinuesHeldKey(*key)) return true;
-        // A button with the focus is pressed itself; otherwise the default one.
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (focused && form_->isAncestorOf(focused) && focused->isEnabled()) {
-            focused->click();
-            return true;
-        }
         if (default_ && default_->isEnabled() && default_->isVisible()) {
             default_->click();
             return true;

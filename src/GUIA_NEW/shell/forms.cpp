@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 
 #include "com/object.h"
 #include "core/clerk_errors.h"
+#include "shell/dialog_keys.h"
 #include "shell/leave_before_buttons.h"
 #include "shell/main_window.h"
 #include "shell/qt_dialogs.h"
@@ -159,6 +161,12 @@ void QuillarForm::hideEvent(QHideEvent* e) {
 // ---------------------------------------------------------------- placing
 
 void QuillarForm::SetModalPosition(int leftTwips, int topTwips) { modalPosition_ = QPoint(Px(leftTwips), Px(topTwips)); }
+
+void QuillarForm::keyPressEvent(QKeyEvent* e) {
+    // A push button leaves Enter to its window outside a dialog.
+    if (PressFocusedButton(this, *e)) return;
+    QWidget::keyPressEvent(e);
+}
 
 void QuillarForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

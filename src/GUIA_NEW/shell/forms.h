@@ -102,6 +102,9 @@ protected:
     bool event(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Enter presses the push button that has the focus, as Space does, in
+    // every form, once for each press of the key (PressFocusedButton).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Puts a modal form in its place over the main window (SetModalPosition).

@@ -12,9 +12,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +25,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Module1_core.h"
 #include "shell/file_icons.h"
@@ -67,15 +70,18 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-// A folder of the program's own that holds nothing, where a file dialog is
-// made. Made on no folder, Qt's dialog lists the folder it was last accepted
-// in (kept by Qt for the next dialog and in its settings), else the working
+// How the name of an empty folder of the program's (NothingToList) begins.
+constexpr QLatin1String kNothingToListPrefix("quillaros-dialog-");
+
+}  // namespace
+
+// Made on no folder, Qt's dialog lists the folder it was last accepted in
+// (kept by Qt for the next dialog and in its settings), else the working
 // folder, at once and with its own icon provider: the data folder, with its
-// open database. Made here, it lists nothing until it has ours. Nothing can
-// be written in it (it is removed when the program ends), and the dialog
-// never leads a clerk back to it (FileDialog).
+// open database. Made here, it lists nothing until it has ours.
 QString NothingToList() {
-    static const QTemporaryDir empty(QDir::tempPath() + QStringLiteral("/quillaros-dialog-XXXXXX"));
+    static const QTemporaryDir empty(QDir::tempPath() + QLatin1Char('/') + kNothingToListPrefix +
+                                     QStringLiteral("XXXXXX"));
     static const QString path = [] {
         if (!empty.isValid()) {
             Module1::WriteLog("File dialogs: no empty folder could be made in " + QDir::tempPath().toStdString() +
@@ -88,11 +94,13 @@ QString NothingToList() {
     return path;
 }
 
+namespace {
+
 // This run's empty folder, or one an earlier run left (a program killed
 // leaves it, and Qt's settings may still name it).
 bool IsNothingToList(const QString& path) {
     const QFileInfo folder(QDir::cleanPath(path));
-    return folder.fileName().startsWith(QLatin1String("quillaros-dialog-")) &&
+    return folder.fileName().startsWith(kNothingToListPrefix) &&
            QDir::cleanPath(folder.absolutePath()) == QDir::cleanPath(QDir::tempPath());
 }
 
@@ -103,34 +111,52 @@ bool IsNothingToList(const QString& path) {
 // the dialog widens until the list shows them all, as far as the screen
 // allows, and the names take the room left, at least their title's.
 //
-// The folder the dialog is made on is the first of its history: Back, or
-// "Procurar em", would lead there. It is kept out of the history shown and
-// kept in Qt's settings, and Back to it goes on again at once.
+// The folder the dialog is made on (NothingToList) would be the first of
+// Qt's history of the folders shown, where Back and "Procurar em" lead, and
+// Qt keeps no way to take it out. So Back and Forward (the buttons, and
+// Alt+Left in the list) walk a history of the dialog's own, which takes only
+// the folders the clerk is shown (FolderHistory): right after the dialog
+// opens Back is off. The folder is kept out of "Procurar em" and of Qt's
+// settings, and where the dialog shows it anyway (its path typed) it goes
+// back to the folder it showed before.
 class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(QWidget* owner) : QFileDialog(owner, QString(), NothingToList()) {
+        back_ = findChild<QAbstractButton*>(QStringLiteral("backButton"));
+        forward_ = findChild<QAbstractButton*>(QStringLiteral("forwardButton"));
         if (auto* model = findChild<QFileSystemModel*>()) {
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
             // Every way to a folder (Back, "Procurar em", a typed path) sets
-            // the model's root.
+            // the model's root; Qt sets its buttons first.
             connect(model, &QFileSystemModel::rootPathChanged, this, [this](const QString& folder) {
-                if (IsNothingToList(folder) && isVisible())
+                if (!IsNothingToList(folder)) folders_.Shown(folder);
+                else if (isVisible())
                     QMetaObject::invokeMethod(this, [this] { LeaveNothingToList(); }, Qt::QueuedConnection);
+                ShowWhereBackAndForwardLead();
             });
         }
-        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) list->installEventFilter(this);
+        // The buttons walk our history, not Qt's.
+        for (auto [button, go] : {std::pair{back_.data(), &FolderHistory::Back},
+                                  std::pair{forward_.data(), &FolderHistory::Forward}}) {
+            if (!button) continue;
+            disconnect(button, &QAbstractButton::clicked, this, nullptr);
+            connect(button, &QAbstractButton::clicked, this, [this, go] { GoTo((folders_.*go)()); });
+        }
+        for (const char* name : {"treeView", "listView"})
+            if (auto* list = findChild<QAbstractItemView*>(QLatin1String(name))) list->installEventFilter(this);
     }
     // Before Qt's own destructor keeps the history, and the folder shown
     // last, in its settings.
     ~FileDialog() override {
-        if (IsNothingToList(directory().absolutePath())) setDirectory(QDir::currentPath());
+        LeaveNothingToList();
         KeepOutOfHistory();
     }
 
     void KeepOutOfHistory() {
-        QStringList kept = history();
+        const QStringList shown = history();
+        QStringList kept = shown;
         kept.removeIf([](const QString& folder) { return IsNothingToList(folder); });
-        if (kept != history()) setHistory(kept);
+        if (kept.size() != shown.size()) setHistory(kept);
     }
 
 protected:
@@ -140,16 +166,32 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Show) FitColumns();
+        // The list's own key for Back (Qt's lists go back in Qt's history).
+        if (e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+                GoTo(folders_.Back());
+                return true;
+            }
+        }
         return QFileDialog::eventFilter(watched, e);
     }
 
 private:
+    void GoTo(const std::optional<QString>& folder) {
+        if (folder) setDirectory(*folder);
+        ShowWhereBackAndForwardLead();
+    }
+    void ShowWhereBackAndForwardLead() {
+        if (back_) back_->setEnabled(folders_.CanGoBack());
+        if (forward_) forward_->setEnabled(folders_.CanGoForward());
+    }
+    // Where the dialog shows an empty folder of the program's: the folder
+    // it showed before, else the working folder.
     void LeaveNothingToList() {
-        if (!IsNothingToList(directory().path())) return;
-        if (auto* forward = findChild<QAbstractButton*>(QStringLiteral("forwardButton")); forward && forward->isEnabled())
-            forward->click();
-        else
-            setDirectory(QDir::currentPath());
+        if (!IsNothingToList(directory().absolutePath())) return;
+        const QString before = folders_.Current();
+        setDirectory(before.isEmpty() ? QDir::currentPath() : before);
     }
 
     void FitColumns() {
@@ -185,6 +227,10 @@ private:
         const int room = viewport - scrollBar - others;
         if (header->sectionSize(0) > room) header->resizeSection(0, std::max(header->sectionSizeHint(0), room));
     }
+
+    FolderHistory folders_;
+    QPointer<QAbstractButton> back_;
+    QPointer<QAbstractButton> forward_;
 };
 
 }  // namespace
@@ -205,6 +251,25 @@ QRect ScreenArea(const QWidget* widget) {
 }
 
 int WidestBox(const QRect& area) { return std::max(300, area.width() * 9 / 10); }
+
+void FolderHistory::Shown(const QString& folder) {
+    if (at_ >= 0 && folders_[at_] == folder) return;
+    folders_.resize(at_ + 1);
+    folders_.append(folder);
+    ++at_;
+}
+
+std::optional<QString> FolderHistory::Back() {
+    if (!CanGoBack()) return std::nullopt;
+    return folders_[--at_];
+}
+
+std::optional<QString> FolderHistory::Forward() {
+    if (!CanGoForward()) return std::nullopt;
+    return folders_[++at_];
+}
+
+QString FolderHistory::Current() const { return at_ >= 0 ? folders_[at_] : QString(); }
 
 FileDialogStart FileDialogStartOf(const QString& initialPath) {
     if (initialPath.isEmpty()) return {};

@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "core/dialogs.h"
 
@@ -62,6 +64,33 @@ struct FileDialogStart {
     bool operator==(const FileDialogStart&) const = default;
 };
 FileDialogStart FileDialogStartOf(const QString& initialPath);
+// The folders a file dialog showed, as its Back and Forward walk them, a
+// browser's way: a folder shown otherwise goes after the one shown before,
+// and those Forward led to from there are dropped.
+class FolderHistory {
+public:
+    // The dialog shows `folder`: where Back or Forward led (the current
+    // folder), or a folder it is added as.
+    void Shown(const QString& folder);
+    // The folder Back or Forward leads to, which becomes the current one;
+    // none where there is none.
+    std::optional<QString> Back();
+    std::optional<QString> Forward();
+    bool CanGoBack() const { return at_ > 0; }
+    bool CanGoForward() const { return at_ + 1 < folders_.size(); }
+    // The folder shown last; empty before the first.
+    QString Current() const;
+
+private:
+    QStringList folders_;
+    qsizetype at_ = -1;
+};
+// The empty folder of the program's own every file dialog is made on, so
+// that Qt looks at no folder before the dialog has the program's icon
+// provider (the root folder where none could be made). Nothing can be
+// written in it, it is removed when the program ends, and no dialog leads
+// the clerk to it or leaves the clerk in it.
+QString NothingToList();
 // A file dialog that only chooses a name: nothing in it removes, renames or
 // moves a file (its menu offers no "Delete" nor "Rename", the Delete key and
 // F2 do nothing, nothing is dragged out of or dropped into its list) nor

@@ -391,10 +391,11 @@ TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
     }
 }
 
-// A dialog is made on an empty folder of the program's own, the first of
-// its history: Back leads the clerk no further than the folder it opened on,
-// neither "Procurar em" nor Qt's settings keep that folder, and nothing
-// could be saved in it (it is removed when the program ends).
+// A dialog is made on an empty folder of the program's own: where the
+// clerk reaches it anyway (its path typed) the dialog goes back to the
+// folder it showed, neither "Procurar em" nor Qt's settings keep that
+// folder, and nothing could be saved in it (it is removed when the program
+// ends). Back never leads there (BackAndForwardWalkTheFoldersTheClerkSaw).
 TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
     const UserFolders home;  // Qt's settings of this test's own
     EnsureApp();
@@ -421,12 +422,11 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         EXPECT_EQ(own(dialog->history()), "") << "Procurar em";
-        auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
-        if (back->isEnabled()) back->click();
+        dialog->setDirectory(shell::NothingToList());
         EXPECT_TRUE(WaitUntil([&] { return QDir::cleanPath(dialog->directory().absolutePath()) == base; }))
             << dialog->directory().absolutePath().toStdString();
         EXPECT_EQ(own(dialog->history()), "") << "Procurar em";
-        ASSERT_FALSE(entered.filter(QStringLiteral("quillaros-dialog-")).isEmpty()) << "Back went to it";
+        ASSERT_FALSE(entered.filter(QStringLiteral("quillaros-dialog-")).isEmpty()) << "it went there";
         for (const QString& f : entered.filter(QStringLiteral("quillaros-dialog-"))) {
             SCOPED_TRACE(f.toStdString());
             // Its permissions, which hold back every account but root.
@@ -436,12 +436,11 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
         dialog->hide();
     }
     {
-        // Closed at once after Back, before the dialog went on again.
+        // Closed at once while it shows it, before the dialog went back.
         std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
-        if (back->isEnabled()) back->click();
+        dialog->setDirectory(shell::NothingToList());
         dialog->hide();
     }
     QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
@@ -450,6 +449,71 @@ TEST(FileDialogHistory, TheFolderADialogIsMadeOnIsNeverTheClerks) {
         SCOPED_TRACE(key);
         EXPECT_EQ(own(qt.value(QLatin1String(key)).toStringList()), "");
     }
+}
+
+// Back and Forward walk the folders the clerk saw in the dialog, as a
+// browser's do, and nothing else: right after the dialog opens there is
+// nowhere to go back to, and Back is off; so is Forward until Back was used.
+// The list's Alt+Left goes back as Back does.
+TEST(FileDialogHistory, BackAndForwardWalkTheFoldersTheClerkSaw) {
+    const UserFolders home;  // Qt's settings of this test's own
+    EnsureApp();
+    testsupport::TempDir folder;
+    fs::create_directories(folder.file("pasta"));
+    fs::create_directories(folder.file("outra"));
+    const QString base = QDir::cleanPath(QString::fromStdString(folder.path().string()));
+    const QString pasta = base + QStringLiteral("/pasta");
+    const QString outra = base + QStringLiteral("/outra");
+    core::dialogs::FileRequest request;
+    request.kind = core::dialogs::FileRequest::Save;
+    request.title = QStringLiteral("Cópia de Segurança");
+    request.initialPath = base + QStringLiteral("/copia.mdb");
+    std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* back = Named<QAbstractButton>(dialog.get(), "backButton");
+    auto* forward = Named<QAbstractButton>(dialog.get(), "forwardButton");
+    QStringList entered;
+    QObject::connect(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::rootPathChanged,
+                     [&](const QString& f) { entered << f; });
+    const auto shown = [&] { return QDir::cleanPath(dialog->directory().absolutePath()); };
+    enum Act { Open, Enter, Back, AltLeft, Forward };
+    struct Step {
+        const char* what;
+        Act act;
+        QString folder;  // where the step leads (Enter: the folder entered)
+        bool back, forward;  // enabled after it
+    };
+    const Step steps[] = {
+        {"opened", Open, base, false, false},
+        {"Alt+Left where there is nowhere to go back to", AltLeft, base, false, false},
+        {"a folder entered", Enter, pasta, true, false},
+        {"another", Enter, outra, true, false},
+        {"Back", Back, pasta, true, true},
+        {"Alt+Left", AltLeft, base, false, true},
+        {"Forward", Forward, pasta, true, true},
+        {"a folder entered drops those Forward led to", Enter, base, true, false},
+        {"Back", Back, pasta, true, true},
+        {"Back to the folder it opened on", Back, base, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        switch (s.act) {
+            case Open: break;
+            case Enter: dialog->setDirectory(s.folder); break;
+            case Back: back->click(); break;
+            case Forward: forward->click(); break;
+            case AltLeft: QTest::keyClick(ListOf(dialog.get()), Qt::Key_Left, Qt::AltModifier); break;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return shown() == s.folder; })) << shown().toStdString();
+        ProcessEvents();
+        EXPECT_EQ(shown().toStdString(), s.folder.toStdString());
+        EXPECT_EQ(back->isEnabled(), s.back) << "Back";
+        EXPECT_EQ(forward->isEnabled(), s.forward) << "Forward";
+    }
+    EXPECT_EQ(entered.filter(QStringLiteral("quillaros-dialog-")).join(QStringLiteral(", ")).toStdString(), "")
+        << "never its own empty folder";
+    dialog->hide();
 }
 
 // A file dialog, as every dialog no code of the program places, stands

@@ -143,42 +143,109 @@ TEST_F(KeyboardTest, AHeldEnterPressesOnce) {
 // (Enter in a text box), the button that has the focus, the default button
 // itself when it has the focus (Qt's own button presses itself on every
 // Enter) and Space on a button (Qt's button presses itself on every release
-// of Space). Two separate presses press twice.
+// of Space). Two separate presses press twice. A form without a default
+// button (the customer editor, the lists) presses the focused button alike,
+// and Enter in a text box presses nothing there.
 TEST_F(KeyboardTest, AKeyPressesAButtonOnceForEachPressOfIt) {
-    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
-    auto* box = new QLineEdit(form);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), form);
-    auto* other = new QPushButton(QStringLiteral("&Remover"), form);
-    shell::DialogKeys::Install(form, ok, nullptr);
-    std::map<QPushButton*, int> clicks;
-    for (QPushButton* b : {ok, other}) QObject::connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });
-    activate(form);
+    for (const bool withDefault : {true, false}) {
+        SCOPED_TRACE(withDefault ? "a form with a default button" : "a form without one");
+        QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+        auto* box = new QLineEdit(form);
+        auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+        auto* other = new QPushButton(QStringLiteral("&Remover"), form);
+        if (withDefault) shell::DialogKeys::Install(form, ok, nullptr);
+        std::map<QPushButton*, int> clicks;
+        for (QPushButton* b : {ok, other}) QObject::connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });
+        activate(form);
+        struct Case {
+            const char* what;
+            QWidget* focus;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QPushButton* pressed;  // none: no button
+        };
+        const Case cases[] = {
+            {"Enter in a text box", box, Qt::Key_Return, Qt::NoModifier, withDefault ? ok : nullptr},
+            {"Enter on the default button", ok, Qt::Key_Return, Qt::NoModifier, ok},
+            {"Enter on another button", other, Qt::Key_Return, Qt::NoModifier, other},
+            {"the keypad's Enter on another button", other, Qt::Key_Enter, Qt::KeypadModifier, other},
+            {"Space on the default button", ok, Qt::Key_Space, Qt::NoModifier, ok},
+            {"Space on another button", other, Qt::Key_Space, Qt::NoModifier, other},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            activate(form);
+            c.focus->setFocus();
+            // The button pressed, that many times; no other.
+            const auto pressed = [&](int times) {
+                std::map<QPushButton*, int> only;
+                if (c.pressed) only[c.pressed] = times;
+                return only;
+            };
+            clicks.clear();
+            ASSERT_TRUE(KeyScript().Hold(c.key, 25, c.modifiers).Run());
+            EXPECT_EQ(clicks, pressed(1)) << "held";
+            clicks.clear();
+            ASSERT_TRUE(KeyScript().Tap(c.key, c.modifiers).Tap(c.key, c.modifiers).Run());
+            EXPECT_EQ(clicks, pressed(2)) << "pressed twice";
+        }
+        if (form) form->close();
+    }
+}
+
+// Enter presses the button that has the focus in every form, as Space does:
+// here each form's "&Sair", which closes it. With Ctrl it presses nothing.
+TEST_F(KeyboardTest, EnterPressesTheButtonThatHasTheFocusInEveryForm) {
+    Module1::RegisterForms();
+    MDICorre::Instance()->show();
+    const auto child = [](const char* name) {
+        return [name]() -> QWidget* { return shell::ShowChild(QString::fromLatin1(name)); };
+    };
+    const auto shown = [](QWidget* (*make)()) {
+        return [make]() -> QWidget* {
+            QWidget* form = make();
+            return ShowActive(form) ? form : nullptr;
+        };
+    };
     struct Case {
-        const char* what;
-        QWidget* focus;
-        Qt::Key key;
-        QPushButton* pressed;
+        const char* form;
+        const char* button;
+        std::function<QWidget*()> open;
     };
     const Case cases[] = {
-        {"Enter in a text box", box, Qt::Key_Return, ok},
-        {"Enter on the default button", ok, Qt::Key_Return, ok},
-        {"Enter on another button", other, Qt::Key_Return, other},
-        {"Space on the default button", ok, Qt::Key_Space, ok},
-        {"Space on another button", other, Qt::Key_Space, other},
+        {"frmCliente", "cmdCom_1", shown([]() -> QWidget* { return newCustomer(); })},
+        {"frmCorresRes", "cmdCom_2", shown([]() -> QWidget* { return newGuide(); })},
+        {"frmLstCliente", "cmdSair", child("frmLstCliente")},
+        {"frmLista", "cmdCom_4", child("frmLista")},
+        {"frmDataGrid", "cmdClose", child("frmDataGrid")},
+    };
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool presses;
+    };
+    const Key keys[] = {
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_Return, Qt::ControlModifier, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        activate(form);
-        c.focus->setFocus();
-        clicks.clear();
-        ASSERT_TRUE(KeyScript().Hold(c.key, 25).Run());
-        EXPECT_EQ(clicks[c.pressed], 1) << "held";
-        clicks.clear();
-        ASSERT_TRUE(KeyScript().Tap(c.key).Tap(c.key).Run());
-        EXPECT_EQ(clicks[c.pressed], 2) << "pressed twice";
-        EXPECT_EQ(clicks.size(), 1u) << "no other button";
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(c.form) + " " + QKeySequence(k.modifiers | k.key).toString().toStdString());
+            QPointer<QWidget> form = c.open();
+            ASSERT_TRUE(form);
+            ProcessEvents();
+            auto* button = Named<QPushButton>(form, c.button);
+            QApplication::setActiveWindow(button->window());
+            button->setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == button; }));
+            ASSERT_TRUE(KeyScript().Tap(k.key, k.modifiers).Run());
+            ProcessEvents();
+            EXPECT_EQ(!form || !form->isVisible(), k.presses);
+            shell::UnloadAll();
+            ProcessEvents();
+        }
     }
-    if (form) form->close();
 }
 
 // A shortcut (a menu's key, an access key given with Alt) fires once for
@@ -442,10 +509,10 @@ TEST_F(KeyboardTest, ANewPressAnswersTheBoxThatOpenedAsTheLastClosed) {
     if (form) form->close();
 }
 
-// Space held on a list's focused "&Alterar" opens the record's window once;
-// the rest of the hold types nothing in the box that has the focus there
-// (the customer's name, the guide's "Pedido / Compromisso").
-TEST_F(KeyboardTest, SpaceHeldOnAListsAlterarTypesNothingInTheWindowItOpened) {
+// Space or Enter held on a list's focused "&Alterar" opens the record's
+// window once; the rest of the hold types nothing in the box that has the
+// focus there (the customer's name, the guide's "Pedido / Compromisso").
+TEST_F(KeyboardTest, AKeyHeldOnAListsAlterarTypesNothingInTheWindowItOpened) {
     Module1::RegisterForms();
     const int32_t id = vb::CLng(scalar("SELECT Id_Cliente FROM Tbl_Cliente WHERE Cod_Cliente = 1001"));
     addGuia(id, "1001", "55", {guidetest::Linha{1, "01", "C01", 20, 10, "1", "0"}});
@@ -463,34 +530,36 @@ TEST_F(KeyboardTest, SpaceHeldOnAListsAlterarTypesNothingInTheWindowItOpened) {
         {"frmLista", "dtgGuia", "cmdCom_1", "frmCorresRes", "txtNCompromisso", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.list);
-        QPointer<shell::QuillarForm> list = shell::ShowChild(QString::fromLatin1(c.list));
-        ProcessEvents();
-        auto* grid = Named<QTableView>(list, c.grid);
-        grid->setCurrentIndex(grid->model()->index(0, 2));
-        auto* alterar = Named<QPushButton>(list, c.alterar);
-        QApplication::setActiveWindow(MDICorre::Instance());
-        alterar->setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == alterar; }));
-        QString window, box, shown;
-        const bool ran = KeyScript()
-                             .Hold(Qt::Key_Space, 50)
-                             .Then([&] {
-                                 auto* open = qobject_cast<shell::QuillarForm*>(QApplication::activeModalWidget());
-                                 if (!open) return;
-                                 window = open->objectName();
-                                 if (QWidget* focus = QApplication::focusWidget()) box = focus->objectName();
-                                 if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                                     shown = line->text();
-                                 open->Unload();
-                             })
-                             .Run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(window.toStdString(), c.window);
-        EXPECT_EQ(box.toStdString(), c.box);
-        EXPECT_EQ(shown.toStdString(), c.shown) << "nothing typed";
-        if (list) list->Unload();
-        ProcessEvents();
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.list) + (key == Qt::Key_Space ? ", Space" : ", Enter"));
+            QPointer<shell::QuillarForm> list = shell::ShowChild(QString::fromLatin1(c.list));
+            ProcessEvents();
+            auto* grid = Named<QTableView>(list, c.grid);
+            grid->setCurrentIndex(grid->model()->index(0, 2));
+            auto* alterar = Named<QPushButton>(list, c.alterar);
+            QApplication::setActiveWindow(MDICorre::Instance());
+            alterar->setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == alterar; }));
+            QString window, box, shown;
+            const bool ran = KeyScript()
+                                 .Hold(key, 50)
+                                 .Then([&] {
+                                     auto* open = qobject_cast<shell::QuillarForm*>(QApplication::activeModalWidget());
+                                     if (!open) return;
+                                     window = open->objectName();
+                                     if (QWidget* focus = QApplication::focusWidget()) box = focus->objectName();
+                                     if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                                         shown = line->text();
+                                     open->Unload();
+                                 })
+                                 .Run();
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(window.toStdString(), c.window);
+            EXPECT_EQ(box.toStdString(), c.box);
+            EXPECT_EQ(shown.toStdString(), c.shown) << "nothing typed";
+            if (list) list->Unload();
+            ProcessEvents();
+        }
     }
 }
 
