@@ -585,3 +585,51 @@ TEST_F(ImportDialogTest, APathTypedAgainBesideAFolderOfAPrefixNameKeepsTheWindow
     EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("old3"));
     EXPECT_EQ(tree->model()->rowCount(tree->currentIndex().parent()), 1) << "the way leaves out \"old\"";
 }
+
+// The tree shows the way down to the chosen folder and the folders inside
+// it, nothing below those: after going up the way, a folder of the way
+// passed before is no longer open on its old way down.
+TEST_F(ImportDialogTest, GoingUpTheWayShowsNothingBelowTheFoldersInside) {
+    testsupport::TempDir d;
+    for (const char* name : {"a/b/c", "a/irma", "w"}) fs::create_directories(d.file(name));
+    const QString base = QString::fromStdString(d.path().string());
+    frmImportacao* f = open();
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    f->SetFolder(base + QStringLiteral("/a/b/c"));
+    f->SetFolder(base);
+    ProcessEvents();
+    const QAbstractItemModel* m = tree->model();
+    const QModelIndex chosen = tree->currentIndex();
+    ASSERT_EQ(chosen.data().toString(), QFileInfo(base).fileName());
+    ASSERT_EQ(m->rowCount(chosen), 2);
+    for (int row = 0; row < m->rowCount(chosen); ++row) {
+        const QModelIndex inside = m->index(row, 0, chosen);
+        EXPECT_EQ(m->rowCount(inside), 0) << inside.data().toString().toStdString() << " shows folders below it";
+        EXPECT_FALSE(tree->isExpanded(inside)) << inside.data().toString().toStdString();
+    }
+}
+
+// A double click on a folder of the tree chooses that folder: the rows the
+// first click's new way moves must not put another folder under the second.
+TEST_F(ImportDialogTest, ADoubleClickOnAFolderChoosesThatFolder) {
+    testsupport::TempDir d;
+    for (const char* name : {"a", "b/c"}) fs::create_directories(d.file(name));
+    const QString base = QString::fromStdString(d.path().string());
+    frmImportacao* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    f->SetFolder(base);
+    ProcessEvents();
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    const QModelIndex b = tree->model()->index(1, 0, tree->currentIndex());
+    ASSERT_EQ(b.data().toString(), QStringLiteral("b"));
+    const QPoint at = tree->visualRect(b).center();
+    // The two clicks of a double click, as the window system gives them.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ProcessEvents();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ProcessEvents();
+    EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/b")).toStdString());
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex())) << "the chosen folder shows the folders inside it";
+}

@@ -246,3 +246,32 @@ TEST_F(FastTypingTest, AnAccessKeyPressesItsButtonInAFormOpenedOverAModalForm) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(closedByItsKey) << "Alt+S pressed the line dialog's \"&Sair\"";
 }
+
+// Space Space on a check box in one ms, as Qt under X11 gives it: the
+// release and the press that follows it at the same time are marked as a
+// repeat by Qt itself (it finds them in its queue together), and a button
+// ignores a press or release Qt marks. The two presses are two toggles all
+// the same: no key of it was held.
+TEST_F(FastTypingTest, SpaceSpaceInOneMsThatQtMarksTogglesACheckBoxTwice) {
+    QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+    auto* check = new QCheckBox(QStringLiteral("&JPP"), form);
+    activate(form);
+    check->setFocus();
+    ASSERT_FALSE(check->isChecked());
+    const quint64 time = 500000;
+    struct Event {
+        QEvent::Type type;
+        bool markedByQt;
+    };
+    const Event burst[] = {{QEvent::KeyPress, false},
+                           {QEvent::KeyRelease, true},
+                           {QEvent::KeyPress, true},
+                           {QEvent::KeyRelease, false}};
+    for (const Event& b : burst) {
+        QKeyEvent e(b.type, Qt::Key_Space, Qt::NoModifier, 65, 0, 0, QStringLiteral(" "), b.markedByQt);
+        e.setTimestamp(time);
+        QApplication::sendEvent(check, &e);
+    }
+    EXPECT_FALSE(check->isChecked()) << "two toggles";
+    delete form;
+}
