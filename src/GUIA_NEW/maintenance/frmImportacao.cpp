@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QAbstractFileIconProvider>
 #include <QStandardItemModel>
@@ -34,8 +35,9 @@ public:
     using QStandardItemModel::QStandardItemModel;
 
     // Shows `way` (the drive's root first, the chosen folder last) and
-    // `inside`, the names of the chosen folder's folders in FolderOrder.
-    // The rows already shown are kept, so the view keeps its place.
+    // `inside`, the names of the chosen folder's folders in FolderOrder,
+    // and nothing else. The rows of folders still shown are kept, so the
+    // view keeps its place.
     void Show(const QStringList& way, const QStringList& inside) {
         if (way.isEmpty()) return;
         QStandardItem* top = invisibleRootItem();
@@ -49,6 +51,10 @@ public:
         QStringList paths;
         for (const QString& name : inside) paths << QDir(way.back()).filePath(name);
         Keep(parent, inside, paths);
+        // A folder inside may be one the way went through before: nothing
+        // below it is shown now.
+        for (int row = 0; row < parent->rowCount(); ++row)
+            if (QStandardItem* folder = parent->child(row); folder->rowCount() > 0) folder->removeRows(0, folder->rowCount());
         wayLength_ = way.size();
     }
     // The chosen folder's row and the rows above it, the drive's root first.
@@ -105,10 +111,12 @@ private:
 
 namespace {
 
-// The root of the volume `folder` lies on.
+// The root of the volume `folder` lies on, as the tree shows its way: the
+// file system's root where the folder's path does not go through the
+// volume's (a link to a folder elsewhere).
 QString DriveRoot(const QString& folder) {
     const QStorageInfo volume(folder);
-    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    return volume.isValid() && IsInFolder(folder, volume.rootPath()) ? volume.rootPath() : QDir::rootPath();
 }
 
 }  // namespace
@@ -121,14 +129,19 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
     // The tree lists folders only, by their names: it never opens a file.
     way_ = new FolderWayModel(this);
     ui_->Dir1->setModel(way_);
-    connect(ui_->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid() || showingWay_) return;
-                // The tree itself is shown anew once the view is done moving.
-                treeMoved_ = true;
-                SetFolder(FolderWayModel::Path(current));
-                treeMoved_ = false;
-            });
+    // A folder is opened as a folder list opens it: a double click, or
+    // Enter; a click or the arrows only point at it. The tree itself is
+    // shown anew once the view is done with the event.
+    ui_->Dir1->setExpandsOnDoubleClick(false);
+    connect(ui_->Dir1, &QAbstractItemView::activated, this, [this](const QModelIndex& folder) {
+        if (!folder.isValid()) return;
+        treeMoved_ = true;
+        SetFolder(FolderWayModel::Path(folder));
+        treeMoved_ = false;
+    });
+    // A way deep down is scrolled to, not cut off at the tree's edge.
+    ui_->Dir1->header()->setStretchLastSection(false);
+    ui_->Dir1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(ui_->Drive1, &QComboBox::activated, this, [this](int index) { Drive1_Change(index); });
     connect(ui_->txtcaminho, &QLineEdit::textEdited, this, [this](const QString& text) { SegueCaminho(text); });
     // A file chosen in the list is taken as a click takes it, whether the
@@ -165,6 +178,7 @@ void frmImportacao::PreencheDiscos() {
     ui_->Drive1->clear();
     for (const maintenance::Volume& v : maintenance::RealVolumes(maintenance::MountedVolumes()))
         ui_->Drive1->addItem(maintenance::VolumeText(v), v.rootPath);
+    realDrives_ = ui_->Drive1->count();
 }
 
 void frmImportacao::Drive1_Change(int index) {
@@ -193,6 +207,8 @@ void frmImportacao::MostraPasta(const QString& folder) {
     const QString root = DriveRoot(folder);
     int drive = ui_->Drive1->findData(root);
     if (drive < 0) {
+        // One such drive at a time: the one a folder typed earlier added goes.
+        while (ui_->Drive1->count() > realDrives_) ui_->Drive1->removeItem(ui_->Drive1->count() - 1);
         ui_->Drive1->addItem(root, root);
         drive = ui_->Drive1->count() - 1;
     }
@@ -212,15 +228,16 @@ void frmImportacao::MostraPasta(const QString& folder) {
 
 void frmImportacao::MostraNaArvore() {
     wayPending_ = false;
-    showingWay_ = true;
     way_->Show(maintenance::FolderWay(DriveRoot(folder_), folder_), maintenance::SubFolders(folder_));
     const QList<QModelIndex> way = way_->Way();
     for (const QModelIndex& index : way) ui_->Dir1->expand(index);
     if (!way.isEmpty()) {
+        // The folders inside are shown closed, a folder the way went
+        // through before as well.
+        for (int row = 0; row < way_->rowCount(way.back()); ++row) ui_->Dir1->collapse(way_->index(row, 0, way.back()));
         ui_->Dir1->setCurrentIndex(way.back());
         ui_->Dir1->scrollTo(way.back());
     }
-    showingWay_ = false;
 }
 
 void frmImportacao::SegueCaminho(const QString& text) {

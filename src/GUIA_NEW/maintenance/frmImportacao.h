@@ -55,7 +55,7 @@ private:
     FolderWayModel* way_;
     QString folder_;
     bool settingFolder_ = false;
-    bool showingWay_ = false;  // the tree's own changes choose no folder
-    bool treeMoved_ = false;   // the folder chosen in the tree: shown anew once it is done
+    bool treeMoved_ = false;  // the folder opened in the tree: shown anew once it is done
     bool wayPending_ = false;
+    int realDrives_ = 0;  // the drive list's real volumes, before any other drive a folder adds
 };

@@ -170,6 +170,7 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
     // A database of an earlier version is none of this program's (no
     // connection opens it): told by that cause, as every use of it is.
     if (ado::IsEarlierVersionDatabase(source)) {
+        message = source + ": a database of an earlier version";
         fail(57);
         if (error) error->cause = ado::Cause::EarlierVersion;
         return false;

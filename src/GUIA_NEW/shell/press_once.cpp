@@ -137,11 +137,13 @@ protected:
                 const auto* key = static_cast<const QKeyEvent*>(event);
                 // Judged at each object, so that the keys' state follows
                 // every event; kept back at a control only.
+                if (event == unmarked_) return false;  // judged as the marked one it stands for
                 const core::KeyHolds::Verdict verdict = Judge(*key);
                 if (!watched->isWidgetType()) return false;
                 const int identity = core::KeyIdentity(key->key(), key->nativeScanCode());
                 if (!verdict.continues) {
                     if (event->type() != QEvent::KeyRelease) Began(identity, verdict.hold, *key, watched);
+                    if (key->isAutoRepeat() && event->type() != QEvent::ShortcutOverride) return GiveUnmarked(watched, static_cast<QKeyEvent*>(event));
                     return false;
                 }
                 if (event->type() == QEvent::ShortcutOverride) {
@@ -167,6 +169,24 @@ protected:
     }
 
 private:
+    // A press or release Qt marks as a repeat that is none (a typing tool's
+    // release and press in one ms, which Qt finds in its queue together):
+    // Qt's controls do nothing with a marked key event (a button neither
+    // goes down nor clicks, so Space Space would toggle a check box once).
+    // The control Qt gives it to is given it unmarked, and passes it up as
+    // it would; the marked one goes no further.
+    bool GiveUnmarked(QObject* control, QKeyEvent* marked) {
+        QKeyEvent unmarked(marked->type(), marked->key(), marked->modifiers(), marked->nativeScanCode(),
+                           marked->nativeVirtualKey(), marked->nativeModifiers(), marked->text(), false,
+                           marked->count(), marked->device());
+        unmarked.setTimestamp(marked->timestamp());
+        const QKeyEvent* outer = unmarked_;
+        unmarked_ = &unmarked;
+        QApplication::sendEvent(control, &unmarked);
+        unmarked_ = outer;
+        marked->accept();
+        return true;
+    }
     static HoldStart Start(quint64 hold, const QKeyEvent& key, QObject* control) {
         return {hold, control, key.key(), key.modifiers(), TargetOf(control)};
     }
@@ -175,6 +195,7 @@ private:
     }
 
     QHash<int, HoldStart> starts_;
+    const QKeyEvent* unmarked_ = nullptr;  // the one GiveUnmarked is giving
 };
 
 #ifdef QUILLAROS_XCB_EVENTS

@@ -87,8 +87,9 @@ private:
 };
 // The empty folder of the program's own every file dialog is made on, so
 // that Qt looks at no folder before the dialog has the program's icon
-// provider (the root folder where none could be made). Nothing can be
-// written in it, it is removed when the program ends, and no dialog leads
+// provider (the root folder where none could be made). It is made
+// read-only (only an account that ignores permissions, root, could still
+// write in it), it is removed when the program ends, and no dialog leads
 // the clerk to it or leaves the clerk in it.
 QString NothingToList();
 // A file dialog that only chooses a name: nothing in it removes, renames or

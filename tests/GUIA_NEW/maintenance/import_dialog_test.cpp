@@ -317,11 +317,12 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
 
 // A file of the list chosen with the keyboard is taken as a click takes it:
 // the selection the arrows, Home, End, a typed letter and Space move, and
-// Enter on the current file, put its path in the path box; the folder tree
-// follows its arrows too.
+// Enter on the current file, put its path in the path box; in the folder
+// tree the arrows point and Enter opens.
 TEST_F(ImportDialogTest, TheKeyboardChoosesInTheListsAsTheMouseDoes) {
     testsupport::TempDir d;
     fs::create_directories(d.file("sub"));
+    fs::create_directories(d.file("sub2"));
     for (const char* name : {"antiga.mdb", "Tarvelas200_5_3_12.mdb", "Tarvelas200_5_3_13.mdb"})
         testsupport::WriteFile(d.file(name), "x");
     const QString base = QString::fromStdString(d.path().string());
@@ -366,18 +367,33 @@ TEST_F(ImportDialogTest, TheKeyboardChoosesInTheListsAsTheMouseDoes) {
         EXPECT_EQ(path->text().toStdString(), chosen("antiga.mdb")) << QKeySequence(key).toString().toStdString();
     }
 
-    // The tree: Down goes into the folder's first folder, Up back.
-    ASSERT_TRUE(WaitUntil([&] { return tree->model()->rowCount(tree->currentIndex()) == 1; })) << "the tree lists the folder";
+    // The tree: the arrows point at a folder and walk every folder inside,
+    // Enter opens the folder pointed at (as a double click does).
+    ASSERT_EQ(tree->model()->rowCount(tree->currentIndex()), 2) << "the tree lists the folders inside";
     tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Down);
-    EXPECT_EQ(path->text().toStdString(), (base + QStringLiteral("/sub")).toStdString());
-    ProcessEvents();
-    EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("sub")) << "the tree shows the folder chosen in it";
-    QTest::keyClick(tree, Qt::Key_Up);
-    EXPECT_EQ(path->text().toStdString(), base.toStdString());
-    ProcessEvents();
-    EXPECT_EQ(tree->currentIndex().data().toString(), QFileInfo(base).fileName());
-    EXPECT_EQ(tree->model()->rowCount(tree->currentIndex()), 1);
+    const QString inside = base + QStringLiteral("/sub2");
+    const std::string folder = QFileInfo(base).fileName().toStdString();
+    const QString before = path->text();
+    struct TreeStep {
+        Qt::Key key;
+        std::string pointed;
+        QString path;
+    };
+    const TreeStep walk[] = {
+        {Qt::Key_Down, "sub", before},
+        {Qt::Key_Down, "sub2", before},
+        {Qt::Key_Return, "sub2", inside},
+        {Qt::Key_Up, folder, inside},
+        {Qt::Key_Return, folder, base},
+    };
+    for (const TreeStep& step : walk) {
+        QTest::keyClick(tree, step.key);
+        ProcessEvents();
+        const std::string trace = QKeySequence(step.key).toString().toStdString() + " to " + step.pointed;
+        EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), step.pointed) << trace;
+        EXPECT_EQ(path->text().toStdString(), step.path.toStdString()) << trace;
+    }
+    EXPECT_EQ(tree->model()->rowCount(tree->currentIndex()), 2) << "the folder opened again lists its folders";
     Named<QPushButton>(f, "cmdCancel")->click();
     ProcessEvents();
 }
@@ -562,8 +578,8 @@ TEST_F(ImportDialogTest, AHeldReturnOnImportarDadosLeavesTheQuestionToTheClerk) 
 }
 
 // A path typed again and again whose folder has a sibling named with its
-// name as a prefix ("old" beside "old3"): the folder tree is filtered anew
-// at every character, while its model still reads the folders.
+// name as a prefix ("old" beside "old3"): the folder tree shows a new way
+// at every character.
 TEST_F(ImportDialogTest, APathTypedAgainBesideAFolderOfAPrefixNameKeepsTheWindow) {
     testsupport::TempDir d;
     fs::create_directories(d.file("old"));
@@ -632,4 +648,26 @@ TEST_F(ImportDialogTest, ADoubleClickOnAFolderChoosesThatFolder) {
     ProcessEvents();
     EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/b")).toStdString());
     EXPECT_TRUE(tree->isExpanded(tree->currentIndex())) << "the chosen folder shows the folders inside it";
+}
+
+// The drive list shows the drive the tree starts from, whatever the way to
+// the folder (a link into another volume); a folder on a volume that is
+// none of the real ones adds its drive to the list, one such at a time.
+TEST_F(ImportDialogTest, TheDriveListShowsTheDriveTheTreeStartsFrom) {
+    testsupport::TempDir d;
+    fs::create_directory_symlink("/proc/sys", d.file("ligacao"));
+    frmImportacao* f = open();
+    auto* drives = Named<QComboBox>(f, "Drive1");
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    const int real = drives->count();
+    const QString folders[] = {QStringLiteral("/proc"), QStringLiteral("/sys"), QString::fromStdString(d.file("ligacao")),
+                               QStringLiteral("/proc/sys")};
+    for (const QString& folder : folders) {
+        f->SetFolder(folder);
+        ProcessEvents();
+        const QModelIndex top = tree->model()->index(0, 0);
+        EXPECT_EQ(drives->currentData().toString().toStdString(), top.data(Qt::UserRole).toString().toStdString())
+            << folder.toStdString();
+        EXPECT_LE(drives->count(), real + 1) << folder.toStdString();
+    }
 }
