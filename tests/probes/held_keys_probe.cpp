@@ -12,9 +12,20 @@
 // X11's own events the program sees a press after a press, a new one, and
 // the button is pressed twice.
 //
-// Status: 0 pressed once; 1 pressed another number of times; 2 it could not
-// set up (no X display, the box not active, the keys not delivered).
+// Then the X server's delay before a first repeat is set to 80 ms (xset
+// allows any; desktops 100 at the least), and Return is held again: its
+// first repeat, 80 ms after the press, presses nothing either.
+//
+// Status: 0 pressed once each time; 1 pressed another number of times; 2
+// it could not set up (no X display, the box not active, the keys not
+// delivered, the delay not set).
 #include <xcb/xcb.h>
+// The keyboard extension's header names a member `explicit`, a word of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -65,6 +76,24 @@ void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, x
     xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
 }
 
+// Sets the X server's delay before a held key first repeats.
+bool SetFirstRepeatDelay(xcb_connection_t* c, uint16_t delay) {
+    xcb_xkb_get_controls_reply_t* now =
+        xcb_xkb_get_controls_reply(c, xcb_xkb_get_controls(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (!now) return false;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_xkb_set_controls_checked(
+               c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 0, 0, 0, 0, 0, 0, now->mouseKeysDfltBtn, now->groupsWrap,
+               now->accessXOption, 0, 0, XCB_XKB_BOOL_CTRL_REPEAT_KEYS, delay, now->repeatInterval, now->slowKeysDelay,
+               now->debounceDelay, now->mouseKeysDelay, now->mouseKeysInterval, now->mouseKeysTimeToMax,
+               now->mouseKeysMaxSpeed, now->mouseKeysCurve, now->accessXTimeout, now->accessXTimeoutMask,
+               now->accessXTimeoutValues, now->accessXTimeoutOptionsMask, now->accessXTimeoutOptionsValues,
+               now->perKeyRepeat));
+    std::free(now);
+    std::free(error);
+    return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,5 +139,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::fprintf(stdout, "the button was pressed %d times\n", pressed);
+    if (pressed != 1) return 1;
+
+    // Held where the first repeat comes after 80 ms.
+    if (!SetFirstRepeatDelay(c, 80)) {
+        Say("the delay before a first repeat could not be set");
+        return 2;
+    }
+    pressed = 0;
+    constexpr xcb_timestamp_t u = 600000;
+    Send(c, root, window, true, u);
+    Send(c, root, window, false, u + 80);
+    Send(c, root, window, true, u + 80);
+    Send(c, root, window, false, u + 120);
+    Send(c, root, window, true, u + 120);
+    Send(c, root, window, false, u + 150);
+    xcb_flush(c);
+    if (!QTest::qWaitFor([&] { return releases.last == u + 150; }, kWaitMs)) {
+        Say("the keys did not reach the box");
+        return 2;
+    }
+    std::fprintf(stdout, "held with a first repeat after 80 ms, the button was pressed %d times\n", pressed);
     return pressed == 1 ? 0 : 1;
 }

@@ -44,9 +44,12 @@ const KeyHolds::Event& KeyHolds::Key::Remember(Event e) {
     return seen.back();
 }
 
-bool KeyHolds::Key::TooSoon(quint64 time) const {
+bool KeyHolds::TooSoon(const Key& k, quint64 time) const {
     // The window system's clock is 32 bits of ms, and wraps.
-    return hold != 0 && static_cast<quint32>(time - began) < kFirstRepeatMs;
+    const quint32 since = static_cast<quint32>(time - k.began);
+    if (k.hold == 0 || since >= kFirstRepeatMs) return false;
+    const quint64 delay = firstRepeatDelay_ ? firstRepeatDelay_() : 0;
+    return delay == 0 || since < delay / 2;
 }
 
 const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat) {
@@ -57,7 +60,7 @@ const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, b
     // repeats (a typing tool's release and press in one ms, which Qt marks
     // as well).
     const bool repeat = last_.any && !last_.press && last_.key == key && last_.time == timestamp;
-    const bool tooSoon = k.TooSoon(timestamp);
+    const bool tooSoon = TooSoon(k, timestamp);
     const bool continues = (markedRepeat || repeat) && !tooSoon;
     if (!continues) {
         ++k.hold;
@@ -73,7 +76,7 @@ const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, b
 
 const KeyHolds::Event& KeyHolds::TakeRelease(int key, Key& k, quint64 timestamp) {
     last_ = {true, key, false, timestamp};
-    return k.Remember({false, timestamp, false, k.hold, k.TooSoon(timestamp)});
+    return k.Remember({false, timestamp, false, k.hold, TooSoon(k, timestamp)});
 }
 
 KeyHolds::Verdict KeyHolds::Press(int key, quint64 timestamp, bool markedRepeat) {

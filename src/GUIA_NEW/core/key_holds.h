@@ -32,6 +32,7 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <functional>
 
 namespace core {
 
@@ -64,8 +65,8 @@ public:
     // A press of `key` as Qt gives it to the program: it continues a hold
     // when Qt marks it as a repeat, or when the key event taken just before
     // it is the same key's release at the same time (the window system's
-    // repeat), unless it comes less than kFirstRepeatMs after the hold
-    // began. `timestamp` is the window system's time in ms; an event
+    // repeat), unless it comes sooner after the hold began than a held key
+    // first repeats (AskFirstRepeatDelay). `timestamp` is the window system's time in ms; an event
     // without one (0: made by the program or a test, or on a platform whose
     // every repeat Qt marks) is judged by Qt's mark alone and is not taken
     // into the keys' order (an unmarked one begins a hold). The same press
@@ -74,7 +75,7 @@ public:
     Verdict Press(int key, quint64 timestamp, bool markedRepeat);
     // A release as Qt gives it: only Qt's mark tells it continues a hold (a
     // repeat's release comes before the press that shows it was one), and
-    // not within kFirstRepeatMs of the hold's beginning.
+    // not sooner after the hold began than a held key first repeats.
     Verdict Release(int key, quint64 timestamp, bool markedRepeat);
     // The window system's own press and release of `key`, seen before Qt
     // gives them to a window or drops them; Qt's event for each, if it
@@ -82,9 +83,18 @@ public:
     void SeePress(int key, quint64 timestamp);
     void SeeRelease(int key, quint64 timestamp);
 
-    // The shortest delay before a held key first repeats: desktops let a
-    // clerk shorten it to 100 ms at the least (X's own is 660 ms).
+    // The shortest delay before a held key first repeats that is assumed
+    // when the window system's own is not known: desktops let a clerk
+    // shorten it to 100 ms at the least (X's own is 660 ms).
     static constexpr quint64 kFirstRepeatMs = 100;
+    // Where the window system's delay before a held key first repeats can
+    // be asked (0: not known). A press is then too soon for a repeat only
+    // within half that delay of the hold's beginning, and never past
+    // kFirstRepeatMs: a delay set shorter (xset allows any) still repeats a
+    // held key, and a tool's burst comes within a few ms. It is asked only
+    // for a press within kFirstRepeatMs of its hold's beginning, so that a
+    // delay changed while the program runs is followed.
+    void AskFirstRepeatDelay(std::function<quint64()> delay) { firstRepeatDelay_ = std::move(delay); }
 
 private:
     struct Event {
@@ -92,13 +102,12 @@ private:
         quint64 time;
         bool continues;
         quint64 hold;
-        bool tooSoon;  // less than kFirstRepeatMs after the hold began
+        bool tooSoon;  // sooner after the hold began than a first repeat
         quint64 seq = 0;  // its place among the key's events
     };
     struct Key {
         quint64 hold = 0;
         quint64 began = 0;  // the time of the press that began the hold
-        bool TooSoon(quint64 time) const;
         // The events taken in, the last last: Qt's event is found here
         // (Match). The watcher runs ahead of Qt by as long as the program
         // is busy; a minute of events, or kEventsKept, is kept.
@@ -117,10 +126,14 @@ private:
     };
     static constexpr size_t kEventsKept = 2048;
     static constexpr quint64 kEventsKeptMs = 60'000;
+    // Whether `time` is sooner after the hold of `k` began than a held key
+    // first repeats.
+    bool TooSoon(const Key& k, quint64 time) const;
     const Event& TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat);
     const Event& TakeRelease(int key, Key& k, quint64 timestamp);
     QHash<int, Key> keys_;
     Last last_;
+    std::function<quint64()> firstRepeatDelay_;
 };
 
 // What a key reaches: a one-line text box (it types), a multi-line text box

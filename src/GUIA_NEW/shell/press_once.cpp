@@ -4,6 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,8 +14,14 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <cstdlib>
+
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
+// The keyboard extension's header names a member `explicit`, a word of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #define QUILLAROS_XCB_EVENTS 1
 #endif
 
@@ -217,11 +225,33 @@ public:
         return false;
     }
 };
+// The X server's delay before a held key first repeats, in ms (0: not
+// known), asked again at most once a second: a clerk may change it while
+// the program runs, and the keys' state asks it only for a press soon after
+// its key went down (core::KeyHolds::AskFirstRepeatDelay).
+quint64 ServerFirstRepeatDelay() {
+    static QElapsedTimer asked;
+    static quint64 delay = 0;
+    if (asked.isValid() && asked.elapsed() < 1000) return delay;
+    asked.start();
+    delay = 0;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return delay;
+    // Qt has set up the keyboard extension on its connection.
+    const xcb_xkb_get_controls_cookie_t cookie = xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD);
+    if (xcb_xkb_get_controls_reply_t* reply = xcb_xkb_get_controls_reply(connection, cookie, nullptr)) {
+        delay = reply->repeatDelay;
+        std::free(reply);
+    }
+    return delay;
+}
 #else
 class X11Keys : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray&, void*, qintptr*) override { return false; }
 };
+quint64 ServerFirstRepeatDelay() { return 0; }
 #endif
 
 }  // namespace
@@ -239,7 +269,10 @@ void PressOncePerKey(QApplication& app) {
     if (watcher) return;
     watcher = new HeldKeys(&app);
     app.installEventFilter(watcher);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) app.installNativeEventFilter(&WindowSystemKeys());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        app.installNativeEventFilter(&WindowSystemKeys());
+        holds().AskFirstRepeatDelay(ServerFirstRepeatDelay);
+    }
 }
 
 }  // namespace shell

@@ -190,8 +190,7 @@ private:
     // it showed before, else the working folder.
     void LeaveNothingToList() {
         if (!IsNothingToList(directory().absolutePath())) return;
-        const QString before = folders_.Current();
-        setDirectory(before.isEmpty() ? QDir::currentPath() : before);
+        setDirectory(folders_.Current().value_or(QDir::currentPath()));
     }
 
     void FitColumns() {
@@ -228,7 +227,8 @@ private:
         if (header->sectionSize(0) > room) header->resizeSection(0, std::max(header->sectionSizeHint(0), room));
     }
 
-    FolderHistory folders_;
+    // "" is the list of drives, always there.
+    FolderHistory folders_{[](const QString& folder) { return folder.isEmpty() || QFileInfo(folder).isDir(); }};
     QPointer<QAbstractButton> back_;
     QPointer<QAbstractButton> forward_;
 };
@@ -260,16 +260,25 @@ void FolderHistory::Shown(const QString& folder) {
 }
 
 std::optional<QString> FolderHistory::Back() {
-    if (!CanGoBack()) return std::nullopt;
-    return folders_[--at_];
+    while (CanGoBack()) {
+        if (StillThere(folders_[at_ - 1])) return folders_[--at_];
+        folders_.removeAt(--at_);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> FolderHistory::Forward() {
-    if (!CanGoForward()) return std::nullopt;
-    return folders_[++at_];
+    while (CanGoForward()) {
+        if (StillThere(folders_[at_ + 1])) return folders_[++at_];
+        folders_.removeAt(at_ + 1);
+    }
+    return std::nullopt;
 }
 
-QString FolderHistory::Current() const { return at_ >= 0 ? folders_[at_] : QString(); }
+std::optional<QString> FolderHistory::Current() const {
+    if (at_ < 0) return std::nullopt;
+    return folders_[at_];
+}
 
 FileDialogStart FileDialogStartOf(const QString& initialPath) {
     if (initialPath.isEmpty()) return {};

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,9 @@ FileDialogStart FileDialogStartOf(const QString& initialPath);
 // and those Forward led to from there are dropped.
 class FolderHistory {
 public:
+    // `stillThere` tells whether a folder of the history can still be shown
+    // (one removed since is dropped on the way back or forward).
+    explicit FolderHistory(std::function<bool(const QString&)> stillThere = {}) : stillThere_(std::move(stillThere)) {}
     // The dialog shows `folder`: where Back or Forward led (the current
     // folder), or a folder it is added as.
     void Shown(const QString& folder);
@@ -78,10 +82,12 @@ public:
     std::optional<QString> Forward();
     bool CanGoBack() const { return at_ > 0; }
     bool CanGoForward() const { return at_ + 1 < folders_.size(); }
-    // The folder shown last; empty before the first.
-    QString Current() const;
+    // The folder shown last ("" is the list of drives); none before the first.
+    std::optional<QString> Current() const;
 
 private:
+    bool StillThere(const QString& folder) const { return !stillThere_ || stillThere_(folder); }
+    std::function<bool(const QString&)> stillThere_;
     QStringList folders_;
     qsizetype at_ = -1;
 };

@@ -24,9 +24,12 @@ struct Event {
     By by = By::Qt;
 };
 
-// Runs the events of a case, checking the verdict on each that Qt gives.
-void Expect(const std::vector<Event>& events) {
+// Runs the events of a case, checking the verdict on each that Qt gives;
+// `firstRepeatDelay` is the window system's delay before a first repeat
+// (0: not known).
+void Expect(const std::vector<Event>& events, quint64 firstRepeatDelay = 0) {
     core::KeyHolds holds;
+    if (firstRepeatDelay != 0) holds.AskFirstRepeatDelay([firstRepeatDelay] { return firstRepeatDelay; });
     for (size_t i = 0; i < events.size(); ++i) {
         const Event& e = events[i];
         if (e.by == By::TheWatcher) {
@@ -162,6 +165,42 @@ TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Expect(c.events);
+    }
+}
+
+// Where the window system's delay before a first repeat is known, a press
+// is too soon for a repeat only within half of it (and never past 100 ms):
+// a key held where the delay is set below 100 ms repeats, and still presses
+// once; a tool's burst of a few ms is new presses whatever the delay.
+TEST(HeldKeysTest, TheWindowSystemsFirstRepeatDelayTellsATooSoonPress) {
+    struct Case {
+        const char* what;
+        quint64 delay;
+        std::vector<Event> events;
+    };
+    const std::vector<Event> heldFor80 = {{true, kEnter, 1000, false, false},
+                                          {false, kEnter, 1080, false, false},
+                                          {true, kEnter, 1080, false, true},
+                                          {false, kEnter, 1120, true, true},
+                                          {true, kEnter, 1120, true, true}};
+    const std::vector<Event> burst = {{true, kSpace, 1000, false, false},
+                                      {false, kSpace, 1003, true, false},
+                                      {true, kSpace, 1003, true, false},
+                                      {false, kSpace, 1004, false, false}};
+    const Case cases[] = {
+        {"held with a delay of 80 ms: its first repeat continues the hold", 80, heldFor80},
+        {"held with a delay of 40 ms", 40,
+         {{true, kEnter, 1000, false, false}, {false, kEnter, 1040, false, false}, {true, kEnter, 1040, false, true}}},
+        {"a tool's burst with a delay of 80 ms", 80, burst},
+        {"a tool's burst with X's own delay", 660, burst},
+        {"a pair 80 ms after the press with X's own delay: a tool's", 660,
+         {{true, kEnter, 1000, false, false}, {false, kEnter, 1080, false, false}, {true, kEnter, 1080, false, false}}},
+        {"a pair 30 ms after the press with a delay of 80 ms: a tool's", 80,
+         {{true, kEnter, 1000, false, false}, {false, kEnter, 1030, true, false}, {true, kEnter, 1030, true, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Expect(c.events, c.delay);
     }
 }
 

@@ -391,6 +391,47 @@ TEST(FileDialogIcons, FoldersAndFilesHaveIconsOfTheirOwnWithoutAnIconTheme) {
     }
 }
 
+// The folders a file dialog walks with Back and Forward, a browser's way;
+// a folder removed since is passed over and dropped, "" (the drives) is a
+// place like any other.
+TEST(FileDialogHistory, FolderHistoryWalksTheFoldersShownAndPassesThoseGone) {
+    QStringList gone;
+    shell::FolderHistory history([&](const QString& folder) { return !gone.contains(folder); });
+    EXPECT_FALSE(history.Current());
+    EXPECT_FALSE(history.Back());
+    struct Step {
+        const char* what;
+        std::function<std::optional<QString>()> act;
+        std::optional<QString> led;  // where Back or Forward led
+        QString current;
+        bool back, forward;
+    };
+    auto shown = [&](const char* folder) {
+        return [&history, folder] { history.Shown(QString::fromUtf8(folder)); return std::optional<QString>(); };
+    };
+    auto back = [&] { return history.Back(); };
+    auto forward = [&] { return history.Forward(); };
+    const Step steps[] = {
+        {"the first folder", shown("/a"), {}, "/a", false, false},
+        {"the drives", shown(""), {}, "", true, false},
+        {"another", shown("/b"), {}, "/b", true, false},
+        {"shown again", shown("/b"), {}, "/b", true, false},
+        {"back", back, QString(""), "", true, true},
+        {"back again", back, QString("/a"), "/a", false, true},
+        {"forward", forward, QString(""), "", true, true},
+        {"a new folder drops what lay forward", shown("/c"), {}, "/c", true, false},
+        {"back past a folder gone", [&] { gone << "" ; return history.Back(); }, QString("/a"), "/a", false, true},
+        {"forward where all is gone", [&] { gone << "/c"; return history.Forward(); }, {}, "/a", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act(), step.led);
+        EXPECT_EQ(history.Current(), std::optional<QString>(step.current));
+        EXPECT_EQ(history.CanGoBack(), step.back);
+        EXPECT_EQ(history.CanGoForward(), step.forward);
+    }
+}
+
 // A dialog is made on an empty folder of the program's own: where the
 // clerk reaches it anyway (its path typed) the dialog goes back to the
 // folder it showed, neither "Procurar em" nor Qt's settings keep that

@@ -1,6 +1,8 @@
 // The watcher of X11's own key events, on a real X display: the program's
 // application object installs it there, and through it a repeat whose
-// release Qt gave no window still continues the key's hold. It runs in a
+// release Qt gave no window still continues the key's hold, and so does a
+// first repeat that comes sooner than 100 ms where the X server's delay is
+// set that short. It runs in a
 // program of its own (tests/probes/held_keys_probe.cpp), since a process
 // takes its platform once, on an X server of this test's own (Xvfb).
 #include <gtest/gtest.h>
