@@ -136,10 +136,11 @@ public:
             });
         }
         // The buttons walk our history, not Qt's.
-        for (auto [button, go] : {std::pair{back_.data(), &FolderHistory::Back},
-                                  std::pair{forward_.data(), &FolderHistory::Forward}}) {
+        for (const auto& [button, way] : {std::pair{back_.data(), &FolderHistory::Back},
+                                          std::pair{forward_.data(), &FolderHistory::Forward}}) {
             if (!button) continue;
             disconnect(button, &QAbstractButton::clicked, this, nullptr);
+            const auto go = way;  // clang before 16 lets no lambda capture a structured binding
             connect(button, &QAbstractButton::clicked, this, [this, go] { GoTo((folders_.*go)()); });
         }
         for (const char* name : {"treeView", "listView"})
