@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QAbstractFileIconProvider>
 #include <QStandardItemModel>
 #include <QStorageInfo>
@@ -130,15 +132,16 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
     way_ = new FolderWayModel(this);
     ui_->Dir1->setModel(way_);
     // A folder is opened as a folder list opens it: a double click, or
-    // Enter; a click or the arrows only point at it. The tree itself is
-    // shown anew once the view is done with the event.
+    // Enter; a click or the arrows only point at it, on a desktop that
+    // opens things on a single click as well (Qt's "activated" follows the
+    // desktop there). The tree itself is shown anew once the view is done
+    // with the event.
     ui_->Dir1->setExpandsOnDoubleClick(false);
-    connect(ui_->Dir1, &QAbstractItemView::activated, this, [this](const QModelIndex& folder) {
-        if (!folder.isValid()) return;
-        treeMoved_ = true;
-        SetFolder(FolderWayModel::Path(folder));
-        treeMoved_ = false;
-    });
+    connect(ui_->Dir1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& folder) { AbrePasta(folder); });
+    ui_->Dir1->installEventFilter(this);
+    // The way down stays open: its folders are opened and left by choosing
+    // them, not folded by their arrows.
+    ui_->Dir1->setItemsExpandable(false);
     // A way deep down is scrolled to, not cut off at the tree's edge.
     ui_->Dir1->header()->setStretchLastSection(false);
     ui_->Dir1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -166,6 +169,24 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
 }
 
 frmImportacao::~frmImportacao() { delete ui_; }
+
+bool frmImportacao::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->Dir1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AbrePasta(ui_->Dir1->currentIndex());
+            return true;
+        }
+    }
+    return shell::QuillarForm::eventFilter(watched, event);
+}
+
+void frmImportacao::AbrePasta(const QModelIndex& folder) {
+    if (!folder.isValid()) return;
+    treeMoved_ = true;
+    SetFolder(FolderWayModel::Path(folder));
+    treeMoved_ = false;
+}
 
 void frmImportacao::PreencheVersoes() {
     ui_->cmbVersao->clear();
@@ -236,8 +257,25 @@ void frmImportacao::MostraNaArvore() {
         // through before as well.
         for (int row = 0; row < way_->rowCount(way.back()); ++row) ui_->Dir1->collapse(way_->index(row, 0, way.back()));
         ui_->Dir1->setCurrentIndex(way.back());
+        // As many of the folders inside as fit below it.
+        const int inside = way_->rowCount(way.back());
+        if (inside > 0) ui_->Dir1->scrollTo(way_->index(inside - 1, 0, way.back()));
         ui_->Dir1->scrollTo(way.back());
+        // Qt's view scrolls a row wider than the view to its left edge,
+        // where a folder deep down shows only its indentation: the view
+        // starts at the folder's arrow instead.
+        QMetaObject::invokeMethod(this, [this] { MostraEscolhida(); }, Qt::QueuedConnection);
     }
+}
+
+void frmImportacao::MostraEscolhida() {
+    QTreeView* tree = ui_->Dir1;
+    const QModelIndex chosen = tree->currentIndex();
+    if (!chosen.isValid()) return;
+    QScrollBar* sideways = tree->horizontalScrollBar();
+    const int start = tree->visualRect(chosen).left() + sideways->value();
+    const int width = tree->sizeHintForIndex(chosen).width();
+    sideways->setValue(start + width <= tree->viewport()->width() ? 0 : start - tree->indentation());
 }
 
 void frmImportacao::SegueCaminho(const QString& text) {

@@ -14,6 +14,7 @@
 #include "shell/forms.h"
 
 class FolderWayModel;
+class QModelIndex;
 
 namespace Ui {
 class frmImportacao;
@@ -50,6 +51,12 @@ private:
     // The tree shows the way down to the dialog's folder and the folders
     // inside it, that folder current.
     void MostraNaArvore();
+    // The tree's current folder in view sideways: from its arrow when the
+    // way is deeper than the tree is wide.
+    void MostraEscolhida();
+    // A folder of the tree opened (a double click, or Enter on it).
+    void AbrePasta(const QModelIndex& folder);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Ui::frmImportacao* ui_;
     FolderWayModel* way_;

@@ -145,7 +145,7 @@ protected:
                 const auto* key = static_cast<const QKeyEvent*>(event);
                 // Judged at each object, so that the keys' state follows
                 // every event; kept back at a control only.
-                if (event == unmarked_) return false;  // judged as the marked one it stands for
+                if (event == unmarked_ || OverrideOfUnmarked(*key)) return false;  // judged as the marked one it stands for
                 const core::KeyHolds::Verdict verdict = Judge(*key);
                 if (!watched->isWidgetType()) return false;
                 const int identity = core::KeyIdentity(key->key(), key->nativeScanCode());
@@ -182,7 +182,10 @@ private:
     // Qt's controls do nothing with a marked key event (a button neither
     // goes down nor clicks, so Space Space would toggle a check box once).
     // The control Qt gives it to is given it unmarked, and passes it up as
-    // it would; the marked one goes no further.
+    // it would; the marked one goes no further. It stays accepted whatever
+    // the control did with the copy: Qt would pass a marked press not
+    // accepted on up to the control's parent, which the copy has reached
+    // already.
     bool GiveUnmarked(QObject* control, QKeyEvent* marked) {
         QKeyEvent unmarked(marked->type(), marked->key(), marked->modifiers(), marked->nativeScanCode(),
                            marked->nativeVirtualKey(), marked->nativeModifiers(), marked->text(), false,
@@ -194,6 +197,14 @@ private:
         unmarked_ = outer;
         marked->accept();
         return true;
+    }
+    // Qt asks the focused control about shortcuts before it gives it a key
+    // press sent by the program itself: the unmarked copy's question is
+    // its own, judged with the marked press.
+    bool OverrideOfUnmarked(const QKeyEvent& key) const {
+        return unmarked_ && unmarked_->type() == QEvent::KeyPress && key.type() == QEvent::ShortcutOverride &&
+               key.key() == unmarked_->key() && key.modifiers() == unmarked_->modifiers() &&
+               key.timestamp() == unmarked_->timestamp();
     }
     static HoldStart Start(quint64 hold, const QKeyEvent& key, QObject* control) {
         return {hold, control, key.key(), key.modifiers(), TargetOf(control)};

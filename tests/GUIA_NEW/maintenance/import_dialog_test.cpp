@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QLabel>
 #include <QStorageInfo>
@@ -625,29 +626,117 @@ TEST_F(ImportDialogTest, GoingUpTheWayShowsNothingBelowTheFoldersInside) {
     }
 }
 
-// A double click on a folder of the tree chooses that folder: the rows the
-// first click's new way moves must not put another folder under the second.
+// A desktop that opens things on a single click (Qt's style hint).
+class SingleClickStyle : public QProxyStyle {
+public:
+    SingleClickStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* answer) const override {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+// A double click on a folder of the tree chooses that folder, and a click
+// alone chooses nothing, on a desktop that opens things on a double click
+// and on one that opens them on a single click: the rows the first click's
+// new way would move must not put another folder under the second.
 TEST_F(ImportDialogTest, ADoubleClickOnAFolderChoosesThatFolder) {
     testsupport::TempDir d;
     for (const char* name : {"a", "b/c"}) fs::create_directories(d.file(name));
+    const QString base = QString::fromStdString(d.path().string());
+    for (const bool singleClick : {false, true}) {
+        SCOPED_TRACE(singleClick ? "a desktop that opens on a single click" : "a desktop that opens on a double click");
+        frmImportacao* f = open();
+        auto* tree = Named<QTreeView>(f, "Dir1");
+        SingleClickStyle style;
+        if (singleClick) {
+            tree->setStyle(&style);
+            ASSERT_TRUE(tree->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, tree));
+        }
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+        f->SetFolder(base);
+        ProcessEvents();
+        const QModelIndex b = tree->model()->index(1, 0, tree->currentIndex());
+        ASSERT_EQ(b.data().toString(), QStringLiteral("b"));
+        const QPoint at = tree->visualRect(b).center();
+        // The two clicks of a double click, as the window system gives them.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        ProcessEvents();
+        EXPECT_EQ(f->Folder().toStdString(), base.toStdString()) << "a click opened the folder";
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        ProcessEvents();
+        EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/b")).toStdString());
+        EXPECT_TRUE(tree->isExpanded(tree->currentIndex())) << "the chosen folder shows the folders inside it";
+        tree->setStyle(nullptr);
+        Named<QPushButton>(f, "cmdCancel")->click();
+        ProcessEvents();
+    }
+}
+
+// The way down to the chosen folder stays open: neither the arrows beside
+// its folders nor the keys that fold a tree's branch fold it.
+TEST_F(ImportDialogTest, TheWayDownCannotBeFolded) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("a/b"));
     const QString base = QString::fromStdString(d.path().string());
     frmImportacao* f = open();
     f->show();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
-    f->SetFolder(base);
+    f->SetFolder(base + QStringLiteral("/a"));
     ProcessEvents();
     auto* tree = Named<QTreeView>(f, "Dir1");
-    const QModelIndex b = tree->model()->index(1, 0, tree->currentIndex());
-    ASSERT_EQ(b.data().toString(), QStringLiteral("b"));
-    const QPoint at = tree->visualRect(b).center();
-    // The two clicks of a double click, as the window system gives them.
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    const QModelIndex top = tree->model()->index(0, 0);
+    ASSERT_TRUE(tree->isExpanded(top));
+    // The click on the top folder's arrow, left of its icon.
+    const QRect row = tree->visualRect(top);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
     ProcessEvents();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    ProcessEvents();
-    EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/b")).toStdString());
-    EXPECT_TRUE(tree->isExpanded(tree->currentIndex())) << "the chosen folder shows the folders inside it";
+    EXPECT_TRUE(tree->isExpanded(top)) << "the arrow folded the way";
+    tree->setFocus();
+    tree->setCurrentIndex(top);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Minus, Qt::Key_Slash}) {
+        QTest::keyClick(tree, key);
+        ProcessEvents();
+        EXPECT_TRUE(tree->isExpanded(top)) << QKeySequence(key).toString().toStdString() << " folded the way";
+    }
+    EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/a")).toStdString());
+}
+
+// A folder deep down, wider than the tree with its indentation, is shown
+// from its arrow, not from the tree's left edge where only the way's
+// indentation is, and the folders inside it show below it.
+TEST_F(ImportDialogTest, AFolderDeepDownIsShownWithTheFoldersInside) {
+    testsupport::TempDir d;
+    std::string deep = d.path().string();
+    for (int level = 0; level < 14; ++level) deep += "/pasta_de_nivel_" + std::to_string(level);
+    for (int sub = 0; sub < 30; ++sub) fs::create_directories(deep + "/dentro_" + std::to_string(100 + sub));
+    frmImportacao* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    for (const QString& folder : {QString::fromStdString(deep), QString::fromStdString(deep + "/dentro_105")}) {
+        SCOPED_TRACE(folder.toStdString());
+        f->SetFolder(folder);
+        const QModelIndex chosen = tree->currentIndex();
+        ASSERT_EQ(chosen.data(Qt::UserRole).toString(), folder);
+        const QRect inView = tree->viewport()->rect();
+        // Its icon and name in view, sideways.
+        const int width = tree->sizeHintForIndex(chosen).width();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const int left = tree->visualRect(chosen).left();
+            return left >= 0 && left + width <= inView.width();
+        }, 60000)) << "the chosen folder, " << width << " wide, starts at " << tree->visualRect(chosen).left() << " of "
+                   << inView.width();
+        EXPECT_TRUE(inView.contains(tree->visualRect(chosen).topLeft()));
+        if (tree->model()->rowCount(chosen) > 0) {
+            const QModelIndex first = tree->model()->index(0, 0, chosen);
+            EXPECT_TRUE(inView.contains(tree->visualRect(first).topLeft())) << "the first folder inside is out of view";
+        }
+    }
 }
 
 // The drive list shows the drive the tree starts from, whatever the way to
