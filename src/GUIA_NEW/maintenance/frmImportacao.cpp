@@ -134,8 +134,9 @@ frmImportacao::frmImportacao(QWidget* parent) : shell::QuillarForm(parent), ui_(
     // A folder is opened as a folder list opens it: a double click, or
     // Enter; a click or the arrows only point at it, on a desktop that
     // opens things on a single click as well (Qt's "activated" follows the
-    // desktop there). The tree itself is shown anew once the view is done
-    // with the event.
+    // desktop there). The tree is shown anew at once, so that the next key
+    // acts on the new tree (the view keeps the double-clicked row by a
+    // persistent index).
     ui_->Dir1->setExpandsOnDoubleClick(false);
     connect(ui_->Dir1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& folder) { AbrePasta(folder); });
     ui_->Dir1->installEventFilter(this);
@@ -183,9 +184,9 @@ bool frmImportacao::eventFilter(QObject* watched, QEvent* event) {
 
 void frmImportacao::AbrePasta(const QModelIndex& folder) {
     if (!folder.isValid()) return;
-    treeMoved_ = true;
-    SetFolder(FolderWayModel::Path(folder));
-    treeMoved_ = false;
+    // A folder removed since the tree listed it (a disc taken out): the
+    // nearest folder of its way that is still there, shown anew.
+    SetFolder(maintenance::NearestFolder(FolderWayModel::Path(folder)));
 }
 
 void frmImportacao::PreencheVersoes() {
@@ -235,12 +236,7 @@ void frmImportacao::MostraPasta(const QString& folder) {
     }
     ui_->Drive1->setCurrentIndex(drive);
 
-    if (!treeMoved_) {
-        MostraNaArvore();
-    } else if (!wayPending_) {
-        wayPending_ = true;
-        QMetaObject::invokeMethod(this, [this] { MostraNaArvore(); }, Qt::QueuedConnection);
-    }
+    MostraNaArvore();
 
     const QSignalBlocker quiet(ui_->File1);
     ui_->File1->clear();
@@ -248,7 +244,6 @@ void frmImportacao::MostraPasta(const QString& folder) {
 }
 
 void frmImportacao::MostraNaArvore() {
-    wayPending_ = false;
     way_->Show(maintenance::FolderWay(DriveRoot(folder_), folder_), maintenance::SubFolders(folder_));
     const QList<QModelIndex> way = way_->Way();
     for (const QModelIndex& index : way) ui_->Dir1->expand(index);

@@ -62,7 +62,5 @@ private:
     FolderWayModel* way_;
     QString folder_;
     bool settingFolder_ = false;
-    bool treeMoved_ = false;  // the folder opened in the tree: shown anew once it is done
-    bool wayPending_ = false;
     int realDrives_ = 0;  // the drive list's real volumes, before any other drive a folder adds
 };

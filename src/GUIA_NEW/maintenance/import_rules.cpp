@@ -66,6 +66,16 @@ bool IsInFolder(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+QString NearestFolder(const QString& path) {
+    QString folder = QDir::cleanPath(path);
+    while (!IsFolder(folder) && folder != QDir::rootPath()) {
+        const QString up = QFileInfo(folder).path();
+        if (up == folder) return QDir::rootPath();  // a path that is not absolute
+        folder = up;
+    }
+    return IsFolder(folder) ? folder : QDir::rootPath();
+}
+
 QStringList FolderWay(const QString& root, const QString& folder) {
     const QString top = IsInFolder(folder, root) ? root : QDir::rootPath();
     QStringList way{top};

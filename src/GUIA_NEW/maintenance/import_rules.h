@@ -65,6 +65,9 @@ QStringList FolderWay(const QString& root, const QString& folder);
 // The folders inside `folder` the tree lists, by name (hidden ones left out),
 // in FolderOrder.
 QStringList SubFolders(const QString& folder);
+// `path` where it is a folder, else the nearest folder of its way that is
+// (one removed since the tree listed it): at last the file system's root.
+QString NearestFolder(const QString& path);
 // The order of the tree's folders: by name without regard to case, then
 // with it, so that two names never tie.
 bool FolderOrder(const QString& a, const QString& b);

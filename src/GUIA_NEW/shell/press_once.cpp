@@ -145,7 +145,7 @@ protected:
                 const auto* key = static_cast<const QKeyEvent*>(event);
                 // Judged at each object, so that the keys' state follows
                 // every event; kept back at a control only.
-                if (event == unmarked_ || OverrideOfUnmarked(*key)) return false;  // judged as the marked one it stands for
+                if (event == unmarked_) return false;  // judged as the marked one it stands for
                 const core::KeyHolds::Verdict verdict = Judge(*key);
                 if (!watched->isWidgetType()) return false;
                 const int identity = core::KeyIdentity(key->key(), key->nativeScanCode());
@@ -198,14 +198,6 @@ private:
         marked->accept();
         return true;
     }
-    // Qt asks the focused control about shortcuts before it gives it a key
-    // press sent by the program itself: the unmarked copy's question is
-    // its own, judged with the marked press.
-    bool OverrideOfUnmarked(const QKeyEvent& key) const {
-        return unmarked_ && unmarked_->type() == QEvent::KeyPress && key.type() == QEvent::ShortcutOverride &&
-               key.key() == unmarked_->key() && key.modifiers() == unmarked_->modifiers() &&
-               key.timestamp() == unmarked_->timestamp();
-    }
     static HoldStart Start(quint64 hold, const QKeyEvent& key, QObject* control) {
         return {hold, control, key.key(), key.modifiers(), TargetOf(control)};
     }
@@ -249,7 +241,11 @@ quint64 ServerFirstRepeatDelay() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return delay;
-    // Qt has set up the keyboard extension on its connection.
+    // A server without the keyboard extension (some remote and Windows X
+    // servers): Qt carries on without it, and a request of it would make
+    // xcb shut the connection.
+    const xcb_query_extension_reply_t* keyboard = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (!keyboard || !keyboard->present) return delay;
     const xcb_xkb_get_controls_cookie_t cookie = xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD);
     if (xcb_xkb_get_controls_reply_t* reply = xcb_xkb_get_controls_reply(connection, cookie, nullptr)) {
         delay = reply->repeatDelay;

@@ -129,8 +129,20 @@ TEST(ImportChoice, FolderTree) {
     testsupport::TempDir d;
     for (const char* name : {"old3", "Old", "old", "b", "A", ".escondida"}) fs::create_directories(d.file(name));
     testsupport::WriteFile(d.file("a.mdb"), "x");
-    EXPECT_EQ(maintenance::SubFolders(QString::fromStdString(d.path().string())),
-              (QStringList{"A", "b", "Old", "old", "old3"}));
+    const QString base = QString::fromStdString(d.path().string());
+    EXPECT_EQ(maintenance::SubFolders(base), (QStringList{"A", "b", "Old", "old", "old3"}));
+
+    // The nearest folder still there, of a way the tree showed.
+    const std::pair<QString, QString> nearest[] = {
+        {base + "/old3", base + "/old3"},
+        {base + "/old3/", base + "/old3"},
+        {base + "/tirada", base},            // removed since it was listed
+        {base + "/tirada/mais/funda", base}, // and the way below it
+        {base + "/a.mdb", base},             // a file now where a folder was
+        {"/", "/"},
+    };
+    for (const auto& [path, folder] : nearest)
+        EXPECT_EQ(maintenance::NearestFolder(path).toStdString(), folder.toStdString()) << path.toStdString();
 }
 
 TEST(ImportChoice, RealVolumes) {
@@ -673,6 +685,51 @@ TEST_F(ImportDialogTest, ADoubleClickOnAFolderChoosesThatFolder) {
         Named<QPushButton>(f, "cmdCancel")->click();
         ProcessEvents();
     }
+}
+
+// The tree is shown anew as soon as a folder opens: the keys that come
+// right after Enter (a tool's, a quick clerk's) act on the new tree.
+TEST_F(ImportDialogTest, KeysRightAfterEnterActOnTheFolderOpened) {
+    testsupport::TempDir d;
+    for (const char* name : {"a", "b/dentro", "c"}) fs::create_directories(d.file(name));
+    const QString base = QString::fromStdString(d.path().string());
+    frmImportacao* f = open();
+    f->SetFolder(base);
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(1, 0, tree->currentIndex()));
+    ASSERT_EQ(tree->currentIndex().data().toString(), QStringLiteral("b"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(f->Folder().toStdString(), (base + QStringLiteral("/b/dentro")).toStdString());
+}
+
+// A folder removed since the tree listed it (a disc taken out) is not
+// opened: the tree goes to the nearest folder of its way still there, and
+// no longer lists it; the drive list stays on that folder's drive.
+TEST_F(ImportDialogTest, AFolderRemovedSinceItWasListedOpensTheNearestOneStillThere) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("a/tirada"));
+    const QString base = QString::fromStdString(d.path().string());
+    frmImportacao* f = open();
+    f->SetFolder(base + QStringLiteral("/a"));
+    auto* tree = Named<QTreeView>(f, "Dir1");
+    auto* drives = Named<QComboBox>(f, "Drive1");
+    const QString drive = drives->currentData().toString();
+    const QModelIndex gone = tree->model()->index(0, 0, tree->currentIndex());
+    ASSERT_EQ(gone.data().toString(), QStringLiteral("tirada"));
+    fs::remove_all(d.file("a"));
+    tree->setFocus();
+    tree->setCurrentIndex(gone);
+    QTest::keyClick(tree, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(f->Folder().toStdString(), base.toStdString());
+    EXPECT_EQ(Named<QLineEdit>(f, "txtcaminho")->text().toStdString(), base.toStdString());
+    EXPECT_EQ(tree->currentIndex().data(Qt::UserRole).toString().toStdString(), base.toStdString());
+    EXPECT_EQ(tree->model()->rowCount(tree->currentIndex()), 0) << "the removed folder is still listed";
+    EXPECT_EQ(drives->currentData().toString().toStdString(), drive.toStdString());
 }
 
 // The way down to the chosen folder stays open: neither the arrows beside
