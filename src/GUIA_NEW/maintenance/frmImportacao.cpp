@@ -250,10 +250,10 @@ void frmImportacao::MostraNaArvore() {
     if (!way.isEmpty()) {
         // The folders inside are shown closed, a folder the way went
         // through before as well.
-        for (int row = 0; row < way_->rowCount(way.back()); ++row) ui_->Dir1->collapse(way_->index(row, 0, way.back()));
+        const int inside = way_->rowCount(way.back());
+        for (int row = 0; row < inside; ++row) ui_->Dir1->collapse(way_->index(row, 0, way.back()));
         ui_->Dir1->setCurrentIndex(way.back());
         // As many of the folders inside as fit below it.
-        const int inside = way_->rowCount(way.back());
         if (inside > 0) ui_->Dir1->scrollTo(way_->index(inside - 1, 0, way.back()));
         ui_->Dir1->scrollTo(way.back());
         // Qt's view scrolls a row wider than the view to its left edge,

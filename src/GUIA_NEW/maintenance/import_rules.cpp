@@ -68,12 +68,12 @@ bool IsInFolder(const QString& path, const QString& folder) {
 
 QString NearestFolder(const QString& path) {
     QString folder = QDir::cleanPath(path);
-    while (!IsFolder(folder) && folder != QDir::rootPath()) {
+    while (!IsFolder(folder)) {
         const QString up = QFileInfo(folder).path();
-        if (up == folder) return QDir::rootPath();  // a path that is not absolute
+        if (up == folder) return QDir::rootPath();  // no way up is a folder
         folder = up;
     }
-    return IsFolder(folder) ? folder : QDir::rootPath();
+    return folder;
 }
 
 QStringList FolderWay(const QString& root, const QString& folder) {
