@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 
@@ -104,6 +106,8 @@ struct KeyScript::Runner {
     int late = 0, lateLeft = 0;
     // PressInTheReleasesMs: Type's press after a release carries its time.
     bool pressInReleasesMs = false;
+    // InReadsOf: key events a read.
+    int read = 1;
     QPointer<QWidget> lateBox;
     // Where Qt's shortcut map is tried for a key Qt gives no window: no
     // control sees its shortcut override.
@@ -167,7 +171,27 @@ struct KeyScript::Runner {
         return focus;
     }
 
+    // A read of the window system's queue: its first step, then the key
+    // events that follow it in the same read, with no turn of the loop
+    // between them.
     void Tick() {
+        if (!RunNext(true)) return;
+        for (int sent = 1; sent < read && JoinsTheRead(); ++sent)
+            if (!RunNext(false)) return;
+    }
+
+    // Whether the next step is a key event that can go on in the read just
+    // begun: one for the focused control, with no box taking keys late.
+    bool JoinsTheRead() {
+        if (next == steps.size() || late > 0) return false;
+        const Step& s = steps[next];
+        return s.type != QEvent::None && s.released == Released::ToTheFocus && Receiver();
+    }
+
+    // Runs the next step; `first`: it begins a read, and schedules the tick
+    // after it. True when it was a key event sent in this loop's turn (no
+    // box it opened ran the steps after it).
+    bool RunNext(bool first) {
         if (next == steps.size()) {
             // A box or window the script opened and left open is closed, so
             // that the loops end; the script failed.
@@ -177,38 +201,41 @@ struct KeyScript::Runner {
                 if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
                 else modal->close();
                 Later(0);
-                return;
+                return false;
             }
             ended = true;
-            return;
+            return false;
         }
         const Step& s = steps[next];
         if (s.condition && !s.condition()) {
             Later(1);
-            return;
+            return false;
         }
-        if (s.type != QEvent::None && late > 0 && TakenLate(s)) return;
+        if (s.type != QEvent::None && late > 0 && TakenLate(s)) return false;
         const bool reaches = s.released == Released::ToTheFocus;
         QPointer<QWidget> to;
         if (s.type != QEvent::None && reaches && !(to = Receiver())) {
             Later(1);
-            return;
+            return false;
         }
         ++next;
         // Scheduled first: it comes in whatever loop this step opens.
-        Later(0);
+        if (first) Later(0);
         if (s.step) s.step();
-        if (s.type == QEvent::None) return;
+        if (s.type == QEvent::None) return false;
         const quint32 code = x11 ? X11KeyCode(s.key) : 0;
         const quint64 time = s.time;
         if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, time);
-        if (!reaches) return;
+        if (!reaches) return false;
+        const size_t after = next;
+        QWidget* const modal = QApplication::activeModalWidget();
         const QString text = TextOf(s.key, s.modifiers);
-        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, time, text)) return;
-        if (!to) return;
+        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, time, text)) return false;
+        if (!to) return false;
         QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
         e.setTimestamp(time);
         QApplication::sendEvent(to, &e);
+        return next == after && QApplication::activeModalWidget() == modal;
     }
 
     // A key event that goes to the window a box just opened blocks, while
@@ -315,6 +342,11 @@ KeyScript& KeyScript::Tap(int key, Qt::KeyboardModifiers modifiers, Released rel
 
 KeyScript& KeyScript::PressInTheReleasesMs() {
     runner_->pressInReleasesMs = true;
+    return *this;
+}
+
+KeyScript& KeyScript::InReadsOf(int events) {
+    runner_->read = std::max(1, events);
     return *this;
 }
 

@@ -60,6 +60,12 @@ public:
     // after a release carries the release's time (the next key, or the same
     // one again).
     KeyScript& PressInTheReleasesMs();
+    // X gives a burst of keys to the program in reads of a few events: the
+    // key events of one read reach their controls one after another before
+    // the event loop runs again, so what a key queued for the loop runs
+    // only after the rest of its read. `events` key events a read (1, the
+    // default: the loop runs between any two).
+    KeyScript& InReadsOf(int events);
     // The window manager gives a box the keys only a moment after it opens:
     // the next `keyEvents` key events after a modal box opened go to the
     // window it blocks, which stays the active one meanwhile, as Qt takes

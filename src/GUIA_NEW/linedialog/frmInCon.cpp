@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "shell/press_once.h"
 #include "shell/key_filters.h"
 #include "shell/stored_text.h"
+#include "shell/whole_text_on_entry.h"
 #include "ui_frmInCon.h"
 
 using linedialog::Campo;
@@ -103,6 +103,9 @@ frmInCon::frmInCon() : ui_(std::make_unique<Ui::frmInCon>()) {
             Acao([&] { linedialog::Seleciona(draft_, lista, list->ListIndex()); });
         });
     }
+    // The weight and the quantity are selected whole as the clerk enters
+    // them, so that the number typed replaces the one shown.
+    for (QLineEdit* box : {ui_->txtEscalao, ui_->txtQuantidade}) shell::SelectWholeTextOnEntry(box);
     for (int i = 0; i < linedialog::kCampos; ++i) {
         QLineEdit* box = boxes_[i];
         const auto campo = static_cast<Campo>(i);
@@ -256,10 +259,6 @@ bool frmInCon::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut:
             if (box->isEnabled() && isVisible()) Acao([&] { linedialog::SaidaDoCampo(draft_, campo); });
-            break;
-        case QEvent::FocusIn:
-        case QEvent::MouseButtonRelease:
-            if (campo == Campo::Escalao || campo == Campo::Quantidade) QTimer::singleShot(0, box, &QLineEdit::selectAll);
             break;
         default: break;
     }

@@ -27,6 +27,7 @@
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
 #include "line_fixture.h"
+#include "../key_script.h"
 #include "../shell/number_boxes.h"
 
 using linedialog::Campo;
@@ -211,6 +212,69 @@ TEST_F(DialogTest, ConfirmarLeavesTheBoxBeforeItActs) {
         if (f) f->Sair();
         ProcessEvents();
     }
+}
+
+// Digits a tool or a barcode scanner types right after Tab replace the
+// weight and the quantity the boxes showed, and every one is kept, however
+// the window system groups the keys in the reads the program takes them in
+// (a read ending right after the first digit, which a selection queued as
+// the box took the focus would then take and the next digit replace:
+// "33300" kept as "3300").
+TEST_F(DialogTest, DigitsTypedRightAfterTabIntoTheWeightAndQuantityAreKeptEveryOne) {
+    for (const bool x11 : {false, true}) {
+        for (const int read : {1, 2, 3, 4, 5, 6, 8}) {
+            SCOPED_TRACE(std::to_string(read) + " key events a read" + (x11 ? ", as X11 gives them" : ""));
+            QPointer<frmInCon> f = AbreJanela(1);
+            ASSERT_TRUE(ShowActive(f));
+            EscolheNaJanela(f, "cmbProduto", "C01");
+            auto* zona = Named<QComboBox>(f, "cmbZTax");
+            zona->setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return zona->hasFocus(); }));
+            KeyScript keys;
+            keys.InReadsOf(read);
+            if (x11) keys.AsX11();
+            ASSERT_TRUE(keys.Type(QStringLiteral("\t110\t33300\t"), 1).Run());
+            EXPECT_EQ(Named<QLineEdit>(f, "txtEscalao")->text().toStdString(), "110");
+            EXPECT_EQ(Named<QLineEdit>(f, "txtQuantidade")->text().toStdString(), "33300");
+            EXPECT_EQ(f->Draft().Texto(Campo::Escalao).toStdString(), "110");
+            EXPECT_EQ(f->Draft().Texto(Campo::Quantidade).toStdString(), "33300");
+            f->Sair();
+            ProcessEvents();
+        }
+    }
+}
+
+// A click in the weight or the quantity box selects its whole text, a click
+// inside that selection too, so that digits typed at once after the click
+// (before the event loop runs again) replace it.
+TEST_F(DialogTest, AClickInTheWeightOrQuantitySelectsItsWholeTextForWhatIsTypedNext) {
+    QPointer<frmInCon> f = AbreJanela(1);
+    ASSERT_TRUE(ShowActive(f));
+    EscolheNaJanela(f, "cmbProduto", "C01");
+    for (const char* name : {"txtEscalao", "txtQuantidade"}) {
+        SCOPED_TRACE(name);
+        auto* zona = Named<QComboBox>(f, "cmbZTax");
+        zona->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return zona->hasFocus(); }));
+        auto* box = Named<QLineEdit>(f, name);
+        ASSERT_EQ(box->text().toStdString(), "1");
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText().toStdString(), "1");
+        QTest::keyClicks(box, QStringLiteral("25"));
+        EXPECT_EQ(box->text().toStdString(), "25");
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        EXPECT_EQ(box->selectedText().toStdString(), "25") << "a click";
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        EXPECT_EQ(box->selectedText().toStdString(), "25") << "a click inside the selection";
+        QTest::keyClicks(box, QStringLiteral("7"));
+        EXPECT_EQ(box->text().toStdString(), "7");
+        ProcessEvents();
+        EXPECT_EQ(box->text().toStdString(), "7");
+        EXPECT_FALSE(box->hasSelectedText()) << "nothing selected after what was typed";
+    }
+    f->Sair();
+    ProcessEvents();
 }
 
 // A number pasted over a box that takes digits only, by Ctrl+V or by
