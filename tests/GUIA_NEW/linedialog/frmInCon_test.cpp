@@ -26,6 +26,7 @@
 
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
+#include "shell/key_filters.h"
 #include "line_fixture.h"
 #include "../key_script.h"
 #include "../shell/number_boxes.h"
@@ -242,6 +243,41 @@ TEST_F(DialogTest, DigitsTypedRightAfterTabIntoTheWeightAndQuantityAreKeptEveryO
             ProcessEvents();
         }
     }
+}
+
+// Into every box of the dialog (each is enabled by one product or another),
+// entered by Tab from the control before it: what a tool types at once is
+// kept whole, however the keys are grouped in reads, the box's key
+// releases and the leaving of the box before it included.
+TEST_F(DialogTest, EveryBoxKeepsEveryCharacterTypedRightAfterTab) {
+    const auto typeIntoEveryBox = [](QWidget* f) {
+        QStringList tried;
+        for (QLineEdit* box : f->findChildren<QLineEdit*>()) {
+            if (!box->isEnabled() || !box->isVisible() || box->isReadOnly() || !(box->focusPolicy() & Qt::TabFocus))
+                continue;
+            // The control Tab comes from.
+            QWidget* before = box->previousInFocusChain();
+            while (before != box && (!(before->focusPolicy() & Qt::TabFocus) || !before->isEnabled() ||
+                                     !before->isVisible() || before->focusProxy()))
+                before = before->previousInFocusChain();
+            const bool digits = box->findChild<shell::KeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+            const QString typed = (digits ? QStringLiteral("2604") : QStringLiteral("Ab12")).left(box->maxLength());
+            tried << box->objectName();
+            for (const int read : {1, 3, 5}) {
+                SCOPED_TRACE(box->objectName().toStdString() + ", " + std::to_string(read) + " key events a read");
+                before->setFocus();
+                EXPECT_TRUE(WaitUntil([&] { return before->hasFocus(); }));
+                KeyScript keys;
+                keys.InReadsOf(read).AsX11();
+                EXPECT_TRUE(keys.Type(QStringLiteral("\t") + typed, 1).Run());
+                EXPECT_TRUE(box->hasFocus());
+                EXPECT_EQ(box->text().toStdString(), typed.toStdString());
+            }
+        }
+        return tried;
+    };
+    EXPECT_EQ(InEveryBox(typeIntoEveryBox).join(' ').toStdString(),
+              "txtCodigoCampanha txtEc txtEscalao txtQuantidade txtRefClie txtSEValor txtSemanas");
 }
 
 // A click in the weight or the quantity box selects its whole text, a click

@@ -60,7 +60,7 @@ private:
 protected:
     // Every pace, as Qt gives the keys and as X11 does (its own events seen).
     // At 1 ms a key also in a burst, each press in the ms of the release
-    // before it.
+    // before it, and in reads of a few key events.
     template <typename Body>
     static void atEveryPace(Body body) {
         for (const bool x11 : {false, true}) {
@@ -70,9 +70,18 @@ protected:
                 if (x11) keys.AsX11();
                 body(keys, pace);
             }
-            SCOPED_TRACE(std::string("1 ms a key, each press in its release's ms") + (x11 ? ", as X11 gives them" : ""));
+            {
+                SCOPED_TRACE(std::string("1 ms a key, each press in its release's ms") + (x11 ? ", as X11 gives them" : ""));
+                KeyScript keys;
+                keys.PressInTheReleasesMs();
+                if (x11) keys.AsX11();
+                body(keys, 1);
+            }
+            // Qt delivers a read of the window system's queue whole before
+            // its loop runs again.
+            SCOPED_TRACE(std::string("1 ms a key, in reads of 3 key events") + (x11 ? ", as X11 gives them" : ""));
             KeyScript keys;
-            keys.PressInTheReleasesMs();
+            keys.InReadsOf(3);
             if (x11) keys.AsX11();
             body(keys, 1);
         }
