@@ -12,21 +12,21 @@
 // X11's own events the program sees a press after a press, a new one, and
 // the button is pressed twice.
 //
+// Then a typing tool's run of Space on a check box, 101 presses in 200 ms,
+// each release and next press in one ms, as X gives a tool's keys in a
+// burst: at X's own delay before a first repeat (660 ms), which the program
+// asks of the X server, no press of it can be a repeat, and the box toggles
+// 101 times.
+//
 // Then the X server's delay before a first repeat is set to 80 ms (xset
 // allows any; desktops 100 at the least), and Return is held again: its
-// first repeat, 80 ms after the press, presses nothing either.
+// first repeat, 80 ms after the press, presses nothing either (the program
+// is told the delay changed).
 //
-// Status: 0 pressed once each time; 1 pressed another number of times; 2
-// it could not set up (no X display, the box not active, the keys not
-// delivered, the delay not set).
-#include <xcb/xcb.h>
-// The keyboard extension's header names a member `explicit`, a word of C++.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-
-#include <cstdlib>
-
+// Status: 0 pressed once each time and toggled each time; 1 pressed or
+// toggled another number of times; 2 it could not set up (no X display, the
+// box not active, the keys not delivered, the delay not set).
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,21 +34,24 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/application.h"
+#include "shell/xcb_keyboard.h"
 
 namespace {
 
 constexpr int kWaitMs = 120000;
-// X11's key code of Return on a PC keyboard (Xvfb's own keyboard).
+// X11's key codes of Return and Space on a PC keyboard (Xvfb's own keyboard).
 constexpr xcb_keycode_t kReturn = 36;
+constexpr xcb_keycode_t kSpace = 65;
 
 void Say(const char* text) {
     std::fprintf(stdout, "%s\n", text);
     std::fflush(stdout);
 }
 
-// Sees the releases of Return that reach a control, by their time.
+// Sees the releases of keys that reach a control, by their time.
 class Releases : public QObject {
 public:
     quint64 last = 0;
@@ -57,16 +60,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return) last = key->timestamp();
+            last = key->timestamp();
         }
         return false;
     }
 };
 
-void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, xcb_timestamp_t time) {
+void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, xcb_timestamp_t time,
+          xcb_keycode_t key = kReturn) {
     xcb_key_press_event_t event{};
     event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    event.detail = kReturn;
+    event.detail = key;
     event.time = time;
     event.root = root;
     event.event = to;
@@ -90,8 +94,9 @@ bool SetFirstRepeatDelay(xcb_connection_t* c, uint16_t delay) {
                now->accessXTimeoutValues, now->accessXTimeoutOptionsMask, now->accessXTimeoutOptionsValues,
                now->perKeyRepeat));
     std::free(now);
+    const bool set = !error;
     std::free(error);
-    return !error;
+    return set;
 }
 
 }  // namespace
@@ -108,7 +113,12 @@ int main(int argc, char** argv) {
     QDialog box;
     auto* ok = new QPushButton(QStringLiteral("&OK"), &box);
     ok->setAutoDefault(true);
-    (new QVBoxLayout(&box))->addWidget(ok);
+    auto* check = new QCheckBox(QStringLiteral("&JPP"), &box);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(ok);
+    layout->addWidget(check);
+    int toggled = 0;
+    QObject::connect(check, &QCheckBox::toggled, [&toggled] { ++toggled; });
     int pressed = 0;
     QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
     box.show();
@@ -118,6 +128,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     ok->setFocus();
+    if (!SetFirstRepeatDelay(c, 660)) {
+        Say("the delay before a first repeat could not be set");
+        return 2;
+    }
 
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // A window Qt knows nothing of.
@@ -140,6 +154,26 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stdout, "the button was pressed %d times\n", pressed);
     if (pressed != 1) return 1;
+
+    // A tool's run of one key, at X's own delay.
+    check->setFocus();
+    constexpr xcb_timestamp_t v = 550000;
+    constexpr int kRun = 101;
+    Send(c, root, window, true, v, kSpace);
+    for (int i = 1; i < kRun; ++i) {
+        Send(c, root, window, false, v + 2 * i, kSpace);
+        Send(c, root, window, true, v + 2 * i, kSpace);
+    }
+    Send(c, root, window, false, v + 2 * kRun, kSpace);
+    xcb_flush(c);
+    if (!QTest::qWaitFor([&] { return releases.last == v + 2 * kRun; }, kWaitMs)) {
+        Say("the keys did not reach the box");
+        return 2;
+    }
+    std::fprintf(stdout, "a tool's run of %d Spaces in %d ms toggled the check box %d times\n", kRun, 2 * kRun,
+                 toggled);
+    if (toggled != kRun) return 1;
+    ok->setFocus();
 
     // Held where the first repeat comes after 80 ms.
     if (!SetFirstRepeatDelay(c, 80)) {

@@ -45,11 +45,13 @@ const KeyHolds::Event& KeyHolds::Key::Remember(Event e) {
 }
 
 bool KeyHolds::TooSoon(const Key& k, quint64 time) const {
+    if (k.hold == 0) return false;
     // The window system's clock is 32 bits of ms, and wraps.
     const quint32 since = static_cast<quint32>(time - k.began);
-    if (k.hold == 0 || since >= kFirstRepeatMs) return false;
+    // Half the known delay, a margin: no repeat comes sooner than the
+    // delay itself.
     const quint64 delay = firstRepeatDelay_ ? firstRepeatDelay_() : 0;
-    return delay == 0 || since < delay / 2;
+    return since < (delay != 0 ? delay / 2 : kFirstRepeatMs);
 }
 
 const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, bool markedRepeat) {
@@ -65,9 +67,10 @@ const KeyHolds::Event& KeyHolds::TakePress(int key, Key& k, quint64 timestamp, b
     if (!continues) {
         ++k.hold;
         // A press taken for a repeat but for its time keeps the time the
-        // key went down: a key held on a desktop whose delay is shorter
-        // presses again only in its first kFirstRepeatMs, never on every
-        // repeat.
+        // key went down: a key repeated sooner than the delay taken (held
+        // where the delay is not known and shorter than kFirstRepeatMs, or
+        // repeated by a remote desktop's own keyboard) presses again only
+        // until that delay is over, never on every repeat.
         if (!(markedRepeat || repeat)) k.began = timestamp;
     }
     last_ = {true, key, true, timestamp};

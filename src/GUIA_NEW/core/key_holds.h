@@ -88,12 +88,15 @@ public:
     // shorten it to 100 ms at the least (X's own is 660 ms).
     static constexpr quint64 kFirstRepeatMs = 100;
     // Where the window system's delay before a held key first repeats can
-    // be asked (0: not known). A press is then too soon for a repeat only
-    // within half that delay of the hold's beginning, and never past
-    // kFirstRepeatMs: a delay set shorter (xset allows any) still repeats a
-    // held key, and a tool's burst comes within a few ms. It is asked only
-    // for a press within kFirstRepeatMs of its hold's beginning, so that a
-    // delay changed while the program runs is followed.
+    // be asked (0: not known). A press is too soon for a repeat within half
+    // that delay of the hold's beginning (330 ms at X's own 660): the window
+    // system repeats no key before its delay, so a typing tool's run of one
+    // key, each release and next press in one ms, is new presses for that
+    // long, and a delay set below 100 ms (xset allows any) still repeats a
+    // held key. Where it is not known, within kFirstRepeatMs. It is asked
+    // for every event of a key already pressed, so that a delay changed
+    // while the program runs is followed (the asker keeps its answer a
+    // while).
     void AskFirstRepeatDelay(std::function<quint64()> delay) { firstRepeatDelay_ = std::move(delay); }
 
 private:

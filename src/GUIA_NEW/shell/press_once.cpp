@@ -16,12 +16,8 @@
 
 #include <cstdlib>
 
-#if __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-// The keyboard extension's header names a member `explicit`, a word of C++.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
+#if __has_include(<xcb/xkb.h>)
+#include "shell/xcb_keyboard.h"
 #define QUILLAROS_XCB_EVENTS 1
 #endif
 
@@ -210,6 +206,24 @@ private:
 };
 
 #ifdef QUILLAROS_XCB_EVENTS
+// What the program knows of the X server's delay before a held key first
+// repeats, in ms (0: not known). The keys' state asks it at every event of
+// a key pressed before (core::KeyHolds::AskFirstRepeatDelay); the server is
+// asked at most once a second, and anew as soon as it tells that its
+// keyboard's controls changed (xset r rate, a desktop's settings), so that
+// a delay set a moment before a key is held already counts.
+struct ServerDelay {
+    QElapsedTimer asked;  // invalid: to be asked
+    quint64 delay = 0;
+    // The keyboard extension's first event code, once the program asked
+    // the server to tell it of its keyboard's controls changing (0: not).
+    int firstEvent = 0;
+};
+ServerDelay& serverDelay() {
+    static ServerDelay d;
+    return d;
+}
+
 class X11Keys : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -218,6 +232,13 @@ public:
         // The high bit marks an event another program sent (XSendEvent);
         // Qt takes it as a key event all the same.
         const int type = event->response_type & 0x7f;
+        if (type != 0 && type == serverDelay().firstEvent) {
+            // The keyboard extension's events share one code, told apart
+            // by their second byte; Qt handles the others.
+            if (static_cast<const xcb_xkb_controls_notify_event_t*>(message)->xkbType == XCB_XKB_CONTROLS_NOTIFY)
+                serverDelay().asked.invalidate();
+            return false;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         // Qt gives the key code as the event's scan code, and the time as
@@ -228,30 +249,33 @@ public:
         return false;
     }
 };
-// The X server's delay before a held key first repeats, in ms (0: not
-// known), asked again at most once a second: a clerk may change it while
-// the program runs, and the keys' state asks it only for a press soon after
-// its key went down (core::KeyHolds::AskFirstRepeatDelay).
 quint64 ServerFirstRepeatDelay() {
-    static QElapsedTimer asked;
-    static quint64 delay = 0;
-    if (asked.isValid() && asked.elapsed() < 1000) return delay;
-    asked.start();
-    delay = 0;
+    ServerDelay& d = serverDelay();
+    if (d.asked.isValid() && d.asked.elapsed() < 1000) return d.delay;
+    d.asked.start();
+    d.delay = 0;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return delay;
+    if (!connection) return d.delay;
     // A server without the keyboard extension (some remote and Windows X
     // servers): Qt carries on without it, and a request of it would make
     // xcb shut the connection.
     const xcb_query_extension_reply_t* keyboard = xcb_get_extension_data(connection, &xcb_xkb_id);
-    if (!keyboard || !keyboard->present) return delay;
+    if (!keyboard || !keyboard->present) return d.delay;
+    if (d.firstEvent == 0) {
+        // Only the controls' event is chosen here: the events Qt chose
+        // for itself stay as they are.
+        const xcb_xkb_select_events_details_t none{};
+        xcb_xkb_select_events_aux(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_CONTROLS_NOTIFY, 0,
+                                  XCB_XKB_EVENT_TYPE_CONTROLS_NOTIFY, 0, 0, &none);
+        d.firstEvent = keyboard->first_event;
+    }
     const xcb_xkb_get_controls_cookie_t cookie = xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD);
     if (xcb_xkb_get_controls_reply_t* reply = xcb_xkb_get_controls_reply(connection, cookie, nullptr)) {
-        delay = reply->repeatDelay;
+        d.delay = reply->repeatDelay;
         std::free(reply);
     }
-    return delay;
+    return d.delay;
 }
 #else
 class X11Keys : public QAbstractNativeEventFilter {
@@ -264,6 +288,8 @@ quint64 ServerFirstRepeatDelay() { return 0; }
 }  // namespace
 
 bool ContinuesHeldKey(const QKeyEvent& event) { return Judge(event).continues; }
+
+void AskFirstRepeatDelay(std::function<quint64()> delay) { holds().AskFirstRepeatDelay(std::move(delay)); }
 
 QAbstractNativeEventFilter& WindowSystemKeys() {
     // Never destroyed: the event dispatcher may still hold it at the end.
@@ -278,7 +304,7 @@ void PressOncePerKey(QApplication& app) {
     app.installEventFilter(watcher);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         app.installNativeEventFilter(&WindowSystemKeys());
-        holds().AskFirstRepeatDelay(ServerFirstRepeatDelay);
+        AskFirstRepeatDelay(ServerFirstRepeatDelay);
     }
 }
 

@@ -8,6 +8,10 @@
 // every window and box of the program.
 #pragma once
 
+#include <QtGlobal>
+
+#include <functional>
+
 class QAbstractNativeEventFilter;
 class QApplication;
 class QEvent;
@@ -43,6 +47,12 @@ bool TakeShortcutOfABlockedWindow(QObject* receiver, QEvent* event);
 // Qt's mark. The one rule every guard of the program against a held key
 // asks.
 bool ContinuesHeldKey(const QKeyEvent& event);
+
+// Where the keys' state asks the window system's delay before a held key
+// first repeats, in ms (core::KeyHolds::AskFirstRepeatDelay; 0 or none: not
+// known). Under X11 PressOncePerKey makes it the X server's keyboard
+// extension; elsewhere it is none, unless a test gives a delay of its own.
+void AskFirstRepeatDelay(std::function<quint64()> delay);
 
 // The watcher of the window system's own key events ("xcb_generic_event_t"
 // under X11): it gives core::KeyHolds every press and release X11 sends the

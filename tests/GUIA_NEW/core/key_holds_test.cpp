@@ -168,10 +168,31 @@ TEST(HeldKeysTest, APressContinuesAHoldOnlyRightAfterItsReleaseAtTheSameTime) {
     }
 }
 
+namespace {
+
+// A typing tool's run of one key as X gives it in a burst: the first press
+// at `from`, then every `paceMs` its release and at once, in the same ms,
+// its next press (Qt marks every other pair as a repeat, as it does when it
+// finds them in its queue together), then the last release; each press a
+// new one.
+std::vector<Event> ToolsRun(int key, quint64 from, quint64 lastsMs, quint64 paceMs) {
+    std::vector<Event> run = {{true, key, from, false, false}};
+    bool marked = false;
+    for (quint64 t = from + paceMs; t <= from + lastsMs; t += paceMs, marked = !marked) {
+        run.push_back({false, key, t, marked, false});
+        run.push_back({true, key, t, marked, false});
+    }
+    run.push_back({false, key, from + lastsMs + paceMs, false, false});
+    return run;
+}
+
+}  // namespace
+
 // Where the window system's delay before a first repeat is known, a press
-// is too soon for a repeat only within half of it (and never past 100 ms):
-// a key held where the delay is set below 100 ms repeats, and still presses
-// once; a tool's burst of a few ms is new presses whatever the delay.
+// is too soon for a repeat within half of it, however long that is: a key
+// held where the delay is set below 100 ms repeats, and still presses once;
+// a tool's run of one key is new presses until half the delay is over,
+// since the window system repeats no key sooner than its delay.
 TEST(HeldKeysTest, TheWindowSystemsFirstRepeatDelayTellsATooSoonPress) {
     struct Case {
         const char* what;
@@ -191,12 +212,35 @@ TEST(HeldKeysTest, TheWindowSystemsFirstRepeatDelayTellsATooSoonPress) {
         {"held with a delay of 80 ms: its first repeat continues the hold", 80, heldFor80},
         {"held with a delay of 40 ms", 40,
          {{true, kEnter, 1000, false, false}, {false, kEnter, 1040, false, false}, {true, kEnter, 1040, false, true}}},
+        {"held with X's own delay: its first repeat, 660 ms after the press", 660,
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1660, false, false},
+          {true, kEnter, 1660, false, true},
+          {false, kEnter, 1685, true, true},
+          {true, kEnter, 1685, true, true}}},
         {"a tool's burst with a delay of 80 ms", 80, burst},
         {"a tool's burst with X's own delay", 660, burst},
         {"a pair 80 ms after the press with X's own delay: a tool's", 660,
          {{true, kEnter, 1000, false, false}, {false, kEnter, 1080, false, false}, {true, kEnter, 1080, false, false}}},
+        {"a pair 200 ms after the press with X's own delay: a tool's", 660,
+         {{true, kEnter, 1000, false, false}, {false, kEnter, 1200, true, false}, {true, kEnter, 1200, true, false}}},
+        {"pairs either side of half X's own delay: 329 ms a tool's, 330 ms a repeat", 660,
+         {{true, kEnter, 1000, false, false},
+          {false, kEnter, 1329, false, false},
+          {true, kEnter, 1329, false, false},
+          {false, kEnter, 1330, false, false},
+          {true, kEnter, 1330, false, true}}},
+        {"a pair 120 ms after the press with a delay of 300 ms: a tool's; the repeat at 300 ms continues", 300,
+         {{true, kSpace, 1000, false, false},
+          {false, kSpace, 1120, false, false},
+          {true, kSpace, 1120, false, false},
+          {false, kSpace, 1300, false, false},
+          {true, kSpace, 1300, false, true}}},
         {"a pair 30 ms after the press with a delay of 80 ms: a tool's", 80,
          {{true, kEnter, 1000, false, false}, {false, kEnter, 1030, true, false}, {true, kEnter, 1030, true, false}}},
+        {"a tool's run of one key for 300 ms, a key every 2 ms, with X's own delay", 660, ToolsRun(kSpace, 1000, 300, 2)},
+        {"a tool's run of one key for 450 ms with a delay of a second", 1000, ToolsRun(kSpace, 1000, 450, 1)},
+        {"a tool's run of one key for 30 ms with a delay of 80 ms", 80, ToolsRun(kSpace, 1000, 30, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -328,6 +328,50 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     ProcessEvents();
 }
 
+// The path box is the clerk's while they type in it: the lists follow what
+// is typed, but nothing writes the box over, not even with the path of the
+// file the list then chooses, which the list would give cleaned (no "//").
+// So the text stays as typed, the cursor stays where the clerk types, and
+// Ctrl+Z takes back the last thing typed.
+TEST_F(ImportDialogTest, TypingInThePathBoxKeepsItsTextCursorAndUndo) {
+    testsupport::TempDir d;
+    fs::create_directories(d.file("antigas"));
+    testsupport::WriteFile(d.file("antigas/Tarvelas200_5_3_13.mdb"), "x");
+    frmImportacao* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    auto* list = Named<QListWidget>(f, "File1");
+    auto* path = Named<QLineEdit>(f, "txtcaminho");
+    const auto chosen = [list] { return list->currentItem() ? list->currentItem()->text().toStdString() : std::string(); };
+    path->setFocus();
+    path->selectAll();
+    QTest::keyClick(path, Qt::Key_Delete);
+
+    const QString typed = QString::fromStdString(d.file("antigas")) + QStringLiteral("//Tarvelas200_5_3_13.mdb");
+    QTest::keyClicks(path, typed);
+    EXPECT_EQ(path->text().toStdString(), typed.toStdString());
+    EXPECT_EQ(chosen(), "Tarvelas200_5_3_13.mdb") << "the list follows the typed path";
+    EXPECT_EQ(path->cursorPosition(), typed.size());
+    EXPECT_TRUE(path->isUndoAvailable());
+
+    // Back into the name: its last digit typed again, before ".mdb".
+    for (int i = 0; i < 4; ++i) QTest::keyClick(path, Qt::Key_Left);
+    QTest::keyClick(path, Qt::Key_Backspace);
+    EXPECT_EQ(chosen(), "") << "no file of that name";
+    QTest::keyClick(path, Qt::Key_3);
+    EXPECT_EQ(path->text().toStdString(), typed.toStdString());
+    EXPECT_EQ(chosen(), "Tarvelas200_5_3_13.mdb");
+    EXPECT_EQ(path->cursorPosition(), typed.size() - 4) << "the cursor stays where the clerk types";
+
+    // Ctrl+Z takes back the digit typed again.
+    QTest::keyClick(path, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(path->text().toStdString(), QString(typed).remove(typed.size() - 5, 1).toStdString());
+    EXPECT_EQ(chosen(), "");
+    Named<QPushButton>(f, "cmdCancel")->click();
+    ProcessEvents();
+}
+
 // A file of the list chosen with the keyboard is taken as a click takes it:
 // the selection the arrows, Home, End, a typed letter and Space move, and
 // Enter on the current file, put its path in the path box; in the folder

@@ -28,6 +28,7 @@
 #include "customers/frmCliente.h"
 #include "guideform/frmCorresRes.h"
 #include "shell/forms.h"
+#include "shell/press_once.h"
 
 namespace {
 
@@ -157,6 +158,43 @@ TEST_F(FastTypingTest, KeyboardSearchesAndCheckBoxesTakeEveryPress) {
         EXPECT_FALSE(check->isChecked()) << "two toggles";
         delete form;
     });
+}
+
+// A tool's run of one key, each release and the next press in one ms, looks
+// like a held key's repeats; but the window system repeats no key before its
+// delay, and where that delay is known (X's own 660 ms here) no press within
+// half of it continues a hold: a run of 41 presses in 120 ms reaches a
+// list's keyboard search and a check box whole.
+TEST_F(FastTypingTest, AToolsRunOfOneKeyIsEveryPressWithinHalfTheKnownRepeatDelay) {
+    shell::AskFirstRepeatDelay([] { return quint64{660}; });
+    struct Unknown {
+        ~Unknown() { shell::AskFirstRepeatDelay(nullptr); }
+    } unknownAfter;
+    // A key every 3 ms, for longer than the 100 ms taken where the delay is
+    // not known.
+    constexpr int kRun = 41;
+    constexpr int kPaceMs = 3;
+    for (const bool x11 : {false, true}) {
+        SCOPED_TRACE(x11 ? "as X11 gives them" : "as Qt gives them");
+        QPointer<shell::QuillarForm> form = new shell::QuillarForm;
+        auto* list = new QListWidget(form);
+        auto* check = new QCheckBox(QStringLiteral("&JPP"), form);
+        // "a", "aa", "aaa", ...: each "a" typed goes on to the next item.
+        for (int n = 1; n <= 2 * kRun; ++n) list->addItem(QString(n, QLatin1Char('a')));
+        list->setCurrentRow(0);
+        activate(form);
+        list->setFocus();
+        KeyScript keys;
+        keys.PressInTheReleasesMs();
+        if (x11) keys.AsX11();
+        keys.Type(QString(kRun, QLatin1Char('a')), kPaceMs)
+            .Then([check] { check->setFocus(); })
+            .Type(QString(kRun, QLatin1Char(' ')), kPaceMs);
+        ASSERT_TRUE(keys.Run());
+        EXPECT_EQ(list->currentRow(), kRun) << "the list went on once for each press";
+        EXPECT_TRUE(check->isChecked()) << "an odd number of toggles";
+        delete form;
+    }
 }
 
 // The guide form's customer list is searched by the name typed: "Aabb"
