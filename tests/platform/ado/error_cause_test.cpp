@@ -229,6 +229,28 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
         }
         for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(k.path + beside)) << beside;
     }
+    // A file in the write-ahead log's mode that no program has open (no log
+    // beside it) is looked at as it stands: the look makes no log's files
+    // beside it, for another program's database as for ours.
+    const std::string logged = dir.file("logged.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(logged.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE notas (texto TEXT)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(testsupport::ReadFile(logged).substr(18, 2), std::string("\x02\x02", 2));
+    for (const auto& [file, cause] : {std::pair{logged, ado::Cause::OtherProgram}, std::pair{path, ado::Cause::None}}) {
+        SCOPED_TRACE(file);
+        const std::string before = testsupport::ReadFile(file);
+        ASSERT_FALSE(fs::exists(file + "-wal"));
+        EXPECT_EQ(ado::CauseOfDatabaseFile(file), cause);
+        EXPECT_EQ(testsupport::ReadFile(file), before);
+        for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(file + beside)) << beside;
+    }
+
     const std::string damaged = ado::CauseText(ado::Cause::Damaged, path);
     EXPECT_EQ(damaged.find("Compactar"), std::string::npos) << damaged;
     EXPECT_NE(damaged.find("cópia de segurança"), std::string::npos) << damaged;
