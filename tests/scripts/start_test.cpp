@@ -121,6 +121,25 @@ TEST(StartScript, MakesTheDatabaseTheSettingsNameOnlyWhenAbsent) {
     testsupport::WriteFile(home.path() / "Minha.mdb", "not replaced");
     EXPECT_EQ(StartWithoutDisplay(home).status, 2);
     EXPECT_EQ(testsupport::ReadFile(home.path() / "Minha.mdb"), "not replaced");
+
+    // So is an empty file, or a folder, in its place; the script says what
+    // to do, and a new database is made once the clerk removed it.
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "an empty file");
+        const std::string db = home.file("Minha.mdb");
+        fs::remove_all(db);
+        if (folder) fs::create_directory(db);
+        else testsupport::WriteFile(db, "");
+        const Outcome r = StartWithoutDisplay(home);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(folder ? "é uma pasta" : "está vazio (0 bytes)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("cópia de segurança"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("corra de novo scripts/start"), std::string::npos) << r.out;
+        EXPECT_EQ(folder ? fs::is_empty(db) : testsupport::ReadFile(db).empty(), true);
+        fs::remove_all(db);
+        EXPECT_EQ(StartWithoutDisplay(home).status, 2);
+        EXPECT_EQ(testsupport::ReadFile(db).substr(0, 16), std::string("SQLite format 3", 16)) << "a new database";
+    }
 }
 
 TEST(ProgramStart, WithoutAReachableDisplayItSaysSoAndEndsWithStatusTwo) {

@@ -20,17 +20,18 @@ constexpr int vbInformation = 64;
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;
 
-// Version codes of the earlier versions and the copy procedure of each;
-// compared exactly, in this order.
+// Version codes of the earlier versions, the version each names and the
+// copy procedure of each; compared exactly, in this order (oldest first).
 struct Version {
     const char* code;
+    const char* version;
     const char* procedure;
 };
 constexpr Version kVersions[] = {
-    {"05083", "ImportaVersao_05083_0512"}, {"0509", "ImportaVersao_05083_0512"},
-    {"0510", "ImportaVersao_05083_0512"},  {"0511", "ImportaVersao_05083_0512"},
-    {"0512", "ImportaVersao_05083_0512"},  {"0513", "ImportaVersao_0513"},
-    {"0514", "ImportaVersao_0514"},
+    {"05083", "5.3.8", "ImportaVersao_05083_0512"}, {"0509", "5.3.9", "ImportaVersao_05083_0512"},
+    {"0510", "5.3.10", "ImportaVersao_05083_0512"}, {"0511", "5.3.11", "ImportaVersao_05083_0512"},
+    {"0512", "5.3.12", "ImportaVersao_05083_0512"}, {"0513", "5.3.13", "ImportaVersao_0513"},
+    {"0514", "5.3.14", "ImportaVersao_0514"},
 };
 
 // The live data tables, children before their parents.
@@ -76,6 +77,42 @@ com::Variant cls_Importacao::RunCopyProcedure(std::string_view procedure, const 
     const oq::importacao::Layout* layout = oq::importacao::FindLayout(procedure);
     if (!layout) com::Raise(com::err::InvalidCall);
     return CopyProcedure(*layout, Caminho, Ficheiro, prgBar);
+}
+
+std::vector<std::string> cls_Importacao::VersionsOfFile(const std::string& path) {
+    std::vector<std::string> versions;
+    try {
+        ado::jet::RequireJetFile(path);
+        com::Ref<ado::Connection> conn = ado::Connection::New();
+        const std::string password =
+            ado::ConnectionStringValue(mdl_Biz::gConnString(), "Jet OLEDB:Database Password");
+        conn->OpenEarlierVersion("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) +
+                                 ";Jet OLEDB:Database Password=" + Quoted(password) + ";");
+        ado::jet::Database* db = ado::jet::Find(conn->handle().get());
+        if (!db) return versions;
+        const oq::importacao::Layout* layout = oq::importacao::LayoutOfFile(
+            [&](const std::string& table) { return ado::jet::TableColumns(*db, table); });
+        for (const Version& v : kVersions)
+            if (layout && layout->procedure == v.procedure) versions.emplace_back(v.version);
+        conn->Close();
+    } catch (const std::exception&) {
+        // No file of an earlier version that can be read, or none of the
+        // versions' tables: no version to tell.
+        versions.clear();
+    }
+    return versions;
+}
+
+std::optional<ado::FileVersions> cls_Importacao::FileVersionsOf(const std::string& path) {
+    const std::vector<std::string> versions = VersionsOfFile(path);
+    if (versions.empty()) return std::nullopt;
+    return ado::FileVersions{versions.front(), versions.back()};
+}
+
+std::string cls_Importacao::VersoesDoFicheiro(std::string& strFile) {
+    std::string text;
+    for (const std::string& v : VersionsOfFile(strFile)) text += (text.empty() ? "" : " ") + v;
+    return text;
 }
 
 int16_t cls_Importacao::FileExists(std::string& strFile) {
@@ -203,6 +240,7 @@ const com::DispatchTable* cls_Importacao::Table() const {
         .method("FileExists", &I::FileExists)
         .method("DeleteDados", &I::DeleteDados)
         .method("ImportaDados", &I::ImportaDados)
+        .method("VersoesDoFicheiro", &I::VersoesDoFicheiro)
         .build();
     return &t;
 }

@@ -3,7 +3,10 @@
 // copy_engine.cpp), and the maintenance tools beside it.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ado/ado.h"
 #include "import/copy_maps.h"
@@ -26,6 +29,19 @@ public:
     void DeleteDados() override;
     com::Ref<com::Object> ImportaDados(std::string Caminho, std::string Ficheiro, com::Ref<com::Object> prgBar,
                                        std::string& Versao) override;
+    std::string VersoesDoFicheiro(std::string& strFile) override;
+
+    // The versions (as "5.3.14" names one), oldest first, whose files hold
+    // the tables of the earlier version's file at `path`, all of their
+    // columns told (oq::importacao::LayoutOfFile): one version, or the
+    // versions that share one layout ("5.3.8" to "5.3.12"); none for a file
+    // that is not such a file, cannot be read (with the settings' password)
+    // or holds an older layout, which no version code imports. Reads the
+    // tables' definitions, none of their rows; never raises.
+    static std::vector<std::string> VersionsOfFile(const std::string& path);
+    // The same as the data layer's sentence of an earlier version's file
+    // names them (ado::CauseText); nullopt for none.
+    static std::optional<ado::FileVersions> FileVersionsOf(const std::string& path);
 
     // Runs one copy procedure by its name: ImportaVersao_0514, _0513 and
     // _05083_0512, which the version codes select, or ImportaVersaoAntiga_1 to

@@ -137,9 +137,13 @@ com::Variant cls_Importacao::CopyProcedure(const Layout& layout, const std::stri
         }
         FechaLigacao(source);
         FechaLigacao(target);
-        // An earlier version's file as the live database is named as the settings give it.
+        // What stands under the live database's name is named as the
+        // settings give it; an earlier version's file with its version,
+        // when its tables tell it.
         const std::string live = ado::ConnectionStringValue(mdl_Biz::gConnString(), "Data Source");
-        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause, live) : std::string(kMsgErro),
+        const std::optional<ado::FileVersions> versions =
+            cause == ado::Cause::EarlierVersion ? FileVersionsOf(live) : std::nullopt;
+        com::hooks::MsgBox(cause != ado::Cause::None ? ado::CauseText(cause, live, versions) : std::string(kMsgErro),
                            vbInformation, kTituloLibrary);
         return com::Variant(false);
     }

@@ -8,6 +8,7 @@
 #include "com/object.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
+#include "vb/strings.h"
 
 namespace oq::importacao {
 
@@ -334,6 +335,53 @@ int ColumnsNeeded(const TableCopy& table) {
     int n = 0;
     for (const TargetColumn& c : table.columns) n = std::max({n, c.position + 1, c.position2 + 1});
     return n;
+}
+
+// ---------------------------------------------------------------- the versions' files
+
+namespace {
+
+// The five tables as the files of each version hold them: how many of
+// layout A's first columns each holds. A copy also reads the files of a
+// later version (5.3.13's those of 5.3.14, which only add a column to the
+// guides), so a file is told by all of its columns, not by those a copy
+// reads.
+struct FileShape {
+    std::string_view procedure;
+    size_t columns[5];  // Tbl_Cliente, Tbl_Contrato, Tbl_Cab, Tbl_Linha, Tbl_Linha_ServicoEspecial
+};
+constexpr const char* kFileTables[5] = {"Tbl_Cliente", "Tbl_Contrato", "Tbl_Cab", "Tbl_Linha",
+                                        "Tbl_Linha_ServicoEspecial"};
+constexpr FileShape kFileShapes[] = {
+    {"ImportaVersao_0514", {11, 9, 17, 19, 4}},
+    {"ImportaVersao_0513", {11, 9, 16, 19, 4}},
+    {"ImportaVersao_05083_0512", {10, 9, 16, 18, 4}},
+};
+
+// Layout A's columns of a table.
+const std::vector<SourceColumn>& LayoutAColumns(std::string_view table) {
+    for (const SourceTable& t : SourceTables())
+        if (t.layout == 'A' && table == t.table) return t.columns;
+    com::Raise(com::err::InvalidCall);
+}
+
+}  // namespace
+
+const Layout* LayoutOfFile(const std::function<std::vector<ado::jet::Column>(const std::string& table)>& columnsOf) {
+    std::vector<std::vector<ado::jet::Column>> file;
+    for (const char* table : kFileTables) file.push_back(columnsOf(table));
+    for (const FileShape& shape : kFileShapes) {
+        bool fits = true;
+        for (size_t t = 0; t < file.size() && fits; ++t) {
+            const std::vector<SourceColumn>& a = LayoutAColumns(kFileTables[t]);
+            const std::vector<ado::jet::Column>& held = file[t];
+            fits = held.size() == shape.columns[t] && held.size() <= a.size();
+            for (size_t i = 0; fits && i < held.size(); ++i)
+                fits = vb::EqualsNoCase(held[i].name, a[i].name) && held[i].adoType == AdoType(a[i].type);
+        }
+        if (fits) return FindLayout(shape.procedure);
+    }
+    return nullptr;
 }
 
 int32_t AdoType(SourceType type) {

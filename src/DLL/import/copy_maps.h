@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ado/jet.h"
 #include "com/variant.h"
 
 namespace oq::importacao {
@@ -82,6 +84,14 @@ struct Layout {
 const Layout* FindLayout(std::string_view procedure);
 // Every copy procedure, in the order of the class.
 const std::vector<Layout>& Layouts();
+
+// The copy procedure of the version (among those the version codes select)
+// whose files hold exactly the tables `columnsOf` gives (each table's
+// columns in their order, as the Jet reader gives them; it raises for a
+// table the file does not hold, and so does this), told by the names and
+// kinds of all of their columns; nullptr when they are none of those
+// versions' files (an older layout, another database).
+const Layout* LayoutOfFile(const std::function<std::vector<ado::jet::Column>(const std::string& table)>& columnsOf);
 
 // The number of source columns a table copy needs: its highest position + 1.
 int ColumnsNeeded(const TableCopy& table);

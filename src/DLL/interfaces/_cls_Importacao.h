@@ -26,4 +26,11 @@ public:
     // prgBar's "Value" and reports the outcome in message boxes. Returns Nothing.
     virtual com::Ref<com::Object> ImportaDados(std::string Caminho, std::string Ficheiro,
                                                com::Ref<com::Object> prgBar, std::string& Versao) = 0;
+    // The versions whose files hold the tables of the earlier version's file
+    // `strFile`, as the import's version list names them, oldest first,
+    // separated by a blank ("5.3.14"; "5.3.8 5.3.9 5.3.10 5.3.11 5.3.12" for
+    // the versions that share one layout); empty when it is no such file, it
+    // cannot be read, or its tables are none of those versions'. Reads no
+    // row of it, and never raises.
+    virtual std::string VersoesDoFicheiro(std::string& strFile) = 0;
 };

@@ -82,10 +82,12 @@ bool Main() {
     main->tlbPrin()->Button(13)->setEnabled(false);
     main->show();
 
-    // Without settings the program stays up; the user has been told. A
-    // database of an earlier version where the settings name the live one
-    // is told now, once: the program's lists and saves refuse it too.
-    if (ReadIni()) TellEarlierVersionDatabase();
+    // Without settings the program stays up; the user has been told. What
+    // is no database of ours where the settings name the live one (an
+    // earlier version's, another program's, an empty file, a folder, a
+    // damaged file) is told now, once: the program's lists and saves refuse
+    // it too.
+    if (ReadIni()) TellUnusableDatabase();
     return true;
 }
 

@@ -16,8 +16,8 @@ namespace Module1 {
 // Starts the program: loads the main window and sets its toolbar, refuses to
 // run beside another running instance (message, then false: the caller ends
 // the program), shows the main window and reads the settings file; tells the
-// clerk when the live database the settings name is a database of an
-// earlier version (TellEarlierVersionDatabase). Safe to
+// clerk when what stands where the settings name the live database is no
+// database of this program's (TellUnusableDatabase). Safe to
 // run again (after a compaction): the instance answer stays what it was at
 // the first run, and the settings file is read afresh.
 bool Main();

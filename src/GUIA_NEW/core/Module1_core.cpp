@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "com/settings.h"
+#include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/file_targets.h"
 #include "core/qt_text.h"
@@ -47,11 +48,13 @@ bool ReadIni() {
     return false;
 }
 
-bool TellEarlierVersionDatabase() {
+bool TellUnusableDatabase() {
     const std::string live = core::LiveDatabase();
-    if (live.empty() || !ado::IsEarlierVersionDatabase(live)) return false;
-    core::dialogs::MsgBox(QString::fromUtf8(ado::CauseText(ado::Cause::EarlierVersion, live)),
-                          core::dialogs::vbExclamation | core::dialogs::vbOKOnly, QString::fromUtf8(kIniErrorTitle));
+    if (live.empty()) return false;
+    const ado::Cause cause = ado::CauseOfDatabaseFile(live);
+    if (cause == ado::Cause::None) return false;
+    core::dialogs::MsgBox(core::DatabaseCauseText(cause), core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
+                          QString::fromUtf8(kIniErrorTitle));
     return true;
 }
 

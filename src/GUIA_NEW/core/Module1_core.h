@@ -46,14 +46,16 @@ inline constexpr const char* kExeName = "Quillaros";
 // password clause (password: DBPassword, or the default). Tells the user and
 // returns false when there is no connection string.
 bool ReadIni();
-// Tells the clerk, in a message, when the live database the settings name
-// (core::LiveDatabase) is a database of an earlier version of the program
-// (ado::IsEarlierVersionDatabase), which no connection of the program or
-// the library opens: the data layer's sentence of that cause, naming the
-// file and what to do (ado::CauseText), the one every later use of the
-// database says. True when it told. Main asks it once the settings are
-// read, so that the clerk learns it when the program starts.
-bool TellEarlierVersionDatabase();
+// Tells the clerk, in a message, when what stands where the settings name
+// the live database (core::LiveDatabase) is no database of this program's,
+// as far as it can be told without writing to it (ado::CauseOfDatabaseFile):
+// a database of an earlier version, another program's SQLite database, an
+// empty file, a folder, or a damaged file. No connection of the program or
+// the library opens such a file; the message is the sentence of that cause
+// (core::DatabaseCauseText), naming the file and what to do, the one every
+// later use of the database says. True when it told. Main asks it once the
+// settings are read, so that the clerk learns it when the program starts.
+bool TellUnusableDatabase();
 inline constexpr const char* kIniErrorText = com::settings::kIniErrorText;
 inline constexpr const char* kIniErrorTitle = com::settings::kIniErrorTitle;
 inline constexpr size_t kIniBuffer = com::settings::kValueBuffer;

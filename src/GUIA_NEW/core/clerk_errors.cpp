@@ -1,11 +1,15 @@
 #include "core/clerk_errors.h"
 
 #include <initializer_list>
+#include <optional>
+
+#include <QStringList>
 
 #include "ado/ado.h"
 #include "com/object.h"
 #include "core/Module1_core.h"
 #include "core/file_targets.h"
+#include "core/library_objects.h"
 #include "core/qt_text.h"
 #include "print/printers.h"
 
@@ -44,6 +48,9 @@ constexpr FileFault kFileFaults[] = {
     {ErrorKind::CannotWriteSharedMemory, ado::Cause::SharedMemoryReadOnly},
     {ErrorKind::EarlierVersion, ado::Cause::EarlierVersion},
     {ErrorKind::TooManyOpenFiles, ado::Cause::TooManyOpenFiles},
+    {ErrorKind::OtherProgram, ado::Cause::OtherProgram},
+    {ErrorKind::EmptyFile, ado::Cause::EmptyFile},
+    {ErrorKind::Folder, ado::Cause::Folder},
 };
 
 // The clerk's other sentences. Each says what happened and what to do.
@@ -96,7 +103,7 @@ ErrorKind StatementKind(int32_t number, const std::string& lower, std::string_vi
 
 QString Sentence(ErrorKind kind, int32_t number, std::string_view description) {
     for (const FileFault& f : kFileFaults)
-        if (f.kind == kind) return QString::fromUtf8(ado::CauseText(f.cause, LiveDatabase()));
+        if (f.kind == kind) return DatabaseCauseText(f.cause);
     switch (kind) {
         case ErrorKind::NoRecord: return QString::fromUtf8(kNoRecord);
         case ErrorKind::Duplicate: return QString::fromUtf8(kDuplicate);
@@ -115,6 +122,24 @@ QString Reason(ErrorKind kind, int32_t number, std::string_view description) {
 }
 
 }  // namespace
+
+QString DatabaseCauseText(ado::Cause cause) {
+    const std::string live = LiveDatabase();
+    std::optional<ado::FileVersions> versions;
+    if (cause == ado::Cause::EarlierVersion && !live.empty()) {
+        try {
+            std::string file = live;
+            const QStringList named =
+                Q(New<_cls_Importacao>(Orvane_Quillar::CLSID_cls_Importacao)->VersoesDoFicheiro(file))
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!named.isEmpty()) versions = ado::FileVersions{named.front().toStdString(), named.back().toStdString()};
+        } catch (const std::exception& e) {
+            // Without the library the sentence names each version's file.
+            Log("Versão da base de dados", std::string("Erro: ") + e.what());
+        }
+    }
+    return QString::fromUtf8(ado::CauseText(cause, live, versions));
+}
 
 // An error without SQLite's code (the Jet reader's, a number and text passed
 // on, an exception's text) is known only by its wording.

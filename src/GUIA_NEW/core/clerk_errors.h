@@ -18,6 +18,9 @@
 namespace com {
 class Error;
 }
+namespace ado {
+enum class Cause;
+}
 
 namespace core {
 
@@ -35,6 +38,9 @@ enum class ErrorKind {
     Damaged,       // the database file is damaged
     InputOutput,   // reading or writing the database file failed (the disk, the network)
     EarlierVersion,  // the database file is a database of an earlier version of the program: import it
+    OtherProgram,    // the database file is another program's SQLite database
+    EmptyFile,       // the database file is empty (0 bytes)
+    Folder,          // a folder stands where the database file should
     Expression,    // a filter or sort typed by the clerk that the data layer refuses
     Database,      // another error of the database
     Program,       // an error of the run time or the program, with its own Portuguese text
@@ -47,6 +53,13 @@ enum class ErrorKind {
 // wording only.
 ErrorKind KindOf(int32_t number, std::string_view description, std::string_view source = {});
 ErrorKind KindOf(const com::Error& e);
+
+// The clerk's sentence of a fault of the live database (ado::CauseText),
+// naming the file as the settings give it (LiveDatabase); an earlier
+// version's file with the version its tables tell, which the library's
+// import knows (_cls_Importacao::VersoesDoFicheiro), so that the clerk reads
+// the name to give it and the version to choose in "Importar".
+QString DatabaseCauseText(ado::Cause cause);
 
 // The sentence the clerk reads. The run time's and the program's own errors
 // keep their Portuguese text after their number ("Erro 13: Tipos

@@ -9,6 +9,7 @@
 
 #include "ado/ado.h"
 #include "core/Module1_core.h"
+#include "core/clerk_errors.h"
 #include "core/dialogs.h"
 #include "core/wait_cursor.h"
 #include "vb/textfile.h"
@@ -48,16 +49,20 @@ bool Run(sqlite3* db, const char* sql, std::string* error) {
     return false;
 }
 
-// "ok" when the database's structure is sound.
-bool IntegrityOk(sqlite3* db, std::string* error) {
+// "ok" when the database's structure is sound: `check` is SQLite's
+// integrity_check, or its quick_check (the pages and their trees, without
+// comparing indexes with their tables).
+bool IntegrityOk(sqlite3* db, std::string* error, const char* check = "PRAGMA integrity_check") {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, check, -1, &st, nullptr) != SQLITE_OK) {
         if (error) *error = sqlite3_errmsg(db);
         return false;
     }
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-    if (!ok && error) *error = sqlite3_errmsg(db);
+    const bool row = sqlite3_step(st) == SQLITE_ROW;
+    const char* said = row ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+    const bool ok = said && std::strcmp(said, "ok") == 0;
+    // What the check found, or why it could not run.
+    if (!ok && error) *error = said ? said : sqlite3_errmsg(db);
     sqlite3_finalize(st);
     return ok;
 }
@@ -72,7 +77,7 @@ ado::Cause CauseOf(sqlite3* db) { return ado::CauseOf(ado::SqliteError(db, sqlit
 // there is one.
 QString WithCause(const QString& text, ado::Cause cause) {
     if (cause == ado::Cause::None) return text;
-    return text + QStringLiteral("\r\n") + QString::fromUtf8(ado::CauseText(cause, LiveDatabase()));
+    return text + QStringLiteral("\r\n") + core::DatabaseCauseText(cause);
 }
 
 }  // namespace
@@ -111,7 +116,12 @@ bool Compact(const std::string& path, const std::string& password, std::string* 
         if (cause) *cause = CauseOf(db.get());
         return false;
     };
-    if (!IntegrityOk(db.get(), error)) return failed();
+    if (!IntegrityOk(db.get(), error)) {
+        // A check that ran and found faults found a damaged database.
+        failed();
+        if (cause && *cause == ado::Cause::None) *cause = ado::Cause::Damaged;
+        return false;
+    }
     int steps = 0;
     if (faultSteps() > 0) {
         sqlite3_progress_handler(
@@ -167,14 +177,18 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
         const int e = sqlite3_system_errno(db);
         return e ? vb::FileErrorNumber(e) : 57;
     };
-    // A database of an earlier version is none of this program's (no
-    // connection opens it): told by that cause, as every use of it is.
-    if (ado::IsEarlierVersionDatabase(source)) {
-        message = source + ": a database of an earlier version";
+    // What is no database of this program's by its kind (a folder, an empty
+    // file, a database of an earlier version, a file that is no database)
+    // is told by that cause, as every use of it is: no connection opens it,
+    // and no copy is made of it.
+    const auto refuse = [&](ado::Cause cause, const std::string& what) {
+        message = source + ": " + what;
         fail(57);
-        if (error) error->cause = ado::Cause::EarlierVersion;
+        if (error) error->cause = cause;
         return false;
-    }
+    };
+    if (const ado::Cause kind = ado::CauseOfFileKind(source); kind != ado::Cause::None)
+        return refuse(kind, "no database of this program's: " + ado::CauseText(kind));
     ado::Cause openCause = ado::Cause::None;
     Db src = OpenFile(source, SQLITE_OPEN_READONLY, &message, &openCause);
     if (!src) {
@@ -187,12 +201,19 @@ bool Backup(const std::string& source, const std::string& target, SystemError* e
     // The live database is read before a target is made: one that cannot
     // be read here (its folder cannot take the files of its log, another
     // program holds it, it is damaged) is a fault of the database, told by
-    // its cause, not by the target's file error.
-    if (!Run(src.get(), "SELECT count(*) FROM sqlite_master", &message)) {
+    // its cause, not by the target's file error; another program's database
+    // is none of ours, and is not copied.
+    const std::optional<bool> ours = ado::IsOwnDatabase(src.get());
+    if (!ours) {
+        message = sqlite3_errmsg(src.get());
+        return refuse(CauseOf(src.get()), message);
+    }
+    if (!*ours) return refuse(ado::Cause::OtherProgram, "another program's database");
+    // Nor is a damaged database copied: the copy would be no backup, and
+    // could take the place of a sound one.
+    if (!IntegrityOk(src.get(), &message, "PRAGMA quick_check")) {
         const ado::Cause cause = CauseOf(src.get());
-        fail(57);
-        if (error) error->cause = cause;
-        return false;
+        return refuse(cause == ado::Cause::None ? ado::Cause::Damaged : cause, "damaged: " + message);
     }
     try {
         // A temporary file beside the target, renamed into place when whole.
@@ -244,7 +265,7 @@ void DoBackupBD() {
         const QString lead = QStringLiteral("Erro durante a copia da base de dados!");
         core::dialogs::MsgBox(error.cause != ado::Cause::None
                                   ? QStringLiteral("%1\r%2").arg(
-                                        lead, QString::fromUtf8(ado::CauseText(error.cause, LiveDatabase())))
+                                        lead, core::DatabaseCauseText(error.cause))
                                   : QStringLiteral("%1\rMensagem de sistema: %2  %3")
                                         .arg(lead)
                                         .arg(error.number)

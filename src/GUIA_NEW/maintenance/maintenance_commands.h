@@ -69,9 +69,12 @@ struct SystemError {
 // Copies a snapshot of `source` to `target` (replacing a file there); false
 // with the run time's file error (number and Portuguese description; the
 // engine's own text goes to the log) when it fails, leaving any earlier
-// target as it was. A source that cannot be read (its folder cannot take
-// the files of its write-ahead log, another program holds it, it is
-// damaged) fails before any target is made, with its cause.
+// target as it was. A source that cannot be opened or read (missing, its
+// folder cannot take the files of its write-ahead log, another program
+// holds it, it is damaged) or that is no database of this program's (a
+// folder, an empty file, an earlier version's or another program's
+// database) fails before any target is made, with its cause, and nothing is
+// written to it.
 bool Backup(const std::string& source, const std::string& target, SystemError* error);
 
 // True when both paths name the same file (links and relative paths resolved).

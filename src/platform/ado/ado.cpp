@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -203,14 +204,124 @@ bool IsSqliteHead(const std::string& head) {
     return head.size() >= 16 && std::memcmp(head.data(), "SQLite format 3", 16) == 0;
 }
 
+// How many of a file's first bytes tell what it is: SQLite's header (100
+// bytes) and the kind of page 1's tree after it, or Jet's header.
+constexpr size_t kHeadBytes = std::max<size_t>(101, jet::kJetHeadBytes);
+
+// True when a file's first kHeadBytes bytes are those of a whole SQLite
+// database: its header with a page size SQLite writes, the fixed fields
+// SQLite requires, a journal mode byte it knows, and page 1 holding the
+// schema's table tree. A file cut short of its first page, or whose first
+// page was overwritten, is damaged before SQLite reads it (and SQLite, on
+// such a file, would first make the log's files beside it).
+bool SoundSqliteHead(const std::string& head) {
+    if (head.size() < 101 || !IsSqliteHead(head)) return false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(head[i]); };
+    const unsigned pageSize = byte(16) << 8 | byte(17);
+    const bool sizeOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    const bool modesOk = (byte(18) == 1 || byte(18) == 2) && (byte(19) == 1 || byte(19) == 2);
+    const bool fixedOk = byte(21) == 64 && byte(22) == 32 && byte(23) == 32;
+    const bool schemaTree = byte(100) == 0x0D || byte(100) == 0x05;  // a table tree's leaf or interior page
+    return sizeOk && modesOk && fixedOk && schemaTree;
+}
+
+// What a file's first bytes (kHeadBytes of them, fewer for a shorter file)
+// say it is when they say it is no database of ours (ado.h,
+// CauseOfFileKind): Cause::None for a whole SQLite header.
+Cause CauseOfHead(const std::string& head) {
+    if (head.empty()) return Cause::EmptyFile;
+    if (jet::IsJetHead(head)) return Cause::EarlierVersion;
+    if (SoundSqliteHead(head)) return Cause::None;
+    return Cause::Damaged;
+}
+
+// Raises the error of a file whose kind (CauseOfHead, a folder) tells that
+// it is no database of ours, with the code its cause is told by.
+[[noreturn]] void RaiseNotOurs(const std::string& path, Cause cause) {
+    switch (cause) {
+        case Cause::EarlierVersion:
+            RaiseAdo(E_FAIL,
+                     "The database '" + path +
+                         "' is a database of an earlier version of the program (a Jet file), which only the "
+                         "import reads; it was not opened and nothing was written to it.",
+                     kProviderSource, kEarlierVersionCode);
+        case Cause::EmptyFile:
+            RaiseAdo(E_FAIL, "The database '" + path + "' is an empty file (0 bytes); nothing was written to it.",
+                     kProviderSource, kEmptyFileCode);
+        case Cause::Folder:
+            RaiseAdo(E_FAIL, "The database '" + path + "' is a folder, not a file.", kProviderSource, kFolderCode);
+        case Cause::OtherProgram:
+            RaiseAdo(E_FAIL,
+                     "The database '" + path +
+                         "' is an SQLite database of another program (it lacks the table _oq_security that every "
+                         "database of this program holds); nothing was written to it.",
+                     kProviderSource, kOtherProgramCode);
+        default: RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
+    }
+}
+
+// The statement that tells a database of ours (IsOwnDatabase). It reads the
+// whole schema, so that a file that merely starts like a database fails here.
+constexpr const char* kOwnTableQuery =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = '_oq_security'";
+
+// A path as an SQLite URI's path: every byte but the unreserved ones and
+// "/" written as %XX.
+std::string UriPath(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+// What the schema of the whole SQLite file at `path` (whose first bytes are
+// `head`) says of it: a database of ours (Cause::None), another program's
+// (OtherProgram), or a damaged one (Damaged); nullopt when it could not be
+// read for another cause (another program's lock, no descriptor left: the
+// opening of a connection tells). It is read through a read-only handle,
+// which writes nothing to the file, and waits for no lock. A file in the
+// write-ahead log's mode without its log beside it is open in no program (one
+// that has it open keeps its log there) and holds all its pages: it is read
+// as it stands (immutable), so that SQLite makes no log's files beside it
+// for the look.
+std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& head) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const bool unlogged = head.size() > 19 && head[18] == 2 && head[19] == 2 &&
+                          ::access((path + "-wal").c_str(), F_OK) != 0 && errno == ENOENT;
+    const std::string name = NameForSqlite(path);
+    const SqliteHold hold(name, st, false);  // ends after the handle is closed
+    sqlite3* raw = nullptr;
+    const int rc = unlogged ? sqlite3_open_v2(("file:" + UriPath(name) + "?immutable=1").c_str(), &raw,
+                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+                            : sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) return std::nullopt;
+    sqlite3_extended_result_codes(raw, 1);
+    if (const std::optional<bool> ours = IsOwnDatabase(raw)) return *ours ? Cause::None : Cause::OtherProgram;
+    const Cause cause = CauseOf(SqliteError(raw, sqlite3_extended_errcode(raw)));
+    if (cause == Cause::Damaged) return cause;
+    return std::nullopt;
+}
+
 std::string QuickDigest(const std::string& salt, const std::string& password) {
     return QCryptographicHash::hash(QByteArray::fromStdString("quick:" + salt + password),
                                     QCryptographicHash::Sha256)
         .toStdString();
 }
 
-// Checks the password against the database's verifier; a database without
-// the verifier table takes any password.
+// Checks the password against the database's verifier. Every file a handle
+// opens holds the verifier's table (another is refused as another
+// program's: IsOwnDatabase); one whose table went since takes any password.
 // Verifier rows that a password passed in this thread, by database file, so
 // that opening again (also through a new handle) need not repeat the slow
 // derivation. Kept in memory only.
@@ -500,22 +611,19 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     // process holds (another thread's, one being traded for the file opened
     // afresh) is a database of ours, and is not read (ado_internal.h), nor is
     // one of the files SQLite keeps beside such a file, which is no database.
-    // Enough bytes for either header (SQLite's 16, Jet's), read once.
-    const FileHead head = ReadFileHead(key, std::max<size_t>(16, jet::kJetHeadBytes));
+    // Enough bytes for either header (SQLite's with page 1's first byte, Jet's), read once.
+    const FileHead head = ReadFileHead(key, kHeadBytes);
     switch (head.kind) {
         case FileHead::Kind::HeldDatabase: break;
-        case FileHead::Kind::Read:
+        case FileHead::Kind::Read: {
             // A database of the earlier versions is no database of this
-            // program's: only the import reads it (OpenEarlierVersion). It is
-            // not opened, so nothing is written to it.
-            if (jet::IsJetHead(head.bytes))
-                RaiseAdo(E_FAIL,
-                         "The database '" + path +
-                             "' is a database of an earlier version of the program (a Jet file), which only the "
-                             "import reads; it was not opened and nothing was written to it.",
-                         kProviderSource, kEarlierVersionCode);
-            if (IsSqliteHead(head.bytes)) break;
-            [[fallthrough]];
+            // program's: only the import reads it (OpenEarlierVersion). Nor
+            // is an empty file, which SQLite would take for a new database
+            // and write one into. Neither is opened, so nothing is written
+            // to them.
+            if (const Cause cause = CauseOfHead(head.bytes); cause != Cause::None) RaiseNotOurs(path, cause);
+            break;
+        }
         case FileHead::Kind::NotAFile:
         case FileHead::Kind::HeldCompanion:
             RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource, SQLITE_NOTADB);
@@ -546,17 +654,34 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, LockWaitMs());
     handle->lockWaitMs = kBusyTimeoutMs;  // the wait it has outside a NoLockWait scope
-    try {
-        // Reading the schema tells a database from another file that merely
-        // starts like one.
-        Exec(raw, "SELECT count(*) FROM sqlite_master");
-        Exec(raw, "PRAGMA foreign_keys = OFF");
-        SetJournal(raw, path, key);
-    } catch (const com::Error&) {
-        int code = sqlite3_errcode(raw);
+    // Until the file is known to be ours, closing the handle writes nothing
+    // to it: no checkpoint of a log another program left (nor, Handle's
+    // destructor, any measuring).
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const auto unrecognized = [&] {
+        const int code = sqlite3_errcode(raw);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             RaiseAdo(E_FAIL, "Unrecognized database format '" + path + "'.", kProviderSource,
                      sqlite3_extended_errcode(raw));
+    };
+    // Reading the schema tells a database from another file that merely
+    // starts like one, and its tables whose database it is: another
+    // program's is refused before anything (the journal's mode first of
+    // all) is written to it. The schema's read is the one every opening
+    // makes: it costs nothing more.
+    const std::optional<bool> ours = IsOwnDatabase(raw);
+    if (!ours) {
+        unrecognized();
+        RaiseSqlite(raw, sqlite3_extended_errcode(raw));
+    }
+    if (!*ours) RaiseNotOurs(path, Cause::OtherProgram);
+    handle->ours = true;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    try {
+        Exec(raw, "PRAGMA foreign_keys = OFF");
+        SetJournal(raw, path, key);
+    } catch (const com::Error&) {
+        unrecognized();
         throw;
     }
     // Opened read-only because the file may not be written: opening it
@@ -637,7 +762,7 @@ Handle::~Handle() {
         // since, are measured on a sample (a few hundred rows of each index),
         // which takes milliseconds. A database that is read-only or that
         // another program is writing is left as it is, without waiting.
-        if (sqlite3_db_readonly(db_, "main") == 0) {
+        if (ours && sqlite3_db_readonly(db_, "main") == 0) {
             sqlite3_busy_timeout(db_, 0);
             sqlite3_exec(db_, "PRAGMA analysis_limit = 400; PRAGMA optimize", nullptr, nullptr, nullptr);
         }
@@ -787,6 +912,9 @@ std::string ConnectionStringValue(std::string_view connectionString, std::string
 
 Cause CauseOf(const com::Error& e) {
     if (e.nativeError() == kEarlierVersionCode) return Cause::EarlierVersion;
+    if (e.nativeError() == kOtherProgramCode) return Cause::OtherProgram;
+    if (e.nativeError() == kEmptyFileCode) return Cause::EmptyFile;
+    if (e.nativeError() == kFolderCode) return Cause::Folder;
     if (e.nativeError() == kTooManyOpenFilesCode) return Cause::TooManyOpenFiles;
     // A folder this account cannot write, where the file's write-ahead log
     // must be made: not even a read can be done, however the file stands.
@@ -822,7 +950,32 @@ Cause CauseOf(const com::Error& e) {
     }
 }
 
-std::string CauseText(Cause cause, std::string_view file) {
+namespace {
+
+// The start of a sentence about what stands under the database's name:
+// "O ficheiro "<file>", que as definições do programa indicam como a base de
+// dados," (`what` in place of "O ficheiro"), or, without a file, the file the
+// settings give.
+std::string NamedAsTheDatabase(std::string_view file, const char* what = "O ficheiro") {
+    if (file.empty()) return std::string(what) + " que as definições do programa indicam como a base de dados";
+    return std::string(what) + " \"" + std::string(file) + "\", que as definições do programa indicam como a base de dados,";
+}
+
+// The name the import window asks of a file of an earlier version
+// ("5.3.14": "Tarvelas200_5_3_14.mdb").
+std::string FileNameOfVersion(std::string version) {
+    std::replace(version.begin(), version.end(), '.', '_');
+    return "Tarvelas200_" + version + ".mdb";
+}
+
+// What puts a database of ours back where the settings name it.
+constexpr const char* kPutBackOrMakeNew =
+    "ponha no seu lugar, com o mesmo nome, a cópia de segurança mais recente da base de dados deste programa; sem "
+    "cópia, inicie o programa com scripts/run, que faz uma base de dados nova, vazia, quando não encontra nenhuma.";
+
+}  // namespace
+
+std::string CauseText(Cause cause, std::string_view file, const std::optional<FileVersions>& versions) {
     switch (cause) {
         case Cause::None: break;
         case Cause::InUse: return kInUseText;
@@ -843,8 +996,12 @@ std::string CauseText(Cause cause, std::string_view file) {
             return "O disco está cheio: não foi possível gravar na base de dados.\r\n"
                    "Liberte espaço no disco e tente de novo.";
         case Cause::Damaged:
-            return "A base de dados está danificada.\r\n"
-                   "Use \"Compactar e Reparar Base Dados\" do menu \"Ficheiro\" ou reponha uma cópia de segurança.";
+            // Compaction refuses a damaged database (it checks it first), so
+            // only a backup helps.
+            return (file.empty() ? std::string("A base de dados") : "A base de dados \"" + std::string(file) + "\"") +
+                   " está danificada: não pode ser usada como está.\r\n"
+                   "Feche o programa e ponha no lugar desse ficheiro, com o mesmo nome, a cópia de segurança mais "
+                   "recente da base de dados; depois inicie o programa de novo.";
         case Cause::CannotOpen:
             return "Não foi possível abrir a base de dados.\r\n"
                    "Verifique se o ficheiro indicado nas definições do programa existe e se tem permissão para o "
@@ -857,20 +1014,91 @@ std::string CauseText(Cause cause, std::string_view file) {
                    "abertos ao mesmo tempo.\r\n"
                    "Feche as janelas do programa de que não precisa e tente de novo; se voltar a acontecer, feche o "
                    "programa e abra-o de novo, ou peça ao apoio técnico que aumente esse limite.";
-        case Cause::EarlierVersion:
-            return (file.empty() ? std::string("O ficheiro que as definições do programa indicam como a base de dados")
-                                 : "O ficheiro \"" + std::string(file) +
-                                       "\", que as definições do programa indicam como a base de dados,") +
-                   " é uma base de dados de uma versão anterior do programa: este programa não a usa como está, e "
-                   "nada foi gravado nela.\r\n"
-                   "Para usar os seus dados: feche o programa, mova esse ficheiro para outra pasta (com o mesmo "
-                   "nome) e inicie o programa com scripts/run, que faz uma base de dados nova quando não a "
-                   "encontra; depois importe nela esse ficheiro com \"Importar\".";
+        case Cause::EarlierVersion: {
+            // The import window asks each version's file by its own name, so
+            // the file is moved under the name of the version that wrote it
+            // (the one it has, 5.3.13's, serves that version alone).
+            std::string text = NamedAsTheDatabase(file) + " é uma base de dados de uma versão anterior do programa";
+            if (versions && versions->oldest == versions->newest)
+                text += " (da versão " + versions->newest + ")";
+            else if (versions)
+                text += " (de uma das versões " + versions->oldest + " a " + versions->newest +
+                        ", que guardam os dados da mesma forma)";
+            text += ": este programa não a usa como está, e nada foi gravado nela.\r\nPara usar os seus dados: feche "
+                    "o programa e mova esse ficheiro para outra pasta, ";
+            if (versions)
+                text += "com o nome " + FileNameOfVersion(versions->newest) +
+                        "; inicie o programa com scripts/run, que faz uma base de dados nova quando não a encontra; "
+                        "depois, em \"Importar\", escolha esse ficheiro e a versão " + versions->newest + ".";
+            else
+                text += "com o nome da versão que o fez: " + FileNameOfVersion("5.3.8") + " para a versão 5.3.8, " +
+                        FileNameOfVersion("5.3.9") + " para a 5.3.9, e assim por diante, até " +
+                        FileNameOfVersion("5.3.14") +
+                        " para a 5.3.14; inicie o programa com scripts/run, que faz uma base de dados nova quando não "
+                        "a encontra; depois, em \"Importar\", escolha esse ficheiro e essa versão.";
+            return text;
+        }
+        case Cause::OtherProgram:
+            return NamedAsTheDatabase(file) +
+                   " não é uma base de dados deste programa, mas de outro programa: este programa não a usa, e nada "
+                   "foi gravado nela.\r\nSe as definições do programa (Orvane_Quillar.Ini) indicam o ficheiro errado, "
+                   "corrija-as. Senão, feche o programa, mova esse ficheiro para outra pasta (pertence a outro "
+                   "programa) e " +
+                   kPutBackOrMakeNew;
+        case Cause::EmptyFile:
+            return NamedAsTheDatabase(file) +
+                   " está vazio (0 bytes): não tem dados, e nada foi gravado nele.\r\nFeche o programa e ponha no seu "
+                   "lugar, com o mesmo nome, a cópia de segurança mais recente da base de dados deste programa; ou, "
+                   "para começar com uma base de dados nova, vazia, apague esse ficheiro vazio e inicie o programa "
+                   "com scripts/run, que faz uma base de dados nova quando não encontra nenhuma.";
+        case Cause::Folder:
+            return NamedAsTheDatabase(file, "O caminho") +
+                   " é uma pasta, não um ficheiro: este programa não a usa, e nada foi gravado nela.\r\nSe as "
+                   "definições do programa (Orvane_Quillar.Ini) indicam o caminho errado, corrija-as. Senão, feche "
+                   "o programa, mova essa pasta para outro lugar (ou mude-lhe o nome) e " +
+                   kPutBackOrMakeNew;
     }
     return {};
 }
 
 bool IsEarlierVersionDatabase(const std::string& path) { return jet::IsJetFile(path); }
+
+namespace {
+
+// CauseOfFileKind, with the file's first bytes it read (when it read them).
+Cause CauseOfFileKind(const std::string& path, FileHead& head) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Cause::Folder;
+    head = ReadFileHead(path, kHeadBytes);
+    return head.kind == FileHead::Kind::Read ? CauseOfHead(head.bytes) : Cause::None;
+}
+
+}  // namespace
+
+Cause CauseOfFileKind(const std::string& path) {
+    FileHead head;
+    return CauseOfFileKind(path, head);
+}
+
+Cause CauseOfDatabaseFile(const std::string& path) {
+    FileHead head;
+    if (const Cause kind = CauseOfFileKind(path, head); kind != Cause::None) return kind;
+    // A whole SQLite file: its tables tell whose it is (CauseOfSchema). One
+    // held here is ours, and is not opened again.
+    if (head.kind != FileHead::Kind::Read) return Cause::None;
+    return CauseOfSchema(path, head.bytes).value_or(Cause::None);
+}
+
+std::optional<bool> IsOwnDatabase(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<bool> ours;
+    if (sqlite3_prepare_v2(db, kOwnTableQuery, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        ours = sqlite3_column_int(st, 0) > 0;
+    // Finalizing a statement whose step failed leaves its error the last on
+    // the handle.
+    sqlite3_finalize(st);
+    return ours;
+}
 
 void CreateDatabase(const std::string& path, const std::string& password) {
     if (path.empty()) RaiseAdo(E_FAIL, "No database file name was given.", kProviderSource);
@@ -1051,8 +1279,10 @@ void Connection::open(const std::string& connectionString, bool earlierVersion) 
             RaiseAdo(E_FAIL, "The connection string does not name the database file (Data Source).",
                      kProviderSource, SQLITE_CANTOPEN);
         struct stat seen {};
-        if (::stat(path.c_str(), &seen) != 0 || S_ISDIR(seen.st_mode))
+        if (::stat(path.c_str(), &seen) != 0 || (earlierVersion && S_ISDIR(seen.st_mode)))
             RaiseAdo(E_FAIL, "Could not find file '" + path + "'.", kProviderSource, SQLITE_CANTOPEN);
+        // A folder under the live database's name is told as such.
+        if (S_ISDIR(seen.st_mode)) RaiseNotOurs(path, Cause::Folder);
 
         // A file of an earlier version is read by its own provider (jet.cpp),
         // which refuses any other; its handle is this connection's alone.

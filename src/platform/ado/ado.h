@@ -20,7 +20,9 @@
 // The password verifier: the table _oq_security(salt, verifier) holds one
 // row; salt is 16 random bytes in hex, verifier the hex of SHA-256 applied
 // 20000 times, first to the salt text followed by the password (UTF-8), then
-// to the previous digest. A database without that table takes any password.
+// to the previous digest. Every database this program makes holds that
+// table from its start (CreateDatabase): it is what tells a database of
+// ours from another program's, which Open refuses (Cause::OtherProgram).
 //
 // Behaviour worth knowing:
 // - every cursor is a client-side static one whatever CursorType says, so
@@ -146,13 +148,34 @@ enum class Cause {
     // a connection to the live database refuses it, and writes nothing to it
     // (kEarlierVersionCode).
     EarlierVersion,
+    // The file is an SQLite database of another program: it lacks the table
+    // every database of ours holds from its start (_oq_security). Refused
+    // before anything is written to it, the journal's mode included
+    // (kOtherProgramCode).
+    OtherProgram,
+    // The file is empty (0 bytes): no database at all, which SQLite would
+    // take for a new one and write to. Refused, and nothing is written to it
+    // (kEmptyFileCode).
+    EmptyFile,
+    // A folder stands where the database file should (kFolderCode).
+    Folder,
 };
 Cause CauseOf(const com::Error& e);
 // The clerk's sentence of a cause (Portuguese, what happened and what to
 // do); empty for Cause::None. `file`, the database file as the settings
-// name it, is named by the sentence of Cause::EarlierVersion (without it,
-// the sentence names the file the settings give).
-std::string CauseText(Cause cause, std::string_view file = {});
+// name it, is named by the sentences of what stands under the database's
+// name (Cause::EarlierVersion, OtherProgram, EmptyFile, Folder, Damaged;
+// without it, the sentence speaks of the file the settings give).
+// What the import tells of an earlier version's file by its layout: the
+// oldest and the newest of the versions whose files have that layout
+// ("5.3.8" and "5.3.12" share one; "5.3.13" and "5.3.13" for a version of a
+// layout of its own). The sentence of Cause::EarlierVersion then names the
+// version, and the name the import window asks of its file (that of the
+// newest); without it, it gives the name of each version's file.
+struct FileVersions {
+    std::string oldest, newest;
+};
+std::string CauseText(Cause cause, std::string_view file = {}, const std::optional<FileVersions>& versions = {});
 // The SQLite code the error of a connection to the live database carries
 // when the file is a database of an earlier version (Cause::EarlierVersion):
 // SQLite's SQLITE_NOTADB, as SQLite would answer for the file, with an
@@ -163,10 +186,41 @@ inline constexpr int32_t kEarlierVersionCode = 26 | (256 << 8);
 // (Cause::TooManyOpenFiles): SQLite's SQLITE_CANTOPEN with an extended code
 // of the data layer's own, as kEarlierVersionCode.
 inline constexpr int32_t kTooManyOpenFilesCode = 14 | (256 << 8);
+// The SQLite codes an error of a connection to the live database carries
+// when the file is another program's SQLite database (Cause::OtherProgram),
+// an empty file (Cause::EmptyFile) or a folder (Cause::Folder): SQLite's
+// SQLITE_NOTADB, SQLITE_NOTADB and SQLITE_CANTOPEN with extended codes of
+// the data layer's own, as kEarlierVersionCode.
+inline constexpr int32_t kOtherProgramCode = 26 | (257 << 8);
+inline constexpr int32_t kEmptyFileCode = 26 | (258 << 8);
+inline constexpr int32_t kFolderCode = 14 | (257 << 8);
 // True when the file at `path` is a database of an earlier version of the
 // program (it starts with a Jet header). Reads only the file's first bytes,
 // and nothing of a file SQLite handles of the process hold.
 bool IsEarlierVersionDatabase(const std::string& path);
+// What stands at `path`, where the live database should be, when its kind
+// alone tells that it is no database of this program's: a folder
+// (Cause::Folder), an empty file (EmptyFile), a Jet file (EarlierVersion) or
+// a file that starts as no database at all (Damaged). Cause::None for a
+// file that starts as an SQLite database (whose tables tell whose it is:
+// IsOwnDatabase), for one SQLite handles of the process hold (a database of
+// ours), and for what cannot be looked at or read (its opening tells why).
+// Reads only the file's first bytes, and nothing of a held file; writes
+// nothing.
+Cause CauseOfFileKind(const std::string& path);
+// What stands at `path` when it is no database of this program's, as far as
+// it can be told without writing anything to it: CauseOfFileKind, and for a
+// whole SQLite file its tables, read through a read-only handle that waits
+// for no lock (Cause::OtherProgram; Damaged when they cannot be read as
+// such). Cause::None for a database of ours, and for what cannot be told
+// here (a file that cannot be opened, one another program holds): a
+// connection's opening tells why.
+Cause CauseOfDatabaseFile(const std::string& path);
+// Whether the SQLite database open on `db` is one this program made: it
+// holds the table of the password's verifier, as every database of ours
+// does from its start (CreateDatabase). Reads only the schema; nullopt when
+// it could not be read (SQLite's error is then the last on `db`).
+std::optional<bool> IsOwnDatabase(sqlite3* db);
 inline constexpr const char* kInUseText =
     "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
 
@@ -234,7 +288,12 @@ public:
     // (the library's records do) so tells why, and recovers once it is gone.
     // A database of an earlier version of the program (a Jet file) is not
     // opened: the error says so (Cause::EarlierVersion), and nothing is
-    // written to the file; only OpenEarlierVersion opens one.
+    // written to the file; only OpenEarlierVersion opens one. Nor is what
+    // else is no database of ours: a folder (Cause::Folder), an empty file
+    // (EmptyFile), another program's SQLite database (OtherProgram, told by
+    // its tables before anything writes to it: the journal's mode is set
+    // only on a database of ours, and a handle of another program's file
+    // neither checkpoints nor measures it as it closes).
     void Open(const std::string& connectionString);
     // Opens a database file of an earlier version of the program (a Jet 4
     // .mdb), read-only, through the Jet reader (jet.h), for the import's

@@ -170,6 +170,11 @@ public:
     // first scope, given back by the last.
     int lockWaitMs = 0;
 
+    // The file is a database of ours (IsOwnDatabase): only then does the
+    // handle checkpoint and measure it as it closes (a handle left before
+    // that, on another program's file, writes nothing to it).
+    bool ours = false;
+
     // The verifier row that a password last passed, with a quick digest of
     // that password, so that opening again with it need not repeat the
     // slow derivation. Kept in memory only.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // glib and iconv come before mdbtools.h, which would otherwise include them
 // inside its extern "C" block (glib's C++ templates cannot have C linkage).
@@ -525,6 +526,7 @@ public:
     ~TableDef() {
         if (t_) mdb_free_tabledef(t_);
     }
+    TableDef(TableDef&& other) noexcept : t_(std::exchange(other.t_, nullptr)) {}
     TableDef(const TableDef&) = delete;
     TableDef& operator=(const TableDef&) = delete;
     MdbTableDef* get() const { return t_; }
@@ -591,8 +593,14 @@ public:
     Database& operator=(const Database&) = delete;
 
     Result Run(const std::string& sql, const std::vector<Variant>& params);
+    // The columns of a table, in their order, from its definition (checked
+    // as before any read), without reading its rows.
+    std::vector<Column> Columns(const std::string& table);
 
 private:
+    // Reads a table's definition after checking it (CheckDefinition) and
+    // the description of its columns; raises for a damaged one.
+    TableDef ReadDefinition(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns);
     // Every column and row of a table, each value decoded, in stored order.
     std::vector<std::vector<Variant>> ReadTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns);
     // Reads the rows of a table after checking its definition, handing each
@@ -1102,8 +1110,7 @@ std::vector<std::vector<Variant>> Database::ReadTable(MdbCatalogEntry* entry, st
     return rows;
 }
 
-size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
-                           const std::function<void(const MdbField* fields, size_t counted)>& row) {
+TableDef Database::ReadDefinition(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns) {
     reading_ = entry->object_name;
     taken_.clear();
     shape_ = CheckDefinition(entry->table_pg, reading_);
@@ -1116,6 +1123,13 @@ size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& colu
     columns.clear();
     for (unsigned i = 0; i < t->num_cols; ++i)
         columns.push_back(Describe(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))));
+    return def;
+}
+
+size_t Database::ScanTable(MdbCatalogEntry* entry, std::vector<ColumnInfo>& columns,
+                           const std::function<void(const MdbField* fields, size_t counted)>& row) {
+    TableDef def = ReadDefinition(entry, columns);
+    MdbTableDef* t = def.get();
 
     size_t read = 0;
     std::vector<MdbField> fields(MDB_MAX_COLS);
@@ -1256,6 +1270,14 @@ Result PickRows(const std::vector<ColumnInfo>& columns, std::vector<std::vector<
 
 }  // namespace
 
+std::vector<Column> Database::Columns(const std::string& table) {
+    std::vector<ColumnInfo> columns;
+    ReadDefinition(FindTable(tables_, table), columns);
+    std::vector<Column> out;
+    for (ColumnInfo& c : columns) out.push_back(std::move(c.column));
+    return out;
+}
+
 Result Database::Run(const std::string& sql, const std::vector<Variant>& params) {
     Statement st = Parser(sql).Parse();
     if (!params.empty())
@@ -1351,5 +1373,7 @@ Database* Find(const Handle* handle) {
 Result Query(Database& db, const std::string& sql, const std::vector<Variant>& params) {
     return db.Run(sql, params);
 }
+
+std::vector<Column> TableColumns(Database& db, const std::string& table) { return db.Columns(table); }
 
 }  // namespace ado::jet

@@ -116,5 +116,11 @@ struct Result {
 // E_FAIL when the file turns out to be damaged.
 Result Query(Database& db, const std::string& sql, const std::vector<Variant>& params = {});
 
+// The columns of a table (its name matched without regard to case), in
+// their order, read from its definition alone, which is checked as before
+// any read of its rows; none of its rows is read. Raises DB_E_NOTABLE for
+// an unknown table and E_FAIL for a damaged definition.
+std::vector<Column> TableColumns(Database& db, const std::string& table);
+
 }  // namespace jet
 }  // namespace ado

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "Orvane_Quillar.h"
@@ -582,10 +583,38 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
         ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     };
+    // What else may stand under the live database's name: the import
+    // refuses it as what it is, blaming no source, and writes nothing to it.
+    const auto putInPlace = [&](const std::function<void()> put) {
+        return [&, put] {
+            conn_->Close();
+            live = testsupport::ReadFile(dbPath());
+            std::filesystem::remove(dbPath());
+            put();
+        };
+    };
+    const auto putBack = [&](const std::function<void()> check) {
+        return [&, check] {
+            check();
+            std::filesystem::remove_all(dbPath());
+            testsupport::WriteFile(dbPath(), live);
+            conn_->Open(connString);
+        };
+    };
+    const std::string otherProgramsDatabase = [&] {
+        const std::string path = dir_.file("other.db");
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE Tbl_Notas (Texto TEXT); INSERT INTO Tbl_Notas VALUES ('x')", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        return testsupport::ReadFile(path);
+    }();
     struct Case {
         const char* what;
         std::function<void()> hold, release;
         ado::Cause cause;
+        std::optional<ado::FileVersions> versions = {};
     };
     const std::vector<Case> cases = {
         {"another program writing", [&] { holdWith("BEGIN IMMEDIATE"); }, [&] { sqlite3_close(other); },
@@ -631,7 +660,15 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
              testsupport::WriteFile(dbPath(), live);
              conn_->Open(connString);
          },
-         ado::Cause::EarlierVersion},
+         ado::Cause::EarlierVersion, ado::FileVersions{"5.3.13", "5.3.13"}},
+        {"another program's database as the live one",
+         putInPlace([&] { testsupport::WriteFile(dbPath(), otherProgramsDatabase); }),
+         putBack([&] { EXPECT_EQ(testsupport::ReadFile(dbPath()), otherProgramsDatabase); }),
+         ado::Cause::OtherProgram},
+        {"an empty file as the live one", putInPlace([&] { testsupport::WriteFile(dbPath(), ""); }),
+         putBack([&] { EXPECT_EQ(testsupport::ReadFile(dbPath()), ""); }), ado::Cause::EmptyFile},
+        {"a folder as the live one", putInPlace([&] { std::filesystem::create_directory(dbPath()); }),
+         putBack([&] { EXPECT_TRUE(std::filesystem::is_empty(dbPath())); }), ado::Cause::Folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,7 +677,7 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
         c.hold();
         importa("Tarvelas200_5_3_14.mdb", "0514");
         c.release();
-        EXPECT_EQ(messages_, (std::vector<Message>{{ado::CauseText(c.cause, dbPath()), 64, "Orvane_Quillar"},
+        EXPECT_EQ(messages_, (std::vector<Message>{{ado::CauseText(c.cause, dbPath(), c.versions), 64, "Orvane_Quillar"},
                                                    kFalhou}));
         EXPECT_EQ(dump(), before);
 
@@ -648,6 +685,48 @@ TEST_F(ImportTest, AnImportTheLiveDatabaseRefusesSaysWhyAndChangesNothing) {
         importa("Tarvelas200_5_3_14.mdb", "0514");
         EXPECT_EQ(messages_, std::vector<Message>{kSucesso});
     }
+}
+
+// The import tells an earlier version's file by its tables, all of their
+// columns, as the versions wrote them: the import window asks each
+// version's file by its own name, so the clerk is told which version it is
+// (5.3.8 to 5.3.12 share one layout). A file of an older layout, one with a
+// table missing or short, and what is no Jet file at all are no version's.
+// Reading it reads no rows, and changes nothing.
+TEST_F(ImportTest, AnEarlierVersionsFileIsToldItsVersionByItsTables) {
+    const std::vector<std::string> shared = Strings({"5.3.8", "5.3.9", "5.3.10", "5.3.11", "5.3.12"});
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"Tarvelas200_5_3_14.mdb", Strings({"5.3.14"})},
+        {"nulls_in_numbers.mdb", Strings({"5.3.14"})},
+        {"empty.mdb", Strings({"5.3.14"})},
+        {"Tarvelas200_5_3_13.mdb", Strings({"5.3.13"})},
+        {"Tarvelas200_5_3_10.mdb", shared},
+        {"legacy_layout_C.mdb", {}},
+        {"legacy_layout_D.mdb", {}},
+        {"legacy_layout_E.mdb", {}},
+        {"bad_short_lines.mdb", {}},
+        {"bad_missing_services_table.mdb", {}},
+        {"not_a_database.mdb", {}},
+        {"empty_file.mdb", {}},
+    };
+    auto imp = com::MakeRef<cls_Importacao>();
+    for (const auto& [file, versions] : cases) {
+        SCOPED_TRACE(file);
+        copySource(file);
+        std::string path = sourceFolder() + "/" + file;
+        const std::string before = testsupport::ReadFile(path);
+        EXPECT_EQ(cls_Importacao::VersionsOfFile(path), versions);
+        std::string joined;
+        for (const std::string& v : versions) joined += (joined.empty() ? "" : " ") + v;
+        EXPECT_EQ(imp->VersoesDoFicheiro(path), joined);
+        EXPECT_EQ(vb::CStr(com::CallByName(Variant(com::Ref<com::Object>(imp)), "VersoesDoFicheiro",
+                                           com::CallKind::Get, {Variant(path)})),
+                  joined);
+        EXPECT_EQ(testsupport::ReadFile(path), before);
+    }
+    EXPECT_TRUE(messages_.empty());
+    // Nothing there.
+    EXPECT_TRUE(cls_Importacao::VersionsOfFile(sourceFolder() + "/missing.mdb").empty());
 }
 
 TEST_F(ImportTest, AFolderWithATrailingSeparatorStillFindsTheFile) {

@@ -120,6 +120,14 @@ TEST(ClerkErrors, ADatabaseErrorIsToldByItsCode) {
          "The database '/dados/Tarvelas200_5_3_13.mdb' is a database of an earlier version of the program (a Jet "
          "file), which only the import reads; it was not opened and nothing was written to it.",
          ado::kEarlierVersionCode, ErrorKind::EarlierVersion},
+        {kFail,
+         "The database '/dados/Tarvelas200_5_3_13.mdb' is an SQLite database of another program (it lacks the table "
+         "_oq_security that every database of this program holds); nothing was written to it.",
+         ado::kOtherProgramCode, ErrorKind::OtherProgram},
+        {kFail, "The database '/dados/Tarvelas200_5_3_13.mdb' is an empty file (0 bytes); nothing was written to it.",
+         ado::kEmptyFileCode, ErrorKind::EmptyFile},
+        {kFail, "The database '/dados/Tarvelas200_5_3_13.mdb' is a folder, not a file.", ado::kFolderCode,
+         ErrorKind::Folder},
         {kIntegrity, "UNIQUE constraint failed: t.id", SQLITE_CONSTRAINT_UNIQUE, ErrorKind::Duplicate},
         {kCommand, "near \"desc\": syntax error", SQLITE_ERROR, ErrorKind::Expression},
         {kCommand, "no such table: Tbl_X", SQLITE_ERROR, ErrorKind::Database},

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "../admin_fixture.h"
+#include "core/clerk_errors.h"
 #include "core/file_targets.h"
 #include "core/library_objects.h"
 #include "maintenance/maintenance_commands.h"
@@ -383,6 +384,59 @@ TEST_F(MaintenanceTest, BackupRemovesTheTemporariesOfBackupsThatDiedOnly) {
     std::set<std::string> expected(others.begin(), others.end());
     expected.insert({"copia.mdb", ".outra.mdb.copia-Lock01"});
     EXPECT_EQ(left, expected);
+}
+
+// The backup's own opening of the live database fails (the file gone
+// since the program started): the clerk reads why in the sentence of that
+// cause, not a file error of the copy, and no copy is made.
+TEST_F(MaintenanceTest, ABackupThatCannotOpenTheLiveDatabaseSaysWhyAndMakesNoCopy) {
+    conn()->Close();
+    fs::remove(dbPath());
+    testsupport::TempDir target;
+    const std::string path = target.file("copia.mdb");
+    script_->files.push_back(QString::fromStdString(path));
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text.toStdString(),
+              "Erro durante a copia da base de dados!\r" + ado::CauseText(ado::Cause::CannotOpen));
+    EXPECT_TRUE(fs::is_empty(target.path()));
+    // The same of the backup itself, with the file error beside it.
+    maintenance::SystemError error;
+    EXPECT_FALSE(maintenance::Backup(dbPath(), path, &error));
+    EXPECT_EQ(error.cause, ado::Cause::CannotOpen);
+    EXPECT_EQ(error.number, 53);
+    EXPECT_TRUE(fs::is_empty(target.path()));
+}
+
+// A database damaged beyond what opening it reads (a page of its rows
+// overwritten): the compaction, which checks it first, and the backup, which
+// checks it before it copies, both refuse it as damaged, advising the last
+// backup, never the compaction itself; no copy is made, and the file stays
+// as it was.
+TEST_F(MaintenanceTest, ADamagedDatabaseIsNeitherCompactedNorCopiedAndBothSaySo) {
+    manyGuides(200);
+    checkpoint();
+    conn()->Close();
+    std::string bytes = testsupport::ReadFile(dbPath());
+    const size_t page = 4096;
+    ASSERT_GT(bytes.size(), 10 * page);
+    bytes.replace(bytes.size() - 2 * page, page, std::string(page, 'z'));
+    testsupport::WriteFile(dbPath(), bytes);
+    const std::string damaged = core::DatabaseCauseText(ado::Cause::Damaged).toStdString();
+    EXPECT_EQ(damaged.find("Compactar"), std::string::npos) << damaged;
+
+    trigger("mnuCompact");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text.toStdString(), std::string(maintenance::kCompactAbortedText) + "\r\n" + damaged);
+    script_->messages.clear();
+
+    testsupport::TempDir target;
+    script_->files.push_back(QString::fromStdString(target.file("copia.mdb")));
+    trigger("mnuSeguranças");
+    ASSERT_EQ(script_->messages.size(), 1);
+    EXPECT_EQ(script_->messages[0].text.toStdString(), "Erro durante a copia da base de dados!\r" + damaged);
+    EXPECT_TRUE(fs::is_empty(target.path()));
+    EXPECT_EQ(testsupport::ReadFile(dbPath()), bytes);
 }
 
 TEST_F(MaintenanceTest, BackupToAnUnwritablePlaceGivesTheSystemError) {

@@ -26,6 +26,7 @@
 #include "shell/forms.h"
 #include "core/Module1_core.h"
 #include "core/clerk_errors.h"
+#include "core/file_targets.h"
 #include "core/recordset_model.h"
 #include "vb/convert.h"
 #include "vb/datetime.h"
@@ -699,7 +700,7 @@ TEST_F(ReportDraftTest, AFailedReadOfTheServicesPlaceholderIsTold) {
     }();
     DamagePage(first, false);
     EXPECT_EQ(d.TomaAviso(), QStringLiteral("Não foi possível ler os serviços especiais da linha.\r\n") + why);
-    EXPECT_EQ(why, QString::fromUtf8(ado::CauseText(ado::Cause::Damaged).data()));
+    EXPECT_EQ(why, QString::fromUtf8(ado::CauseText(ado::Cause::Damaged, core::LiveDatabase()).data()));
     EXPECT_EQ(d.RevisaoServicos(), services);
     EXPECT_EQ(Column(d.ServicosLinha(), 1), (QStringList{"01", "02"}));
     // The library's read of the placeholder, then the program's of the same statement.

@@ -92,19 +92,67 @@ TEST_F(AdoDb, OpensWithTheRightPasswordOnly) {
     EXPECT_EQ(c->State(), ado::adStateClosed);
 }
 
-TEST(AdoOpen, DatabaseWithoutVerifierTakesAnyPassword) {
+// Another program's SQLite database under the live database's name: it
+// lacks the verifier's table every database of ours holds from its start,
+// and is refused as opened, before anything is written to it: its journal's
+// mode stays (bytes 18 and 19 of its header), its change counter too, and a
+// log another program left beside it is not checkpointed into it. A new
+// database of ours, with no table but the verifier's (as quillar-mkdb
+// starts one), opens.
+TEST(AdoOpen, AnotherProgramsDatabaseIsRefusedWithNothingWrittenToIt) {
     testsupport::TempDir dir;
-    const std::string path = dir.file("plain.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    for (const char* pw : {"", "anything"}) {
-        auto c = ado::Connection::New();
-        c->Open(ConnString(path, pw));
-        EXPECT_EQ(c->State(), ado::adStateOpen);
+    // Another program's database, made and left by SQLite itself.
+    const auto made = [&](const std::string& name, const char* sql, bool leaveItsLog = false) {
+        const std::string path = dir.file(name);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        if (leaveItsLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+        return path;
+    };
+    const std::vector<std::string> others = {
+        made("notes.db", "CREATE TABLE notas (id INTEGER PRIMARY KEY, texto TEXT); INSERT INTO notas (texto) VALUES ('x')"),
+        made("settings.db", "PRAGMA user_version = 7"),  // no table at all
+        // In the write-ahead log, with rows still in the log it left.
+        made("logged.db",
+             "PRAGMA journal_mode = WAL; CREATE TABLE t (a); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)", true),
+    };
+    ASSERT_GT(std::filesystem::file_size(others[2] + "-wal"), 0u);
+    for (const std::string& path : others) {
+        SCOPED_TRACE(path);
+        const std::string before = testsupport::ReadFile(path);
+        const bool logged = std::filesystem::exists(path + "-wal");
+        const std::string logBefore = logged ? testsupport::ReadFile(path + "-wal") : std::string();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto c = ado::Connection::New();
+            const Error e = Raised([&] { c->Open(ConnString(path)); });
+            EXPECT_EQ(e.number(), ado::E_FAIL);
+            EXPECT_EQ(e.nativeError(), ado::kOtherProgramCode);
+            EXPECT_EQ(ado::CauseOf(e), ado::Cause::OtherProgram);
+            EXPECT_NE(e.description().find("'" + path + "'"), std::string::npos) << e.description();
+            EXPECT_EQ(c->State(), ado::adStateClosed);
+            // A use of the unopened connection says the same.
+            EXPECT_EQ(ado::CauseOf(Raised([&] { c->Query("SELECT 1"); })), ado::Cause::OtherProgram);
+        }
+        EXPECT_EQ(ado::CauseOfDatabaseFile(path), ado::Cause::OtherProgram);
+        EXPECT_EQ(testsupport::ReadFile(path), before) << "the file was written";
+        if (logged) {
+            EXPECT_EQ(testsupport::ReadFile(path + "-wal"), logBefore) << "its log was checkpointed";
+        } else {
+            for (const char* beside : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(std::filesystem::exists(path + beside)) << beside;
+        }
     }
+    // Still in its rollback journal: bytes 18 and 19 of its header.
+    EXPECT_EQ(testsupport::ReadFile(others[0]).substr(18, 2), std::string("\x01\x01", 2));
+
+    const std::string ours = dir.file("ours.db");
+    ado::CreateDatabase(ours, kPassword);
+    auto c = ado::Connection::New();
+    c->Open(ConnString(ours));
+    EXPECT_EQ(c->State(), ado::adStateOpen);
+    EXPECT_EQ(ado::CauseOfDatabaseFile(ours), ado::Cause::None);
 }
 
 TEST(AdoOpen, FailuresNameTheFileAndNeverThePassword) {
@@ -125,9 +173,11 @@ TEST(AdoOpen, FailuresNameTheFileAndNeverThePassword) {
     } cases[] = {
         {ConnString(missing, pw), ado::E_FAIL, "Could not find file '" + missing + "'."},
         {ConnString(text, pw), ado::E_FAIL, "Unrecognized database format '" + text + "'."},
-        {ConnString(empty, pw), ado::E_FAIL, "Unrecognized database format '" + empty + "'."},
+        {ConnString(empty, pw), ado::E_FAIL,
+         "The database '" + empty + "' is an empty file (0 bytes); nothing was written to it."},
         {ConnString(fake, pw), ado::E_FAIL, "Unrecognized database format '" + fake + "'."},
-        {ConnString(dir.path().string(), pw), ado::E_FAIL, "Could not find file '" + dir.path().string() + "'."},
+        {ConnString(dir.path().string(), pw), ado::E_FAIL,
+         "The database '" + dir.path().string() + "' is a folder, not a file."},
         {"Provider=X;Jet OLEDB:Database Password=" + pw, ado::E_FAIL, ""},
         // A malformed string that leaves the password inside the file name.
         {"Data Source=" + missing + " Jet OLEDB:Database Password=" + pw, ado::E_FAIL, ""},

@@ -175,6 +175,94 @@ TEST_F(AdoDb, AFileThatCannotBeOpenedOrReadIsNotTakenForADamagedOne) {
     EXPECT_NO_THROW(Open()->Close());
 }
 
+// What stands under the live database's name and is no database of ours is
+// told by what it is, wherever it is met: a connection's opening and the
+// look taken without opening it as a database (CauseOfDatabaseFile, which
+// the program's start asks). Nothing is written to any of them, nor made
+// beside them. A file whose first page is not an SQLite database's (cut
+// short, overwritten) is damaged before SQLite reads it. The sentences name
+// the file, and the damaged one's advises a backup, never the compaction,
+// which refuses a damaged database.
+TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
+    namespace fs = std::filesystem;
+    const std::string ours = testsupport::ReadFile(path);
+    const auto file = [&](const std::string& name, const std::string& bytes) {
+        testsupport::WriteFile(dir.file(name), bytes);
+        return dir.file(name);
+    };
+    const std::string folder = dir.file("folder.mdb");
+    fs::create_directory(folder);
+    std::string other = dir.file("other.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notas (texto TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    struct Case {
+        std::string path;
+        ado::Cause cause;
+    } cases[] = {
+        {folder, ado::Cause::Folder},
+        {file("empty.mdb", ""), ado::Cause::EmptyFile},
+        {file("earlier.mdb", testsupport::ReadFile(std::string(OQ_FIXTURES_DIR) + "/import/Tarvelas200_5_3_10.mdb")),
+         ado::Cause::EarlierVersion},
+        {file("text.mdb", "Lista de clientes\n"), ado::Cause::Damaged},
+        {file("header-only.mdb", ours.substr(0, 100)), ado::Cause::Damaged},
+        {file("first-page-overwritten.mdb", ours.substr(0, 100) + std::string(ours.size() - 100, 'z')),
+         ado::Cause::Damaged},
+        {other, ado::Cause::OtherProgram},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        const bool isFolder = fs::is_directory(k.path);
+        const std::string before = isFolder ? std::string() : testsupport::ReadFile(k.path);
+        EXPECT_EQ(ado::CauseOfDatabaseFile(k.path), k.cause);
+        const com::Error e = Raised([&] { ado::Connection::New()->Open(ConnString(k.path)); });
+        EXPECT_EQ(ado::CauseOf(e), k.cause) << e.description();
+        const std::string sentence = ado::CauseText(k.cause, k.path);
+        EXPECT_NE(sentence.find("\"" + k.path + "\""), std::string::npos) << sentence;
+        if (isFolder) {
+            EXPECT_TRUE(fs::is_empty(k.path));
+        } else {
+            EXPECT_EQ(testsupport::ReadFile(k.path), before) << "the file was written";
+        }
+        for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(k.path + beside)) << beside;
+    }
+    // A file in the write-ahead log's mode that no program has open (no log
+    // beside it) is looked at as it stands: the look makes no log's files
+    // beside it, for another program's database as for ours.
+    const std::string logged = dir.file("logged.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(logged.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE notas (texto TEXT)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(testsupport::ReadFile(logged).substr(18, 2), std::string("\x02\x02", 2));
+    for (const auto& [file, cause] : {std::pair{logged, ado::Cause::OtherProgram}, std::pair{path, ado::Cause::None}}) {
+        SCOPED_TRACE(file);
+        const std::string before = testsupport::ReadFile(file);
+        ASSERT_FALSE(fs::exists(file + "-wal"));
+        EXPECT_EQ(ado::CauseOfDatabaseFile(file), cause);
+        EXPECT_EQ(testsupport::ReadFile(file), before);
+        for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(file + beside)) << beside;
+    }
+
+    const std::string damaged = ado::CauseText(ado::Cause::Damaged, path);
+    EXPECT_EQ(damaged.find("Compactar"), std::string::npos) << damaged;
+    EXPECT_NE(damaged.find("cópia de segurança"), std::string::npos) << damaged;
+    // Our own database is ours, and is no other cause.
+    EXPECT_EQ(ado::CauseOfDatabaseFile(path), ado::Cause::None);
+    EXPECT_NO_THROW(Open()->Close());
+    // A missing file is told by its opening, which cannot find it.
+    EXPECT_EQ(ado::CauseOfDatabaseFile(dir.file("missing.mdb")), ado::Cause::None);
+    EXPECT_EQ(ado::CauseOf(Raised([&] { ado::Connection::New()->Open(ConnString(dir.file("missing.mdb"))); })),
+              ado::Cause::CannotOpen);
+}
+
 // On a full disk SQLite in WAL mode answers with an input/output error (of
 // its shared memory, of a write); the system's error says the disk is full,
 // and so does the code the error carries.
