@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "core/Module1_core.h"
+#include "core/desktop_opener.h"
 #include "shell/file_icons.h"
 #include "shell/forms.h"
 
@@ -67,7 +68,14 @@ public:
         return chosen.first();
     }
 
-    bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    // Qt's own way answers as soon as it could start the desktop's opener,
+    // which then may find no browser: the opener is run here and watched.
+    // Without one, Qt tries the browsers it knows.
+    bool OpenUrl(const QUrl& url) override {
+        const QString opener = core::DesktopOpener();
+        if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+        return core::StartOpener(opener, url, [url] { core::dialogs::TellUrlNotOpened(url); });
+    }
 };
 
 // How the name of an empty folder of the program's (NothingToList) begins.
@@ -260,9 +268,13 @@ void FolderHistory::Shown(const QString& folder) {
     ++at_;
 }
 
+// A folder passed over is dropped where it is gone, and so is one that,
+// with a folder gone from between them, stands right beside the current
+// folder as the same folder: Back and Forward always lead elsewhere.
 std::optional<QString> FolderHistory::Back() {
     while (CanGoBack()) {
-        if (StillThere(folders_[at_ - 1])) return folders_[--at_];
+        const QString& before = folders_[at_ - 1];
+        if (StillThere(before) && before != folders_[at_]) return folders_[--at_];
         folders_.removeAt(--at_);
     }
     return std::nullopt;
@@ -270,7 +282,8 @@ std::optional<QString> FolderHistory::Back() {
 
 std::optional<QString> FolderHistory::Forward() {
     while (CanGoForward()) {
-        if (StillThere(folders_[at_ + 1])) return folders_[++at_];
+        const QString& after = folders_[at_ + 1];
+        if (StillThere(after) && after != folders_[at_]) return folders_[++at_];
         folders_.removeAt(at_ + 1);
     }
     return std::nullopt;

@@ -70,8 +70,10 @@ FileDialogStart FileDialogStartOf(const QString& initialPath);
 // and those Forward led to from there are dropped.
 class FolderHistory {
 public:
-    // `stillThere` tells whether a folder of the history can still be shown
-    // (one removed since is dropped on the way back or forward).
+    // `stillThere` tells whether a folder of the history can still be shown:
+    // one removed since is dropped on the way back or forward, and so is the
+    // second of one folder twice side by side, which a folder removed from
+    // between them leaves, so that Back and Forward never stay where they are.
     explicit FolderHistory(std::function<bool(const QString&)> stillThere = {}) : stillThere_(std::move(stillThere)) {}
     // The dialog shows `folder`: where Back or Forward led (the current
     // folder), or a folder it is added as.

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "../admin_fixture.h"
 #include "app/MDICorre.h"
@@ -154,6 +155,50 @@ protected:
 };
 
 }  // namespace
+
+// The list of drives, Qt's choice for a dialog given no folder, is never
+// where one opens: proposed no path, or a name in a folder that does not
+// exist, it opens on the working folder (with that name).
+TEST(FileDialogStart, ADialogProposedNoFolderOpensOnTheWorkingFolder) {
+    const UserFolders home;  // Qt's settings of this test's own
+    EnsureApp();
+    testsupport::TempDir folder;
+    testsupport::WriteFile(folder.file("lista.txt"), "x");
+    const QString base = QDir::cleanPath(QString::fromStdString(folder.path().string()));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base));
+    struct Case {
+        QString proposed;
+        QString name;  // in the name box
+    };
+    const Case cases[] = {
+        {"", ""},
+        {base + "/nenhuma/nova.txt", "nova.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        core::dialogs::FileRequest request;
+        request.kind = core::dialogs::FileRequest::Save;
+        request.title = QStringLiteral("Exportar");
+        request.initialPath = c.proposed;
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        // What the list shows: the working folder's files, not the drives.
+        const auto shows = [&] { return model->filePath(ListOf(dialog.get())->rootIndex()); };
+        EXPECT_TRUE(WaitUntil([&] {
+            const QModelIndex root = ListOf(dialog.get())->rootIndex();
+            const QModelIndex file = model->index(base + QStringLiteral("/lista.txt"));
+            return shows() == base && file.isValid() && file.parent() == root;
+        })) << "the list shows \"" << shows().toStdString() << "\"";
+        EXPECT_EQ(model->rootPath().toStdString(), base.toStdString());
+        EXPECT_EQ(Named<QLineEdit>(dialog.get(), "fileNameEdit")->text().toStdString(), c.name.toStdString());
+        dialog->hide();
+    }
+    QDir::setCurrent(current);
+}
 
 // The name box of the export holds a file of a database in use (another
 // clerk's choice, or the database's own files chosen before): "Browse"
@@ -429,6 +474,64 @@ TEST(FileDialogHistory, FolderHistoryWalksTheFoldersShownAndPassesThoseGone) {
         EXPECT_EQ(history.Current(), std::optional<QString>(step.current));
         EXPECT_EQ(history.CanGoBack(), step.back);
         EXPECT_EQ(history.CanGoForward(), step.forward);
+    }
+}
+
+// Back and Forward never stay where they are: a folder removed from
+// between two visits of one folder leaves that folder twice side by side,
+// and the way back or forward passes both. Each step: "show" a folder,
+// "gone" (the folder removed), or "back" / "forward" and where it leads
+// ("-": nowhere, the current folder stays).
+TEST(FileDialogHistory, BackAndForwardPassTheSameFolderLeftTwiceByOneRemoved) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> steps;
+    };
+    const Case cases[] = {
+        {"the folder visited again after one removed since",
+         {"show /home", "show /home/dados", "show /home/dados/sub1", "show /home/dados", "gone /home/dados/sub1",
+          "back /home", "forward /home/dados", "forward -", "back /home", "back -"}},
+        {"the same walked forward from the first",
+         {"show /home", "show /home/dados", "show /home/dados/sub1", "show /home/dados", "back /home/dados/sub1",
+          "back /home/dados", "back /home", "gone /home/dados/sub1", "forward /home/dados", "forward -",
+          "back /home"}},
+        {"the first folder visited again, walked forward",
+         {"show /a", "show /b", "show /a", "show /c", "back /a", "back /b", "back /a", "gone /b", "forward /c",
+          "back /a", "back -"}},
+        {"several removed between two visits",
+         {"show /a", "show /b", "show /c", "show /d", "show /b", "gone /c", "gone /d", "back /a", "forward /b",
+          "forward -"}},
+        {"a removed folder between two others",
+         {"show /a", "show /b", "show /c", "gone /b", "back /a", "forward /c"}},
+        {"the drives visited again after a folder removed",
+         {"show /a", "show ", "show /b", "show ", "gone /b", "back /a", "forward ", "forward -"}},
+    };
+    const auto named = [](const std::optional<QString>& folder) {
+        return folder ? "\"" + folder->toStdString() + "\"" : std::string("none");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList gone;
+        shell::FolderHistory history([&](const QString& folder) { return !gone.contains(folder); });
+        for (const char* text : c.steps) {
+            SCOPED_TRACE(text);
+            const QString step = QString::fromUtf8(text);
+            const QString op = step.section(QLatin1Char(' '), 0, 0);
+            const QString folder = step.section(QLatin1Char(' '), 1);
+            if (op == QLatin1String("show")) {
+                history.Shown(folder);
+                EXPECT_EQ(named(history.Current()), named(folder));
+            } else if (op == QLatin1String("gone")) {
+                gone << folder;
+            } else {
+                const std::optional<QString> before = history.Current();
+                const std::optional<QString> led = op == QLatin1String("back") ? history.Back() : history.Forward();
+                const std::optional<QString> expected =
+                    folder == QLatin1String("-") ? std::nullopt : std::optional<QString>(folder);
+                EXPECT_EQ(named(led), named(expected));
+                EXPECT_EQ(named(history.Current()), named(expected ? expected : before));
+            }
+        }
     }
 }
 
