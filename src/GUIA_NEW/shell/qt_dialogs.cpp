@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +33,7 @@
 #include "core/desktop_opener.h"
 #include "shell/file_icons.h"
 #include "shell/forms.h"
+#include "shell/main_window.h"
 
 namespace shell {
 
@@ -43,7 +46,7 @@ QString DisplayText(QString text) {
     return text;
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget* Owner() { return BoxOwner(); }
 
 class QtDialogs : public core::dialogs::Backend {
 public:
@@ -221,13 +224,20 @@ private:
         const int missing = header->sectionSize(0) + others + scrollBar - viewport;
         if (missing > 0) {
             const QRect area = ScreenArea(this);
-            const int frame = frameGeometry().width() - width();
-            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame));
+            const DesktopFrame frame = FrameOf(this);
+            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame.extra.width()));
             viewport += wider - width();
+            const QRect before = geometry();
             resize(wider, height());
-            // Widened to the right, it is moved back onto the screen.
-            const int over = x() + width() + frame - (area.x() + area.width());
-            if (over > 0) move(std::max(area.x(), x() - over), y());
+            // Widened on both sides, its centre stays where it was (on the
+            // window it stands over, where nobody moved it), and it is kept
+            // whole on the screen, frame and all. Not shown yet (its list
+            // shows first), it is placed at its new width when it shows.
+            if (windowHandle() && windowHandle()->isVisible()) {
+                const QPoint inside = before.topLeft() - QPoint((wider - before.width()) / 2, 0);
+                const QPoint corner = PlaceInside(area, size() + frame.extra, inside - frame.inside - area.topLeft());
+                MoveWindow(*this, MovePointOf(frame, corner));
+            }
         }
         // The names take the room left, never less than their title's: a
         // name longer than that is shown with its middle left out, as Qt
@@ -245,6 +255,14 @@ private:
 }  // namespace
 
 std::shared_ptr<core::dialogs::Backend> QtBackend() { return std::make_shared<QtDialogs>(); }
+
+QWidget* BoxOwner() {
+    // A modal window blocks every other: the one shown last is the clerk's.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    QWidget* main = shell::MainWindowIfLoaded();
+    return main && main->isVisible() ? main : nullptr;
+}
 
 int TitleWidth(const QString& title) {
     // Window managers draw the title in a bold face of about the application
@@ -400,20 +418,15 @@ void FitBox(QDialog& box, const QRect& area) {
     // again on the window it belongs to (a window system may report the new
     // size of a shown window only later, so the centre is taken from that
     // window) and, frame and all, kept inside the area. A box the desktop
-    // has not framed yet takes the frame of its window: move() then places
-    // its inside, and the desktop puts the title bar above it.
+    // has not framed yet (or is still framing) takes the frame of its window
+    // (FrameOf): move() then places its inside, and the desktop puts the
+    // title bar above it.
     if (box.isWindow()) {
         const QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
-        QSize frame = box.frameGeometry().size() - box.size();
-        QPoint inside = box.geometry().topLeft() - box.frameGeometry().topLeft();
-        const bool framed = !frame.isNull() || !inside.isNull();
-        if (!framed && owner) {
-            frame = owner->frameGeometry().size() - owner->size();
-            inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
-        }
+        const DesktopFrame frame = FrameOf(&box);
         const QPoint centred = (owner ? owner->geometry() : area).center() - QPoint(width / 2, height / 2);
-        const QPoint at = shell::PlaceInside(area, QSize(width, height) + frame, centred - inside - area.topLeft());
-        box.move(framed ? at : at + inside);
+        const QPoint at = shell::PlaceInside(area, QSize(width, height) + frame.extra, centred - frame.inside - area.topLeft());
+        MoveWindow(box, MovePointOf(frame, at));
     }
     // What this posts would only size the box again.
     QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);

@@ -27,6 +27,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "../admin_fixture.h"
+#include "fresh_process.h"
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "core/dialogs.h"
@@ -693,5 +695,81 @@ TEST(FileDialogPlace, TheDialogStandsOverTheWindowThatOpenedIt) {
             }
             d->hide();
         }
+    }
+}
+
+// A file dialog whose columns are widened after it opened (its detailed
+// list shown once it showed its icons, or a folder whose kinds of files
+// are long texts in Portuguese listed) widens on both sides: it stays
+// centred on the window that opened it, and whole on the screen, also over
+// a window at the screen's right edge.
+TEST(FileDialogPlace, ADialogWidenedForItsColumnsStaysCentredOnItsWindow) {
+    const testsupport::TempDir screenDir;
+    if (!testsupport::InFreshProcess()) {
+        const std::string config = screenDir.file("screen.json");
+        testsupport::WriteFile(config, "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1280, "
+                                       "\"height\": 1024, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        return testsupport::RunInFreshProcess({{"QT_QPA_PLATFORM", "offscreen:configfile=" + config}});
+    }
+    const UserFolders home;  // Qt's settings of this test's own
+    EnsureApp();
+    testsupport::TempDir folder;
+    for (const char* name : {"Tarvelas200_5_3_12.mdb", "lista.txt", "apresentacao.pptx", "folha.xlsx", "copia.tar.bz2"})
+        testsupport::WriteFile(folder.file(name), "x");
+    const QString base = QString::fromStdString(folder.path().string());
+    QWidget owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    ASSERT_EQ(screen.width(), 1280);
+    struct Case {
+        const char* what;
+        QRect owner;
+        bool centred;  // the screen leaves room for it
+    };
+    const Case cases[] = {
+        {"over a window in the middle", QRect(240, 160, 800, 600), true},
+        {"over a window at the right edge", QRect(1000, 200, 270, 400), false},
+    };
+    constexpr int kNarrow = 480;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.setGeometry(c.owner);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        core::dialogs::FileRequest request;
+        request.kind = core::dialogs::FileRequest::Save;
+        request.title = QStringLiteral("Exportar");
+        request.initialPath = base + QStringLiteral("/lista.txt");
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, &owner);
+        dialog->setViewMode(QFileDialog::List);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(WaitUntil([&] { return model->rowCount(model->index(base)) == 5; }));
+        // Narrower than its columns need, centred on its window (or kept on
+        // the screen).
+        dialog->resize(kNarrow, dialog->height());
+        const QPoint inside = dialog->geometry().topLeft() - dialog->frameGeometry().topLeft();
+        dialog->move(owner.geometry().center() - QPoint(kNarrow / 2, dialog->height() / 2) - inside);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->width() == kNarrow && screen.contains(dialog->frameGeometry()); }));
+        // The detailed list shows: its columns are fitted.
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* list = Named<QTreeView>(dialog.get(), "treeView");
+        const auto columns = [&] {
+            int sum = 0;
+            for (int i = 0; i < list->header()->count(); ++i)
+                if (!list->header()->isSectionHidden(i)) sum += list->header()->sectionSize(i);
+            return sum;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return dialog->width() > kNarrow && columns() <= list->viewport()->width(); }));
+        ProcessEvents();
+        const std::string where = std::to_string(dialog->x()) + "," + std::to_string(dialog->y()) + " " +
+                                  std::to_string(dialog->width()) + "x" + std::to_string(dialog->height());
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << where;
+        if (c.centred)
+            EXPECT_LE(std::abs(dialog->geometry().center().x() - owner.geometry().center().x()), 2) << where;
+        else
+            EXPECT_EQ(dialog->frameGeometry().right(), screen.right()) << where;
+        dialog->hide();
     }
 }
