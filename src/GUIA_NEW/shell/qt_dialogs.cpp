@@ -137,6 +137,10 @@ public:
         forward_ = findChild<QAbstractButton*>(QStringLiteral("forwardButton"));
         if (auto* model = findChild<QFileSystemModel*>()) {
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
+            // The kinds and sizes of the files listed come after the folder
+            // is, from the model's own thread.
+            connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitColumnsLater(); });
+            connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitColumnsLater(); });
             // Every way to a folder (Back, "Procurar em", a typed path) sets
             // the model's root; Qt sets its buttons first.
             connect(model, &QFileSystemModel::rootPathChanged, this, [this](const QString& folder) {
@@ -205,6 +209,19 @@ private:
         setDirectory(folders_.Current().value_or(QDir::currentPath()));
     }
 
+    // Once for all that came together.
+    void FitColumnsLater() {
+        if (fitPending_) return;
+        fitPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitPending_ = false;
+                FitColumns();
+            },
+            Qt::QueuedConnection);
+    }
+
     void FitColumns() {
         auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!list || !layout() || !isVisible() || !list->isVisible()) return;
@@ -250,6 +267,7 @@ private:
     FolderHistory folders_{[](const QString& folder) { return folder.isEmpty() || QFileInfo(folder).isDir(); }};
     QPointer<QAbstractButton> back_;
     QPointer<QAbstractButton> forward_;
+    bool fitPending_ = false;
 };
 
 }  // namespace
