@@ -119,8 +119,12 @@ std::optional<QString> GetExistingDirectory(const QString& title, const QString&
 
 bool OpenUrl(const QUrl& url) {
     if (CurrentBackend()->OpenUrl(url)) return true;
-    MsgBox(QString::fromUtf8(kUrlNotOpenedText) + QStringLiteral("\r\n") + url.toString(), vbOKOnly | vbExclamation);
+    TellUrlNotOpened(url);
     return false;
+}
+
+void TellUrlNotOpened(const QUrl& url) {
+    MsgBox(QString::fromUtf8(kUrlNotOpenedText) + QStringLiteral("\r\n") + url.toString(), vbOKOnly | vbExclamation);
 }
 
 void NotAvailableYet() { MsgBox(QString::fromUtf8(kNotAvailableText), vbOKOnly | vbInformation); }
@@ -162,6 +166,7 @@ std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
 
 bool ScriptedDialogs::OpenUrl(const QUrl& url) {
     urls.push_back(url);
+    if (openWith) return openWith(url);
     if (opens.empty()) return true;
     const bool opened = opens.front();
     opens.pop_front();

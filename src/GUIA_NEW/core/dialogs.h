@@ -89,7 +89,9 @@ public:
     virtual std::optional<QString> Input(const InputRequest& request) = 0;
     // The chosen path, or nullopt when the dialog was cancelled.
     virtual std::optional<QString> File(const FileRequest& request) = 0;
-    // Asks the desktop to open an address; false when it could not.
+    // Asks the desktop to open an address; false when it could not. An
+    // opening that fails only after it started (the desktop's opener finds
+    // no browser) the back end tells later itself (TellUrlNotOpened).
     virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
@@ -109,10 +111,14 @@ QString InputBox(const QString& prompt, const QString& title = QString(), const 
 std::optional<QString> GetOpenFileName(const QString& title, const QString& initialPath, const QString& filter);
 std::optional<QString> GetSaveFileName(const QString& title, const QString& proposedPath, const QString& filter);
 std::optional<QString> GetExistingDirectory(const QString& title, const QString& initialPath);
-// Opens an address in the desktop's browser (or the program for it). When
-// the desktop cannot (no browser), the clerk is told so, with the address
-// (kUrlNotOpenedText), and the result is false.
+// Opens an address in the desktop's browser (or the program for it),
+// without waiting for the browser. When the desktop cannot (no browser), the
+// clerk is told so, with the address (TellUrlNotOpened): at once, and the
+// result is false, where the back end knows it at once; when the desktop's
+// opener ends having failed, where it knows it only then.
 bool OpenUrl(const QUrl& url);
+// "Não foi possível abrir a página:" and the address, on a line of its own.
+void TellUrlNotOpened(const QUrl& url);
 inline constexpr const char* kUrlNotOpenedText = "Não foi possível abrir a página:";
 
 // The "not available yet" box of commands whose windows do not exist yet.
@@ -129,6 +135,9 @@ public:
     std::deque<std::optional<QString>> inputs;         // for input boxes
     std::deque<std::optional<QString>> files;          // for file dialogs
     std::deque<bool> opens;                            // whether the desktop opens each address
+    // Where set, opens each address in its place (the real back end's way,
+    // with the messages still scripted); `opens` is not used then.
+    std::function<bool(const QUrl&)> openWith;
     // Called for each message box before it is answered (to look at the
     // program's state at that moment); may return an answer (> 0) of its own.
     std::function<int(const MessageRequest&)> onMessage;

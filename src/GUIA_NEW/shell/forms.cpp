@@ -16,8 +16,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "com/object.h"
+#include "core/Module1_core.h"
 #include "core/clerk_errors.h"
 #include "shell/dialog_keys.h"
 #include "shell/leave_before_buttons.h"
@@ -176,77 +179,188 @@ void QuillarForm::showEvent(QShowEvent* e) {
 }
 
 namespace {
-// The frame the desktop draws around a window: how much larger than the
-// window it is, and where the window's inside stands in it. Before its first
-// show a window has none yet: the main window's own frame stands in for it,
-// so that a tall form's title bar stays on the screen. Until then move()
-// places the window's inside, and the desktop puts the title bar above it.
-struct Frame {
-    QSize extra;
-    QPoint inside;
-};
 
-Frame FrameOf(const QWidget* window) {
-    if (window->frameGeometry() != window->geometry()) return {window->frameGeometry().size() - window->size(), {}};
-    const QWidget* main = shell::MainWindowIfLoaded();
-    if (!main || main == window) return {};
-    return {main->frameGeometry().size() - main->size(), main->geometry().topLeft() - main->frameGeometry().topLeft()};
+// The frame the desktop has drawn around a window, as Qt knows it; none
+// before the desktop framed it, and none either while the desktop is still
+// framing it: Qt then reads a frame from the window tree whose frame window
+// is not sized yet, narrower than the window (margins below 0).
+std::optional<QMargins> KnownFrame(const QWidget* window) {
+    const QRect inside = window->geometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins m(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                     frame.bottom() - inside.bottom());
+    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return std::nullopt;
+    return m;
 }
 
+// The window another window stands over (its owner's window), if any.
+const QWidget* Over(const QWidget* window) {
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+// The screen's available area a window is kept inside: that of the screen
+// of the window it stands over, else its own (the primary screen's).
+QRect AvailableFor(const QWidget* window) {
+    const QWidget* over = Over(window);
+    const QScreen* screen = over && over->screen() ? over->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+DesktopFrame FrameOf(const QWidget* window) {
+    if (const std::optional<QMargins> m = KnownFrame(window))
+        return {QSize(m->left() + m->right(), m->top() + m->bottom()), QPoint(m->left(), m->top()), true};
+    // Not framed yet: the frame of the window it stands over, else the main
+    // window's, stands in for its own, so that a tall window's title bar
+    // stays on the screen.
+    for (const QWidget* other : {Over(window), static_cast<const QWidget*>(shell::MainWindowIfLoaded())}) {
+        if (!other || other == window) continue;
+        if (const std::optional<QMargins> m = KnownFrame(other))
+            return {QSize(m->left() + m->right(), m->top() + m->bottom()), QPoint(m->left(), m->top()), false};
+    }
+    return {};
+}
+
+QPoint MovePointOf(const DesktopFrame& frame, const QPoint& frameCorner) {
+    return frame.known ? frameCorner : frameCorner + frame.inside;
+}
+
+void MoveWindow(QWidget& window, const QPoint& at) {
+    window.move(at);
+    QWindow* handle = window.windowHandle();
+    if (!window.isWindow() || !window.isVisible() || !handle) return;
+    // move() does nothing where the widget stands at `at` already, and
+    // Qt's window may stand elsewhere: where the X server last told it, a
+    // place the desktop passed through while it framed the window (its
+    // frame's first place, the screen's corner), which Qt asks of the
+    // desktop again with every resize until the desktop tells the next.
+    const QPoint inside = window.geometry().topLeft();
+    if (handle->position() != inside) handle->setPosition(inside);
+}
+
+namespace {
+
 // The point move() takes to put a window, frame and all, where PlaceOnScreen
-// puts it on the screen of the window it stands over; `wanted` is relative
-// to `area`'s corner.
+// puts it on the screen of the window it stands over; `wanted` is where its
+// frame's corner would stand, relative to `area`'s corner.
 QPoint PlaceOf(const QWidget* window, const QRect& area, const std::optional<QPoint>& wanted) {
-    const Frame frame = FrameOf(window);
-    const QScreen* screen = window->parentWidget() ? window->parentWidget()->window()->screen() : window->screen();
-    const QRect available = screen ? screen->availableGeometry() : area;
-    return PlaceOnScreen(available, area, window->size() + frame.extra, wanted) + frame.inside;
+    const DesktopFrame frame = FrameOf(window);
+    QRect available = AvailableFor(window);
+    if (available.isEmpty()) available = area;
+    return MovePointOf(frame, PlaceOnScreen(available, area, window->size() + frame.extra, wanted));
 }
 
 // Keeps each window that stands over another (a form, a dialog, a box, the
-// help) on the screen when it is shown: it stays where Qt or its own code
-// put it unless it would leave the screen, and is then moved as little as
-// it must.
+// help), and every dialog (a box shown before the main window), whole on the
+// screen: when it is shown, it stays where Qt or its own code put it unless
+// it would leave the screen, and is then moved as little as it must. The
+// desktop frames a window only after it is shown, and may put it elsewhere
+// while it does (under load, a box was put with its inside at the screen's
+// corner and its title bar above the screen): so whenever the desktop says
+// where a shown window stands (a move), the window is kept whole on the
+// screen again, its own frame known by then.
 class OnScreenKeeper : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Hide && !e->spontaneous() && watched->property(kCentred).toBool()) {
-            // Placed by us, not by its code: centred again when shown again.
-            auto* w = static_cast<QWidget*>(watched);
-            w->setProperty(kCentred, false);
-            w->setAttribute(Qt::WA_Moved, false);
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Expose) {
+            // The desktop shows the window: framed by now, where it put it.
+            auto* handle = qobject_cast<QWindow*>(watched);
+            if (handle && handle->isExposed())
+                if (QWidget* w = QWidget::find(handle->winId()); w && Kept(w)) CheckLater(w);
             return false;
         }
-        if (e->type() != QEvent::Show || e->spontaneous() || !watched->isWidgetType()) return false;
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move) return false;
+        if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = w->windowType();
-        if (!w->isWindow() || !w->parentWidget() || type == Qt::Popup || type == Qt::ToolTip ||
-            type == Qt::SplashScreen || type == Qt::Desktop)
+        if (!Kept(w)) return false;
+        if (type == QEvent::Hide) {
+            if (!e->spontaneous() && w->property(kCentred).toBool()) {
+                // Placed by us, not by its code: centred again when shown again.
+                w->setProperty(kCentred, false);
+                w->setAttribute(Qt::WA_Moved, false);
+            }
             return false;
-        const QWidget* over = w->parentWidget()->window();
-        const QScreen* screen = over->screen();
-        if (!screen) return false;
-        const QRect available = screen->availableGeometry();
-        const QPoint inside = FrameOf(w).inside;
-        // A dialog no code placed stands centred over the window it stands
-        // on, as Qt would put it once shown (after this filter; a move here
-        // keeps Qt from it, which would not count the frame).
-        const bool unplaced = qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved);
-        const QPoint corner = unplaced ? over->geometry().center() - QPoint(w->width() / 2, w->height() / 2) : w->pos();
-        if (unplaced) {
-            if (QWindow* handle = w->windowHandle(); handle && handle->screen() != screen)
-                handle->setScreen(const_cast<QScreen*>(screen));
-            w->setProperty(kCentred, true);
         }
-        const QPoint at = PlaceOf(w, available, corner - inside - available.topLeft());
+        if (type == QEvent::Move) {
+            // Where the desktop says a window it shows stands (our own moves
+            // are placed already).
+            if (e->spontaneous() && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+                CheckLater(w);
+            return false;
+        }
+        if (e->spontaneous()) return false;
+        const QRect available = AvailableFor(w);
+        if (available.isEmpty()) return false;
+        const DesktopFrame frame = FrameOf(w);
+        // A dialog no code placed stands centred over the window it stands
+        // on (or the screen), as Qt would put it once shown (after this
+        // filter; a move here keeps Qt from it, which would not count the
+        // frame).
+        const bool unplaced = qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved);
+        QPoint corner;  // of its frame
+        if (unplaced) {
+            const QWidget* over = Over(w);
+            const QPoint centre = over ? over->geometry().center() : available.center();
+            corner = centre - QPoint(w->width() / 2, w->height() / 2) - frame.inside;
+            if (QWindow* handle = w->windowHandle(); handle && over && over->screen() && handle->screen() != over->screen())
+                handle->setScreen(over->screen());
+            w->setProperty(kCentred, true);
+        } else {
+            corner = frame.known ? w->frameGeometry().topLeft() : w->pos() - frame.inside;
+        }
+        const QPoint at = PlaceOf(w, available, corner - available.topLeft());
         if (unplaced || at != w->pos()) w->move(at);
         return false;
     }
 
 private:
+    // A window over another, or a dialog of its own; never a popup, a tool
+    // tip or the main window.
+    static bool Kept(const QWidget* w) {
+        if (!w->isWindow()) return false;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return false;
+        return w->parentWidget() || qobject_cast<const QDialog*>(w);
+    }
+    // Once the events already come are handled (the desktop may tell
+    // several places one after the other), the window is kept whole on the
+    // screen where it stands then.
+    static void CheckLater(QWidget* w) {
+        if (w->property(kCheck).toBool()) return;
+        w->setProperty(kCheck, true);
+        QMetaObject::invokeMethod(
+            w,
+            [w] {
+                w->setProperty(kCheck, false);
+                if (w->isVisible()) KeepWhole(w);
+            },
+            Qt::QueuedConnection);
+    }
+    // Where the desktop has framed a shown window: moved back, as little as
+    // it must, where its frame sticks out of the screens (a window the
+    // clerk moved to another screen stays there).
+    static void KeepWhole(QWidget* w) {
+        const std::optional<QMargins> m = KnownFrame(w);
+        const QScreen* screen = w->screen();
+        const QRect available = screen ? screen->availableVirtualGeometry() : QRect();
+        if (!m || available.isEmpty()) return;
+        const QRect frame = w->frameGeometry();
+        const QPoint at = PlaceInside(available, frame.size(), frame.topLeft() - available.topLeft());
+        if (at == frame.topLeft()) return;
+        Module1::WriteLog("Windows: the desktop put " + std::string(w->metaObject()->className()) + " \"" +
+                          w->windowTitle().toStdString() + "\" with its frame at " + std::to_string(frame.x()) + "," +
+                          std::to_string(frame.y()) + ", partly off the screen; moved to " + std::to_string(at.x()) +
+                          "," + std::to_string(at.y()));
+        MoveWindow(*w, at);
+    }
+
+    static constexpr const char* kCheck = "quillaros_check_on_screen";
     static constexpr const char* kCentred = "quillaros_centred";
 };
 }  // namespace

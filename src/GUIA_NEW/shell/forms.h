@@ -136,14 +136,38 @@ QPoint PlaceInside(const QRect& area, const QSize& size, const std::optional<QPo
 // its title bar on the screen.
 QPoint PlaceOnScreen(const QRect& screen, const QRect& area, const QSize& size, const std::optional<QPoint>& wanted);
 
+// The frame the desktop draws around a window: how much larger than the
+// window it is (`extra`), where the window's inside stands in it (`inside`),
+// and whether it is the window's own (`known`). Before the desktop has
+// framed a window (and while it frames it) the frame of the window it
+// stands over, else the main window's, stands in for its own.
+struct DesktopFrame {
+    QSize extra;
+    QPoint inside;
+    bool known = false;
+};
+DesktopFrame FrameOf(const QWidget* window);
+// The point move() takes to put the frame's corner at `frameCorner`:
+// move() places the frame of a window the desktop has framed, the inside of
+// one it has not framed yet (the desktop then puts the title bar above it).
+QPoint MovePointOf(const DesktopFrame& frame, const QPoint& frameCorner);
+// move() for a window that may be shown: the window stands at `at` (as
+// move() takes it) also where Qt's window was left elsewhere than the
+// widget by the desktop framing it (MoveWindow asks the desktop for the
+// place again then). Every placing of a shown window after it was resized
+// goes through it: Qt resizes a window where the desktop last said it was.
+void MoveWindow(QWidget& window, const QPoint& at);
+
 // Keeps every window that stands over another (a modal form, a dialog, a
-// box, the help) whole on the screen: when one is shown, it is moved as
-// little as it must to lie, frame and all, inside the available area of the
-// screen of the window it stands over (PlaceOnScreen, the area being the
-// screen); a dialog no code placed (a file dialog, the help) is first put
-// centred over the window it stands on. A window that stands over none (the
-// main window) is the window manager's to place. Making the application
-// object installs it.
+// box, the help), and every dialog, whole on the screen: when one is shown,
+// it is moved as little as it must to lie, frame and all, inside the
+// available area of the screen of the window it stands over (PlaceOnScreen,
+// the area being the screen); a dialog no code placed (a file dialog, the
+// help) is first put centred over the window it stands on (or the screen).
+// The desktop frames a window after it is shown and may put it elsewhere
+// meanwhile: after every move of a shown window it is kept whole on the
+// screen again. A window that stands over none (the main window) is the
+// window manager's to place. Making the application object installs it.
 void KeepWindowsOnScreen(QApplication& app);
 
 using Factory = std::function<QuillarForm*()>;

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,13 +24,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
 
 #include "core/Module1_core.h"
+#include "core/desktop_opener.h"
 #include "shell/file_icons.h"
 #include "shell/forms.h"
+#include "shell/main_window.h"
 
 namespace shell {
 
@@ -42,7 +46,7 @@ QString DisplayText(QString text) {
     return text;
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget* Owner() { return BoxOwner(); }
 
 class QtDialogs : public core::dialogs::Backend {
 public:
@@ -67,7 +71,14 @@ public:
         return chosen.first();
     }
 
-    bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    // Qt's own way answers as soon as it could start the desktop's opener,
+    // which then may find no browser: the opener is run here and watched.
+    // Without one, Qt tries the browsers it knows.
+    bool OpenUrl(const QUrl& url) override {
+        const QString opener = core::DesktopOpener();
+        if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+        return core::StartOpener(opener, url, [url] { core::dialogs::TellUrlNotOpened(url); });
+    }
 };
 
 // How the name of an empty folder of the program's (NothingToList) begins.
@@ -126,6 +137,10 @@ public:
         forward_ = findChild<QAbstractButton*>(QStringLiteral("forwardButton"));
         if (auto* model = findChild<QFileSystemModel*>()) {
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
+            // The kinds and sizes of the files listed come after the folder
+            // is, from the model's own thread.
+            connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitColumnsLater(); });
+            connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitColumnsLater(); });
             // Every way to a folder (Back, "Procurar em", a typed path) sets
             // the model's root; Qt sets its buttons first.
             connect(model, &QFileSystemModel::rootPathChanged, this, [this](const QString& folder) {
@@ -194,6 +209,19 @@ private:
         setDirectory(folders_.Current().value_or(QDir::currentPath()));
     }
 
+    // Once for all that came together.
+    void FitColumnsLater() {
+        if (fitPending_) return;
+        fitPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitPending_ = false;
+                FitColumns();
+            },
+            Qt::QueuedConnection);
+    }
+
     void FitColumns() {
         auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!list || !layout() || !isVisible() || !list->isVisible()) return;
@@ -213,13 +241,20 @@ private:
         const int missing = header->sectionSize(0) + others + scrollBar - viewport;
         if (missing > 0) {
             const QRect area = ScreenArea(this);
-            const int frame = frameGeometry().width() - width();
-            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame));
+            const DesktopFrame frame = FrameOf(this);
+            const int wider = std::max(width(), std::min(width() + missing, area.width() - frame.extra.width()));
             viewport += wider - width();
+            const QRect before = geometry();
             resize(wider, height());
-            // Widened to the right, it is moved back onto the screen.
-            const int over = x() + width() + frame - (area.x() + area.width());
-            if (over > 0) move(std::max(area.x(), x() - over), y());
+            // Widened on both sides, its centre stays where it was (on the
+            // window it stands over, where nobody moved it), and it is kept
+            // whole on the screen, frame and all. Not shown yet (its list
+            // shows first), it is placed at its new width when it shows.
+            if (windowHandle() && windowHandle()->isVisible()) {
+                const QPoint inside = before.topLeft() - QPoint((wider - before.width()) / 2, 0);
+                const QPoint corner = PlaceInside(area, size() + frame.extra, inside - frame.inside - area.topLeft());
+                MoveWindow(*this, MovePointOf(frame, corner));
+            }
         }
         // The names take the room left, never less than their title's: a
         // name longer than that is shown with its middle left out, as Qt
@@ -232,11 +267,20 @@ private:
     FolderHistory folders_{[](const QString& folder) { return folder.isEmpty() || QFileInfo(folder).isDir(); }};
     QPointer<QAbstractButton> back_;
     QPointer<QAbstractButton> forward_;
+    bool fitPending_ = false;
 };
 
 }  // namespace
 
 std::shared_ptr<core::dialogs::Backend> QtBackend() { return std::make_shared<QtDialogs>(); }
+
+QWidget* BoxOwner() {
+    // A modal window blocks every other: the one shown last is the clerk's.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    QWidget* main = shell::MainWindowIfLoaded();
+    return main && main->isVisible() ? main : nullptr;
+}
 
 int TitleWidth(const QString& title) {
     // Window managers draw the title in a bold face of about the application
@@ -260,9 +304,13 @@ void FolderHistory::Shown(const QString& folder) {
     ++at_;
 }
 
+// A folder passed over is dropped where it is gone, and so is one that,
+// with a folder gone from between them, stands right beside the current
+// folder as the same folder: Back and Forward always lead elsewhere.
 std::optional<QString> FolderHistory::Back() {
     while (CanGoBack()) {
-        if (StillThere(folders_[at_ - 1])) return folders_[--at_];
+        const QString& before = folders_[at_ - 1];
+        if (StillThere(before) && before != folders_[at_]) return folders_[--at_];
         folders_.removeAt(--at_);
     }
     return std::nullopt;
@@ -270,7 +318,8 @@ std::optional<QString> FolderHistory::Back() {
 
 std::optional<QString> FolderHistory::Forward() {
     while (CanGoForward()) {
-        if (StillThere(folders_[at_ + 1])) return folders_[++at_];
+        const QString& after = folders_[at_ + 1];
+        if (StillThere(after) && after != folders_[at_]) return folders_[++at_];
         folders_.removeAt(at_ + 1);
     }
     return std::nullopt;
@@ -387,20 +436,15 @@ void FitBox(QDialog& box, const QRect& area) {
     // again on the window it belongs to (a window system may report the new
     // size of a shown window only later, so the centre is taken from that
     // window) and, frame and all, kept inside the area. A box the desktop
-    // has not framed yet takes the frame of its window: move() then places
-    // its inside, and the desktop puts the title bar above it.
+    // has not framed yet (or is still framing) takes the frame of its window
+    // (FrameOf): move() then places its inside, and the desktop puts the
+    // title bar above it.
     if (box.isWindow()) {
         const QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
-        QSize frame = box.frameGeometry().size() - box.size();
-        QPoint inside = box.geometry().topLeft() - box.frameGeometry().topLeft();
-        const bool framed = !frame.isNull() || !inside.isNull();
-        if (!framed && owner) {
-            frame = owner->frameGeometry().size() - owner->size();
-            inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
-        }
+        const DesktopFrame frame = FrameOf(&box);
         const QPoint centred = (owner ? owner->geometry() : area).center() - QPoint(width / 2, height / 2);
-        const QPoint at = shell::PlaceInside(area, QSize(width, height) + frame, centred - inside - area.topLeft());
-        box.move(framed ? at : at + inside);
+        const QPoint at = shell::PlaceInside(area, QSize(width, height) + frame.extra, centred - frame.inside - area.topLeft());
+        MoveWindow(box, MovePointOf(frame, at));
     }
     // What this posts would only size the box again.
     QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);

@@ -24,8 +24,16 @@ class QWidget;
 
 namespace shell {
 
-// The back end of the real Qt dialogs: each box belongs to the active window.
+// The back end of the real Qt dialogs: each box, input box and file dialog
+// belongs to the window the clerk works in (BoxOwner).
 std::shared_ptr<core::dialogs::Backend> QtBackend();
+// The window a box shown now stands over: the modal window shown last (a
+// form, a dialog, a box), else the active window, else the main window;
+// never a hidden one, nor none while the main window shows. The active window
+// alone is none for a moment after a box closes, until the desktop gives
+// the window below it the keys again (a box shown then, as the import's
+// refusal right after its question, stood over no window).
+QWidget* BoxOwner();
 
 // The Qt box the real back end shows for a request, not yet shown; with
 // answerOf, each of its buttons' answer.
@@ -70,8 +78,10 @@ FileDialogStart FileDialogStartOf(const QString& initialPath);
 // and those Forward led to from there are dropped.
 class FolderHistory {
 public:
-    // `stillThere` tells whether a folder of the history can still be shown
-    // (one removed since is dropped on the way back or forward).
+    // `stillThere` tells whether a folder of the history can still be shown:
+    // one removed since is dropped on the way back or forward, and so is the
+    // second of one folder twice side by side, which a folder removed from
+    // between them leaves, so that Back and Forward never stay where they are.
     explicit FolderHistory(std::function<bool(const QString&)> stillThere = {}) : stillThere_(std::move(stillThere)) {}
     // The dialog shows `folder`: where Back or Forward led (the current
     // folder), or a folder it is added as.

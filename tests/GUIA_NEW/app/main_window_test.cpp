@@ -1,5 +1,7 @@
 // The main window: menus, toolbar, the exit question, help, the web link,
 // the logo, and the commands whose windows come later.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -18,6 +21,7 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -513,6 +517,46 @@ TEST_F(MainWindowTest, AnAddressTheDesktopCannotOpenIsToldWithTheAddress) {
     script_->messages.clear();
     item("mnuViewBrowser")->trigger();
     EXPECT_TRUE(script_->messages.isEmpty());
+}
+
+// The desktop's opener (xdg-open) starts but finds no browser: "Net" tells
+// the clerk when it ends so, with the address; the window goes on while it
+// runs (an opener may wait for the browser it started), and one that ends
+// well says nothing.
+TEST_F(MainWindowTest, NetTellsTheClerkWhenTheDesktopsOpenerFindsNoBrowser) {
+    testsupport::TempDir bin;
+    const std::string go = bin.file("go");
+    const std::string opener = bin.file("xdg-open");
+    // It waits for the test's word (a minute at most, so that a program
+    // waiting for it does not wait for ever), then ends with the status the
+    // word gives.
+    testsupport::WriteFile(opener, "#!/bin/sh\nn=0\nwhile [ ! -e '" + go + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                   "[ -e '" + go + "' ] || exit 0\nexit $(cat '" + go + "')\n");
+    ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+    const testsupport::ScopedEnv path("PATH", bin.path().string() + ":" + qEnvironmentVariable("PATH").toStdString());
+    // The Qt back end's opening, its message scripted.
+    const std::shared_ptr<core::dialogs::Backend> real = shell::QtBackend();
+    script_->openWith = [real](const QUrl& url) { return real->OpenUrl(url); };
+    const QString net = QString::fromUtf8(Module1::kDefaultNetAddress);
+    for (const char* status : {"0", "3"}) {
+        SCOPED_TRACE(std::string("the opener ends with status ") + status);
+        std::filesystem::remove(go);
+        script_->messages.clear();
+        item("mnuViewBrowser")->trigger();
+        ProcessEvents();
+        EXPECT_EQ(QCoreApplication::instance()->findChildren<QProcess*>().size(), 1) << "the opener still runs";
+        EXPECT_TRUE(script_->messages.isEmpty()) << "told while the opener runs";
+        testsupport::WriteFile(go, status);
+        // Ended, the program keeps nothing of it.
+        ASSERT_TRUE(WaitUntil([] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }));
+        if (std::string(status) == "0") {
+            EXPECT_TRUE(script_->messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(script_->messages.size(), 1);
+        EXPECT_EQ(script_->messages[0].text, QStringLiteral("Não foi possível abrir a página:\r\n") + net);
+        EXPECT_EQ(script_->messages[0].icon, core::dialogs::Icon::Exclamation);
+    }
 }
 
 TEST_F(MainWindowTest, LogoKeepsToTheRightEdge) {

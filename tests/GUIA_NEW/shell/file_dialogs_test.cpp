@@ -27,12 +27,15 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "../admin_fixture.h"
+#include "fresh_process.h"
 #include "app/MDICorre.h"
 #include "app/Module1_start.h"
 #include "core/dialogs.h"
@@ -154,6 +157,50 @@ protected:
 };
 
 }  // namespace
+
+// The list of drives, Qt's choice for a dialog given no folder, is never
+// where one opens: proposed no path, or a name in a folder that does not
+// exist, it opens on the working folder (with that name).
+TEST(FileDialogStart, ADialogProposedNoFolderOpensOnTheWorkingFolder) {
+    const UserFolders home;  // Qt's settings of this test's own
+    EnsureApp();
+    testsupport::TempDir folder;
+    testsupport::WriteFile(folder.file("lista.txt"), "x");
+    const QString base = QDir::cleanPath(QString::fromStdString(folder.path().string()));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base));
+    struct Case {
+        QString proposed;
+        QString name;  // in the name box
+    };
+    const Case cases[] = {
+        {"", ""},
+        {base + "/nenhuma/nova.txt", "nova.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        core::dialogs::FileRequest request;
+        request.kind = core::dialogs::FileRequest::Save;
+        request.title = QStringLiteral("Exportar");
+        request.initialPath = c.proposed;
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        // What the list shows: the working folder's files, not the drives.
+        const auto shows = [&] { return model->filePath(ListOf(dialog.get())->rootIndex()); };
+        EXPECT_TRUE(WaitUntil([&] {
+            const QModelIndex root = ListOf(dialog.get())->rootIndex();
+            const QModelIndex file = model->index(base + QStringLiteral("/lista.txt"));
+            return shows() == base && file.isValid() && file.parent() == root;
+        })) << "the list shows \"" << shows().toStdString() << "\"";
+        EXPECT_EQ(model->rootPath().toStdString(), base.toStdString());
+        EXPECT_EQ(Named<QLineEdit>(dialog.get(), "fileNameEdit")->text().toStdString(), c.name.toStdString());
+        dialog->hide();
+    }
+    QDir::setCurrent(current);
+}
 
 // The name box of the export holds a file of a database in use (another
 // clerk's choice, or the database's own files chosen before): "Browse"
@@ -432,6 +479,64 @@ TEST(FileDialogHistory, FolderHistoryWalksTheFoldersShownAndPassesThoseGone) {
     }
 }
 
+// Back and Forward never stay where they are: a folder removed from
+// between two visits of one folder leaves that folder twice side by side,
+// and the way back or forward passes both. Each step: "show" a folder,
+// "gone" (the folder removed), or "back" / "forward" and where it leads
+// ("-": nowhere, the current folder stays).
+TEST(FileDialogHistory, BackAndForwardPassTheSameFolderLeftTwiceByOneRemoved) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> steps;
+    };
+    const Case cases[] = {
+        {"the folder visited again after one removed since",
+         {"show /home", "show /home/dados", "show /home/dados/sub1", "show /home/dados", "gone /home/dados/sub1",
+          "back /home", "forward /home/dados", "forward -", "back /home", "back -"}},
+        {"the same walked forward from the first",
+         {"show /home", "show /home/dados", "show /home/dados/sub1", "show /home/dados", "back /home/dados/sub1",
+          "back /home/dados", "back /home", "gone /home/dados/sub1", "forward /home/dados", "forward -",
+          "back /home"}},
+        {"the first folder visited again, walked forward",
+         {"show /a", "show /b", "show /a", "show /c", "back /a", "back /b", "back /a", "gone /b", "forward /c",
+          "back /a", "back -"}},
+        {"several removed between two visits",
+         {"show /a", "show /b", "show /c", "show /d", "show /b", "gone /c", "gone /d", "back /a", "forward /b",
+          "forward -"}},
+        {"a removed folder between two others",
+         {"show /a", "show /b", "show /c", "gone /b", "back /a", "forward /c"}},
+        {"the drives visited again after a folder removed",
+         {"show /a", "show ", "show /b", "show ", "gone /b", "back /a", "forward ", "forward -"}},
+    };
+    const auto named = [](const std::optional<QString>& folder) {
+        return folder ? "\"" + folder->toStdString() + "\"" : std::string("none");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList gone;
+        shell::FolderHistory history([&](const QString& folder) { return !gone.contains(folder); });
+        for (const char* text : c.steps) {
+            SCOPED_TRACE(text);
+            const QString step = QString::fromUtf8(text);
+            const QString op = step.section(QLatin1Char(' '), 0, 0);
+            const QString folder = step.section(QLatin1Char(' '), 1);
+            if (op == QLatin1String("show")) {
+                history.Shown(folder);
+                EXPECT_EQ(named(history.Current()), named(folder));
+            } else if (op == QLatin1String("gone")) {
+                gone << folder;
+            } else {
+                const std::optional<QString> before = history.Current();
+                const std::optional<QString> led = op == QLatin1String("back") ? history.Back() : history.Forward();
+                const std::optional<QString> expected =
+                    folder == QLatin1String("-") ? std::nullopt : std::optional<QString>(folder);
+                EXPECT_EQ(named(led), named(expected));
+                EXPECT_EQ(named(history.Current()), named(expected ? expected : before));
+            }
+        }
+    }
+}
+
 // A dialog is made on an empty folder of the program's own: where the
 // clerk reaches it anyway (its path typed) the dialog goes back to the
 // folder it showed, neither "Procurar em" nor Qt's settings keep that
@@ -590,5 +695,81 @@ TEST(FileDialogPlace, TheDialogStandsOverTheWindowThatOpenedIt) {
             }
             d->hide();
         }
+    }
+}
+
+// A file dialog whose columns are widened after it opened (its detailed
+// list shown once it showed its icons, or a folder whose kinds of files
+// are long texts in Portuguese listed) widens on both sides: it stays
+// centred on the window that opened it, and whole on the screen, also over
+// a window at the screen's right edge.
+TEST(FileDialogPlace, ADialogWidenedForItsColumnsStaysCentredOnItsWindow) {
+    const testsupport::TempDir screenDir;
+    if (!testsupport::InFreshProcess()) {
+        const std::string config = screenDir.file("screen.json");
+        testsupport::WriteFile(config, "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1280, "
+                                       "\"height\": 1024, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        return testsupport::RunInFreshProcess({{"QT_QPA_PLATFORM", "offscreen:configfile=" + config}});
+    }
+    const UserFolders home;  // Qt's settings of this test's own
+    EnsureApp();
+    testsupport::TempDir folder;
+    for (const char* name : {"Tarvelas200_5_3_12.mdb", "lista.txt", "apresentacao.pptx", "folha.xlsx", "copia.tar.bz2"})
+        testsupport::WriteFile(folder.file(name), "x");
+    const QString base = QString::fromStdString(folder.path().string());
+    QWidget owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    ASSERT_EQ(screen.width(), 1280);
+    struct Case {
+        const char* what;
+        QRect owner;
+        bool centred;  // the screen leaves room for it
+    };
+    const Case cases[] = {
+        {"over a window in the middle", QRect(240, 160, 800, 600), true},
+        {"over a window at the right edge", QRect(1000, 200, 270, 400), false},
+    };
+    constexpr int kNarrow = 480;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.setGeometry(c.owner);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        core::dialogs::FileRequest request;
+        request.kind = core::dialogs::FileRequest::Save;
+        request.title = QStringLiteral("Exportar");
+        request.initialPath = base + QStringLiteral("/lista.txt");
+        std::unique_ptr<QFileDialog> dialog = shell::MakeFileDialog(request, &owner);
+        dialog->setViewMode(QFileDialog::List);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(WaitUntil([&] { return model->rowCount(model->index(base)) == 5; }));
+        // Narrower than its columns need, centred on its window (or kept on
+        // the screen).
+        dialog->resize(kNarrow, dialog->height());
+        const QPoint inside = dialog->geometry().topLeft() - dialog->frameGeometry().topLeft();
+        dialog->move(owner.geometry().center() - QPoint(kNarrow / 2, dialog->height() / 2) - inside);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->width() == kNarrow && screen.contains(dialog->frameGeometry()); }));
+        // The detailed list shows: its columns are fitted.
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* list = Named<QTreeView>(dialog.get(), "treeView");
+        const auto columns = [&] {
+            int sum = 0;
+            for (int i = 0; i < list->header()->count(); ++i)
+                if (!list->header()->isSectionHidden(i)) sum += list->header()->sectionSize(i);
+            return sum;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return dialog->width() > kNarrow && columns() <= list->viewport()->width(); }));
+        ProcessEvents();
+        const std::string where = std::to_string(dialog->x()) + "," + std::to_string(dialog->y()) + " " +
+                                  std::to_string(dialog->width()) + "x" + std::to_string(dialog->height());
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << where;
+        if (c.centred)
+            EXPECT_LE(std::abs(dialog->geometry().center().x() - owner.geometry().center().x()), 2) << where;
+        else
+            EXPECT_EQ(dialog->frameGeometry().right(), screen.right()) << where;
+        dialog->hide();
     }
 }
