@@ -227,8 +227,18 @@ QPoint MovePointOf(const DesktopFrame& frame, const QPoint& frameCorner) {
     return frame.known ? frameCorner : frameCorner + frame.inside;
 }
 
-void MoveWindow(QWidget& window, const QPoint& at) {
+namespace {
+// Where our code last put a window: its inside, at its size then.
+constexpr const char* kPlaced = "quillaros_placed";
+
+void MovePlaced(QWidget& window, const QPoint& at) {
     window.move(at);
+    window.setProperty(kPlaced, window.geometry());
+}
+}  // namespace
+
+void MoveWindow(QWidget& window, const QPoint& at) {
+    MovePlaced(window, at);
     QWindow* handle = window.windowHandle();
     if (!window.isWindow() || !window.isVisible() || !handle) return;
     // move() does nothing where the widget stands at `at` already, and
@@ -315,7 +325,7 @@ protected:
             corner = frame.known ? w->frameGeometry().topLeft() : w->pos() - frame.inside;
         }
         const QPoint at = PlaceOf(w, available, corner - available.topLeft());
-        if (unplaced || at != w->pos()) w->move(at);
+        if (unplaced || at != w->pos()) MovePlaced(*w, at);
         return false;
     }
 
@@ -351,7 +361,14 @@ private:
         const QRect available = screen ? screen->availableVirtualGeometry() : QRect();
         if (!m || available.isEmpty()) return;
         const QRect frame = w->frameGeometry();
-        const QPoint at = PlaceInside(available, frame.size(), frame.topLeft() - available.topLeft());
+        if (available.contains(frame)) return;
+        // Back where our code put it, at this size (the desktop may tell a
+        // place asked before the window was last resized), else as little
+        // as it must.
+        QPoint at = PlaceInside(available, frame.size(), frame.topLeft() - available.topLeft());
+        const QRect placed = w->property(kPlaced).toRect();
+        const QRect placedFrame = placed.adjusted(-m->left(), -m->top(), m->right(), m->bottom());
+        if (placed.size() == w->size() && available.contains(placedFrame)) at = placedFrame.topLeft();
         if (at == frame.topLeft()) return;
         Module1::WriteLog("Windows: the desktop put " + std::string(w->metaObject()->className()) + " \"" +
                           w->windowTitle().toStdString() + "\" with its frame at " + std::to_string(frame.x()) + "," +
@@ -368,7 +385,7 @@ private:
 void QuillarForm::PlaceInMainWindow() {
     const QRect area = MainClientArea();
     if (area.isEmpty() || parentWidget() != shell::MainWindowIfLoaded()) return;
-    move(PlaceOf(this, area, modalPosition_));
+    MovePlaced(*this, PlaceOf(this, area, modalPosition_));
 }
 
 void KeepWindowsOnScreen(QApplication& app) { app.installEventFilter(new OnScreenKeeper(&app)); }

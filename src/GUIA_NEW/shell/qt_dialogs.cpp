@@ -248,13 +248,14 @@ private:
             resize(wider, height());
             // Widened on both sides, its centre stays where it was (on the
             // window it stands over, where nobody moved it), and it is kept
-            // whole on the screen, frame and all. Not shown yet (its list
-            // shows first), it is placed at its new width when it shows.
-            if (windowHandle() && windowHandle()->isVisible()) {
-                const QPoint inside = before.topLeft() - QPoint((wider - before.width()) / 2, 0);
-                const QPoint corner = PlaceInside(area, size() + frame.extra, inside - frame.inside - area.topLeft());
-                MoveWindow(*this, MovePointOf(frame, corner));
-            }
+            // whole on the screen, frame and all. One not placed yet (its
+            // list shows before it does) is still placed, at its new width,
+            // when it shows.
+            const bool placed = testAttribute(Qt::WA_Moved);
+            const QPoint inside = before.topLeft() - QPoint((wider - before.width()) / 2, 0);
+            const QPoint corner = PlaceInside(area, size() + frame.extra, inside - frame.inside - area.topLeft());
+            MoveWindow(*this, MovePointOf(frame, corner));
+            if (!placed) setAttribute(Qt::WA_Moved, false);
         }
         // The names take the room left, never less than their title's: a
         // name longer than that is shown with its middle left out, as Qt

@@ -78,7 +78,8 @@ TEST_F(WindowPlacesTest, ABoxBelongsToTheWindowTheClerkWorksIn) {
 // The desktop frames a window after it is shown and may put it elsewhere
 // meanwhile (under load a box came with its inside at the screen's corner,
 // its title bar above the screen): wherever the desktop says a shown window
-// stands, the window is moved back whole on the screen, frame and all.
+// stands partly off the screen, the window is moved back where it was
+// placed, whole on the screen, frame and all.
 TEST_F(WindowPlacesTest, AWindowTheDesktopPutsPartlyOffTheScreenIsMovedBackWhole) {
     QWidget owner;
     owner.setGeometry(200, 150, 400, 300);
@@ -109,10 +110,14 @@ TEST_F(WindowPlacesTest, AWindowTheDesktopPutsPartlyOffTheScreenIsMovedBackWhole
         std::unique_ptr<QDialog> d = k.make();
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        ProcessEvents();
+        const QRect placed = d->frameGeometry();
+        ASSERT_TRUE(screen.contains(placed)) << Where(placed);
         for (const QPoint& at : puts) {
             SCOPED_TRACE("put at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
             d->windowHandle()->setPosition(at);  // as the window system tells it
-            EXPECT_TRUE(WaitUntil([&] { return screen.contains(d->frameGeometry()); })) << Where(d->frameGeometry());
+            // Back where it was placed (centred on its window).
+            EXPECT_TRUE(WaitUntil([&] { return d->frameGeometry() == placed; })) << Where(d->frameGeometry());
         }
         d->hide();
     }
