@@ -194,6 +194,14 @@ protected:
         script_->messages.clear();
     }
     frmImportacao* open() { return shell::Instance<frmImportacao>(); }
+    // The window opened, shown and active, as the clerk types in it.
+    frmImportacao* openActive() {
+        frmImportacao* f = open();
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+        return f;
+    }
     int count(const char* table) { return vb::CLng(scalar(std::string("SELECT COUNT(*) FROM ") + table)); }
 };
 
@@ -284,10 +292,8 @@ TEST_F(ImportDialogTest, TheFileListFollowsATypedPath) {
     testsupport::WriteFile(d.file("antigas/Tarvelas200_5_3_13.mdb"), "x");
     testsupport::WriteFile(d.file("antigas/outra.mdb"), "x");
     testsupport::WriteFile(d.file("antigas/sub/Tarvelas200_5_3_9.mdb"), "x");
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     auto* list = Named<QListWidget>(f, "File1");
     auto* path = Named<QLineEdit>(f, "txtcaminho");
     auto files = [&] {
@@ -337,10 +343,8 @@ TEST_F(ImportDialogTest, TypingInThePathBoxKeepsItsTextCursorAndUndo) {
     testsupport::TempDir d;
     fs::create_directories(d.file("antigas"));
     testsupport::WriteFile(d.file("antigas/Tarvelas200_5_3_13.mdb"), "x");
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     auto* list = Named<QListWidget>(f, "File1");
     auto* path = Named<QLineEdit>(f, "txtcaminho");
     const auto chosen = [list] { return list->currentItem() ? list->currentItem()->text().toStdString() : std::string(); };
@@ -383,10 +387,8 @@ TEST_F(ImportDialogTest, TheKeyboardChoosesInTheListsAsTheMouseDoes) {
     for (const char* name : {"antiga.mdb", "Tarvelas200_5_3_12.mdb", "Tarvelas200_5_3_13.mdb"})
         testsupport::WriteFile(d.file(name), "x");
     const QString base = QString::fromStdString(d.path().string());
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     f->SetFolder(base);
     auto* list = Named<QListWidget>(f, "File1");
     auto* path = Named<QLineEdit>(f, "txtcaminho");
@@ -641,10 +643,8 @@ TEST_F(ImportDialogTest, APathTypedAgainBesideAFolderOfAPrefixNameKeepsTheWindow
     testsupport::TempDir d;
     fs::create_directories(d.file("old"));
     fs::create_directories(d.file("old3"));
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     auto* path = Named<QLineEdit>(f, "txtcaminho");
     for (int round = 0; round < 6; ++round) {
         path->setFocus();
@@ -782,10 +782,8 @@ TEST_F(ImportDialogTest, TheWayDownCannotBeFolded) {
     testsupport::TempDir d;
     fs::create_directories(d.file("a/b"));
     const QString base = QString::fromStdString(d.path().string());
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     f->SetFolder(base + QStringLiteral("/a"));
     ProcessEvents();
     auto* tree = Named<QTreeView>(f, "Dir1");
@@ -814,10 +812,8 @@ TEST_F(ImportDialogTest, AFolderDeepDownIsShownWithTheFoldersInside) {
     std::string deep = d.path().string();
     for (int level = 0; level < 14; ++level) deep += "/pasta_de_nivel_" + std::to_string(level);
     for (int sub = 0; sub < 30; ++sub) fs::create_directories(deep + "/dentro_" + std::to_string(100 + sub));
-    frmImportacao* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    frmImportacao* f = openActive();
+    ASSERT_TRUE(f->isActiveWindow());
     auto* tree = Named<QTreeView>(f, "Dir1");
     for (const QString& folder : {QString::fromStdString(deep), QString::fromStdString(deep + "/dentro_105")}) {
         SCOPED_TRACE(folder.toStdString());
