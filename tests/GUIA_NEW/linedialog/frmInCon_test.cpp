@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
@@ -308,6 +310,53 @@ TEST_F(DialogTest, AClickInTheWeightOrQuantitySelectsItsWholeTextForWhatIsTypedN
         ProcessEvents();
         EXPECT_EQ(box->text().toStdString(), "7");
         EXPECT_FALSE(box->hasSelectedText()) << "nothing selected after what was typed";
+    }
+    f->Sair();
+    ProcessEvents();
+}
+
+// Coming back to the weight or the quantity without entering it anew (from
+// another program's window, or from the box's own menu closed with Esc) is
+// no new entry: the digits the clerk had typed stay unselected and the next
+// one goes after them ("12", away and back, "3": "123"). Shows a fault left
+// by the boxes' select-all, which Qt's focus events of those two returns
+// also run: the next digit replaces "12". Disabled until it is mended.
+TEST_F(DialogTest, DISABLED_ComingBackToTheWeightOrQuantityWithoutEnteringItKeepsWhatWasTyped) {
+    QPointer<frmInCon> f = AbreJanela(1);
+    ASSERT_TRUE(ShowActive(f));
+    EscolheNaJanela(f, "cmbProduto", "C01");
+    const std::pair<const char*, std::function<void(QLineEdit*)>> returns[] = {
+        {"another window, then back",
+         [&](QLineEdit*) {
+             QWidget other;
+             other.setWindowTitle(QStringLiteral("outro programa"));
+             ASSERT_TRUE(ShowActive(&other));
+             ASSERT_TRUE(ShowActive(f));
+         }},
+        {"the box's menu, closed with Esc",
+         [&](QLineEdit* box) {
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+             QApplication::sendEvent(box, &menu);
+             ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+             ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+         }},
+    };
+    for (const auto& [how, away] : returns) {
+        for (const char* name : {"txtEscalao", "txtQuantidade"}) {
+            SCOPED_TRACE(std::string(name) + ", " + how);
+            auto* box = Named<QLineEdit>(f, name);
+            box->setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+            QTest::keyClicks(box, QStringLiteral("12"));
+            ASSERT_EQ(box->text().toStdString(), "12");
+            ASSERT_FALSE(box->hasSelectedText());
+            away(box);
+            ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+            EXPECT_FALSE(box->hasSelectedText());
+            QTest::keyClicks(box, QStringLiteral("3"));
+            EXPECT_EQ(box->text().toStdString(), "123");
+        }
     }
     f->Sair();
     ProcessEvents();
