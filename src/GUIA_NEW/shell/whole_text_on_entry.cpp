@@ -1,26 +1,44 @@
 #include "shell/whole_text_on_entry.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 namespace shell {
 
+bool OnlyAwayAndBack(int reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 namespace {
 
 class WholeTextOnEntry : public QObject {
 public:
-    explicit WholeTextOnEntry(QLineEdit* box) : QObject(box), box_(box) {}
+    explicit WholeTextOnEntry(QLineEdit* box) : QObject(box), box_(box) {
+        // The focus moved to another box of the same window: the next
+        // return to this one is an entry again.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now != box_ && now->window() == box_->window()) awayOnly_ = false;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != box_) return false;
         switch (event->type()) {
-            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                awayOnly_ = OnlyAwayAndBack(static_cast<QFocusEvent*>(event)->reason());
+                return false;
+            case QEvent::FocusIn: {
+                const bool back = awayOnly_ && OnlyAwayAndBack(static_cast<QFocusEvent*>(event)->reason());
+                awayOnly_ = false;
                 // Before the box takes the focus: it keeps a selection it
                 // finds (Qt selects the text itself only for Tab).
-                box_->selectAll();
+                if (!back) box_->selectAll();
                 return false;
+            }
             case QEvent::MouseButtonRelease: {
                 if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
                 // The box places its cursor where the click ended, and a
@@ -37,6 +55,7 @@ protected:
 
 private:
     QLineEdit* box_;
+    bool awayOnly_ = false;  // the focus last left only for another window or a menu
 };
 
 }  // namespace

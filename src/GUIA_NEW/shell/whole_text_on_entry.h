@@ -7,6 +7,13 @@
 // event loop runs again, and a selection made after them (a call queued
 // for the loop) would take what was just typed, so that the next key
 // replaced it ("33300" kept as "300").
+//
+// Coming back to the box without entering it anew is no entry: the focus
+// that returns when its window is active again (after another program's
+// window or a message box) or when a menu of the box closes leaves the
+// text as the clerk left it, so that the next digit goes after the ones
+// typed. Where the focus went to another box of the window meanwhile (the
+// program moved it while the window waited), its return is an entry.
 #pragma once
 
 class QLineEdit;
@@ -17,5 +24,11 @@ namespace shell {
 // Install it before the box's other event filters, so that it sees a
 // click last, right before the box itself.
 void SelectWholeTextOnEntry(QLineEdit* box);
+
+// Whether a focus change of `reason` (a Qt::FocusReason) only leaves or
+// comes back to the window's box (another window active, a menu open)
+// rather than moving between boxes: a box's own "leave" rules do not run
+// for it.
+bool OnlyAwayAndBack(int reason);
 
 }  // namespace shell

@@ -317,11 +317,11 @@ TEST_F(DialogTest, AClickInTheWeightOrQuantitySelectsItsWholeTextForWhatIsTypedN
 
 // Coming back to the weight or the quantity without entering it anew (from
 // another program's window, or from the box's own menu closed with Esc) is
-// no new entry: the digits the clerk had typed stay unselected and the next
-// one goes after them ("12", away and back, "3": "123"). Shows a fault left
-// by the boxes' select-all, which Qt's focus events of those two returns
-// also run: the next digit replaces "12". Disabled until it is mended.
-TEST_F(DialogTest, DISABLED_ComingBackToTheWeightOrQuantityWithoutEnteringItKeepsWhatWasTyped) {
+// no new entry and no leaving: the digits the clerk had typed stay
+// unselected and the next one goes after them ("12", away and back, "3":
+// "123"), and a box the clerk has emptied stays empty (leaving it makes it
+// "1").
+TEST_F(DialogTest, ComingBackToTheWeightOrQuantityWithoutEnteringItKeepsWhatWasTyped) {
     QPointer<frmInCon> f = AbreJanela(1);
     ASSERT_TRUE(ShowActive(f));
     EscolheNaJanela(f, "cmbProduto", "C01");
@@ -356,7 +356,42 @@ TEST_F(DialogTest, DISABLED_ComingBackToTheWeightOrQuantityWithoutEnteringItKeep
             EXPECT_FALSE(box->hasSelectedText());
             QTest::keyClicks(box, QStringLiteral("3"));
             EXPECT_EQ(box->text().toStdString(), "123");
+
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            ASSERT_EQ(box->text().toStdString(), "");
+            away(box);
+            ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+            EXPECT_EQ(box->text().toStdString(), "");
         }
+    }
+    f->Sair();
+    ProcessEvents();
+}
+
+// The focus the program sends to a box while the window waits behind
+// another one (a refusal's message) arrives as the window comes back: that
+// is an entry of the box, and its whole text is selected, also for a box
+// the clerk had left earlier only by going away.
+TEST_F(DialogTest, AFocusMovedWhileTheWindowWaitsSelectsTheWholeTextOfTheBoxItReaches) {
+    QPointer<frmInCon> f = AbreJanela(1);
+    ASSERT_TRUE(ShowActive(f));
+    EscolheNaJanela(f, "cmbProduto", "C01");
+    auto* escalao = Named<QLineEdit>(f, "txtEscalao");
+    auto* quantidade = Named<QLineEdit>(f, "txtQuantidade");
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("mensagem"));
+    quantidade->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return quantidade->hasFocus(); }));
+    QTest::keyClicks(quantidade, QStringLiteral("12"));
+    for (QLineEdit* next : {escalao, quantidade}) {
+        SCOPED_TRACE(next->objectName().toStdString());
+        ASSERT_TRUE(ShowActive(&other));
+        next->setFocus();
+        ASSERT_TRUE(ShowActive(f));
+        ASSERT_TRUE(WaitUntil([&] { return next->hasFocus(); }));
+        EXPECT_TRUE(next->hasSelectedText());
+        EXPECT_EQ(next->selectedText(), next->text());
     }
     f->Sair();
     ProcessEvents();
