@@ -22,6 +22,7 @@
 #include "shell/code_combo.h"
 #include "shell/press_once.h"
 #include "shell/key_filters.h"
+#include "shell/leave_before_buttons.h"
 #include "shell/stored_text.h"
 #include "shell/whole_text_on_entry.h"
 #include "ui_frmInCon.h"

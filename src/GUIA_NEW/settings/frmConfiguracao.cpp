@@ -2,10 +2,12 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QValidator>
 
 #include "com/object.h"
+#include "shell/leave_before_buttons.h"
 #include "shell/dialog_keys.h"
 #include "shell/key_filters.h"
 #include "core/clerk_errors.h"
@@ -107,7 +109,10 @@ void frmConfiguracao::RequestParam(const QVariantList&) {
 frmConfiguracao::~frmConfiguracao() { delete ui_; }
 
 bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias) {
+    // Another window or the box's menu taking the focus for a while is no
+    // leaving of the box: the emptied box is not filled under the clerk.
+    if (event->type() == QEvent::FocusOut && watched == ui_->txtNvias &&
+        !shell::OnlyAwayAndBack(static_cast<QFocusEvent*>(event)->reason())) {
         if (ui_->txtNvias->text().isEmpty()) ui_->txtNvias->setText(QStringLiteral("0"));
     }
     return shell::QuillarForm::eventFilter(watched, event);

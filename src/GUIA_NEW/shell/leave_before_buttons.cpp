@@ -46,4 +46,8 @@ void LeaveBoxBeforeButtons() {
     qApp->installEventFilter(watcher);
 }
 
+bool OnlyAwayAndBack(int reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 }  // namespace shell

@@ -16,4 +16,10 @@ namespace shell {
 // on the first call.
 void LeaveBoxBeforeButtons();
 
+// Whether a focus change of `reason` (a Qt::FocusReason) only leaves or
+// comes back to the window's box (another window active, a menu open)
+// rather than moving between boxes: a box's leave handling does not run
+// for it.
+bool OnlyAwayAndBack(int reason);
+
 }  // namespace shell

@@ -6,11 +6,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-namespace shell {
+#include "shell/leave_before_buttons.h"
 
-bool OnlyAwayAndBack(int reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
+namespace shell {
 
 namespace {
 

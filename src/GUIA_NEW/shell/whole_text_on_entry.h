@@ -25,10 +25,4 @@ namespace shell {
 // click last, right before the box itself.
 void SelectWholeTextOnEntry(QLineEdit* box);
 
-// Whether a focus change of `reason` (a Qt::FocusReason) only leaves or
-// comes back to the window's box (another window active, a menu open)
-// rather than moving between boxes: a box's own "leave" rules do not run
-// for it.
-bool OnlyAwayAndBack(int reason);
-
 }  // namespace shell

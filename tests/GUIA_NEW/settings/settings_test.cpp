@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <utility>
+
 #include "../admin_fixture.h"
 #include "../key_script.h"
 #include "core/dialogs.h"
@@ -388,10 +390,18 @@ TEST_F(SettingsDialogTest, BoxesTakeDigitsOnlyAndCopiesBecomeZeroWhenLeftEmpty) 
     }
     EXPECT_EQ(Named<QLineEdit>(f, "txtCodTerceiro")->maxLength(), 8);
 
-    Named<QLineEdit>(f, "txtNvias")->clear();
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(Named<QLineEdit>(f, "txtNvias"), &out);
-    EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QStringLiteral("0"));
+    // Left for another box, it takes "0"; the focus going to another
+    // window or to the box's menu for a while leaves it as it is.
+    const std::pair<Qt::FocusReason, const char*> leaves[] = {{Qt::ActiveWindowFocusReason, ""},
+                                                              {Qt::PopupFocusReason, ""},
+                                                              {Qt::TabFocusReason, "0"},
+                                                              {Qt::MouseFocusReason, "0"}};
+    for (const auto& [reason, after] : leaves) {
+        Named<QLineEdit>(f, "txtNvias")->clear();
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(Named<QLineEdit>(f, "txtNvias"), &out);
+        EXPECT_EQ(Named<QLineEdit>(f, "txtNvias")->text(), QString::fromUtf8(after)) << reason;
+    }
 
     const std::string before = stored("GuiaNVias");
     Named<QPushButton>(f, "cmdCom_0")->click();
