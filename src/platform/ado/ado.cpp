@@ -283,6 +283,13 @@ std::string UriPath(const std::string& path) {
     return out;
 }
 
+// Whether the SQLite file at `path`, whose first bytes are `head`, is in the
+// write-ahead log's mode with no log beside it: no program has it open.
+bool LoggedModeWithoutLog(const std::string& path, const std::string& head) {
+    return head.size() > 19 && head[18] == 2 && head[19] == 2 && ::access((path + "-wal").c_str(), F_OK) != 0 &&
+           errno == ENOENT;
+}
+
 // What the schema of the whole SQLite file at `path` (whose first bytes are
 // `head`) says of it: a database of ours (Cause::None), another program's
 // (OtherProgram), or a damaged one (Damaged); nullopt when it could not be
@@ -292,12 +299,12 @@ std::string UriPath(const std::string& path) {
 // write-ahead log's mode without its log beside it is open in no program (one
 // that has it open keeps its log there) and holds all its pages: it is read
 // as it stands (immutable), so that SQLite makes no log's files beside it
-// for the look.
-std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& head) {
+// for the look. With `everyPage`, a database of ours is read whole (SQLite's
+// quick check): a damaged page anywhere makes it Damaged.
+std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& head, bool everyPage = false) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    const bool unlogged = head.size() > 19 && head[18] == 2 && head[19] == 2 &&
-                          ::access((path + "-wal").c_str(), F_OK) != 0 && errno == ENOENT;
+    const bool unlogged = LoggedModeWithoutLog(path, head);
     const std::string name = NameForSqlite(path);
     const SqliteHold hold(name, st, false);  // ends after the handle is closed
     sqlite3* raw = nullptr;
@@ -307,7 +314,22 @@ std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& h
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) return std::nullopt;
     sqlite3_extended_result_codes(raw, 1);
-    if (const std::optional<bool> ours = IsOwnDatabase(raw)) return *ours ? Cause::None : Cause::OtherProgram;
+    if (const std::optional<bool> ours = IsOwnDatabase(raw)) {
+        if (!*ours) return Cause::OtherProgram;
+        if (!everyPage) return Cause::None;
+        // SQLite's quick check reads every page and the trees they make (not
+        // the indexes against their tables): damage anywhere in the file.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(st);
+            const auto* said = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+            const bool sound = said && std::strcmp(said, "ok") == 0;
+            const bool damagedRow = step == SQLITE_ROW && !sound;
+            sqlite3_finalize(st);
+            if (damagedRow) return Cause::Damaged;
+            if (sound) return Cause::None;
+        }
+    }
     const Cause cause = CauseOf(SqliteError(raw, sqlite3_extended_errcode(raw)));
     if (cause == Cause::Damaged) return cause;
     return std::nullopt;
@@ -622,6 +644,13 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
             // and write one into. Neither is opened, so nothing is written
             // to them.
             if (const Cause cause = CauseOfHead(head.bytes); cause != Cause::None) RaiseNotOurs(path, cause);
+            // A file in the write-ahead log's mode that no program has open:
+            // SQLite's opening for writing would make the log's two files
+            // beside it before its schema could tell whose it is. Its
+            // schema is read first as the file stands (CauseOfSchema).
+            if (LoggedModeWithoutLog(key, head.bytes))
+                if (const std::optional<Cause> cause = CauseOfSchema(key, head.bytes); cause && *cause != Cause::None)
+                    RaiseNotOurs(path, *cause);
             break;
         }
         case FileHead::Kind::NotAFile:
@@ -1086,7 +1115,7 @@ Cause CauseOfDatabaseFile(const std::string& path) {
     // A whole SQLite file: its tables tell whose it is (CauseOfSchema). One
     // held here is ours, and is not opened again.
     if (head.kind != FileHead::Kind::Read) return Cause::None;
-    return CauseOfSchema(path, head.bytes).value_or(Cause::None);
+    return CauseOfSchema(path, head.bytes, true).value_or(Cause::None);
 }
 
 std::optional<bool> IsOwnDatabase(sqlite3* db) {

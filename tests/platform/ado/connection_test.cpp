@@ -117,7 +117,10 @@ TEST(AdoOpen, AnotherProgramsDatabaseIsRefusedWithNothingWrittenToIt) {
         // In the write-ahead log, with rows still in the log it left.
         made("logged.db",
              "PRAGMA journal_mode = WAL; CREATE TABLE t (a); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)", true),
+        // In the write-ahead log, closed: its log went with its program.
+        made("closed.db", "PRAGMA journal_mode = WAL; CREATE TABLE t (a); INSERT INTO t VALUES (1)"),
     };
+    ASSERT_FALSE(std::filesystem::exists(others[3] + "-wal"));
     ASSERT_GT(std::filesystem::file_size(others[2] + "-wal"), 0u);
     for (const std::string& path : others) {
         SCOPED_TRACE(path);
@@ -210,7 +213,11 @@ TEST_F(AdoDb, OpenTwiceAndCloseTwiceRaise) {
 // Opening a database reads its first bytes once, to tell an SQLite file
 // from a Jet one (every opening of the file's bytes by our own code is one
 // that could drop the process's locks, were the file held): beyond what
-// SQLite's own opening takes, one opening of the file.
+// SQLite's own opening takes, one opening of the file. A file in the
+// write-ahead log's mode that no program has open (as ours is between two
+// runs) is also looked at through SQLite, read-only, before it is opened
+// for writing, which would make the log's files beside it were it another
+// program's.
 TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
     const auto opensDuring = [&](const std::function<void()>& f) { return testsupport::OpensDuring(path, f); };
     const int bySqlite = opensDuring([&] {
@@ -219,7 +226,14 @@ TEST_F(AdoDb, OpeningReadsTheFilesHeadOnce) {
         EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     });
-    EXPECT_EQ(opensDuring([&] { Open()->Close(); }), bySqlite + 1);
+    ASSERT_EQ(testsupport::ReadFile(path).substr(18, 2), std::string("\x02\x02", 2));
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(opensDuring([&] { Open()->Close(); }), bySqlite + 1 + bySqlite);
+    // Open in this process: a new connection shares its handle, and opens
+    // nothing of the file.
+    auto held = Open();
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(opensDuring([&] { Open()->Close(); }), 0);
 }
 
 // The program's own work on the file beside the connections (a backup, a

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -250,6 +251,33 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
         EXPECT_EQ(testsupport::ReadFile(file), before);
         for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(file + beside)) << beside;
     }
+
+    // Damage where neither the header nor the list of tables lies (the last
+    // page, an index's) is told by the look too, which reads every page;
+    // the file is left as it is.
+    const std::string hurt = dir.file("index-damaged.mdb");
+    fs::copy_file(path, hurt);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(hurt.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode = DELETE; CREATE TABLE notas (texto TEXT); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                               "INSERT INTO notas SELECT printf('nota %d', i) FROM n; "
+                               "CREATE INDEX notas_texto ON notas (texto)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::string bytes = testsupport::ReadFile(hurt);
+    const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(bytes.size(), 3 * pageSize);
+    std::fill(bytes.end() - static_cast<std::ptrdiff_t>(pageSize), bytes.end(), 'z');
+    testsupport::WriteFile(hurt, bytes);
+    EXPECT_EQ(ado::CauseOfDatabaseFile(hurt), ado::Cause::Damaged);
+    EXPECT_EQ(testsupport::ReadFile(hurt), bytes);
+    for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(hurt + beside)) << beside;
 
     const std::string damaged = ado::CauseText(ado::Cause::Damaged, path);
     EXPECT_EQ(damaged.find("Compactar"), std::string::npos) << damaged;
