@@ -16,7 +16,8 @@
 // moving on in it, a digit choosing in one of its lists) and never the
 // window that takes over. Every such press acts at once instead, as the key
 // arrives, as Enter on a focused button does: the keys typed after it come
-// to whatever window the button's action leaves in place.
+// to whatever window the button's action leaves in place (and wait for it
+// where that is another window: shell/keys_kept_back.h).
 #pragma once
 
 class QAbstractButton;
