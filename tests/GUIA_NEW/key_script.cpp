@@ -8,14 +8,21 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <tuple>
 
 #include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 
 #include "program_fixture.h"
 #include "shell/press_once.h"
+#include "shell/keys_kept_back.h"
 
 namespace {
 
@@ -74,14 +81,32 @@ quint32 X11KeyCode(int key) {
     }
 }
 
-// Gives the program's watcher the event X11's connection would give it.
-void SeenByTheWatcher(QEvent::Type type, quint32 code, quint64 time) {
-    xcb_key_press_event_t event{};
-    event.response_type = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    event.detail = static_cast<xcb_keycode_t>(code);
-    event.time = static_cast<xcb_timestamp_t>(time);
-    qintptr result = 0;
-    shell::WindowSystemKeys().nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &event, &result);
+// X11's state bits of the modifiers held.
+uint16_t X11State(Qt::KeyboardModifiers modifiers) {
+    uint16_t state = 0;
+    if (modifiers & Qt::ShiftModifier) state |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::ControlModifier) state |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::AltModifier) state |= XCB_MOD_MASK_1;
+    return state;
+}
+
+// The program's own window kept key events go back through (any id the
+// tests' windows do not have).
+constexpr quint32 kMailbox = 0x7ff00001;
+// The id of a window the program does not know (a key released to no
+// window of the program's).
+constexpr quint32 kNoWindow = 0x7ff00002;
+
+// The window a widget lies in, by the id the window system knows it by (0:
+// none made).
+quint32 IdOf(const QWidget* w) {
+    const QWidget* window = w ? w->window() : nullptr;
+    return window && window->testAttribute(Qt::WA_WState_Created) ? static_cast<quint32>(window->winId()) : 0;
+}
+
+// Whether a window takes the keys: shown, and blocked by no modal window.
+bool TakesTheKeys(const QWidget* window) {
+    return window && window->isVisible() && !shell::BlockedByAModalWindow(window->windowHandle());
 }
 
 }  // namespace
@@ -100,20 +125,33 @@ struct KeyScript::Runner {
     size_t next = 0;
     bool started = false, ended = false, leftOpen = false, x11 = false;
     QPointer<QWidget> modalAtStart;
-    // ABoxTakesTheKeysLate: how many key events a box just opened lets go
-    // to the window it blocks, the box that opened last, and how many are
-    // left for it.
+    // ABoxTakesTheKeysLate and TheNextWindowTakesTheKeysLate: how many key
+    // events after a window change are addressed to the window that had the
+    // keys (or the window below it), and how many are left for the change
+    // seen last.
     int late = 0, lateLeft = 0;
+    bool lateToTheWindowBelow = false;
+    // The window that had the keys, the window below it (the one that had
+    // them before it), and their ids, kept once they are gone.
+    QPointer<QWidget> had, below;
+    quint32 hadId = 0, belowId = 0;
+    bool changeSeen = false;
     // PressInTheReleasesMs: Type's press after a release carries its time.
     bool pressInReleasesMs = false;
     // InReadsOf: key events a read.
     int read = 1;
-    QPointer<QWidget> lateBox;
     // Where Qt's shortcut map is tried for a key Qt gives no window: no
     // control sees its shortcut override.
     QObject noControl;
     // The windows that had the focus, the last one last.
     std::vector<QPointer<QWidget>> windows;
+    // AsX11: the key events the program sent back to itself, as the X
+    // server gives them back; and what each step's X11 event stands for.
+    std::deque<std::array<unsigned char, 32>> returning;
+    // AsX11: the key events Qt has read and not yet given to their windows.
+    std::deque<std::array<unsigned char, 32>> forQt;
+    std::map<std::tuple<bool, quint32, quint64>, Step> sentAsX11;
+    bool sendsBack = false;
     // The timers of a script die with it.
     QObject context;
 
@@ -171,28 +209,126 @@ struct KeyScript::Runner {
         return focus;
     }
 
-    // A read of the window system's queue: its first step, then the key
-    // events that follow it in the same read, with no turn of the loop
+    // Where a key event goes.
+    struct Address {
+        QPointer<QWidget> to;  // the control, when it reaches the focus
+        quint32 window = 0;    // the window it is addressed to
+        bool late = false;     // to a window that no longer takes the keys
+    };
+
+    // Where the next key event goes: false while the window manager has not
+    // given the keys to a window yet (the script waits). A window change
+    // (the window that had the keys closed, hidden, or blocked by a modal
+    // window) leaves the next `late` key events addressed to the window that
+    // had the keys, or to the window below it, as the window manager gives
+    // the keys to the window that takes over only a moment later.
+    bool AddressOf(const Step& s, Address& a) {
+        if (s.released == Released::ToNoWindow) {
+            a.window = kNoWindow;
+            a.late = true;
+            return true;
+        }
+        if (s.released == Released::ToAnotherProgram) return true;
+        if (hadId != 0 && !TakesTheKeys(had)) {
+            if (!changeSeen) {
+                changeSeen = true;
+                lateLeft = late;
+            }
+            if (lateLeft > 0) {
+                --lateLeft;
+                a.late = true;
+                // The window below, where the one that had the keys closed.
+                a.window = lateToTheWindowBelow && !(had && had->isVisible()) && below && below->isVisible() ? belowId
+                                                                                                             : hadId;
+                return true;
+            }
+        }
+        if (!(a.to = Receiver())) return false;
+        Had(a.to->window());
+        changeSeen = false;
+        a.window = IdOf(a.to);
+        return true;
+    }
+
+    // The window that has the keys now; the one that had them before is the
+    // window below it.
+    void Had(QWidget* window) {
+        if (window == had && hadId != 0) return;
+        if (had && had != window) {
+            below = had;
+            belowId = hadId;
+        }
+        had = window;
+        hadId = IdOf(window);
+    }
+
+    // A read of the window system's queue. As X11 gives the keys, Qt reads
+    // a read whole (the program's watcher sees each of its key events then)
+    // and only then gives its events to their windows, one after another (a
+    // window one of them opens runs its loop meanwhile, where the rest are
+    // given); the key events the program sent back come in a read of their
+    // own. Else the read's first step, then the key events that follow it in
+    // the same read, each given as it comes, with no turn of the loop
     // between them.
     void Tick() {
+        if (!forQt.empty()) {
+            Later(0);
+            GiveWhatQtRead();
+            return;
+        }
+        if (!returning.empty()) {
+            Later(0);
+            while (!returning.empty()) {
+                const std::array<unsigned char, 32> event = returning.front();
+                returning.pop_front();
+                ReadAsX11(event);
+            }
+            GiveWhatQtRead();
+            return;
+        }
         if (!RunNext(true)) return;
         for (int sent = 1; sent < read && JoinsTheRead(); ++sent)
             if (!RunNext(false)) return;
+        GiveWhatQtRead();
     }
 
     // Whether the next step is a key event that can go on in the read just
-    // begun: one for the focused control, with no box taking keys late.
+    // begun: one addressed to a window now, as the focus stands.
     bool JoinsTheRead() {
-        if (next == steps.size() || late > 0) return false;
+        if (next == steps.size() || !returning.empty()) return false;
         const Step& s = steps[next];
-        return s.type != QEvent::None && s.released == Released::ToTheFocus && Receiver();
+        if (s.type == QEvent::None || s.released == Released::ToAnotherProgram) return false;
+        Address a;
+        const int left = lateLeft;
+        const bool seen = changeSeen;
+        const bool now = AddressOf(s, a);
+        lateLeft = left;  // only looked at: the step takes it
+        changeSeen = seen;
+        return now;
     }
+
+    // As X11 gives the keys: whether a key event the program kept back has
+    // not reached it yet. The window manager meanwhile gives the keys to the
+    // window that takes over.
+    bool KeysOnTheirWay() {
+        if (returning.empty() && forQt.empty() && shell::KeysTypedAhead() == 0) return false;
+        Receiver();
+        return true;
+    }
+
+    // Whether the script is done: every step run, and, as X11 gives the
+    // keys, every key event the program kept back delivered.
+    bool Done() { return next == steps.size() && !(x11 && KeysOnTheirWay()); }
 
     // Runs the next step; `first`: it begins a read, and schedules the tick
     // after it. True when it was a key event sent in this loop's turn (no
     // box it opened ran the steps after it).
     bool RunNext(bool first) {
         if (next == steps.size()) {
+            if (!Done()) {
+                Later(1);
+                return false;
+            }
             // A box or window the script opened and left open is closed, so
             // that the loops end; the script failed.
             QWidget* modal = QApplication::activeModalWidget();
@@ -207,14 +343,18 @@ struct KeyScript::Runner {
             return false;
         }
         const Step& s = steps[next];
+        // A step between keys (Then, WaitFor) comes once the keys before it
+        // have reached the program: none is kept back or on its way back.
+        if (s.type == QEvent::None && x11 && KeysOnTheirWay()) {
+            Later(1);
+            return false;
+        }
         if (s.condition && !s.condition()) {
             Later(1);
             return false;
         }
-        if (s.type != QEvent::None && late > 0 && TakenLate(s)) return false;
-        const bool reaches = s.released == Released::ToTheFocus;
-        QPointer<QWidget> to;
-        if (s.type != QEvent::None && reaches && !(to = Receiver())) {
+        Address a;
+        if (s.type != QEvent::None && !AddressOf(s, a)) {
             Later(1);
             return false;
         }
@@ -223,46 +363,106 @@ struct KeyScript::Runner {
         if (first) Later(0);
         if (s.step) s.step();
         if (s.type == QEvent::None) return false;
-        const quint32 code = x11 ? X11KeyCode(s.key) : 0;
-        const quint64 time = s.time;
-        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, time);
-        if (!reaches) return false;
         const size_t after = next;
         QWidget* const modal = QApplication::activeModalWidget();
-        const QString text = TextOf(s.key, s.modifiers);
-        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, time, text)) return false;
-        if (!to) return false;
-        QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
-        e.setTimestamp(time);
-        QApplication::sendEvent(to, &e);
+        if (x11) {
+            // Given once the read is read whole.
+            if (s.released != Released::ToAnotherProgram) ReadAsX11(ToX11(s, a.window));
+            return true;
+        } else if (a.late) {
+            if (s.released == Released::ToTheFocus) TakenLate(s, a);
+            return false;
+        } else if (s.released == Released::ToTheFocus && a.to) {
+            Send(a.to, s, 0);
+        }
         return next == after && QApplication::activeModalWidget() == modal;
     }
 
-    // A key event that goes to the window a box just opened blocks, while
-    // the box waits for the keys (ABoxTakesTheKeysLate): whether it was.
-    bool TakenLate(const Step& s) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == modalAtStart) return false;
-        if (modal != lateBox) {
-            lateBox = modal;
-            lateLeft = late;
+    // The event X11's connection gives the program for a step, addressed
+    // to `window`.
+    std::array<unsigned char, 32> ToX11(const Step& s, quint32 window) {
+        xcb_key_press_event_t event{};
+        event.response_type = s.type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        event.detail = static_cast<xcb_keycode_t>(X11KeyCode(s.key));
+        event.time = static_cast<xcb_timestamp_t>(s.time);
+        event.event = window;
+        event.state = X11State(s.modifiers);
+        event.same_screen = 1;
+        sentAsX11[{s.type == QEvent::KeyPress, event.detail, s.time}] = s;
+        std::array<unsigned char, 32> bytes;
+        std::memcpy(bytes.data(), &event, bytes.size());
+        return bytes;
+    }
+
+    // An event of X11's connection as Qt reads it: the program's watcher
+    // sees it first, and may keep it back; else Qt will give it to the
+    // window it is addressed to (the window the window system gives the
+    // keys, and so Qt's focus window) once it has read the whole read.
+    void ReadAsX11(const std::array<unsigned char, 32>& bytes) {
+        // As X11's connection gives it: an event of its own, aligned as one.
+        xcb_key_press_event_t event;
+        std::memcpy(&event, bytes.data(), sizeof event);
+        qintptr result = 0;
+        if (shell::WindowSystemKeys().nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &event, &result)) return;
+        std::array<unsigned char, 32> read;
+        std::memcpy(read.data(), &event, sizeof event);
+        forQt.push_back(read);
+    }
+
+    // Qt gives the key events it read, in order: each to the control that
+    // has the focus in the window it is addressed to, unless that window is
+    // gone (closed, hidden) or blocked by a modal window by then, where Qt
+    // gives it to no control (and, for a blocked one, which stays the active
+    // one meanwhile, only tries the shortcut map for a press).
+    void GiveWhatQtRead() {
+        while (!forQt.empty()) {
+            xcb_key_press_event_t event;
+            std::memcpy(&event, forQt.front().data(), sizeof event);
+            forQt.pop_front();
+            const bool press = (event.response_type & 0x7f) == XCB_KEY_PRESS;
+            const auto found = sentAsX11.find({press, event.detail, event.time});
+            if (found == sentAsX11.end()) {
+                ADD_FAILURE() << "a key event the script did not make came back";
+                continue;
+            }
+            const Step s = found->second;
+            QWidget* target = event.event ? QWidget::find(event.event) : nullptr;
+            if (!target || !target->isVisible()) continue;
+            if (shell::BlockedByAModalWindow(target->windowHandle())) {
+                Address blocked;
+                blocked.window = event.event;
+                TakenLate(s, blocked);
+                continue;
+            }
+            QWidget* to = QApplication::activePopupWidget();
+            if (!to) to = target->focusWidget() ? target->focusWidget() : target;
+            Send(to, s, event.detail);
         }
-        QWidget* blocked = nullptr;
-        for (auto w = windows.rbegin(); w != windows.rend() && !blocked; ++w)
-            if (*w && (*w)->isVisible() && *w != modal) blocked = *w;
-        if (lateLeft == 0 || !blocked) return false;
-        --lateLeft;
-        ++next;
-        Later(0);
-        // The blocked window stays the active one until the box takes the
-        // keys.
+    }
+
+    // A key event for a control: a press's shortcut override and the
+    // shortcut map first, then the key event itself.
+    void Send(QWidget* to, const Step& s, quint32 code) {
+        const QString text = TextOf(s.key, s.modifiers);
+        QPointer<QWidget> keep(to);
+        if (s.type == QEvent::KeyPress && Shortcut(to, s, code, s.time, text)) return;
+        if (!keep) return;
+        QKeyEvent e(s.type, s.key, s.modifiers, code, 0, 0, text, false);
+        e.setTimestamp(s.time);
+        QApplication::sendEvent(keep, &e);
+    }
+
+    // A key event addressed to a window that no longer takes the keys
+    // (TheNextWindowTakesTheKeysLate), as Qt takes it there: it gives a
+    // closed window nothing, and a window a modal window blocks no key event,
+    // but runs the shortcut map for a press, while that window is still the
+    // active one.
+    void TakenLate(const Step& s, const Address& a) {
+        QWidget* blocked = a.window ? QWidget::find(a.window) : nullptr;
+        if (!blocked || !blocked->isVisible()) return;
         if (QApplication::activeWindow() != blocked) QApplication::setActiveWindow(blocked);
-        const quint32 code = x11 ? X11KeyCode(s.key) : 0;
-        if (x11 && s.released != Released::ToAnotherProgram) SeenByTheWatcher(s.type, code, s.time);
-        // No control is asked; the shortcut map is tried all the same.
-        if (s.type == QEvent::KeyPress && s.released == Released::ToTheFocus)
+        if (s.type == QEvent::KeyPress)
             qt_sendShortcutOverrideEvent(&noControl, 0, s.key, s.modifiers, TextOf(s.key, s.modifiers), false);
-        return true;
     }
 
     // The press's shortcut override, then the shortcut map: whether a
@@ -282,7 +482,9 @@ struct KeyScript::Runner {
 
 KeyScript::KeyScript() : runner_(std::make_shared<Runner>()) {}
 
-KeyScript::~KeyScript() = default;
+KeyScript::~KeyScript() {
+    if (runner_->sendsBack) shell::SendKeptKeysThrough(nullptr, 0);
+}
 
 KeyScript& KeyScript::Hold(int key, int presses, Qt::KeyboardModifiers modifiers) {
     return Press(key, modifiers).Repeat(key, presses - 1, modifiers).Release(key, modifiers);
@@ -329,8 +531,11 @@ KeyScript& KeyScript::Type(const QString& text, int paceMs) {
     return *this;
 }
 
-KeyScript& KeyScript::ABoxTakesTheKeysLate(int keyEvents) {
+KeyScript& KeyScript::ABoxTakesTheKeysLate(int keyEvents) { return TheNextWindowTakesTheKeysLate(keyEvents); }
+
+KeyScript& KeyScript::TheNextWindowTakesTheKeysLate(int keyEvents, Late to) {
     runner_->late = keyEvents;
+    runner_->lateToTheWindowBelow = to == Late::ToTheWindowBelow;
     return *this;
 }
 
@@ -372,8 +577,26 @@ KeyScript& KeyScript::WaitFor(std::function<bool()> condition) {
 void KeyScript::Start() {
     if (runner_->started) return;
     runner_->started = true;
+    if (runner_->x11) {
+        // The key events the program keeps back come back as the X server
+        // gives back an event a program sent: after those it has given
+        // already, marked as sent.
+        runner_->sendsBack = true;
+        std::weak_ptr<Runner> runner = runner_;
+        shell::SendKeptKeysThrough(
+            [runner](const std::array<unsigned char, 32>& event) {
+                if (auto r = runner.lock()) {
+                    r->returning.push_back(event);
+                    r->returning.back()[0] |= 0x80;
+                }
+            },
+            kMailbox);
+    }
     runner_->modalAtStart = QApplication::activeModalWidget();
-    if (QWidget* focus = QApplication::focusWidget()) runner_->windows.emplace_back(focus->window());
+    if (QWidget* focus = QApplication::focusWidget()) {
+        runner_->windows.emplace_back(focus->window());
+        runner_->Had(focus->window());
+    }
     runner_->Later(0);
 }
 

@@ -27,9 +27,10 @@ public:
     // Where a key's release goes.
     enum class Released {
         ToTheFocus,
-        // The window system sends it to the program, and Qt gives it to no
-        // window: the window it went to was closing, or a modal window
-        // blocks it. Under AsX11 the watcher sees it.
+        // The window system sends it to the program, addressed to a window
+        // Qt does not know (it closed): Qt gives it to no window. Under
+        // AsX11 the watcher sees it first (and the program may keep it for
+        // the window that takes over).
         ToNoWindow,
         // To another program's window: the program never sees it.
         ToAnotherProgram,
@@ -66,20 +67,39 @@ public:
     // only after the rest of its read. `events` key events a read (1, the
     // default: the loop runs between any two).
     KeyScript& InReadsOf(int events);
-    // The window manager gives a box the keys only a moment after it opens:
-    // the next `keyEvents` key events after a modal box opened go to the
-    // window it blocks, which stays the active one meanwhile, as Qt takes
-    // them there: it gives that window no key event, but runs the shortcut
-    // map for a press (under AsX11 the watcher sees them too).
+    // Where the keys typed while one window gives way to the next are
+    // addressed (TheNextWindowTakesTheKeysLate).
+    enum class Late { ToTheWindowThatHadThem, ToTheWindowBelow };
+    // The window manager gives the window that takes over (a box or a
+    // dialog just opened, the window a box or a dialog closed back to, the
+    // next dialog of a chain) the keys only a moment after the change: the
+    // next `keyEvents` key events after each window change are addressed to
+    // the window that had the keys (closed, hidden, or blocked by the window
+    // just opened), or, where that window closed, to the window below it
+    // (Late::ToTheWindowBelow: its owner, which the window manager gives
+    // the keys for a moment before the next window, which blocks it). Qt
+    // takes them as it takes a key for such a window: it gives no control
+    // of a closed window or of a blocked one any, and for a blocked one,
+    // which stays the active one meanwhile, runs the shortcut map for a
+    // press. Under AsX11 the program's watcher sees them first.
+    KeyScript& TheNextWindowTakesTheKeysLate(int keyEvents, Late to = Late::ToTheWindowThatHadThem);
+    // TheNextWindowTakesTheKeysLate: the window change is a box opening.
     KeyScript& ABoxTakesTheKeysLate(int keyEvents);
     // A key pressed once, briefly, a moment (half a second) after what came
     // before.
     KeyScript& Tap(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    Released released = Released::ToTheFocus);
-    // Every event as X11 gives it: the watcher of the window system's own
-    // events sees it first (built as X11's connection gives it, the key's
-    // code as its scan code), then Qt's event, with that scan code, goes to
-    // the focused control, unless Qt gives it no window.
+    // Every event as X11 gives it, addressed to a window: the watcher of the
+    // window system's own events sees it first (built as X11's connection
+    // gives it, the key's code as its scan code, the modifiers as its
+    // state), and may keep it back; else Qt's event, with that scan code,
+    // goes to the focused control of the window Qt gives the keys (its
+    // focus window, else the window the event is addressed to), unless Qt
+    // gives it no window (a window closed or hidden, or blocked by a modal
+    // window). The key events the program keeps back come back to it as the
+    // X server gives back an event a program sent: after those it has been
+    // given already, before the next read; and the script ends once none
+    // waits.
     KeyScript& AsX11();
     // Runs `step` at that point, in the loop the events are sent from.
     KeyScript& Then(std::function<void()> step);

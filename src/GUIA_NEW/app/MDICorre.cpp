@@ -18,6 +18,7 @@
 #include "core/Module1_core.h"
 #include "shell/qt_dialogs.h"
 #include "shell/forms.h"
+#include "shell/leave_before_buttons.h"
 #include "shell/main_window.h"
 #include "app/help_window.h"
 #include "ui_MDICorre.h"
@@ -103,8 +104,7 @@ bool MDICorre::ClickChildButton(const QKeySequence& key) {
         if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) found << b;
     if (found.isEmpty()) return false;
     if (found.size() == 1) {
-        found.front()->setFocus(Qt::ShortcutFocusReason);
-        found.front()->animateClick();
+        shell::PressByItsKey(found.front());
         return true;
     }
     // Two buttons of the window with the same key ("&Refrescar", "&Remover"):

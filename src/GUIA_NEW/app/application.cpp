@@ -12,6 +12,7 @@
 #include "guideform/guide_print.h"
 #include "app/Module1_start.h"
 #include "shell/alt_keys.h"
+#include "shell/leave_before_buttons.h"
 #include "shell/press_once.h"
 #include "shell/qt_dialogs.h"
 #include "shell/forms.h"
@@ -69,6 +70,7 @@ Application::Application(int& argc, char** argv) : QApplication(WatchStartup(arg
     InstallWindows();
     shell::KeepWindowsOnScreen(*this);
     shell::RefuseUnusedAltKeys(*this);
+    shell::LeaveBoxBeforeButtons();
     // Installed last, it sees the keys first: a held key's repeats reach
     // no other watcher either.
     shell::PressOncePerKey(*this);

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <cstring>
 
 #if __has_include(<xcb/xkb.h>)
 #include "shell/xcb_keyboard.h"
@@ -22,6 +23,7 @@
 #endif
 
 #include "core/key_holds.h"
+#include "shell/keys_kept_back.h"
 
 namespace shell {
 
@@ -87,18 +89,6 @@ QObject* ReachedFirst(QObject* watched) {
     return KeysFor(watched);
 }
 
-// Whether a modal window blocks the window `widget` lies in, as Qt decides
-// it from the modal window shown last: every window but that one and those
-// that stand on it, when it is application-modal (every modal form and box
-// of the program); the windows it stands on, when it is window-modal.
-bool BlockedByAModalWindow(const QWidget* widget) {
-    const QWindow* window = widget->window()->windowHandle();
-    const QWindow* modal = QGuiApplication::modalWindow();
-    if (!window || !modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
-    if (modal->modality() == Qt::WindowModal) return window->isAncestorOf(modal, QWindow::IncludeTransients);
-    return true;
-}
-
 }  // namespace
 
 bool TakeShortcutOfABlockedWindow(QObject* receiver, QEvent* event) {
@@ -110,7 +100,7 @@ bool TakeShortcutOfABlockedWindow(QObject* receiver, QEvent* event) {
     // shortcut acts on nothing, as the key would not.
     if (event->type() != QEvent::Shortcut) return false;
     const auto* widget = qobject_cast<const QWidget*>(receiver);
-    if (!widget || !BlockedByAModalWindow(widget)) return false;
+    if (!widget || !BlockedByAModalWindow(widget->window()->windowHandle())) return false;
     event->accept();
     return true;
 }
@@ -240,15 +230,55 @@ public:
             return false;
         }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
-        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-        // Qt gives the key code as the event's scan code, and the time as
-        // its timestamp.
-        const int identity = core::KeyIdentity(0, key->detail);
-        if (type == XCB_KEY_PRESS) holds().SeePress(identity, key->time);
-        else holds().SeeRelease(identity, key->time);
-        return false;
+        // A key event the program kept back and sent back to itself was
+        // seen as it first arrived.
+        if (!IsSentBack(message)) {
+            const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+            // Qt gives the key code as the event's scan code, and the time
+            // as its timestamp.
+            const int identity = core::KeyIdentity(0, key->detail);
+            if (type == XCB_KEY_PRESS) holds().SeePress(identity, key->time);
+            else holds().SeeRelease(identity, key->time);
+        }
+        // A key typed ahead that would reach no open window waits for the
+        // window that takes over.
+        return KeepTypedAhead(message);
     }
 };
+
+// Sends a kept key event back through the X server to the program's own
+// unmapped window, made once: the event comes back after those the program
+// has been given already.
+void SendBackThroughTheServer(const std::array<unsigned char, 32>& event) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    xcb_key_press_event_t key;
+    std::memcpy(&key, event.data(), sizeof key);
+    // No mask: the event goes to the client that made the window, the program.
+    xcb_send_event(connection, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+    xcb_flush(connection);
+}
+
+// The program's own window the kept key events go back through: input
+// only, never shown, living as long as the program's connection.
+xcb_window_t MakeMailbox() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return XCB_NONE;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return XCB_NONE;
+    const xcb_window_t mailbox = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, mailbox, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(connection);
+    return mailbox;
+}
+
+void SendKeptKeysBackThroughTheServer() {
+    if (const xcb_window_t mailbox = MakeMailbox()) SendKeptKeysThrough(SendBackThroughTheServer, mailbox);
+}
+
 quint64 ServerFirstRepeatDelay() {
     ServerDelay& d = serverDelay();
     if (d.asked.isValid() && d.asked.elapsed() < 1000) return d.delay;
@@ -283,6 +313,7 @@ public:
     bool nativeEventFilter(const QByteArray&, void*, qintptr*) override { return false; }
 };
 quint64 ServerFirstRepeatDelay() { return 0; }
+void SendKeptKeysBackThroughTheServer() {}
 #endif
 
 }  // namespace
@@ -305,6 +336,7 @@ void PressOncePerKey(QApplication& app) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         app.installNativeEventFilter(&WindowSystemKeys());
         AskFirstRepeatDelay(ServerFirstRepeatDelay);
+        SendKeptKeysBackThroughTheServer();
     }
 }
 

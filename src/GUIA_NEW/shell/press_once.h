@@ -29,7 +29,9 @@ namespace shell {
 // a text box repeats in that box alone. The release Qt marks as a repeat's
 // goes with its press, and the press's shortcut override is taken, so that
 // no shortcut (an access key, a menu's key) fires again while the key is
-// held. Under X11 it also installs WindowSystemKeys.
+// held. Under X11 it also installs WindowSystemKeys, and the way the key
+// events it keeps back go back to the program (through the X server,
+// SendKeptKeysThrough).
 void PressOncePerKey(QApplication& app);
 
 // Takes a shortcut event (an access key) for a control in a window a modal
@@ -58,8 +60,11 @@ void AskFirstRepeatDelay(std::function<quint64()> delay);
 // under X11): it gives core::KeyHolds every press and release X11 sends the
 // program, before Qt gives them to a window or drops them (for a window
 // that is closing or that a modal window blocks), so that a key let go
-// while a box closed and another opened is known as released. It keeps no
-// event from Qt. The tests give it events they make.
+// while a box closed and another opened is known as released (an event the
+// program kept back and sent back to itself is seen once, as it first
+// arrived). It keeps from Qt, until a window takes the keys, the key events
+// typed ahead while one window gives way to the next (KeepTypedAhead,
+// keys_kept_back.h). The tests give it events they make.
 QAbstractNativeEventFilter& WindowSystemKeys();
 
 }  // namespace shell

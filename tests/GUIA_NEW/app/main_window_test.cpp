@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,6 +29,7 @@
 
 #include "../program_fixture.h"
 #include "fresh_process.h"
+#include "../key_script.h"
 #include "../guideform/guide_fixture.h"
 #include "../linedialog/line_fixture.h"
 #include "app/MDICorre.h"
@@ -649,8 +651,7 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
     QMenu* relatorios = item("mnuRelatorio")->menu();
     ASSERT_TRUE(ajuda && relatorios);
 
-    // A button's click is animated: it comes a moment after the key, so
-    // each check waits for what the key must bring about.
+    // Each check waits for what the key must bring about.
     auto type = [&](Qt::Key key) {
         QTest::keyClick(main_->MdiArea()->activeSubWindow()->widget(), key, Qt::AltModifier);
         ProcessEvents();
@@ -680,6 +681,39 @@ TEST_F(MainWindowTest, AnAccessKeyOfTheChildWindowsButtonsGoesToThemNotToTheMenu
     EXPECT_TRUE(WaitUntil([&] { return clicks[3] == 1; })) << "a key of the window alone still works";
     // An animated click of either R press would have come before V's.
     EXPECT_EQ(clicks[0] + clicks[2], 0);
+}
+
+// The child window's button pressed by the access key it shares with a
+// menu ("&Alterar" and "&Ajuda") acts as the key arrives, as any button
+// pressed by its key does: the digits typed right after reach the box its
+// action puts the cursor in, every one, however the window system gives
+// them.
+TEST_F(MainWindowTest, AChildWindowsButtonPressedByASharedKeyActsAsTheKeyArrives) {
+    QLineEdit* box = nullptr;
+    shell::Register(QStringLiteral("frmLista"), [&] {
+        auto* f = new StandIn;
+        auto* alterar = new QPushButton(QStringLiteral("&Alterar"), f);
+        box = new QLineEdit(f);
+        box->move(10, 60);
+        QObject::connect(alterar, &QPushButton::clicked, f, [&] {
+            box->clear();
+            box->setFocus();
+        });
+        return f;
+    });
+    main_->tlbPrin_ButtonClick(QStringLiteral("lstCorres"));
+    ASSERT_TRUE(ShowActive(main_));
+    ASSERT_TRUE(main_->MdiArea()->activeSubWindow());
+    for (const bool x11 : {false, true}) {
+        SCOPED_TRACE(x11 ? "as X11 gives the keys, in reads of 4" : "as Qt gives them");
+        box->setText(QStringLiteral("7"));
+        main_->MdiArea()->activeSubWindow()->widget()->setFocus();
+        KeyScript keys;
+        if (x11) keys.AsX11().InReadsOf(4);
+        EXPECT_TRUE(keys.Tap(Qt::Key_A, Qt::AltModifier).Type(QStringLiteral("42"), 1).Run());
+        EXPECT_EQ(box->text().toStdString(), "42");
+        EXPECT_FALSE(item("mnuAjuda")->menu()->isVisible()) << "Alt+A opened the menu";
+    }
 }
 
 // ---------------------------------------------------------------- places

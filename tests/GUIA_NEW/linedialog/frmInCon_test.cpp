@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -28,6 +29,7 @@
 
 #include "linedialog/frmInCon.h"
 #include "linedialog/line_validation.h"
+#include "core/dialogs.h"
 #include "shell/key_filters.h"
 #include "line_fixture.h"
 #include "../key_script.h"
@@ -244,6 +246,64 @@ TEST_F(DialogTest, DigitsTypedRightAfterTabIntoTheWeightAndQuantityAreKeptEveryO
             f->Sair();
             ProcessEvents();
         }
+    }
+}
+
+// "&Confirmar" on 2500 objects of C40 asks whether they go as 3000; "&Não"
+// by its key (Alt+N) puts the cursor in the quantity, its number selected,
+// and the digits typed right after Alt+N replace it, every one: however the
+// window system gives the keys, in reads that go on past Alt+N, or
+// addressed to the question for a few keys after it closed. Nothing is
+// written and the dialog stays open.
+TEST_F(DialogTest, DigitsTypedRightAfterAnsweringItsQuestionReachTheBoxTheDialogChooses) {
+    core::dialogs::SetBackend(nullptr);  // the real boxes
+    struct Way {
+        const char* what;
+        bool x11;
+        int read;
+        int late;
+    };
+    const Way ways[] = {
+        {"as Qt gives the keys", false, 1, 0},
+        {"as X11 gives them", true, 1, 0},
+        {"in reads of 5 key events", true, 5, 0},
+        {"the question addressed for 3 key events", true, 3, 3},
+        {"the question addressed for 9 key events", true, 1, 9},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        const int gravadas = host_.gravadas;
+        QPointer<frmInCon> f = AbreJanela(1);
+        ASSERT_TRUE(ShowActive(f));
+        EscolheNaJanela(f, "cmbProduto", "C40");
+        EscreveNaJanela(f, "txtQuantidade", "2500");
+        auto* quantidade = Named<QLineEdit>(f, "txtQuantidade");
+        quantidade->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return quantidade->hasFocus(); }));
+        QString question;
+        KeyScript keys;
+        if (w.x11) keys.AsX11();
+        keys.InReadsOf(w.read)
+            .TheNextWindowTakesTheKeysLate(w.late)
+            .Tap(Qt::Key_C, Qt::AltModifier)
+            .WaitFor([] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box && box->isVisible() && QApplication::activeWindow() == box;
+            })
+            .Then([&] { question = static_cast<QMessageBox*>(QApplication::activeModalWidget())->text(); })
+            .Tap(Qt::Key_N, Qt::AltModifier)
+            .Type(QStringLiteral("3000"), 1);
+        EXPECT_TRUE(keys.Run()) << "the question answered";
+        EXPECT_TRUE(question.contains(QStringLiteral("A quantidade 2500 irá ser taxada como 3000."))) << question.toStdString();
+        if (!f || f->IsUnloaded()) {
+            ADD_FAILURE() << "the dialog closed";
+            continue;
+        }
+        EXPECT_TRUE(quantidade->hasFocus());
+        EXPECT_EQ(quantidade->text().toStdString(), "3000");
+        EXPECT_EQ(host_.gravadas, gravadas) << "nothing written";
+        f->Sair();
+        ProcessEvents();
     }
 }
 

@@ -237,8 +237,8 @@ TEST_F(FastTypingTest, AHeldAccessKeyOpensItsBoxOnceWhenTheBoxTakesTheKeysLate) 
             QPointer<shell::QuillarForm> list = shell::ShowChild(QStringLiteral("frmLista"));
             ProcessEvents();
             auto* button = Named<QPushButton>(list, c.button);
-            // An access key presses its button at once and clicks it a
-            // moment later (Qt's animated click).
+            // An access key presses its button, and the button acts, as
+            // the key arrives.
             int pressed = 0;
             QObject::connect(button, &QPushButton::pressed, [&pressed] { ++pressed; });
             QApplication::setActiveWindow(MDICorre::Instance());
