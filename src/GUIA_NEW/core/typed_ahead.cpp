@@ -28,11 +28,18 @@ bool TypedAhead::Returns(const TypedKey& key, bool taker) {
     return true;
 }
 
-std::optional<TypedKey> TypedAhead::ToSend(bool taker) {
+std::optional<TypedKey> TypedAhead::ToSend(bool taker, quint64 nowMs) {
     if (!taker || sent_ || withQt_ || kept_.empty()) return std::nullopt;
     sent_ = std::move(kept_.front());
+    sentAt_ = nowMs;
     kept_.pop_front();
     return sent_->key;
+}
+
+bool TypedAhead::ForgetLost(quint64 nowMs) {
+    if (!sent_ || nowMs - sentAt_ <= kLongestWaitMs) return false;
+    sent_.reset();
+    return true;
 }
 
 bool TypedAhead::Stale(quint64 nowMs) const {

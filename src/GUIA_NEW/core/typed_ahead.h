@@ -80,7 +80,11 @@ public:
     // The kept event to send back now, addressed to no window yet: the first
     // one, once a window takes the keys (`taker`), no other is on its way
     // back and Qt has given the last that went on; none else.
-    std::optional<TypedKey> ToSend(bool taker);
+    std::optional<TypedKey> ToSend(bool taker, quint64 nowMs);
+    // Gives up the event sent back when it has not come back within
+    // kLongestWaitMs of its sending (the window system lost it): the keys
+    // after it go on instead of waiting for it for ever. Whether it did.
+    bool ForgetLost(quint64 nowMs);
     // Qt has given the key event that went on last to its window (or
     // dropped it): the next may go on.
     void Given() { withQt_ = false; }
@@ -103,6 +107,7 @@ private:
     };
     std::deque<Waits> kept_;
     std::optional<Waits> sent_;
+    quint64 sentAt_ = 0;  // when sent_ was sent back
     bool withQt_ = false;
 };
 

@@ -165,8 +165,10 @@ private:
             return;
         }
         if (!look_.isActive()) look_.start();
+        if (keys.ForgetLost(clock_.elapsed()))
+            Module1::WriteLog("Keys: a key event sent back to the program did not come back; the keys after it go on");
         const bool taker = Taker() != nullptr;
-        if (std::optional<core::TypedKey> key = keys.ToSend(taker)) {
+        if (std::optional<core::TypedKey> key = keys.ToSend(taker, clock_.elapsed())) {
             xcb_key_press_event_t e;
             std::memcpy(&e, key->event.data(), sizeof e);
             e.response_type &= static_cast<unsigned char>(~kSentEvent);

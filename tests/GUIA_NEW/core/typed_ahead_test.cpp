@@ -69,7 +69,7 @@ std::vector<int> Reached(const std::vector<Step>& steps) {
             }
             case Do::Given: keys.Given(); break;
             case Do::Send: {
-                const std::optional<core::TypedKey> sent = keys.ToSend(s.taker);
+                const std::optional<core::TypedKey> sent = keys.ToSend(s.taker, 0);
                 if (s.expect >= 0) {
                     EXPECT_EQ(sent ? static_cast<int>(sent->code) : 0, s.expect);
                 }
@@ -164,7 +164,7 @@ TEST(TypedAheadTest, AKeyWaitsAtMostTheLongestWait) {
     ASSERT_TRUE(keys.Arrives(key, kGone, kOpen, 100));
     EXPECT_FALSE(keys.Stale(100 + core::TypedAhead::kLongestWaitMs));
     EXPECT_TRUE(keys.Stale(101 + core::TypedAhead::kLongestWaitMs));
-    ASSERT_TRUE(keys.ToSend(true));
+    ASSERT_TRUE(keys.ToSend(true, 150));
     EXPECT_TRUE(keys.Stale(101 + core::TypedAhead::kLongestWaitMs)) << "on its way back, from when it arrived";
     EXPECT_TRUE(keys.Returns(key, false)) << "kept again";
     core::TypedKey later = key;
@@ -173,4 +173,27 @@ TEST(TypedAheadTest, AKeyWaitsAtMostTheLongestWait) {
     EXPECT_EQ(keys.Drop(), 2u);
     EXPECT_FALSE(keys.Waiting());
     EXPECT_FALSE(keys.Arrives(later, kOpen, kOpen, 300)) << "after the drop, a key for an open window goes on";
+}
+
+// A key event sent back that the window system never gives back (lost on
+// the way) holds the keys after it no longer than kLongestWaitMs from its
+// sending: then they go on, the first of them next.
+TEST(TypedAheadTest, AKeySentBackThatNeverComesBackHoldsTheKeysAfterItNoLongerThanTheLongestWait) {
+    core::TypedAhead keys;
+    core::TypedKey lost;
+    lost.press = true;
+    lost.code = 10;
+    lost.time = 7;
+    core::TypedKey next = lost;
+    next.time = 8;
+    ASSERT_TRUE(keys.Arrives(lost, kGone, kOpen, 100));
+    ASSERT_TRUE(keys.ToSend(true, 500));
+    ASSERT_TRUE(keys.Arrives(next, kOpen, kOpen, 600)) << "waits behind the one on its way back";
+    EXPECT_FALSE(keys.ToSend(true, 700));
+    EXPECT_FALSE(keys.ForgetLost(500 + core::TypedAhead::kLongestWaitMs));
+    EXPECT_TRUE(keys.ForgetLost(501 + core::TypedAhead::kLongestWaitMs));
+    const std::optional<core::TypedKey> sent = keys.ToSend(true, 502 + core::TypedAhead::kLongestWaitMs);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->time, 8u);
+    EXPECT_FALSE(keys.IsReturning(lost));
 }
