@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "ado/ado_internal.h"
 #include "ado_test_util.h"
@@ -289,6 +291,57 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
     EXPECT_EQ(ado::CauseOfDatabaseFile(dir.file("missing.mdb")), ado::Cause::None);
     EXPECT_EQ(ado::CauseOf(Raised([&] { ado::Connection::New()->Open(ConnString(dir.file("missing.mdb"))); })),
               ado::Cause::CannotOpen);
+}
+
+// The start's look reads every page of a database of ours that no program
+// has open (no log beside it) as the file stands, without SQLite's locks
+// (immutable). Another program that opens the file, writes and closes it
+// meanwhile (its close copies its log into the file) changes pages under
+// the look: a sound database is then told as damaged, and the clerk is
+// told to put the latest backup in its place. Shows that fault: within a
+// few hundred looks while another program writes, one says Damaged, though
+// the database is sound. Disabled until it is mended.
+TEST_F(AdoDb, DISABLED_ASoundDatabaseAnotherProgramWritesWhileItIsLookedAtIsNotToldAsDamaged) {
+    // Some megabytes of ours, in the log's mode, open in no program.
+    testsupport::AnotherProgram other(path);
+    ASSERT_EQ(other.Run("CREATE TABLE notas (n INTEGER PRIMARY KEY, texto TEXT); "
+                        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300000) "
+                        "INSERT INTO notas SELECT i, printf('nota %08d de um cliente', i) FROM k; "
+                        "CREATE INDEX notas_texto ON notas (texto)")
+                  .rc,
+              SQLITE_OK);
+    ASSERT_EQ(testsupport::ReadFile(path).substr(18, 2), std::string("\x02\x02", 2));
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    ASSERT_EQ(ado::CauseOfDatabaseFile(path), ado::Cause::None);
+
+    // The other program writes as each look begins: it opens the file (no
+    // log is beside it when the look starts), changes some rows, and closes
+    // it again, which copies its log into the file while the look reads.
+    std::atomic<int> looks{0};
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int seen = 0; !done;) {
+            while (!done && looks.load() == seen) std::this_thread::yield();
+            seen = looks.load();
+            if (done) break;
+            const int from = 1 + (seen * 7919) % 299000;
+            other.Run("UPDATE notas SET texto = texto || '-alterada' WHERE n BETWEEN " + std::to_string(from) +
+                      " AND " + std::to_string(from + 500));
+        }
+    });
+    int tries = 0;
+    bool damaged = false;
+    while (!damaged && tries < 300) {
+        ++tries;
+        ++looks;
+        damaged = ado::CauseOfDatabaseFile(path) == ado::Cause::Damaged;
+    }
+    done = true;
+    writer.join();
+    EXPECT_FALSE(damaged) << "told as damaged at look " << tries;
+    // It is sound all the same.
+    EXPECT_EQ(other.Run("PRAGMA quick_check").text, "ok");
+    EXPECT_EQ(ado::CauseOfDatabaseFile(path), ado::Cause::None);
 }
 
 // On a full disk SQLite in WAL mode answers with an input/output error (of
