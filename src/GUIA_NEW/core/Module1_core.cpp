@@ -12,6 +12,7 @@
 #include "core/dialogs.h"
 #include "core/file_targets.h"
 #include "core/qt_text.h"
+#include "core/wait_cursor.h"
 #include "vb/convert.h"
 #include "vb/ini.h"
 #include "vb/log.h"
@@ -51,7 +52,13 @@ bool ReadIni() {
 bool TellUnusableDatabase() {
     const std::string live = core::LiveDatabase();
     if (live.empty()) return false;
-    const ado::Cause cause = ado::CauseOfDatabaseFile(live);
+    // The look reads the whole file (under a second for a database of some
+    // hundred megabytes on a local disk): the clerk sees the wait.
+    ado::Cause cause = ado::Cause::None;
+    {
+        core::WaitCursor wait;
+        cause = ado::CauseOfDatabaseFile(live);
+    }
     if (cause == ado::Cause::None) return false;
     core::dialogs::MsgBox(core::DatabaseCauseText(cause), core::dialogs::vbExclamation | core::dialogs::vbOKOnly,
                           QString::fromUtf8(kIniErrorTitle));

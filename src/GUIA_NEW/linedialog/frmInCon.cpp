@@ -260,8 +260,8 @@ bool frmInCon::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut:
             // Another window or a menu of the box taking the focus for a
-            // while is no leaving of the box: an emptied weight is not
-            // made "1" under the clerk's hands.
+            // while is no leaving of the box: an emptied box is not given
+            // its "1" or "0" under the clerk's hands.
             if (shell::OnlyAwayAndBack(static_cast<QFocusEvent*>(event)->reason())) break;
             if (box->isEnabled() && isVisible()) Acao([&] { linedialog::SaidaDoCampo(draft_, campo); });
             break;

@@ -302,11 +302,11 @@ bool LoggedModeWithoutLog(const std::string& path, const std::string& head) {
 // for the look. With `everyPage`, a database of ours is read whole (SQLite's
 // quick check): a damaged page anywhere makes it Damaged.
 std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& head, bool everyPage = false) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return std::nullopt;
     const bool unlogged = LoggedModeWithoutLog(path, head);
     const std::string name = NameForSqlite(path);
-    const SqliteHold hold(name, st, false);  // ends after the handle is closed
+    const SqliteHold hold(name, before, false);  // ends after the handle is closed
     sqlite3* raw = nullptr;
     const int rc = unlogged ? sqlite3_open_v2(("file:" + UriPath(name) + "?immutable=1").c_str(), &raw,
                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
@@ -314,24 +314,38 @@ std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& h
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) return std::nullopt;
     sqlite3_extended_result_codes(raw, 1);
+    // What the read says of the file: damage read without SQLite's locks
+    // (immutable) holds only when no program changed the file meanwhile
+    // (opened it, which makes its log, or wrote to it): a sound file another
+    // program writes while it is read may read as damaged.
+    const auto damaged = [&]() -> std::optional<Cause> {
+        if (!unlogged) return Cause::Damaged;
+        struct stat after {};
+        const bool same = ::stat(path.c_str(), &after) == 0 && after.st_size == before.st_size &&
+                          after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                          after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && LoggedModeWithoutLog(path, head);
+        if (same) return Cause::Damaged;
+        return std::nullopt;
+    };
     if (const std::optional<bool> ours = IsOwnDatabase(raw)) {
         if (!*ours) return Cause::OtherProgram;
         if (!everyPage) return Cause::None;
         // SQLite's quick check reads every page and the trees they make (not
         // the indexes against their tables): damage anywhere in the file.
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK) {
-            const int step = sqlite3_step(st);
-            const auto* said = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(check);
+            const auto* said =
+                step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
             const bool sound = said && std::strcmp(said, "ok") == 0;
             const bool damagedRow = step == SQLITE_ROW && !sound;
-            sqlite3_finalize(st);
-            if (damagedRow) return Cause::Damaged;
+            sqlite3_finalize(check);
+            if (damagedRow) return damaged();
             if (sound) return Cause::None;
         }
     }
     const Cause cause = CauseOf(SqliteError(raw, sqlite3_extended_errcode(raw)));
-    if (cause == Cause::Damaged) return cause;
+    if (cause == Cause::Damaged) return damaged();
     return std::nullopt;
 }
 
@@ -647,10 +661,10 @@ std::shared_ptr<Handle> OpenHandle(const std::string& path, const std::string& k
             // A file in the write-ahead log's mode that no program has open:
             // SQLite's opening for writing would make the log's two files
             // beside it before its schema could tell whose it is. Its
-            // schema is read first as the file stands (CauseOfSchema).
+            // schema is read first as the file stands (CauseOfSchema):
+            // another program's is refused here; damage the opening tells.
             if (LoggedModeWithoutLog(key, head.bytes))
-                if (const std::optional<Cause> cause = CauseOfSchema(key, head.bytes); cause && *cause != Cause::None)
-                    RaiseNotOurs(path, *cause);
+                if (CauseOfSchema(key, head.bytes) == Cause::OtherProgram) RaiseNotOurs(path, Cause::OtherProgram);
             break;
         }
         case FileHead::Kind::NotAFile:

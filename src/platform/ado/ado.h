@@ -213,8 +213,9 @@ Cause CauseOfFileKind(const std::string& path);
 // whole SQLite file its tables, read through a read-only handle that waits
 // for no lock (Cause::OtherProgram; Damaged when they cannot be read as
 // such), and for a database of ours every page (SQLite's quick check:
-// Damaged wherever the damage lies; it reads the whole file, about a third
-// of a second for 120 MB on a local disk). Cause::None for a database of
+// Damaged wherever the damage lies; it reads the whole file, about a second
+// for 120 MB on a local disk; damage read while another program changed the
+// file is none). Cause::None for a database of
 // ours, and for what cannot be told
 // here (a file that cannot be opened, one another program holds): a
 // connection's opening tells why.

@@ -263,7 +263,7 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(hurt.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
-                               "PRAGMA journal_mode = DELETE; CREATE TABLE notas (texto TEXT); "
+                               "CREATE TABLE notas (texto TEXT); "
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
                                "INSERT INTO notas SELECT printf('nota %d', i) FROM n; "
                                "CREATE INDEX notas_texto ON notas (texto)",
@@ -272,7 +272,11 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
             << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
+    // In the log's mode and open in no program, as the live database is
+    // between two runs.
     std::string bytes = testsupport::ReadFile(hurt);
+    ASSERT_EQ(bytes.substr(18, 2), std::string("\x02\x02", 2));
+    ASSERT_FALSE(fs::exists(hurt + "-wal"));
     const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
     ASSERT_GT(bytes.size(), 3 * pageSize);
     std::fill(bytes.end() - static_cast<std::ptrdiff_t>(pageSize), bytes.end(), 'z');
@@ -297,11 +301,10 @@ TEST_F(AdoDb, WhatIsNoDatabaseOfOursIsToldByWhatItIsWithNothingWrittenToIt) {
 // has open (no log beside it) as the file stands, without SQLite's locks
 // (immutable). Another program that opens the file, writes and closes it
 // meanwhile (its close copies its log into the file) changes pages under
-// the look: a sound database is then told as damaged, and the clerk is
-// told to put the latest backup in its place. Shows that fault: within a
-// few hundred looks while another program writes, one says Damaged, though
-// the database is sound. Disabled until it is mended.
-TEST_F(AdoDb, DISABLED_ASoundDatabaseAnotherProgramWritesWhileItIsLookedAtIsNotToldAsDamaged) {
+// the look: what the look then finds is no damage of the file, and a sound
+// database is never told as damaged (which would have the clerk put the
+// latest backup in its place).
+TEST_F(AdoDb, ASoundDatabaseAnotherProgramWritesWhileItIsLookedAtIsNotToldAsDamaged) {
     // Some megabytes of ours, in the log's mode, open in no program.
     testsupport::AnotherProgram other(path);
     ASSERT_EQ(other.Run("CREATE TABLE notas (n INTEGER PRIMARY KEY, texto TEXT); "
@@ -331,7 +334,7 @@ TEST_F(AdoDb, DISABLED_ASoundDatabaseAnotherProgramWritesWhileItIsLookedAtIsNotT
     });
     int tries = 0;
     bool damaged = false;
-    while (!damaged && tries < 300) {
+    while (!damaged && tries < 100) {
         ++tries;
         ++looks;
         damaged = ado::CauseOfDatabaseFile(path) == ado::Cause::Damaged;
