@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-#include <cstring>
 #include <memory>
 
 #include "ado/ado.h"
@@ -49,22 +48,10 @@ bool Run(sqlite3* db, const char* sql, std::string* error) {
     return false;
 }
 
-// "ok" when the database's structure is sound: `check` is SQLite's
-// integrity_check, or its quick_check (the pages and their trees, without
-// comparing indexes with their tables).
+// "ok" when the database's structure is sound (ado::IntegrityOk); `error`
+// takes what the check found, or why it could not run.
 bool IntegrityOk(sqlite3* db, std::string* error, const char* check = "PRAGMA integrity_check") {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, check, -1, &st, nullptr) != SQLITE_OK) {
-        if (error) *error = sqlite3_errmsg(db);
-        return false;
-    }
-    const bool row = sqlite3_step(st) == SQLITE_ROW;
-    const char* said = row ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
-    const bool ok = said && std::strcmp(said, "ok") == 0;
-    // What the check found, or why it could not run.
-    if (!ok && error) *error = said ? said : sqlite3_errmsg(db);
-    sqlite3_finalize(st);
-    return ok;
+    return ado::IntegrityOk(db, check, error).value_or(false);
 }
 
 void Tell(const char* text) { core::dialogs::MsgBox(QString::fromUtf8(text), core::dialogs::vbOKOnly); }

@@ -330,19 +330,10 @@ std::optional<Cause> CauseOfSchema(const std::string& path, const std::string& h
     if (const std::optional<bool> ours = IsOwnDatabase(raw)) {
         if (!*ours) return Cause::OtherProgram;
         if (!everyPage) return Cause::None;
-        // SQLite's quick check reads every page and the trees they make (not
-        // the indexes against their tables): damage anywhere in the file.
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK) {
-            const int step = sqlite3_step(check);
-            const auto* said =
-                step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
-            const bool sound = said && std::strcmp(said, "ok") == 0;
-            const bool damagedRow = step == SQLITE_ROW && !sound;
-            sqlite3_finalize(check);
-            if (damagedRow) return damaged();
-            if (sound) return Cause::None;
-        }
+        // SQLite's quick check reads every page and the trees they make:
+        // damage anywhere in the file.
+        if (const std::optional<bool> sound = IntegrityOk(raw, "PRAGMA quick_check(1)"))
+            return *sound ? Cause::None : damaged();
     }
     const Cause cause = CauseOf(SqliteError(raw, sqlite3_extended_errcode(raw)));
     if (cause == Cause::Damaged) return damaged();
@@ -1141,6 +1132,26 @@ std::optional<bool> IsOwnDatabase(sqlite3* db) {
     // the handle.
     sqlite3_finalize(st);
     return ours;
+}
+
+std::optional<bool> IntegrityOk(sqlite3* db, const char* check, std::string* said) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, check, -1, &st, nullptr) != SQLITE_OK) {
+        if (said) *said = sqlite3_errmsg(db);
+        return std::nullopt;
+    }
+    std::optional<bool> ok;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* row = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = row && std::strcmp(row, "ok") == 0;
+        if (said && !*ok) *said = row ? row : "";
+    } else if (said) {
+        *said = sqlite3_errmsg(db);
+    }
+    // Finalizing a statement whose step failed leaves its error the last on
+    // the handle.
+    sqlite3_finalize(st);
+    return ok;
 }
 
 void CreateDatabase(const std::string& path, const std::string& password) {

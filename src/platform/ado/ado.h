@@ -225,6 +225,12 @@ Cause CauseOfDatabaseFile(const std::string& path);
 // does from its start (CreateDatabase). Reads only the schema; nullopt when
 // it could not be read (SQLite's error is then the last on `db`).
 std::optional<bool> IsOwnDatabase(sqlite3* db);
+// What SQLite's `check` (its integrity_check, or its quick_check: the pages
+// and their trees, without comparing indexes with their tables) says of the
+// database open on `db`: true for "ok", false for damage it found, nullopt
+// when it could not run (another program's lock, say). Unless "ok",
+// `said` takes what it found, or why it could not run.
+std::optional<bool> IntegrityOk(sqlite3* db, const char* check, std::string* said = nullptr);
 inline constexpr const char* kInUseText =
     "A base de dados está a ser usada por outro programa.\r\nAguarde um momento e tente de novo.";
 
