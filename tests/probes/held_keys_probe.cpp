@@ -38,6 +38,7 @@
 
 #include "app/application.h"
 #include "shell/xcb_keyboard.h"
+#include "x_key_events.h"
 
 namespace {
 
@@ -68,16 +69,7 @@ protected:
 
 void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, xcb_timestamp_t time,
           xcb_keycode_t key = kReturn) {
-    xcb_key_press_event_t event{};
-    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    event.detail = key;
-    event.time = time;
-    event.root = root;
-    event.event = to;
-    event.child = XCB_NONE;
-    event.same_screen = 1;
-    // No mask: the event goes to the client that made the window, the program.
-    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    probes::SendKey(c, root, to, press, time, key);
 }
 
 // Sets the X server's delay before a held key first repeats.

@@ -30,6 +30,7 @@
 #include <xcb/xcb.h>
 
 #include "app/application.h"
+#include "x_key_events.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ constexpr xcb_keycode_t kDigits[] = {19, 10, 11, 12, 13, 14, 15, 16, 17, 18};  /
 void Say(const char* text) {
     std::fprintf(stdout, "%s\n", text);
     std::fflush(stdout);
-}
-
-void Send(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, bool press, xcb_timestamp_t time,
-          xcb_keycode_t key) {
-    xcb_key_press_event_t event{};
-    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    event.detail = key;
-    event.time = time;
-    event.root = root;
-    event.event = to;
-    event.child = XCB_NONE;
-    event.same_screen = 1;
-    // No mask: the event goes to the client that made the window, the program.
-    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
 }
 
 // Where the digits after Return are addressed.
@@ -113,12 +100,12 @@ int main(int argc, char** argv) {
         close->setFocus();
         const auto window = static_cast<xcb_window_t>(first->winId());
         const auto blocked = static_cast<xcb_window_t>(below.winId());
-        Send(c, root, window, true, t, kReturn);
-        Send(c, root, window, false, t + 2, kReturn);
+        probes::SendKey(c, root, window, true, t, kReturn);
+        probes::SendKey(c, root, window, false, t + 2, kReturn);
         const xcb_window_t digitsTo = to == To::TheBlockedWindow ? blocked : window;
         for (int i = 0; i < 3; ++i) {
-            Send(c, root, digitsTo, true, t + 4 + 2 * i, kDigits[i + 1]);
-            Send(c, root, digitsTo, false, t + 5 + 2 * i, kDigits[i + 1]);
+            probes::SendKey(c, root, digitsTo, true, t + 4 + 2 * i, kDigits[i + 1]);
+            probes::SendKey(c, root, digitsTo, false, t + 5 + 2 * i, kDigits[i + 1]);
         }
         xcb_flush(c);
         t += 1000;
